@@ -1,0 +1,34 @@
+// The main() of every test binary: the test thread is the main thread, the main run
+// loop runs on a virtual clock, and each test starts with an empty loop.
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/testing/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LoopResetListener : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        tov::RunLoop::main().reset();
+        tov::RunLoop::main().setClock(std::make_shared<tov::VirtualClock>());
+        tov::test::runTestStartHooks();
+    }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        tov::test::runTestEndHooks();
+        tov::RunLoop::main().reset();
+    }
+};
+
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    tov::RunLoop::main().bindToCurrentThread();
+    testing::UnitTest::GetInstance()->listeners().Append(new LoopResetListener);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the app need, once.
+# One list for the whole project: later modules add their packages here.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config clang-format git
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # media (FFmpeg with libx264, libx265 and the native AAC encoder)
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
+  # storage, archives, hashing, text encodings
+  libsqlite3-dev libzip-dev libarchive-dev zlib1g-dev libssl-dev nlohmann-json3-dev
+  # graphics and windowing
+  libcairo2-dev libpango1.0-dev librsvg2-dev libsdl2-dev
+  libjpeg62-turbo-dev libpng-dev libheif-dev
+  # headless display and fonts with CJK and emoji coverage
+  xvfb xauth fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
