@@ -11,7 +11,8 @@ PACKAGES=(
   # media (FFmpeg with libx264, libx265 and the native AAC encoder)
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavfilter-dev
   # storage, archives, hashing, text encodings
-  libsqlite3-dev libzip-dev libarchive-dev zlib1g-dev libssl-dev nlohmann-json3-dev
+  libsqlite3-dev libzip-dev libarchive-dev zlib1g-dev libssl-dev nlohmann-json3-dev libre2-dev
+  libexif-dev
   # graphics and windowing
   libcairo2-dev libpango1.0-dev librsvg2-dev libsdl2-dev
   libjpeg62-turbo-dev libpng-dev libheif-dev
