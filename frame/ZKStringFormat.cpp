@@ -1,6 +1,9 @@
 #include "frame/ZKStringFormat.h"
 
 #include "frame/ZKTextTrimming.h"
+#include "platform/foundation/MD5.h"
+#include "platform/foundation/Regex.h"
+#include "platform/foundation/TextEncoding.h"
 
 #include <cinttypes>
 #include <cmath>
@@ -167,6 +170,36 @@ std::string percentIntegerForFloat(float value)
     else
         percent = static_cast<long>(scaled);
     return format("%ld%%", percent);
+}
+
+std::string md5ForString(std::string_view text)
+{
+    return tov::MD5::hex(text);
+}
+
+std::string stringWithUTF8ORGBKString(std::string_view bytes)
+{
+    return tov::TextEncoding::decodeUTF8OrGB18030(bytes);
+}
+
+std::optional<std::string> stringWithRegexRangeIndex(std::string_view text, std::string_view pattern, int groupIndex)
+{
+    auto regex = tov::Regex::create(pattern);
+    if (regex.isError())
+        return std::nullopt;
+    if (regex->captureGroupCount() == 0)
+        groupIndex = 0;
+    return regex->firstMatchGroup(text, groupIndex);
+}
+
+std::optional<std::string> stringWithRegex(std::string_view text, std::string_view pattern)
+{
+    return stringWithRegexRangeIndex(text, pattern, 1);
+}
+
+std::optional<std::string> extension(std::string_view fileName)
+{
+    return stringWithRegex(fileName, ".+\\.(.+)");
 }
 
 std::string checkStringReplaceIfNotValid(const std::optional<std::string>& text, const std::string& replacement)

@@ -36,6 +36,22 @@ int64_t durationSeondAntiFormat(std::string_view time);
 // the integer range are clamped to it.
 std::string percentIntegerForFloat(float value);
 
+// MD5 of the UTF-8 bytes as 32 lower-case hexadecimal digits.
+std::string md5ForString(std::string_view text);
+
+// The bytes decoded as UTF-8; when they are not UTF-8, as GB 18030 (names from older
+// archives and file systems); never invalid UTF-8.
+std::string stringWithUTF8ORGBKString(std::string_view bytes);
+
+// The first match of pattern in text: the capture group at groupIndex when the pattern
+// has groups, the whole match when it has none. Nothing when there is no match, the
+// pattern does not compile, or the group does not exist.
+std::optional<std::string> stringWithRegexRangeIndex(std::string_view text, std::string_view pattern, int groupIndex);
+std::optional<std::string> stringWithRegex(std::string_view text, std::string_view pattern);
+// Everything after the last dot that follows at least one character: "a.tar.gz" gives
+// "gz"; "clip" and ".hidden" give nothing.
+std::optional<std::string> extension(std::string_view fileName);
+
 // text when it is present and not blank after trimming, otherwise replacement.
 std::string checkStringReplaceIfNotValid(const std::optional<std::string>& text, const std::string& replacement);
 

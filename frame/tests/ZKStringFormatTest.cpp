@@ -154,3 +154,44 @@ TEST(ZKStringFormat, BlankTextsAreReplaced)
     EXPECT_EQ(checkStringReplaceIfNotValid(" \t\r\n\xE3\x80\x80\xC2\xA0", "none"), "none");
     EXPECT_EQ(checkStringReplaceIfNotValid(" clip ", "none"), " clip ");
 }
+
+TEST(ZKStringFormat, Md5FollowsThePublishedTestVectors)
+{
+    const struct {
+        const char* text;
+        const char* digest;
+    } cases[] = {
+        { "", "d41d8cd98f00b204e9800998ecf8427e" },
+        { "a", "0cc175b9c0f1b6a831c399e269772661" },
+        { "abc", "900150983cd24fb0d6963f7d28e17f72" },
+        { "message digest", "f96b697d7cb7938d525a2f31aaf161d0" },
+        { "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+            "57edf4a22be3c955ac49da2e2107b67a" },
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(md5ForString(c.text), c.digest);
+    }
+}
+
+TEST(ZKStringFormat, RegexCapturesAGroupOrTheWholeMatchAndExtensionsFollowTheLastDot)
+{
+    EXPECT_EQ(stringWithRegex("clip_1920x1080.mp4", "(\\d+)x(\\d+)"), "1920");
+    EXPECT_EQ(stringWithRegexRangeIndex("clip_1920x1080.mp4", "(\\d+)x(\\d+)", 2), "1080");
+    EXPECT_EQ(stringWithRegexRangeIndex("clip_1920x1080.mp4", "\\d+x\\d+", 1), "1920x1080");
+    EXPECT_EQ(stringWithRegexRangeIndex("clip", "(\\d+)", 1), std::nullopt);
+    EXPECT_EQ(stringWithRegexRangeIndex("clip1", "(\\d+)", 3), std::nullopt);
+    EXPECT_EQ(stringWithRegex("clip", "(unclosed"), std::nullopt);
+
+    EXPECT_EQ(extension("movie.mp4"), "mp4");
+    EXPECT_EQ(extension("backup.tar.gz"), "gz");
+    EXPECT_EQ(extension("noextension"), std::nullopt);
+    EXPECT_EQ(extension(".hidden"), std::nullopt);
+}
+
+TEST(ZKStringFormat, NamesDecodeAsUtf8OrElseAsGb18030)
+{
+    EXPECT_EQ(stringWithUTF8ORGBKString("\xE8\xA7\x86\xE9\xA2\x91.mp4"), "\xE8\xA7\x86\xE9\xA2\x91.mp4");
+    // "视频" in GB 18030.
+    EXPECT_EQ(stringWithUTF8ORGBKString("\xCA\xD3\xC6\xB5.mp4"), "\xE8\xA7\x86\xE9\xA2\x91.mp4");
+}
