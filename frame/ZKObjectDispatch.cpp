@@ -1,7 +1,9 @@
 #include "frame/ZKObjectDispatch.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace ZKObjectDispatch {
 
@@ -41,6 +43,17 @@ void dispatch_main_sync_safe(const Block& block)
         block();
     else
         tov::DispatchQueue::main()->sync(block);
+}
+
+void execOnceOnKeyBlock(const std::string& key, const Block& block)
+{
+    auto defaults = tov::UserDefaults::standard();
+    if (defaults->boolForKey(key))
+        return;
+    block();
+    defaults->setBool(key, true);
+    if (auto written = defaults->synchronize(); written.isError())
+        tov::logLine("The once-only mark \"" + key + "\" could not be written: " + written.error().toString());
 }
 
 }

@@ -29,4 +29,10 @@ void asyncTaskReturnOnMain(Block work, Block onMain);
 // caller waits). Must not be called from a block that the main queue is waiting on.
 void dispatch_main_sync_safe(const Block& block);
 
+// Runs block, on the calling thread, only when the boolean user default under key is
+// not yet true; then stores true under key and writes the store at once, so the block
+// runs once per installation. The block runs before the mark is stored: a process that
+// dies inside it runs it again next time rather than never.
+void execOnceOnKeyBlock(const std::string& key, const Block& block);
+
 }

@@ -1,6 +1,7 @@
 #include "frame/ZKObjectDispatch.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/TestEnvironment.h"
 
 #include <atomic>
@@ -76,4 +77,19 @@ TEST(ZKObjectDispatch, MainSyncSafeRunsInlineOnMainAndWaitsForMainFromAWorker)
     worker.join();
     EXPECT_TRUE(blockRanOnMain);
     EXPECT_TRUE(returnedAfterBlock);
+}
+
+TEST(ZKObjectDispatch, OnceOnKeyRunsOncePerInstallationAcrossAReopenOfTheDefaults)
+{
+    int runs = 0;
+    execOnceOnKeyBlock("Key_First_Launch_Done", [&] { ++runs; });
+    execOnceOnKeyBlock("Key_First_Launch_Done", [&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+
+    // A new process: the store is read back from disk.
+    tov::UserDefaults::resetStandard();
+    execOnceOnKeyBlock("Key_First_Launch_Done", [&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+    execOnceOnKeyBlock("Key_Other", [&] { ++runs; });
+    EXPECT_EQ(runs, 2);
 }
