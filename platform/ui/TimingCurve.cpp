@@ -69,11 +69,13 @@ double TimingCurve::springProgress(double elapsed, double duration) const
     // 1/1000 of the distance by the end of the duration: the animation then ends
     // on its target without a visible jump.
     const double zeta = m_damping;
-    const double omega = std::log(1000.0) / (zeta * duration);
+    double omega = std::log(1000.0) / (zeta * duration);
     const double v0 = m_velocity;
     // y is the remaining offset from the target, starting at -1 (the whole distance).
     double y;
     if (zeta >= 1.0) {
+        // Critical damping decays as (1 + w t) e^(-w t): that reaches 1/1000 at w t = 9.23.
+        omega = 9.23 / duration;
         const double c2 = v0 - omega;
         y = (-1 + c2 * elapsed) * std::exp(-omega * elapsed);
     } else {
