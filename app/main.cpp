@@ -5,9 +5,15 @@
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Locale.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/HeadlessHost.h"
+#include "platform/ui/SdlHost.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,15 +23,17 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: tovanique [--home PATH] [--device key=value]...\n"
+constexpr const char* kUsage = "usage: tovanique [--home PATH] [--device key=value]... [--screenshot PATH]\n"
                                "  --home PATH          the device folder (default: $TOVANIQUE_HOME, else\n"
                                "                       ${XDG_DATA_HOME:-$HOME/.local/share}/tovanique)\n"
                                "  --device key=value   a device setting; beats TOVANIQUE_DEVICE_<KEY> and\n"
-                               "                       the device folder's device.json\n";
+                               "                       the device folder's device.json\n"
+                               "  --screenshot PATH    render the first screen headless to a new PNG and exit\n";
 
 struct Options {
     std::optional<std::string> home;
     std::map<std::string, std::string> deviceSettings;
+    std::optional<std::string> screenshotPath;
 };
 
 // Accepts "--name value" and "--name=value". Returns false after printing the problem.
@@ -43,7 +51,7 @@ bool parseOptions(int argc, char** argv, Options& options)
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        if (name != "--home" && name != "--device") {
+        if (name != "--home" && name != "--device" && name != "--screenshot") {
             std::fprintf(stderr, "tovanique: unknown option \"%s\"\n%s", argument.c_str(), kUsage);
             return false;
         }
@@ -62,6 +70,10 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.home = *value;
             continue;
         }
+        if (name == "--screenshot") {
+            options.screenshotPath = *value;
+            continue;
+        }
         auto assignment = tov::DeviceSettings::parseAssignment(*value);
         if (assignment.isError()) {
             std::fprintf(stderr, "tovanique: %s\n", assignment.error().localizedDescription().c_str());
@@ -70,6 +82,18 @@ bool parseOptions(int argc, char** argv, Options& options)
         options.deviceSettings[assignment->first] = assignment->second;
     }
     return true;
+}
+
+// The first screen until the app frame provides its own: a plain view in the app's
+// blue, so a window or a screenshot shows that start-up went through.
+std::shared_ptr<tov::Window> makeFirstScreen()
+{
+    auto window = tov::Window::create();
+    auto root = tov::ViewController::create();
+    root->view()->setBackgroundColor(tov::Color(0x00 / 255.0, 0x66 / 255.0, 0xDD / 255.0));
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    return window;
 }
 
 } // namespace
@@ -109,5 +133,35 @@ int main(int argc, char** argv)
         device.idiom == tov::DeviceIdiom::Tablet ? "tablet" : "phone", device.screenWidth, device.screenHeight,
         device.scale, device.systemVersion.c_str(), device.model.c_str(), tov::Locale::current().localeIdentifier().c_str());
     std::printf("Preferences: %s\n", tov::UserDefaults::standard()->file().c_str());
+    std::fflush(stdout);
+
+    auto window = makeFirstScreen();
+    tov::Application::shared().launch();
+
+    if (options.screenshotPath) {
+        // Headless: let start-up work run, draw the first screen, and exit.
+        tov::RunLoop::main().runUntilIdle();
+        auto written = tov::HeadlessHost::writeKeyWindowPNG(*options.screenshotPath);
+        if (written.isError()) {
+            tov::logLine("tovanique: screenshot failed: " + written.error().toString());
+            return 1;
+        }
+        tov::logLine("tovanique: screenshot written to " + *options.screenshotPath);
+        return 0;
+    }
+
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) {
+        tov::logLine("tovanique: no display; run with --screenshot PATH to render the first screen headless");
+        return 1;
+    }
+    auto host = tov::SdlHost::create(window, {});
+    if (host.isError()) {
+        tov::logLine("tovanique: " + host.error().toString());
+        return 1;
+    }
+    tov::Application::shared().becomeActive();
+    host.value()->run();
     return 0;
 }

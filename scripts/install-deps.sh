@@ -14,7 +14,7 @@ PACKAGES=(
   libsqlite3-dev libzip-dev libarchive-dev zlib1g-dev libssl-dev nlohmann-json3-dev libre2-dev
   libexif-dev
   # graphics and windowing
-  libcairo2-dev libpango1.0-dev librsvg2-dev libsdl2-dev
+  libcairo2-dev libpango1.0-dev librsvg2-dev libsdl2-dev libx11-dev
   libjpeg62-turbo-dev libpng-dev libheif-dev
   # headless display and fonts with CJK and emoji coverage
   xvfb xauth fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji

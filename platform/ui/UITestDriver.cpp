@@ -1,0 +1,275 @@
+#include "platform/ui/UITestDriver.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/HeadlessHost.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace tov {
+
+namespace {
+
+// Time a finger rests between down and up in a tap, and between the taps of a
+// double tap: well inside the platform's limits.
+constexpr double kTapHold = 0.05;
+constexpr double kDoubleTapGap = 0.1;
+// Clock step of runUntil: one display frame.
+constexpr double kFrame = 1.0 / 60.0;
+
+void collect(const std::shared_ptr<View>& view, const std::function<bool(const View&)>& predicate,
+    std::vector<std::shared_ptr<View>>& out)
+{
+    if (view->isHidden() || view->alpha() < 0.01)
+        return;
+    if (predicate(*view))
+        out.push_back(view);
+    for (const auto& sub : view->subviews())
+        collect(sub, predicate, out);
+}
+
+}
+
+UITestDriver::UITestDriver(std::shared_ptr<Window> window)
+    : m_window(window ? std::move(window) : Window::create())
+{
+    m_window->makeKeyAndVisible();
+    runUntilIdle();
+}
+
+std::vector<std::shared_ptr<View>> UITestDriver::findAll(const std::function<bool(const View&)>& predicate) const
+{
+    m_window->updateIfNeeded();
+    std::vector<std::shared_ptr<View>> out;
+    collect(m_window, predicate, out);
+    return out;
+}
+
+std::shared_ptr<View> UITestDriver::findByIdentifier(const std::string& identifier) const
+{
+    auto all = findAll([&](const View& v) { return v.accessibilityIdentifier == identifier; });
+    return all.empty() ? nullptr : all.front();
+}
+
+std::shared_ptr<View> UITestDriver::findByLabel(const std::string& label) const
+{
+    auto all = findAll([&](const View& v) { return v.accessibilityLabel == label; });
+    return all.empty() ? nullptr : all.front();
+}
+
+std::shared_ptr<View> UITestDriver::findByText(const std::string& text) const
+{
+    auto all = findAll([&](const View& v) { return v.visibleText() == text; });
+    return all.empty() ? nullptr : all.front();
+}
+
+Point UITestDriver::centerOf(const View& view) const
+{
+    m_window->updateIfNeeded();
+    const Rect b = view.bounds();
+    return view.convertPointToView({ b.midX(), b.midY() }, m_window.get());
+}
+
+void UITestDriver::send(const std::vector<std::shared_ptr<Touch>>& changed)
+{
+    std::vector<std::shared_ptr<Touch>> all = m_down;
+    for (const auto& t : changed) {
+        if (std::find(all.begin(), all.end(), t) == all.end())
+            all.push_back(t);
+    }
+    for (const auto& t : all) {
+        if (std::find(changed.begin(), changed.end(), t) == changed.end())
+            t->update(t->locationInWindow(), TouchPhase::Stationary, RunLoop::main().now());
+    }
+    m_window->sendEvent(Event(RunLoop::main().now(), all));
+    m_down.erase(std::remove_if(m_down.begin(), m_down.end(),
+                     [](auto& t) { return t->phase() == TouchPhase::Ended || t->phase() == TouchPhase::Cancelled; }),
+        m_down.end());
+    RunLoop::main().runUntilIdle();
+}
+
+std::shared_ptr<Touch> UITestDriver::touchDown(Point point, int tapCount)
+{
+    m_window->updateIfNeeded();
+    auto touch = Touch::create(point, RunLoop::main().now(), tapCount);
+    m_down.push_back(touch);
+    send({ touch });
+    return touch;
+}
+
+void UITestDriver::touchMove(const std::vector<std::pair<std::shared_ptr<Touch>, Point>>& moves)
+{
+    std::vector<std::shared_ptr<Touch>> changed;
+    for (const auto& [touch, point] : moves) {
+        touch->update(point, TouchPhase::Moved, RunLoop::main().now());
+        changed.push_back(touch);
+    }
+    send(changed);
+}
+
+void UITestDriver::touchUp(const std::vector<std::shared_ptr<Touch>>& touches)
+{
+    for (const auto& touch : touches)
+        touch->update(touch->locationInWindow(), TouchPhase::Ended, RunLoop::main().now());
+    send(touches);
+}
+
+void UITestDriver::tap(Point point)
+{
+    auto touch = touchDown(point);
+    advance(kTapHold);
+    touchUp({ touch });
+}
+
+void UITestDriver::doubleTap(Point point)
+{
+    tap(point);
+    advance(kDoubleTapGap);
+    auto touch = touchDown(point, 2);
+    advance(kTapHold);
+    touchUp({ touch });
+}
+
+void UITestDriver::longPress(Point point, double seconds)
+{
+    auto touch = touchDown(point);
+    advance(seconds);
+    touchUp({ touch });
+}
+
+void UITestDriver::drag(Point from, Point to, double duration, int steps)
+{
+    steps = std::max(1, steps);
+    auto touch = touchDown(from);
+    for (int i = 1; i <= steps; ++i) {
+        advance(duration / steps);
+        const double t = static_cast<double>(i) / steps;
+        touchMove({ { touch, { from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t } } });
+    }
+    touchUp({ touch });
+}
+
+void UITestDriver::pinch(Point center, double startDistance, double endDistance, double duration, int steps)
+{
+    steps = std::max(1, steps);
+    auto a = touchDown({ center.x - startDistance / 2, center.y });
+    auto b = touchDown({ center.x + startDistance / 2, center.y });
+    for (int i = 1; i <= steps; ++i) {
+        advance(duration / steps);
+        const double d = startDistance + (endDistance - startDistance) * i / steps;
+        touchMove({ { a, { center.x - d / 2, center.y } }, { b, { center.x + d / 2, center.y } } });
+    }
+    touchUp({ a, b });
+}
+
+void UITestDriver::type(const std::string& text)
+{
+    auto responder = m_window->firstResponder();
+    if (!responder)
+        return;
+    std::string run;
+    for (char c : text) {
+        if (c == '\b') {
+            if (!run.empty())
+                responder->insertText(run);
+            run.clear();
+            responder->deleteBackward();
+        } else {
+            run += c;
+        }
+    }
+    if (!run.empty())
+        responder->insertText(run);
+    runUntilIdle();
+}
+
+void UITestDriver::launch()
+{
+    Application::shared().launch();
+    runUntilIdle();
+}
+
+void UITestDriver::becomeActive()
+{
+    Application::shared().becomeActive();
+    runUntilIdle();
+}
+
+void UITestDriver::resignActive()
+{
+    Application::shared().resignActive();
+    runUntilIdle();
+}
+
+void UITestDriver::enterBackground()
+{
+    Application::shared().enterBackground();
+    runUntilIdle();
+}
+
+void UITestDriver::enterForeground()
+{
+    Application::shared().enterForeground();
+    runUntilIdle();
+}
+
+void UITestDriver::terminate()
+{
+    Application::shared().terminate();
+    runUntilIdle();
+}
+
+void UITestDriver::runUntilIdle()
+{
+    RunLoop::main().runUntilIdle();
+}
+
+void UITestDriver::advance(double seconds)
+{
+    RunLoop::main().advance(seconds);
+}
+
+bool UITestDriver::runUntil(const std::function<bool()>& predicate, double maxSeconds)
+{
+    runUntilIdle();
+    for (double waited = 0; !predicate(); waited += kFrame) {
+        if (waited >= maxSeconds)
+            return false;
+        advance(kFrame);
+    }
+    return true;
+}
+
+ErrorOr<std::unique_ptr<Snapshot>> UITestDriver::screenshot(double scale) const
+{
+    return HeadlessHost::render(*m_window, scale);
+}
+
+std::string UITestDriver::dump() const
+{
+    m_window->updateIfNeeded();
+    return m_window->recursiveDescription();
+}
+
+std::string UITestDriver::compareWithExpectedFile(const std::string& actual, const std::string& path)
+{
+    if (const char* rebaseline = std::getenv("TOVANIQUE_REBASELINE"); rebaseline && std::string(rebaseline) == "1") {
+        std::ofstream(path, std::ios::binary) << actual;
+        return {};
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "no expected file at " + path + " (run with TOVANIQUE_REBASELINE=1 to write it)";
+    std::stringstream expected;
+    expected << in.rdbuf();
+    if (expected.str() == actual)
+        return {};
+    return "view tree differs from " + path + "\n--- expected\n" + expected.str() + "--- actual\n" + actual;
+}
+
+} // namespace tov

@@ -1,0 +1,86 @@
+#pragma once
+
+// Drives a window the way a user would, for the project's tests: finds views by
+// accessibility identifier, label or visible text; taps, double taps, long presses,
+// drags, pinches and types; fires the application's life-cycle events; runs the main
+// loop on its virtual clock (touch sequences advance it in small steps, so timers
+// and animations run between the touches); renders screenshots and dumps the tree.
+// Main thread only; it holds the window it drives.
+
+#include "platform/foundation/ErrorOr.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/Touch.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tov {
+
+class View;
+class Window;
+
+class UITestDriver {
+public:
+    // Drives the given window, or a new window covering the main screen; either is
+    // made the key window.
+    explicit UITestDriver(std::shared_ptr<Window> window = nullptr);
+
+    Window& window() const { return *m_window; }
+
+    // Visible views only (nothing hidden on the way to the window), depth first.
+    std::shared_ptr<View> findByIdentifier(const std::string& identifier) const;
+    std::shared_ptr<View> findByLabel(const std::string& label) const;
+    std::shared_ptr<View> findByText(const std::string& text) const;
+    std::vector<std::shared_ptr<View>> findAll(const std::function<bool(const View&)>& predicate) const;
+    // The view's centre in window coordinates.
+    Point centerOf(const View& view) const;
+
+    // Gestures at window points (or a view's centre). Each advances the clock.
+    void tap(Point point);
+    void tap(const View& view) { tap(centerOf(view)); }
+    void doubleTap(Point point);
+    void longPress(Point point, double seconds = 1.0);
+    // Moves one finger from one point to the other over the duration, in steps.
+    void drag(Point from, Point to, double duration = 0.3, int steps = 10);
+    // Two fingers around the centre, from one distance apart to another.
+    void pinch(Point center, double startDistance, double endDistance, double duration = 0.3, int steps = 10);
+    // Text to the first responder (a backspace character deletes backward).
+    void type(const std::string& text);
+
+    // Raw touches for sequences the helpers above do not cover.
+    std::shared_ptr<Touch> touchDown(Point point, int tapCount = 1);
+    void touchMove(const std::vector<std::pair<std::shared_ptr<Touch>, Point>>& moves);
+    void touchUp(const std::vector<std::shared_ptr<Touch>>& touches);
+
+    // Life-cycle events, as a host reports them.
+    void launch();
+    void becomeActive();
+    void resignActive();
+    void enterBackground();
+    void enterForeground();
+    void terminate();
+
+    // Runs ready work; advances the virtual clock.
+    void runUntilIdle();
+    void advance(double seconds);
+    // Advances in frame steps until the predicate holds or maxSeconds of virtual
+    // time pass (false).
+    bool runUntil(const std::function<bool()>& predicate, double maxSeconds = 10);
+
+    ErrorOr<std::unique_ptr<Snapshot>> screenshot(double scale = 0) const;
+    std::string dump() const;
+    // Compares a dump with an expected file; with TOVANIQUE_REBASELINE=1 in the
+    // environment it writes the file instead. An empty string means they match.
+    static std::string compareWithExpectedFile(const std::string& actual, const std::string& path);
+
+private:
+    void send(const std::vector<std::shared_ptr<Touch>>& changed);
+
+    std::shared_ptr<Window> m_window;
+    std::vector<std::shared_ptr<Touch>> m_down;
+};
+
+} // namespace tov
