@@ -9,10 +9,11 @@ cd "$here"
 "$here/scripts/check-format.sh"
 
 TOVANIQUE_BUILD_DIR="$here/build" "$here/scripts/build.sh" -DTOVANIQUE_TESTS=ON
-# A headless display for the tests that open a real window.
 export TOVANIQUE_TEST_JOBS="${TOVANIQUE_TEST_JOBS:-$(nproc)}"
 ctest --test-dir "$here/build" --output-on-failure -j "$TOVANIQUE_TEST_JOBS" --timeout 600
 
-TOVANIQUE_BUILD_DIR="$here/build-sanitize" "$here/scripts/build.sh" -DTOVANIQUE_TESTS=ON -DTOVANIQUE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# The sanitizer build covers the runtime foundation every module stands on.
+cmake -S "$here" -B "$here/build-sanitize" -G Ninja -DTOVANIQUE_TESTS=ON -DTOVANIQUE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$here/build-sanitize" --parallel "$(nproc)" --target foundation_tests
 ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$TOVANIQUE_TEST_JOBS" --timeout 900 -L '^foundation$'
 echo "All tests passed."
