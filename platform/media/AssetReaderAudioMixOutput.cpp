@@ -83,7 +83,8 @@ ErrorOr<void> AssetReaderAudioMixOutput::run(const StageContext& context)
     for (const auto& track : m_tracks) {
         MixTrack state;
         state.decoder = TRY(ff::StreamDecoder::open(*file, track->streamIndex));
-        state.cutter = std::make_unique<ff::AudioCutter>(context.timeRange, format);
+        // Encoders pad the last packet; the track's own duration says where it really ends.
+        state.cutter = std::make_unique<ff::AudioCutter>(track->timeRange.duration > MediaTime::zero() ? context.timeRange.intersection(track->timeRange) : context.timeRange, format);
         state.volume = audioMix ? audioMix->volumeForTrack(track->trackID) : 1.0f;
         wanted[size_t(track->streamIndex)] = true;
         tracks.emplace(track->streamIndex, std::move(state));

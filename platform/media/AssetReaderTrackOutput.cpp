@@ -119,7 +119,8 @@ ErrorOr<void> AssetReaderTrackOutput::runAudio(const StageContext& context)
         av_channel_layout_copy(&format.layout, &par->ch_layout);
     bool isInt16 = m_audioSettings && (!m_audioSettings->linearPCMIsFloat || m_audioSettings->linearPCMBitDepth == 16);
     format.sampleFormat = isInt16 ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLT;
-    ff::AudioCutter cutter(context.timeRange, format);
+    // Encoders pad the last packet; the track's own duration says where it really ends.
+    ff::AudioCutter cutter(m_track->timeRange.duration > MediaTime::zero() ? context.timeRange.intersection(m_track->timeRange) : context.timeRange, format);
     av_channel_layout_uninit(&format.layout);
 
     auto send = [&](ff::FramePtr chunk) {
