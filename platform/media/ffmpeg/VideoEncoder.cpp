@@ -25,6 +25,8 @@ int evenDown(double v) { return std::max(0, int(v)) & ~1; }
 // Without a key-frame interval the platform lets the encoder choose; ten seconds
 // keeps seeking usable without costing much.
 constexpr double kDefaultKeyFrameSeconds = 10;
+// The MPEG clock: 1/24, 1/25, 1/30, 1/50, 1/60 and 1001/30000 s are whole ticks.
+constexpr int32_t kFallbackTimescale = 90000;
 
 } // namespace
 
@@ -77,6 +79,7 @@ ErrorOr<void> VideoEncoder::encode(const SampleBuffer& sample)
         return {};
     }
     MediaTime interval = sample.presentationTimeStamp() - m_held.front()->presentationTimeStamp();
+    m_interval = interval;
     AVRational rate = av_d2q(1.0 / interval.seconds(), 1000000);
     TRY(open(rate, m_held.front()->imageBuffer()->frame()));
     auto first = std::move(m_held.front());
@@ -113,7 +116,11 @@ ErrorOr<void> VideoEncoder::open(AVRational frameRate, const AVFrame* first)
     c->sample_aspect_ratio = AVRational { 1, 1 };
     // The time base of the first picture's times: composition outputs use 1/fps,
     // track outputs their stream's base, so timestamps stay exact.
-    int32_t timescale = m_held.empty() ? 90000 : m_held.front()->presentationTimeStamp().timescale;
+    // A base whose ticks cannot express the frame interval exactly (times in whole
+    // seconds, say) falls back to 90 kHz, which holds every common rate exactly.
+    int32_t timescale = m_held.empty() ? kFallbackTimescale : m_held.front()->presentationTimeStamp().timescale;
+    if (m_interval.isNumeric() && m_interval.convertScale(timescale).hasBeenRounded())
+        timescale = std::max(timescale, kFallbackTimescale);
     c->time_base = AVRational { 1, timescale };
     c->framerate = frameRate;
     if (props.averageBitRate && *props.averageBitRate > 0)

@@ -56,6 +56,8 @@ private:
     // Pictures seen before the encoder opens (at most one).
     std::vector<std::shared_ptr<const SampleBuffer>> m_held;
     int64_t m_lastPts { AV_NOPTS_VALUE };
+    // Between the first two pictures; invalid with a single picture.
+    MediaTime m_interval;
 };
 
 } // namespace tov::ff

@@ -4,6 +4,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/testing/TestEnvironment.h"
+#include "platform/media/Asset.h"
 #include "platform/media/AssetWriter.h"
 #include "platform/media/AssetWriterInputPixelBufferAdaptor.h"
 #include "platform/media/MediaError.h"
@@ -325,4 +326,26 @@ TEST(AssetWriter, PicturesAreStretchedToTheSettingsSizeRoundedDownToEven)
         EXPECT_EQ(info.streams.at(0).packets.size(), 5u);
         EXPECT_NEAR(info.streams.at(0).durationSeconds, 5 / 30.0, 0.01);
     }
+}
+
+TEST(AssetWriter, FrameTimesKeepTheirSpacingWhateverTimescaleTheFirstOneUses)
+{
+    std::string path = temporaryPath("timescales.mov");
+    auto writer = AssetWriter::create(path, kFileTypeQuickTimeMovie).releaseValue();
+    auto input = AssetWriterInput::create(MediaType::Video, smallH264());
+    writer->addInput(input);
+    auto adaptor = AssetWriterInputPixelBufferAdaptor::create(input, { PixelFormat::YUV420Planar, 160, 90 });
+    ASSERT_TRUE(writer->startWriting());
+    writer->startSessionAtSourceTime(MediaTime::zero());
+    // The first time is 0/1 s, the rest 1001/30000 s apart.
+    for (int i = 0; i < 30; ++i) {
+        MediaTime time = i == 0 ? MediaTime::zero() : MediaTime::make(i * 1001, 30000);
+        ASSERT_TRUE(adaptor->appendPixelBufferWithPresentationTime(adaptor->pixelBufferPool()->createPixelBuffer().releaseValue(), time));
+    }
+    std::atomic<bool> done { false };
+    writer->finishWritingWithCompletionHandler([&] { done = true; });
+    ASSERT_TRUE(test::runMainUntil([&] { return done.load(); }));
+    ASSERT_EQ(writer->status(), AssetWriterStatus::Completed);
+    auto asset = Asset::createWithURL(path);
+    EXPECT_FLOAT_EQ(asset->tracks().at(0)->nominalFrameRate, 29.97003f);
 }
