@@ -91,7 +91,7 @@ ErrorOr<void> AssetReaderAudioMixOutput::run(const StageContext& context)
     }
     av_channel_layout_uninit(&format.layout);
     if (context.timeRange.start > MediaTime::zero())
-        TRY(file->seekTo(context.timeRange.start, m_tracks.front()->streamIndex));
+        (void)file->seekTo(context.timeRange.start, m_tracks.front()->streamIndex); // on failure reading starts at the top; early samples are dropped
 
     auto take = [&](MixTrack& state, ff::FramePtr chunk) {
         if (!chunk)

@@ -60,12 +60,13 @@ ErrorOr<void> AssetReaderTrackOutput::runVideo(const StageContext& context)
     int stream = m_track->streamIndex;
     auto decoder = TRY(ff::StreamDecoder::open(*file, stream));
     if (context.timeRange.start > MediaTime::zero())
-        TRY(file->seekTo(context.timeRange.start, stream));
+        (void)file->seekTo(context.timeRange.start, stream); // on failure reading starts at the top; early samples are dropped
     std::vector<bool> wanted(file->context()->nb_streams, false);
     wanted[size_t(stream)] = true;
     ff::FrameConverter converter;
     ff::PacketPtr packet = ff::makePacket();
     MediaTime end = context.timeRange.end();
+    MediaTime lastTime, lastDuration;
     bool draining = false;
     while (!context.stop.stop_requested()) {
         if (!draining) {
@@ -76,6 +77,11 @@ ErrorOr<void> AssetReaderTrackOutput::runVideo(const StageContext& context)
         }
         while (auto frame = TRY(decoder->receiveFrame())) {
             MediaTime time = decoder->timeOf(frame.get());
+            // A picture without a time follows the previous one by its duration.
+            if (!time.isNumeric())
+                time = lastTime.isNumeric() ? lastTime + (lastDuration.isNumeric() ? lastDuration : MediaTime::make(1, 30)) : MediaTime::zero();
+            lastTime = time;
+            lastDuration = decoder->durationOf(frame.get());
             if (time >= end)
                 return {};
             if (time < context.timeRange.start)
@@ -106,7 +112,7 @@ ErrorOr<void> AssetReaderTrackOutput::runAudio(const StageContext& context)
     int stream = m_track->streamIndex;
     auto decoder = TRY(ff::StreamDecoder::open(*file, stream));
     if (context.timeRange.start > MediaTime::zero())
-        TRY(file->seekTo(context.timeRange.start, stream));
+        (void)file->seekTo(context.timeRange.start, stream); // on failure reading starts at the top; early samples are dropped
     std::vector<bool> wanted(file->context()->nb_streams, false);
     wanted[size_t(stream)] = true;
 

@@ -77,7 +77,7 @@ ErrorOr<void> AssetReaderVideoCompositionOutput::run(const StageContext& context
     }
     MediaTime end = MediaTime::minimum(context.timeRange.end(), tracksEnd);
     if (context.timeRange.start > MediaTime::zero())
-        TRY(file->seekTo(context.timeRange.start, m_tracks.front()->streamIndex));
+        (void)file->seekTo(context.timeRange.start, m_tracks.front()->streamIndex); // on failure reading starts at the top; early samples are dropped
 
     AVPixelFormat canvasFormat = deepest > 8 ? AV_PIX_FMT_YUV420P10LE : AV_PIX_FMT_YUV420P;
     int width = int(std::lround(composition.renderSize.width)), height = int(std::lround(composition.renderSize.height));
