@@ -39,6 +39,18 @@ ZKOSKRAVAssetExportCataSession::ZKOSKRAVAssetExportCataSession(std::shared_ptr<A
 
 ZKOSKRAVAssetExportCataSession::~ZKOSKRAVAssetExportCataSession()
 {
+    // Released mid-export by a caller that kept no reference: the export cannot go
+    // on without its session, so it ends as cancelled, and whoever waits for the
+    // block still hears of the end. The writer removes its partial file.
+    if (m_running) {
+        if (m_writer)
+            m_writer->cancelWriting();
+        if (m_reader)
+            m_reader->cancelReading();
+        auto handler = std::move(m_completionHandler);
+        if (handler)
+            handler();
+    }
     // The last reference may go on the input queue itself (a pump or the cancel).
     releaseQueue(std::move(m_inputQueue));
 }

@@ -6,8 +6,9 @@
 // audio as linear PCM, and both are written through an asset writer with the
 // caller's output settings. Set it up on any one thread, then start the export;
 // the work runs on the export's own serial queue "VideoEncoderInputQueue". The
-// caller owns the session and keeps it alive until the completion block has run;
-// each export uses a new session.
+// caller owns the session and keeps it alive until the completion block has run
+// (a session released earlier cancels its export and still calls the block); each
+// export uses a new session.
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ErrorOr.h"

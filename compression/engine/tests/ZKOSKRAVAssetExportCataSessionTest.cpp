@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -763,6 +764,67 @@ TEST_F(ExportSessionTest, CancelMidExportReportsCancelledRemovesTheFileAndResets
     EXPECT_EQ(session->progress(), 0.f);
     EXPECT_FALSE(session->writer());
     EXPECT_EQ(ended->calls.load(), 1);
+}
+
+namespace {
+
+// Holds the export at its first video sample until the test opens the gate.
+class GateDelegate final : public ZKOSKRAVAssetExportSessionCataDelegate {
+public:
+    void exportSessionWithProgress(const std::shared_ptr<Session>&, float) override
+    {
+        std::unique_lock lock(mutex);
+        ++calls;
+        changed.notify_all();
+        changed.wait(lock, [this] { return open; });
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    int callCount()
+    {
+        std::lock_guard lock(mutex);
+        return calls;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    int calls { 0 };
+    bool open { false };
+};
+
+} // namespace
+
+TEST_F(ExportSessionTest, ASessionReleasedMidExportStillCallsItsBlockOnceAndLeavesNoFile)
+{
+    // Large enough pictures that the encoder, not the reader, sets the pace, so the
+    // pump call running when the session is dropped soon finds the input full.
+    Clip spec;
+    spec.width = 640;
+    spec.height = 360;
+    spec.seconds = 3;
+    auto session = makeSession(clip("large.mp4", spec), "dropped.mp4");
+    session->videoSettings = h264Settings(640, 360);
+    auto gate = std::make_shared<GateDelegate>();
+    session->delegate = gate;
+    std::string output = session->outputURL;
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    // The block does not hold the session, so dropping the caller's reference ends it
+    // (once the pump, which holds the session while it runs, lets go).
+    session->exportAsynchronouslyWithCompletionHandler([calls] { ++*calls; });
+    ASSERT_TRUE(test::runMainUntil([&] { return gate->callCount() > 0; }));
+    session.reset();
+    gate->release();
+
+    ASSERT_TRUE(test::runMainUntil([&] { return calls->load() > 0; }));
+    EXPECT_EQ(calls->load(), 1);
+    // The pump call that held the session finishes its batch, and nothing more runs.
+    EXPECT_LT(gate->callCount(), 30) << "the export went on without its session";
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 // MARK: - Render hook
