@@ -55,7 +55,8 @@ FormatDescription describe(const AVStream* st)
             fd.streamDescription = asbd;
             fd.channelLayout = ff::channelLayoutFromAV(par->ch_layout);
         }
-    } else if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
+    } else if (par->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        // (Cover art is a picture, not a video track.)
         fd.mediaType = MediaType::Video;
         fd.width = par->width;
         fd.height = par->height;

@@ -145,6 +145,8 @@ ErrorOr<void> AssetReaderAudioMixOutput::run(const StageContext& context)
                     available = std::max(available, state.firstIndex + int64_t(state.samples.size() / size_t(channels)) - start);
             }
             frames = std::min(frames, available);
+            if (frames <= 0)
+                return makeMediaError(kMediaErrorUnknown, "The audio mix lost its place");
             std::vector<float> mixed(size_t(frames) * size_t(channels), 0.f);
             for (auto& [stream, state] : tracks) {
                 if (state.firstIndex < 0)
