@@ -288,3 +288,36 @@ TEST(AssetReader, CancelStopsReadingAndOutputsReportIt)
     EXPECT_EQ(next.error().code, kMediaErrorOperationCancelled);
     EXPECT_FALSE(reader->startReading());
 }
+
+TEST(AssetReader, TenBitHdrStaysTenBitThroughTrackAndCompositionOutputs)
+{
+    ClipSpec spec;
+    spec.codec = kVideoCodecTypeHEVC;
+    spec.profileLevel = kProfileLevelHEVCMain10AutoLevel;
+    spec.tenBitSource = true;
+    spec.color = VideoColorProperties { kColorPrimariesITU_R_2020, kTransferFunctionITU_R_2100_HLG, kYCbCrMatrixITU_R_2020 };
+    spec.seconds = 0.2;
+    spec.transform = AffineTransform::makeTranslation(90, 0).rotate(M_PI / 2);
+    auto reader = readerFor(makeClip("hlg.mp4", spec));
+    auto tracks = reader->asset()->tracksWithMediaType(MediaType::Video);
+    auto track = AssetReaderTrackOutput::create(tracks[0]);
+    auto composed = AssetReaderVideoCompositionOutput::create(tracks);
+    composed->videoComposition = VideoComposition::videoCompositionWithPropertiesOfAsset(reader->asset());
+    reader->addOutput(track);
+    reader->addOutput(composed);
+    ASSERT_TRUE(reader->startReading());
+    for (auto* output : { static_cast<AssetReaderOutput*>(track.get()), static_cast<AssetReaderOutput*>(composed.get()) }) {
+        auto first = output->copyNextSampleBuffer();
+        ASSERT_FALSE(first.isError());
+        ASSERT_TRUE(first.value());
+        const PixelBuffer& picture = *first.value()->imageBuffer();
+        EXPECT_EQ(picture.pixelFormat(), PixelFormat::YUV420Planar10);
+        EXPECT_EQ(picture.colorPrimaries(), kColorPrimariesITU_R_2020);
+        EXPECT_EQ(picture.transferFunction(), kTransferFunctionITU_R_2100_HLG);
+        EXPECT_EQ(picture.yCbCrMatrix(), kYCbCrMatrixITU_R_2020);
+    }
+    auto upright = composed->copyNextSampleBuffer().releaseValue()->imageBuffer();
+    EXPECT_EQ(upright->width(), 90);
+    EXPECT_EQ(upright->height(), 160);
+    EXPECT_GT(crAt(*upright, 87, 2), 200); // the marker turned into the top-right corner
+}
