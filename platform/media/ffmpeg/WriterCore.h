@@ -2,8 +2,7 @@
 
 // Private to platform/media. The state an asset writer shares with its inputs'
 // encoder stages and with the blocks it schedules: status and error, the output
-// file, and per input the bounded sample queue, the readiness bookkeeping and
-// the request-when-ready block. It owns no threads, so whichever thread drops
+// file, the session start and every input's InputState. It owns no threads, so whichever thread drops
 // the last reference (a stage thread, a block's queue) may destroy it safely;
 // destroying it unfinished removes the partial file.
 
@@ -13,6 +12,7 @@
 #include "platform/media/MediaTime.h"
 #include "platform/media/SampleBuffer.h"
 #include "platform/media/ffmpeg/BoundedQueue.h"
+#include "platform/media/ffmpeg/InputState.h"
 #include "platform/media/ffmpeg/OutputFile.h"
 
 #include <atomic>
@@ -24,8 +24,6 @@
 
 namespace tov::ff {
 
-class WriterCore;
-
 // Writer statuses, numbered as the platform numbers them.
 enum class WriterStatus {
     Unknown = 0,
@@ -33,43 +31,6 @@ enum class WriterStatus {
     Completed = 2,
     Failed = 3,
     Cancelled = 4,
-};
-
-class InputState : public std::enable_shared_from_this<InputState> {
-public:
-    InputState(MediaType type, size_t capacity)
-        : mediaType(type)
-        , queue(capacity)
-    {
-    }
-
-    // Validates and queues a sample; on a bad sample the writer fails. May block
-    // when the caller ignored readiness and the queue is full.
-    bool append(std::shared_ptr<SampleBuffer> sample);
-    void markAsFinished();
-    void setRequestBlock(std::shared_ptr<DispatchQueue> queue, std::function<void()> block);
-    // Schedules the block on its queue when the input is ready and the block is
-    // not already pending. After a failure the block runs once more (and the
-    // input reads as ready) so its owner can see the failure through append.
-    void scheduleIfReady();
-
-    const MediaType mediaType;
-    BoundedQueue<std::shared_ptr<SampleBuffer>> queue;
-    std::weak_ptr<WriterCore> core;
-    // End of the last appended sample, in seconds; read by the other inputs.
-    std::atomic<double> appendedEnd { -1e300 };
-    std::atomic<bool> finished { false };
-
-private:
-    void runBlock();
-
-    // Guarded by m_mutex.
-    std::mutex m_mutex;
-    MediaTime m_lastTime;
-    std::shared_ptr<DispatchQueue> m_blockQueue;
-    std::function<void()> m_block;
-    bool m_blockPending { false };
-    bool m_failureDelivered { false };
 };
 
 class WriterCore : public std::enable_shared_from_this<WriterCore> {
