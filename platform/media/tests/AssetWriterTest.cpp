@@ -349,3 +349,45 @@ TEST(AssetWriter, FrameTimesKeepTheirSpacingWhateverTimescaleTheFirstOneUses)
     auto asset = Asset::createWithURL(path);
     EXPECT_FLOAT_EQ(asset->tracks().at(0)->nominalFrameRate, 29.97003f);
 }
+
+TEST(AssetWriter, RequestBlockRunsAgainWhileReadyNeverTwiceAtOnceAndNotAfterFinishing)
+{
+    std::string path = temporaryPath("blocks.mp4");
+    auto writer = AssetWriter::create(path, kFileTypeMPEG4).releaseValue();
+    auto input = AssetWriterInput::create(MediaType::Video, smallH264());
+    writer->addInput(input);
+    auto adaptor = AssetWriterInputPixelBufferAdaptor::create(input, { PixelFormat::YUV420Planar, 160, 90 });
+    ASSERT_TRUE(writer->startWriting());
+    writer->startSessionAtSourceTime(MediaTime::zero());
+    std::atomic<int> running { 0 }, overlaps { 0 }, calls { 0 }, callsAfterFinish { 0 };
+    std::atomic<bool> finished { false }, done { false };
+    int appended = 0;
+    std::weak_ptr<AssetWriter> weakWriter = writer;
+    std::weak_ptr<AssetWriterInputPixelBufferAdaptor> weakAdaptor = adaptor;
+    input->requestMediaDataWhenReadyOnQueue(DispatchQueue::createSerial("blocks"), [&, weakWriter, weakAdaptor] {
+        if (running++ > 0)
+            ++overlaps;
+        ++calls;
+        if (finished)
+            ++callsAfterFinish;
+        auto adaptor = weakAdaptor.lock();
+        // One picture per call, returning while still ready: the block must come back.
+        if (adaptor && appended < 20) {
+            adaptor->appendPixelBufferWithPresentationTime(adaptor->pixelBufferPool()->createPixelBuffer().releaseValue(), MediaTime::make(appended, 30));
+            ++appended;
+        } else if (adaptor && !finished) {
+            finished = true;
+            // Re-entrancy: finishing (and the writer's finish) from inside the block.
+            adaptor->assetWriterInput()->markAsFinished();
+            if (auto strong = weakWriter.lock())
+                strong->finishWritingWithCompletionHandler([&] { done = true; });
+        }
+        --running;
+    });
+    ASSERT_TRUE(test::runMainUntil([&] { return done.load(); }));
+    EXPECT_EQ(writer->status(), AssetWriterStatus::Completed);
+    EXPECT_EQ(appended, 20);
+    EXPECT_GE(calls.load(), 21);
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(callsAfterFinish.load(), 0);
+}
