@@ -52,7 +52,7 @@ std::shared_ptr<AssetChangeRequest> AssetChangeRequest::creationRequestForAssetF
     return request;
 }
 
-std::shared_ptr<AssetChangeRequest> AssetChangeRequest::changeRequestForAsset(const Asset& asset)
+std::shared_ptr<AssetChangeRequest> AssetChangeRequest::changeRequestForAsset(const PhotoAsset& asset)
 {
     auto* transaction = requireTransaction();
     if (!transaction)
@@ -63,7 +63,7 @@ std::shared_ptr<AssetChangeRequest> AssetChangeRequest::changeRequestForAsset(co
     return request;
 }
 
-void AssetChangeRequest::deleteAssets(const std::vector<std::shared_ptr<const Asset>>& assets)
+void AssetChangeRequest::deleteAssets(const std::vector<std::shared_ptr<const PhotoAsset>>& assets)
 {
     auto* transaction = requireTransaction();
     if (!transaction)
@@ -74,7 +74,7 @@ void AssetChangeRequest::deleteAssets(const std::vector<std::shared_ptr<const As
     }
 }
 
-void AssetChangeRequest::restoreAssets(const std::vector<std::shared_ptr<const Asset>>& assets)
+void AssetChangeRequest::restoreAssets(const std::vector<std::shared_ptr<const PhotoAsset>>& assets)
 {
     auto* transaction = requireTransaction();
     if (!transaction)

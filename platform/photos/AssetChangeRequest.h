@@ -6,7 +6,7 @@
 // applies every request of one block in one transaction after the block returns.
 // Making a request outside a change block is a programmer error.
 
-#include "platform/photos/Asset.h"
+#include "platform/photos/PhotoAsset.h"
 #include "platform/photos/GeoLocation.h"
 #include "platform/photos/ObjectPlaceholder.h"
 
@@ -31,12 +31,12 @@ public:
     static std::shared_ptr<AssetChangeRequest> creationRequestForAssetFromVideoAtFileURL(const std::string& path);
     // A photo resource made from encoded image bytes (JPEG, PNG, GIF or HEIC).
     static std::shared_ptr<AssetChangeRequest> creationRequestForAssetFromImageData(std::vector<uint8_t> data);
-    static std::shared_ptr<AssetChangeRequest> changeRequestForAsset(const Asset& asset);
+    static std::shared_ptr<AssetChangeRequest> changeRequestForAsset(const PhotoAsset& asset);
     // Asks the user (ConfirmationPrompt), then moves the assets to Recently Deleted;
     // assets already there are removed for good.
-    static void deleteAssets(const std::vector<std::shared_ptr<const Asset>>& assets);
+    static void deleteAssets(const std::vector<std::shared_ptr<const PhotoAsset>>& assets);
     // Brings assets back from Recently Deleted (not into the albums they left).
-    static void restoreAssets(const std::vector<std::shared_ptr<const Asset>>& assets);
+    static void restoreAssets(const std::vector<std::shared_ptr<const PhotoAsset>>& assets);
 
     // The new asset's identifier, for creation requests.
     std::optional<ObjectPlaceholder> placeholderForCreatedAsset() const;

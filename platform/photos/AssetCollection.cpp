@@ -1,6 +1,6 @@
 #include "platform/photos/AssetCollection.h"
 
-#include "platform/photos/Asset.h"
+#include "platform/photos/PhotoAsset.h"
 #include "platform/photos/PhotoLibrary.h"
 
 namespace tov {
@@ -33,7 +33,7 @@ FetchResult<AssetCollection> AssetCollection::fetchAssetCollectionsWithLocalIden
     return library->fetchCollections(std::nullopt, AssetCollectionSubtype::Any, options, identifiers, std::nullopt);
 }
 
-FetchResult<AssetCollection> AssetCollection::fetchAssetCollectionsContainingAsset(const Asset& asset, AssetCollectionType type, const FetchOptions& options)
+FetchResult<AssetCollection> AssetCollection::fetchAssetCollectionsContainingAsset(const PhotoAsset& asset, AssetCollectionType type, const FetchOptions& options)
 {
     auto library = PhotoLibrary::sharedPhotoLibrary();
     if (!library || type != AssetCollectionType::Album)

@@ -16,7 +16,7 @@
 
 namespace tov {
 
-class Asset;
+class PhotoAsset;
 
 class AssetCollection {
 public:
@@ -39,7 +39,7 @@ public:
     static FetchResult<AssetCollection> fetchAssetCollectionsWithType(AssetCollectionType type, AssetCollectionSubtype subtype, const FetchOptions& options = {});
     static FetchResult<AssetCollection> fetchAssetCollectionsWithLocalIdentifiers(const std::vector<std::string>& identifiers, const FetchOptions& options = {});
     // The user albums (type Album) that hold the asset.
-    static FetchResult<AssetCollection> fetchAssetCollectionsContainingAsset(const Asset& asset, AssetCollectionType type, const FetchOptions& options = {});
+    static FetchResult<AssetCollection> fetchAssetCollectionsContainingAsset(const PhotoAsset& asset, AssetCollectionType type, const FetchOptions& options = {});
     // The top level of the user's albums; this library has no folders, so these are
     // the user albums.
     static FetchResult<AssetCollection> fetchTopLevelUserCollections(const FetchOptions& options = {});

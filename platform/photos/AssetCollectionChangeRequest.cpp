@@ -60,7 +60,7 @@ std::optional<ObjectPlaceholder> AssetCollectionChangeRequest::placeholderForCre
 
 void AssetCollectionChangeRequest::setTitle(const std::string& title) { m_title = title; }
 
-void AssetCollectionChangeRequest::addAssets(const std::vector<std::shared_ptr<const Asset>>& assets)
+void AssetCollectionChangeRequest::addAssets(const std::vector<std::shared_ptr<const PhotoAsset>>& assets)
 {
     for (const auto& asset : assets) {
         if (asset)
@@ -73,7 +73,7 @@ void AssetCollectionChangeRequest::addAssetsWithIdentifiers(const std::vector<st
     m_added.insert(m_added.end(), identifiers.begin(), identifiers.end());
 }
 
-void AssetCollectionChangeRequest::removeAssets(const std::vector<std::shared_ptr<const Asset>>& assets)
+void AssetCollectionChangeRequest::removeAssets(const std::vector<std::shared_ptr<const PhotoAsset>>& assets)
 {
     for (const auto& asset : assets) {
         if (asset)

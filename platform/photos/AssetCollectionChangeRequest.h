@@ -5,7 +5,7 @@
 // created in the same block (by its placeholder) can join an album at once. Making a
 // request outside a change block is a programmer error.
 
-#include "platform/photos/Asset.h"
+#include "platform/photos/PhotoAsset.h"
 #include "platform/photos/AssetCollection.h"
 #include "platform/photos/ObjectPlaceholder.h"
 
@@ -27,9 +27,9 @@ public:
     std::optional<ObjectPlaceholder> placeholderForCreatedAssetCollection() const;
 
     void setTitle(const std::string& title);
-    void addAssets(const std::vector<std::shared_ptr<const Asset>>& assets);
+    void addAssets(const std::vector<std::shared_ptr<const PhotoAsset>>& assets);
     void addAssetsWithIdentifiers(const std::vector<std::string>& identifiers);
-    void removeAssets(const std::vector<std::shared_ptr<const Asset>>& assets);
+    void removeAssets(const std::vector<std::shared_ptr<const PhotoAsset>>& assets);
 
     // Read by the library when it applies the block.
     bool isCreation() const { return m_isCreation; }

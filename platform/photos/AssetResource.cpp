@@ -1,6 +1,6 @@
 #include "platform/photos/AssetResource.h"
 
-#include "platform/photos/Asset.h"
+#include "platform/photos/PhotoAsset.h"
 #include "platform/photos/PhotoLibrary.h"
 
 namespace tov {
@@ -14,14 +14,14 @@ std::string AssetResource::valueForKey(const std::string& key) const
     return "";
 }
 
-std::vector<AssetResource> AssetResource::assetResourcesForAsset(const Asset& asset)
+std::vector<AssetResource> AssetResource::assetResourcesForAsset(const PhotoAsset& asset)
 {
     const auto& record = asset.record();
     if (record.storedFilename.empty())
         return {};
     AssetResource resource;
-    resource.type = record.mediaType == MediaType::Video ? AssetResourceType::Video
-        : record.mediaType == MediaType::Audio           ? AssetResourceType::Audio
+    resource.type = record.mediaType == AssetMediaType::Video ? AssetResourceType::Video
+        : record.mediaType == AssetMediaType::Audio           ? AssetResourceType::Audio
                                                          : AssetResourceType::Photo;
     resource.assetLocalIdentifier = record.localIdentifier;
     resource.originalFilename = record.originalFilename;

@@ -12,7 +12,7 @@
 
 namespace tov {
 
-class Asset;
+class PhotoAsset;
 
 class AssetResource {
 public:
@@ -28,7 +28,7 @@ public:
     std::string valueForKey(const std::string& key) const;
     uint64_t fileSize() const { return m_fileSize; }
 
-    static std::vector<AssetResource> assetResourcesForAsset(const Asset& asset);
+    static std::vector<AssetResource> assetResourcesForAsset(const PhotoAsset& asset);
 
 private:
     uint64_t m_fileSize { 0 };

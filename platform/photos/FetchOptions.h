@@ -17,7 +17,7 @@ namespace tov {
 
 struct FetchOptions {
     // The predicate "mediaType == N".
-    std::optional<MediaType> mediaType;
+    std::optional<AssetMediaType> mediaType;
     std::vector<SortDescriptor> sortDescriptors;
     bool includeHiddenAssets { false };
     // 0 means no limit.

@@ -382,7 +382,7 @@ void PhotoLibrary::notifyObservers(PhotoChange change)
 
 // MARK: Fetches
 
-FetchResult<Asset> PhotoLibrary::fetchAssets(AssetQuery query)
+FetchResult<PhotoAsset> PhotoLibrary::fetchAssets(AssetQuery query)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -404,11 +404,11 @@ FetchResult<Asset> PhotoLibrary::fetchAssets(AssetQuery query)
             return order[a.localIdentifier] < order[b.localIdentifier];
         });
     }
-    std::vector<std::shared_ptr<const Asset>> assets;
+    std::vector<std::shared_ptr<const PhotoAsset>> assets;
     assets.reserve(records->size());
     for (auto& record : records.value())
-        assets.push_back(Asset::create(std::move(record), weak_from_this()));
-    return FetchResult<Asset>(std::move(assets));
+        assets.push_back(PhotoAsset::create(std::move(record), weak_from_this()));
+    return FetchResult<PhotoAsset>(std::move(assets));
 }
 
 FetchResult<AssetCollection> PhotoLibrary::fetchCollections(std::optional<AssetCollectionType> type, AssetCollectionSubtype subtype,

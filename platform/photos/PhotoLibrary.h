@@ -9,7 +9,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ErrorOr.h"
-#include "platform/photos/Asset.h"
+#include "platform/photos/PhotoAsset.h"
 #include "platform/photos/AssetCollection.h"
 #include "platform/photos/AuthorizationPrompt.h"
 #include "platform/photos/ConfirmationPrompt.h"
@@ -76,7 +76,7 @@ public:
     ErrorOr<void> setAssetCloudOnly(const std::string& localIdentifier, bool cloudOnly);
 
     // For the library's own classes (fetches, resources, requests, importer).
-    FetchResult<Asset> fetchAssets(AssetQuery query);
+    FetchResult<PhotoAsset> fetchAssets(AssetQuery query);
     FetchResult<AssetCollection> fetchCollections(std::optional<AssetCollectionType> type, AssetCollectionSubtype subtype,
         const FetchOptions& options, const std::vector<std::string>& identifiers, const std::optional<std::string>& containingAsset);
     // The asset as it is now (not deleted), or nothing.

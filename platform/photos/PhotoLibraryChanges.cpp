@@ -50,8 +50,8 @@ std::string itemNoun(const std::vector<AssetRecord>& records)
     bool allImages = true;
     bool allVideos = true;
     for (const auto& record : records) {
-        allImages = allImages && record.mediaType == MediaType::Image;
-        allVideos = allVideos && record.mediaType == MediaType::Video;
+        allImages = allImages && record.mediaType == AssetMediaType::Image;
+        allVideos = allVideos && record.mediaType == AssetMediaType::Video;
     }
     bool one = records.size() == 1;
     if (allImages)
@@ -227,7 +227,7 @@ ErrorOr<PhotoChange> PhotoLibrary::apply(ChangeTransaction& transaction)
             return probed.releaseError();
         }
         bool wantsVideo = request->source() == AssetChangeRequest::Source::VideoFile;
-        if ((probed->mediaType == MediaType::Video) != wantsVideo) {
+        if ((probed->mediaType == AssetMediaType::Video) != wantsVideo) {
             dropStaged();
             return Error::make(kPhotosErrorDomain, PhotosErrorCode::InvalidResource,
                 std::string("The file is not ") + (wantsVideo ? "a video" : "an image") + ": " + request->sourcePath());
@@ -251,8 +251,8 @@ ErrorOr<PhotoChange> PhotoLibrary::apply(ChangeTransaction& transaction)
         record.duration = probed->duration;
         record.frameRate = probed->frameRate;
         record.orientation = probed->orientation;
-        if (record.mediaType == MediaType::Video && record.frameRate >= kHighFrameRateThreshold)
-            record.mediaSubtypes |= MediaSubtype::VideoHighFrameRate;
+        if (record.mediaType == AssetMediaType::Video && record.frameRate >= kHighFrameRateThreshold)
+            record.mediaSubtypes |= AssetMediaSubtype::VideoHighFrameRate;
         record.creationDate = probed->creationDate ? probed->creationDate : std::optional<double>(now);
         record.location = probed->location;
         record.modificationDate = now;

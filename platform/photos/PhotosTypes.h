@@ -9,15 +9,15 @@
 
 namespace tov {
 
-enum class MediaType : int64_t {
+enum class AssetMediaType : int64_t {
     Unknown = 0,
     Image = 1,
     Video = 2,
     Audio = 3,
 };
 
-// Bit flags of Asset::mediaSubtypes.
-namespace MediaSubtype {
+// Bit flags of PhotoAsset::mediaSubtypes.
+namespace AssetMediaSubtype {
 inline constexpr uint64_t None = 0;
 inline constexpr uint64_t PhotoPanorama = 1 << 0;
 inline constexpr uint64_t PhotoHDR = 1 << 1;

@@ -14,7 +14,7 @@
 namespace tov {
 
 struct ProbedMedia {
-    MediaType mediaType { MediaType::Unknown };
+    AssetMediaType mediaType { AssetMediaType::Unknown };
     int64_t pixelWidth { 0 };
     int64_t pixelHeight { 0 };
     double duration { 0 };

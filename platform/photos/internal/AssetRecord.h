@@ -17,7 +17,7 @@ struct AssetRecord {
     // Import order; never reused, so it also orders assets that share a date.
     int64_t sequence { 0 };
     std::string localIdentifier;
-    MediaType mediaType { MediaType::Unknown };
+    AssetMediaType mediaType { AssetMediaType::Unknown };
     uint64_t mediaSubtypes { 0 };
     // Display-oriented (EXIF orientation and video rotation already applied).
     int64_t pixelWidth { 0 };

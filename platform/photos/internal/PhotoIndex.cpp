@@ -59,7 +59,7 @@ AssetRecord readAsset(const SqliteStatement& row)
     AssetRecord record;
     record.sequence = row.int64At(0);
     record.localIdentifier = row.textAt(1);
-    record.mediaType = static_cast<MediaType>(row.int64At(2));
+    record.mediaType = static_cast<AssetMediaType>(row.int64At(2));
     record.mediaSubtypes = static_cast<uint64_t>(row.int64At(3));
     record.pixelWidth = row.int64At(4);
     record.pixelHeight = row.int64At(5);

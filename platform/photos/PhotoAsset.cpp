@@ -1,13 +1,13 @@
-#include "platform/photos/Asset.h"
+#include "platform/photos/PhotoAsset.h"
 
 #include "platform/photos/AssetCollection.h"
 #include "platform/photos/PhotoLibrary.h"
 
 namespace tov {
 
-std::shared_ptr<const Asset> Asset::create(AssetRecord record, std::weak_ptr<PhotoLibrary> library)
+std::shared_ptr<const PhotoAsset> PhotoAsset::create(AssetRecord record, std::weak_ptr<PhotoLibrary> library)
 {
-    auto asset = std::shared_ptr<Asset>(new Asset());
+    auto asset = std::shared_ptr<PhotoAsset>(new PhotoAsset());
     asset->localIdentifier = record.localIdentifier;
     asset->mediaType = record.mediaType;
     asset->mediaSubtypes = record.mediaSubtypes;
@@ -24,14 +24,14 @@ std::shared_ptr<const Asset> Asset::create(AssetRecord record, std::weak_ptr<Pho
     return asset;
 }
 
-std::string Asset::valueForKey(const std::string& key) const
+std::string PhotoAsset::valueForKey(const std::string& key) const
 {
     if (key == "filename")
         return m_record.originalFilename;
     return "";
 }
 
-FetchResult<Asset> Asset::fetchAssetsWithOptions(const FetchOptions& options)
+FetchResult<PhotoAsset> PhotoAsset::fetchAssetsWithOptions(const FetchOptions& options)
 {
     auto library = PhotoLibrary::sharedPhotoLibrary();
     if (!library)
@@ -41,14 +41,14 @@ FetchResult<Asset> Asset::fetchAssetsWithOptions(const FetchOptions& options)
     return library->fetchAssets(std::move(query));
 }
 
-FetchResult<Asset> Asset::fetchAssetsWithMediaType(MediaType mediaType, const FetchOptions& options)
+FetchResult<PhotoAsset> PhotoAsset::fetchAssetsWithMediaType(AssetMediaType mediaType, const FetchOptions& options)
 {
     FetchOptions typed = options;
     typed.mediaType = mediaType;
     return fetchAssetsWithOptions(typed);
 }
 
-FetchResult<Asset> Asset::fetchAssetsInAssetCollection(const AssetCollection& collection, const FetchOptions& options)
+FetchResult<PhotoAsset> PhotoAsset::fetchAssetsInAssetCollection(const AssetCollection& collection, const FetchOptions& options)
 {
     auto library = PhotoLibrary::sharedPhotoLibrary();
     if (!library)
@@ -65,7 +65,7 @@ FetchResult<Asset> Asset::fetchAssetsInAssetCollection(const AssetCollection& co
     return library->fetchAssets(std::move(query));
 }
 
-FetchResult<Asset> Asset::fetchAssetsWithLocalIdentifiers(const std::vector<std::string>& identifiers, const FetchOptions& options)
+FetchResult<PhotoAsset> PhotoAsset::fetchAssetsWithLocalIdentifiers(const std::vector<std::string>& identifiers, const FetchOptions& options)
 {
     auto library = PhotoLibrary::sharedPhotoLibrary();
     if (!library)

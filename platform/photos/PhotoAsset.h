@@ -21,13 +21,13 @@ namespace tov {
 class AssetCollection;
 class PhotoLibrary;
 
-class Asset {
+class PhotoAsset {
 public:
-    static std::shared_ptr<const Asset> create(AssetRecord record, std::weak_ptr<PhotoLibrary> library);
+    static std::shared_ptr<const PhotoAsset> create(AssetRecord record, std::weak_ptr<PhotoLibrary> library);
 
     // Stable across restarts and rescans; the key other stores keep.
     std::string localIdentifier;
-    MediaType mediaType { MediaType::Unknown };
+    AssetMediaType mediaType { AssetMediaType::Unknown };
     uint64_t mediaSubtypes { 0 };
     // Display-oriented: a portrait photo or a rotated video reads as taller than wide.
     int64_t pixelWidth { 0 };
@@ -45,20 +45,20 @@ public:
     // name as imported (case kept); unknown keys read as "".
     std::string valueForKey(const std::string& key) const;
 
-    bool operator==(const Asset& other) const { return localIdentifier == other.localIdentifier; }
+    bool operator==(const PhotoAsset& other) const { return localIdentifier == other.localIdentifier; }
 
     // The library's own bookkeeping for this asset (stored file, cloud state...).
     const AssetRecord& record() const { return m_record; }
     std::shared_ptr<PhotoLibrary> photoLibrary() const { return m_library.lock(); }
 
-    static FetchResult<Asset> fetchAssetsWithOptions(const FetchOptions& options = {});
-    static FetchResult<Asset> fetchAssetsWithMediaType(MediaType mediaType, const FetchOptions& options = {});
-    static FetchResult<Asset> fetchAssetsInAssetCollection(const AssetCollection& collection, const FetchOptions& options = {});
+    static FetchResult<PhotoAsset> fetchAssetsWithOptions(const FetchOptions& options = {});
+    static FetchResult<PhotoAsset> fetchAssetsWithMediaType(AssetMediaType mediaType, const FetchOptions& options = {});
+    static FetchResult<PhotoAsset> fetchAssetsInAssetCollection(const AssetCollection& collection, const FetchOptions& options = {});
     // In the order given, unless the options sort; unknown identifiers are left out.
-    static FetchResult<Asset> fetchAssetsWithLocalIdentifiers(const std::vector<std::string>& identifiers, const FetchOptions& options = {});
+    static FetchResult<PhotoAsset> fetchAssetsWithLocalIdentifiers(const std::vector<std::string>& identifiers, const FetchOptions& options = {});
 
 private:
-    Asset() = default;
+    PhotoAsset() = default;
     AssetRecord m_record;
     std::weak_ptr<PhotoLibrary> m_library;
 };
