@@ -273,12 +273,14 @@ ErrorOr<PhotoChange> PhotoLibrary::apply(ChangeTransaction& transaction)
     }
 
     std::vector<AssetRecord> purged;
+    bool limited = authorizationStatusForAccessLevel(AccessLevel::ReadWrite) == AuthorizationStatus::Limited;
     TRY(m_index->begin());
     auto result = [&]() -> ErrorOr<void> {
         for (auto& item : staged) {
             TRY(m_index->insertAsset(item.record));
-            // Assets the app creates are shared with it even under limited access.
-            TRY(m_index->addAllowedIdentifier(item.record.localIdentifier));
+            // Under limited access, what the app creates is shared with it at once.
+            if (limited)
+                TRY(m_index->addAllowedIdentifier(item.record.localIdentifier));
             change.insertedAssetIdentifiers.insert(item.record.localIdentifier);
         }
         if (nextImageNumber != firstImageNumber)
