@@ -9,10 +9,10 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ErrorOr.h"
-#include "platform/photos/PhotoAsset.h"
 #include "platform/photos/AssetCollection.h"
 #include "platform/photos/AuthorizationPrompt.h"
 #include "platform/photos/ConfirmationPrompt.h"
+#include "platform/photos/PhotoAsset.h"
 #include "platform/photos/PhotoLibraryChangeObserver.h"
 #include "platform/photos/PhotoLibraryConfiguration.h"
 #include "platform/photos/internal/AssetQuery.h"

@@ -251,7 +251,7 @@ ErrorOr<PhotoChange> PhotoLibrary::apply(ChangeTransaction& transaction, bool as
             std::snprintf(text, sizeof text, "IMG_%04lld.", static_cast<long long>(nextImageNumber++ % 10000));
             originalFilename = text + extension;
         }
-        struct stat info {};
+        struct stat info { };
         ::stat(item.stagedPath.c_str(), &info);
 
         AssetRecord& record = staged.back().record;

@@ -57,7 +57,7 @@ ErrorOr<std::string> PhotoLibraryImporter::importFile(const std::string& path, s
     std::optional<double> creationDate = probed->creationDate;
     const char* dateSource = "metadata";
     if (!creationDate) {
-        struct stat info {};
+        struct stat info { };
         if (::stat(path.c_str(), &info) == 0)
             creationDate = static_cast<double>(info.st_mtim.tv_sec) + info.st_mtim.tv_nsec / 1e9;
         dateSource = "file time";

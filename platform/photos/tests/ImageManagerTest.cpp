@@ -37,7 +37,10 @@ protected:
     }
 
     // Lets every queue settle without advancing virtual time.
-    void settle() { RunLoop::main().runUntil([] { return false; }, 0.3); }
+    void settle()
+    {
+        RunLoop::main().runUntil([] { return false; }, 0.3);
+    }
 
     std::shared_ptr<ImageManager> manager = ImageManager::create();
     std::vector<Delivery> deliveries;

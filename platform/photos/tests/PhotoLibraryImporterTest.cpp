@@ -34,7 +34,9 @@ TEST_F(PhotoLibraryImporting, ImportsMediaWithMetadataDatesAndSkipsWhatIsNotMedi
 {
     writeBytes(source + "/IMG_0001.JPG", makeJpeg(64, 48, { .dateTimeOriginal = "2023:05:01 14:34:56", .offsetTimeOriginal = "+02:00", .latitude = 48.8584, .longitude = -2.2945 }));
     writeBytes(source + "/nested/plain.png", makePng(10, 20));
-    struct utimbuf times { 1600000000, 1600000000 };
+    struct utimbuf times {
+        1600000000, 1600000000
+    };
     ASSERT_EQ(::utime((source + "/nested/plain.png").c_str(), &times), 0);
     writeMovie(source + "/clip.mov", 32, 24, 10, 10, { { "creation_time", "2022-01-02T03:04:05.000000Z" }, { "location", "+37.3318-122.0312/" } });
     writeBytes(source + "/notes.txt", { 'h', 'i' });
