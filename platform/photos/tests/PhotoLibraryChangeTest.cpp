@@ -236,6 +236,21 @@ TEST_F(PhotoLibraryChanges, ObserversRunOffMainAndMayUnregisterOthersDuringACall
     EXPECT_FALSE(ranOnMain);
 }
 
+TEST_F(PhotoLibraryChanges, AnObserverMayPerformChangesFromItsCallback)
+{
+    std::string path = writeFixture("echo.png", makePng(4, 4));
+    std::atomic<bool> nestedSucceeded { false };
+    observer->onChange = [&] {
+        if (observer->changes.size() != 1)
+            return;
+        nestedSucceeded = !library->performChangesAndWait([&] { AssetChangeRequest::creationRequestForAssetFromImageAtFileURL(path); }).isError();
+    };
+    createAsset(path);
+    ASSERT_TRUE(runMainUntil([&] { return observer->count() == 2; }));
+    EXPECT_TRUE(nestedSucceeded);
+    EXPECT_EQ(PhotoAsset::fetchAssetsWithOptions().count(), 2u);
+}
+
 TEST_F(PhotoLibraryChanges, AnObserverDestroyedBeforeAChangeIsSkipped)
 {
     auto shortLived = std::make_shared<RecordingObserver>();
