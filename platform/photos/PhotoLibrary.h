@@ -114,7 +114,9 @@ private:
     ErrorOr<void> ensureWriteAccess();
     ErrorOr<void> confirmDeletion(const std::vector<std::string>& identifiers);
     void runChanges(const std::function<void()>& changes, bool asSystem, std::function<void(ErrorOr<void>)> done);
-    void requestAccess(std::optional<AccessLevel> level, std::function<void(AuthorizationStatus)> handler);
+    // direct: the handler runs on the answering thread instead of the callback queue
+    // (for the change queue, which may be waited on from the callback queue).
+    void requestAccess(std::optional<AccessLevel> level, std::function<void(AuthorizationStatus)> handler, bool direct = false);
     void answerAuthorization(AuthorizationAnswer answer);
     void notifyObservers(PhotoChange change);
     static AuthorizationStatus statusForLevel(AuthorizationStatus status, std::optional<AccessLevel> level);
@@ -129,6 +131,7 @@ private:
     struct PendingAuthorization {
         std::optional<AccessLevel> level;
         std::function<void(AuthorizationStatus)> handler;
+        bool direct { false };
     };
 
     // Guarded by m_mutex.

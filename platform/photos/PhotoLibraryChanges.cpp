@@ -121,11 +121,12 @@ ErrorOr<void> PhotoLibrary::ensureWriteAccess()
 {
     auto status = authorizationStatusForAccessLevel(AccessLevel::ReadWrite);
     if (status == AuthorizationStatus::NotDetermined) {
-        // The first change asks, as the system does; the answer comes on the callback
-        // queue while this (change) queue waits.
+        // The first change asks, as the system does. The answer is taken directly, not
+        // through the callback queue, which may itself be waiting on this change.
         std::promise<AuthorizationStatus> answered;
         auto answer = answered.get_future();
-        requestAuthorizationForAccessLevel(AccessLevel::ReadWrite, [&answered](AuthorizationStatus result) { answered.set_value(result); });
+        requestAccess(
+            AccessLevel::ReadWrite, [&answered](AuthorizationStatus result) { answered.set_value(result); }, true);
         status = answer.get();
     }
     if (status == AuthorizationStatus::Authorized || status == AuthorizationStatus::Limited)
