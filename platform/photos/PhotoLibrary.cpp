@@ -125,6 +125,12 @@ void PhotoLibrary::setSharedPhotoLibrary(std::shared_ptr<PhotoLibrary> library)
     sharedLibrary() = std::move(library);
 }
 
+void PhotoLibrary::releaseOffLibraryQueues(std::shared_ptr<PhotoLibrary> library)
+{
+    if (library)
+        DispatchQueue::global()->async([library = std::move(library)]() mutable { library.reset(); });
+}
+
 PhotoLibraryConfiguration PhotoLibrary::deviceConfiguration()
 {
     auto settings = DeviceSettings::current();
@@ -366,6 +372,7 @@ void PhotoLibrary::answerAuthorization(AuthorizationAnswer answer)
         change.authorizationChanged = true;
         self->notifyObservers(std::move(change));
         tellQueued(std::move(queued));
+        releaseOffLibraryQueues(std::move(self));
     });
 }
 
@@ -443,6 +450,7 @@ void PhotoLibrary::notifyObservers(PhotoChange change)
                 bool stillRegistered = std::any_of(self->m_observers.begin(), self->m_observers.end(),
                     [&](const auto& other) { return other.lock() == observer; });
                 lock.unlock();
+                releaseOffLibraryQueues(std::move(self));
                 if (!stillRegistered)
                     continue;
             }

@@ -100,6 +100,11 @@ public:
     MediaProber& prober() { return *m_prober; }
     bool canRead() const;
 
+    // Drops a reference on a global queue. Tasks on the library's own queues that hold
+    // the library strongly end with this, so the library (and with it those queues) is
+    // never destroyed by a task of one of its own queues.
+    static void releaseOffLibraryQueues(std::shared_ptr<PhotoLibrary> library);
+
     // Queues: changes (serial), observers (serial), callbacks (serial; change
     // completions, authorisation answers and video results run there).
     std::shared_ptr<DispatchQueue> changeQueue() const { return m_changeQueue; }

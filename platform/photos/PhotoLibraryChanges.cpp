@@ -67,8 +67,9 @@ void PhotoLibrary::performChanges(std::function<void()> changes, std::function<v
 {
     auto self = shared_from_this();
     m_changeQueue->async([self, changes = std::move(changes), completion = std::move(completion)]() mutable {
-        self->runChanges(changes, false, [self, completion = std::move(completion)](ErrorOr<void> result) mutable {
-            self->m_callbackQueue->async([completion = std::move(completion), result = std::move(result)] {
+        auto callbackQueue = self->m_callbackQueue;
+        self->runChanges(changes, false, [&callbackQueue, completion = std::move(completion)](ErrorOr<void> result) mutable {
+            callbackQueue->async([completion = std::move(completion), result = std::move(result)] {
                 if (!completion)
                     return;
                 if (result.isError())
@@ -77,6 +78,8 @@ void PhotoLibrary::performChanges(std::function<void()> changes, std::function<v
                     completion(true, std::nullopt);
             });
         });
+        callbackQueue.reset();
+        releaseOffLibraryQueues(std::move(self));
     });
 }
 
