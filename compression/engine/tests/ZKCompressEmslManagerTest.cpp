@@ -93,7 +93,7 @@ TEST(ZKCompressEmslManager, EstimatesTheOutputOfTheWorkedExamples)
         model->trimDuration = c.source.trimDuration;
         auto factory = factoryFor(c.choice);
         manager->caculateBrimvaleCompressModelForWithFactory(*model, *factory);
-        EXPECT_EQ(model->afterVideoSize, c.expected.size) << model->afterVideoSize.width << " x " << model->afterVideoSize.height;
+        EXPECT_EQ(model->afterVideoSize, c.expected.size) << tov::toString(model->afterVideoSize);
         EXPECT_EQ(model->afterBitRate, c.expected.bitRate);
         EXPECT_EQ(model->afterFrameRate, c.expected.frameRate);
         EXPECT_EQ(model->afterVideoFileSize, c.expected.bytes);
