@@ -6,7 +6,6 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace tov {
 
@@ -119,7 +118,8 @@ bool OperationQueue::isSuspended() const
 void OperationQueue::waitUntilAllOperationsAreFinished()
 {
     if (RunLoop::main().isCurrentThread()) {
-        RunLoop::main().runUntil([this] { return operationCount() == 0; }, std::numeric_limits<double>::max());
+        // About 30 years: "forever" that still fits the wall clock's range.
+        RunLoop::main().runUntil([this] { return operationCount() == 0; }, 1e9);
         return;
     }
     std::unique_lock lock(m_mutex);
