@@ -76,7 +76,8 @@ struct Rect {
     Rect offsetBy(double dx, double dy) const;
     // The smallest rectangle with integer edges that contains this one.
     Rect integral() const;
-    // Null when the two do not overlap (touching edges do not overlap).
+    // Null when the two do not meet; rectangles that only touch give the shared
+    // edge, a rectangle of zero width or height (which intersects() calls no overlap).
     Rect intersection(const Rect& other) const;
     // Null rectangles are ignored; the union of two nulls is null.
     Rect unionWith(const Rect& other) const;

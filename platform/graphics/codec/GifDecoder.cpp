@@ -186,12 +186,18 @@ ErrorOr<std::shared_ptr<Image>> decodeGif(std::span<const uint8_t> data, double 
     std::vector<double> delays;
     int64_t pixels = 0;
     const double timeBase = av_q2d(stream->time_base);
+    bool truncated = false;
 
     auto drain = [&]() -> ErrorOr<void> {
         while (true) {
             const int r = avcodec_receive_frame(codec.get(), frame.get());
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
                 return {};
+            // A broken frame after good ones ends the animation there, as viewers do.
+            if (r < 0 && !frames.empty()) {
+                truncated = true;
+                return {};
+            }
             if (r < 0)
                 return gifError("cannot decode a frame", r);
             pixels += static_cast<int64_t>(frame->width) * frame->height;
@@ -209,12 +215,13 @@ ErrorOr<std::shared_ptr<Image>> decodeGif(std::span<const uint8_t> data, double 
         }
     };
 
-    while ((rc = av_read_frame(format.get(), packet.get())) >= 0) {
+    while (!truncated && (rc = av_read_frame(format.get(), packet.get())) >= 0) {
         const int sent = packet->stream_index == stream->index ? avcodec_send_packet(codec.get(), packet.get()) : 0;
         av_packet_unref(packet.get());
-        // A broken frame after good ones ends the animation there, as viewers do.
-        if (sent < 0)
+        if (sent < 0 && !frames.empty())
             break;
+        if (sent < 0)
+            return gifError("cannot decode a frame", sent);
         auto drained = drain();
         if (drained.isError())
             return drained.releaseError();
