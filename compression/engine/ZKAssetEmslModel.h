@@ -14,14 +14,28 @@
 #include <string>
 
 namespace tov {
-class Asset;
+class PhotoAsset;
 }
 
-class ZKAssetEmslModel {
+class ZKAssetEmslModel : public std::enable_shared_from_this<ZKAssetEmslModel> {
 public:
     static std::shared_ptr<ZKAssetEmslModel> create();
 
-    std::shared_ptr<const tov::Asset> asset;
+    // A new model of the asset: codec 0, duration and pixel size; for a video its file
+    // size, its bit rate from size and duration and the output "mp4"; for a photo its
+    // file size and "png" or "jpg" by its original's extension; frame rate -1.
+    static std::shared_ptr<ZKAssetEmslModel> modelWithAsset(std::shared_ptr<const tov::PhotoAsset> asset);
+
+    // Bits per second of a file of bytes lasting duration seconds, with the bit count
+    // held in single precision; 0 when the duration is not above 0.
+    static uint64_t bitRateForFileSize(uint64_t bytes, double duration);
+
+    // Re-reads the source values of the asset and resets the after values to them.
+    // For a video everything is set on return; for a photo the file size, bit rate
+    // and estimated size follow later on the main queue.
+    void updateAssetModelValue();
+
+    std::shared_ptr<const tov::PhotoAsset> asset;
     // Seconds.
     double duration { 0 };
     // 0 H.264, 1 HEVC.
