@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/ui/ShadowPainter.h"
+#include "platform/ui/TextLayout.h"
 
 namespace tov {
 
@@ -175,6 +176,29 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect)
     cairo_set_source_surface(m_cr, upright->cairoSurface(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_GOOD);
     cairo_paint_with_alpha(m_cr, m_alpha);
+    cairo_restore(m_cr);
+}
+
+void GraphicsContext::drawText(const std::string& text, const Rect& rect, const Font& font, const Color& color,
+    TextAlignment alignment)
+{
+    drawText(AttributedString(text), rect, font, color, alignment);
+}
+
+void GraphicsContext::drawText(const AttributedString& text, const Rect& rect, const Font& font, const Color& color,
+    TextAlignment alignment)
+{
+    TextLayout layout(text, font, color.withAlphaComponent(color.alphaComponent() * m_alpha), rect.width(), 0,
+        LineBreakMode::WordWrap, alignment);
+    cairo_save(m_cr);
+    cairo_rectangle(m_cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+    cairo_clip(m_cr);
+    if (m_shadow) {
+        const Size size = layout.size();
+        ShadowPainter::paint(m_cr, Rect(rect.origin, size), m_shadow->offset, m_shadow->blur, m_shadow->color, m_alpha,
+            [&](cairo_t* sc) { layout.draw(sc, rect.origin); });
+    }
+    layout.draw(m_cr, rect.origin);
     cairo_restore(m_cr);
 }
 

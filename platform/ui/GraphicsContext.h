@@ -18,7 +18,10 @@
 
 namespace tov {
 
+class AttributedString;
+class Font;
 class Image;
+enum class TextAlignment;
 
 class GraphicsContext {
 public:
@@ -58,6 +61,12 @@ public:
 
     // The image upright, stretched into the rectangle.
     void drawImage(const Image& image, const Rect& rect);
+    // Text wrapped into the rectangle (top-aligned, cut off at its bottom) with the
+    // font, colour and alignment; attributed runs override the font and colour.
+    void drawText(const std::string& text, const Rect& rect, const Font& font, const Color& color,
+        TextAlignment alignment);
+    void drawText(const AttributedString& text, const Rect& rect, const Font& font, const Color& color,
+        TextAlignment alignment);
 
 private:
     // Paints the current cairo path with the shadow first, when one is set.
