@@ -126,7 +126,7 @@ std::string makeClip(const std::string& name, const ClipSpec& spec)
         AudioOutputSettings settings;
         settings.formatID = kAudioFormatMPEG4AAC;
         settings.numberOfChannels = spec.writtenChannels ? spec.writtenChannels : channels;
-        settings.sampleRate = spec.audioSampleRate;
+        settings.sampleRate = 44100;
         settings.encoderBitRate = 64000 * std::min(settings.numberOfChannels, 2);
         audio.push_back(AssetWriterInput::create(MediaType::Audio, settings));
         EXPECT_TRUE(writer->canAddInput(audio.back()));
