@@ -25,7 +25,7 @@ public:
     }
     std::mutex mutex;
     std::vector<PhotoChange> changes;
-    std::function<void()> onChange = [] { };
+    std::function<void()> onChange = [] {};
 };
 
 class PhotoLibraryChanges : public PhotoLibraryTest {
@@ -97,7 +97,8 @@ TEST_F(PhotoLibraryChanges, ImageDataBecomesAPhotoWithAGeneratedName)
     std::string identifier;
     ASSERT_FALSE(library->performChangesAndWait([&] {
                             identifier = AssetChangeRequest::creationRequestForAssetFromImageData(makePng(6, 3))->placeholderForCreatedAsset()->localIdentifier;
-                        }).isError());
+                        })
+                     .isError());
     auto asset = PhotoAsset::fetchAssetsWithLocalIdentifiers({ identifier })[0];
     EXPECT_EQ(asset->valueForKey("filename"), "IMG_0001.PNG");
     EXPECT_EQ(asset->pixelWidth, 6);
@@ -110,10 +111,12 @@ TEST_F(PhotoLibraryChanges, TwoAlbumsWithOneTitleAreBothListedAndFoundByTitle)
     std::string second;
     ASSERT_FALSE(library->performChangesAndWait([&] {
                             first = AssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle("Compressed")->placeholderForCreatedAssetCollection()->localIdentifier;
-                        }).isError());
+                        })
+                     .isError());
     ASSERT_FALSE(library->performChangesAndWait([&] {
                             second = AssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle("Compressed")->placeholderForCreatedAssetCollection()->localIdentifier;
-                        }).isError());
+                        })
+                     .isError());
     EXPECT_NE(first, second);
     FetchOptions byTitle;
     byTitle.localizedTitle = "Compressed";
@@ -131,15 +134,14 @@ TEST_F(PhotoLibraryChanges, SmartAlbumsHaveTheirSubtypesAndHiddenAndDeletedOnesS
     std::vector<AssetCollectionSubtype> subtypes;
     for (const auto& album : all)
         subtypes.push_back(album->assetCollectionSubtype);
-    EXPECT_EQ(subtypes, (std::vector<AssetCollectionSubtype> { AssetCollectionSubtype::SmartAlbumUserLibrary, AssetCollectionSubtype::SmartAlbumVideos,
-                            AssetCollectionSubtype::SmartAlbumFavorites, AssetCollectionSubtype::SmartAlbumRecentlyAdded,
-                            AssetCollectionSubtype::SmartAlbumAllHidden, AssetCollectionSubtype::SmartAlbumRecentlyDeleted }));
+    EXPECT_EQ(subtypes, (std::vector<AssetCollectionSubtype> { AssetCollectionSubtype::SmartAlbumUserLibrary, AssetCollectionSubtype::SmartAlbumVideos, AssetCollectionSubtype::SmartAlbumFavorites, AssetCollectionSubtype::SmartAlbumRecentlyAdded, AssetCollectionSubtype::SmartAlbumAllHidden, AssetCollectionSubtype::SmartAlbumRecentlyDeleted }));
 
     std::string hidden = createAsset(writeFixture("a.png", makePng(4, 4)));
     std::string shown = createAsset(writeFixture("b.png", makePng(4, 4)));
     ASSERT_FALSE(library->performChangesAndWait([&] {
                             AssetChangeRequest::changeRequestForAsset(*PhotoAsset::fetchAssetsWithLocalIdentifiers({ hidden })[0])->setHidden(true);
-                        }).isError());
+                        })
+                     .isError());
     EXPECT_EQ(smartAlbum(AssetCollectionSubtype::SmartAlbumAllHidden)->estimatedAssetCount, 1u);
     EXPECT_EQ(smartAlbum(AssetCollectionSubtype::SmartAlbumUserLibrary)->estimatedAssetCount, 1u);
     EXPECT_EQ(smartAlbum(AssetCollectionSubtype::SmartAlbumRecentlyAdded)->estimatedAssetCount, 1u);
@@ -157,7 +159,8 @@ TEST_F(PhotoLibraryChanges, DeleteAsksTellsObserversLeavesAlbumsAndCanBeRestored
                             auto request = AssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle("Trips");
                             request->addAssetsWithIdentifiers({ identifier });
                             album = request->placeholderForCreatedAssetCollection()->localIdentifier;
-                        }).isError());
+                        })
+                     .isError());
     auto asset = PhotoAsset::fetchAssetsWithLocalIdentifiers({ identifier })[0];
     EXPECT_EQ(AssetCollection::fetchAssetCollectionsContainingAsset(*asset, AssetCollectionType::Album).count(), 1u);
     ASSERT_TRUE(runMainUntil([&] { return observer->count() == 2; }));
@@ -231,6 +234,21 @@ TEST_F(PhotoLibraryChanges, ObserversRunOffMainAndMayUnregisterOthersDuringACall
     EXPECT_EQ(second->count(), 0u);
     EXPECT_EQ(observer->count(), 1u);
     EXPECT_FALSE(ranOnMain);
+}
+
+TEST_F(PhotoLibraryChanges, AnObserverMayPerformChangesFromItsCallback)
+{
+    std::string path = writeFixture("echo.png", makePng(4, 4));
+    std::atomic<bool> nestedSucceeded { false };
+    observer->onChange = [&] {
+        if (observer->changes.size() != 1)
+            return;
+        nestedSucceeded = !library->performChangesAndWait([&] { AssetChangeRequest::creationRequestForAssetFromImageAtFileURL(path); }).isError();
+    };
+    createAsset(path);
+    ASSERT_TRUE(runMainUntil([&] { return observer->count() == 2; }));
+    EXPECT_TRUE(nestedSucceeded);
+    EXPECT_EQ(PhotoAsset::fetchAssetsWithOptions().count(), 2u);
 }
 
 TEST_F(PhotoLibraryChanges, AnObserverDestroyedBeforeAChangeIsSkipped)

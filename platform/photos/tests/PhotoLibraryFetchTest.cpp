@@ -44,7 +44,8 @@ protected:
             ASSERT_EQ(assets.count(), 1u);
             ASSERT_FALSE(library->performChangesAndWait([&] {
                                     AssetChangeRequest::changeRequestForAsset(*assets[0])->setCreationDate(date);
-                                }).isError());
+                                })
+                             .isError());
         }
     }
 
@@ -149,7 +150,8 @@ TEST_F(PhotoLibraryFetch, TitlesAndNamesWithQuotesSlashesAndDotsAreKeptAsData)
     ASSERT_FALSE(library->performChangesAndWait([&] {
                             auto album = AssetCollectionChangeRequest::creationRequestForAssetCollectionWithTitle(title);
                             album->addAssetsWithIdentifiers({ identifier });
-                        }).isError());
+                        })
+                     .isError());
 
     FetchOptions byTitle;
     byTitle.localizedTitle = title;
