@@ -121,7 +121,3 @@ void ZKCompressEmslManager::caculateBrimvaleCompressModelForWithFactory(ZKAssetE
     model.afterVideoFileSize = ZKEngineNumbers::truncToUInt64(bytes);
     model.outputFormat = factory.formatParameter ? factory.formatParameter->selectedOption : std::string();
 }
-
-void ZKCompressEmslManager::setupAudioSession() const
-{
-}

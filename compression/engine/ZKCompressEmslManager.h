@@ -27,9 +27,6 @@ public:
     // The normal mode's share of the source bit rate by quality index; 0.85 outside 0..5.
     float currSelectedPercentForIndex(int64_t index) const;
 
-    // Prepares the shared audio session for playback before previews play sound.
-    void setupAudioSession() const;
-
 private:
     ZKCompressEmslManager() = default;
 };
