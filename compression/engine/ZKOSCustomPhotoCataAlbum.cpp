@@ -229,9 +229,9 @@ void saveObjectWithLocationCreationDateWithTypeToAlbumCompletionFailure(const st
 void saveObjectWithTypeToAlbumCompletion(const std::shared_ptr<tov::PhotoLibrary>& library, const SaveObject& object,
     uint64_t type, const std::string& albumTitle, ResultCompletion completion)
 {
-    auto report = [completion](bool success, std::optional<tov::Error> error) {
+    auto report = [completion](bool success, const std::optional<tov::Error>& error) {
         if (completion)
-            completion(success, std::move(error));
+            completion(success, error);
     };
     if (!canAccessPhotoAlbum(*library))
         return report(false, noAccessError());
