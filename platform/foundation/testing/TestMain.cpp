@@ -1,8 +1,10 @@
 // The main() of every test binary: the test thread is the main thread, the main run
-// loop runs on a virtual clock, and each test starts with an empty loop.
+// loop runs on a virtual clock, each test starts with an empty loop and runs in a
+// temporary device home of its own.
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/testing/TemporaryDeviceHome.h"
 #include "platform/foundation/testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,7 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     tov::RunLoop::main().bindToCurrentThread();
+    tov::test::TemporaryDeviceHome::install();
     testing::UnitTest::GetInstance()->listeners().Append(new LoopResetListener);
     return RUN_ALL_TESTS();
 }
