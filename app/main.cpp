@@ -1,11 +1,127 @@
-// Process entry of the app.
+// Process entry of the app: picks the device (its folder and settings), makes the
+// folder's layout, and says where it is.
 
-#include "platform/foundation/Log.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/photos/PhotoLibraryImporter.h"
 
-int main(int, char**)
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage = "usage: tovanique [--home PATH] [--device key=value]...\n"
+                               "       tovanique [--home PATH] [--device key=value]... --import FILE_OR_FOLDER...\n"
+                               "  --home PATH          the device folder (default: $TOVANIQUE_HOME, else\n"
+                               "                       ${XDG_DATA_HOME:-$HOME/.local/share}/tovanique)\n"
+                               "  --device key=value   a device setting; beats TOVANIQUE_DEVICE_<KEY> and\n"
+                               "                       the device folder's device.json\n";
+
+struct Options {
+    std::optional<std::string> home;
+    std::map<std::string, std::string> deviceSettings;
+};
+
+// Accepts "--name value" and "--name=value". Returns false after printing the problem.
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        }
+        std::string name = argument;
+        std::optional<std::string> value;
+        if (auto equals = argument.find('='); argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        }
+        if (name != "--home" && name != "--device") {
+            std::fprintf(stderr, "tovanique: unknown option \"%s\"\n%s", argument.c_str(), kUsage);
+            return false;
+        }
+        if (!value) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tovanique: %s needs a value\n%s", name.c_str(), kUsage);
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (name == "--home") {
+            if (value->empty()) {
+                std::fprintf(stderr, "tovanique: --home needs a folder\n");
+                return false;
+            }
+            options.home = *value;
+            continue;
+        }
+        auto assignment = tov::DeviceSettings::parseAssignment(*value);
+        if (assignment.isError()) {
+            std::fprintf(stderr, "tovanique: %s\n", assignment.error().localizedDescription().c_str());
+            return false;
+        }
+        options.deviceSettings[assignment->first] = assignment->second;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
 {
     tov::RunLoop::main().bindToCurrentThread();
-    tov::logLine("tovanique: starting");
+    // Photo import: everything after --import is a file or folder to copy into the
+    // device's photo library; the options before it choose the device.
+    int importAt = argc;
+    for (int i = 1; i < argc && importAt == argc; ++i) {
+        if (std::string(argv[i]) == "--import")
+            importAt = i;
+    }
+
+    Options options;
+    if (!parseOptions(importAt, argv, options))
+        return 2;
+
+    if (options.home)
+        tov::Sandbox::setHome(*options.home);
+    auto sandbox = tov::Sandbox::current();
+    if (auto created = sandbox->createFolders(); created.isError()) {
+        std::fprintf(stderr, "tovanique: cannot make the device folder %s: %s\n", sandbox->home().c_str(),
+            created.error().localizedDescription().c_str());
+        return 1;
+    }
+
+    auto settings = tov::DeviceSettings::load(sandbox->deviceSettingsFile(), tov::DeviceSettings::processEnvironment(), options.deviceSettings);
+    if (settings.isError()) {
+        std::fprintf(stderr, "tovanique: %s\n", settings.error().localizedDescription().c_str());
+        return 1;
+    }
+    tov::DeviceSettings::setCurrent(settings.releaseValue());
+    auto device = tov::Device::current();
+    if (!device.preferredLanguages.empty())
+        tov::Locale::setPreferredLanguagesOverride(device.preferredLanguages);
+    if (!device.region.empty())
+        tov::Locale::setRegionOverride(device.region);
+    if (auto identifier = tov::Bundle::main()->bundleIdentifier(); !identifier.empty())
+        tov::UserDefaults::setStandardDomainName(identifier);
+
+    if (importAt < argc)
+        return tov::PhotoLibraryImporter::runCommand(std::vector<std::string>(argv + importAt + 1, argv + argc));
+
+    std::printf("Device folder: %s\n", sandbox->home().c_str());
+    std::printf("Device: %s, %gx%g points at scale %g, system %s, model %s, language %s\n",
+        device.idiom == tov::DeviceIdiom::Tablet ? "tablet" : "phone", device.screenWidth, device.screenHeight,
+        device.scale, device.systemVersion.c_str(), device.model.c_str(), tov::Locale::current().localeIdentifier().c_str());
+    std::printf("Preferences: %s\n", tov::UserDefaults::standard()->file().c_str());
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "frame/ZKStringFormat.h"
 
 #include "frame/ZKTextTrimming.h"
+#include "platform/foundation/DateFormatter.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/MD5.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/TextEncoding.h"
@@ -170,6 +172,18 @@ std::string percentIntegerForFloat(float value)
     else
         percent = static_cast<long>(scaled);
     return format("%ld%%", percent);
+}
+
+std::string dateDisplayStringForDate(std::chrono::system_clock::time_point date)
+{
+    using tov::DateFormatter;
+    return DateFormatter::format(date, DateFormatter::Style::Short, DateFormatter::Style::None, tov::Locale::current());
+}
+
+std::string dateTimeDisplayStringForDate(std::chrono::system_clock::time_point date)
+{
+    using tov::DateFormatter;
+    return DateFormatter::format(date, DateFormatter::Style::Short, DateFormatter::Style::Medium, tov::Locale::current());
 }
 
 std::string md5ForString(std::string_view text)

@@ -6,6 +6,7 @@
 // Stateless; any thread. No helper divides by zero or turns a NaN or an infinity
 // into an integer.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,11 @@ int64_t durationSeondAntiFormat(std::string_view time);
 // "%ld%%" of value x 100 truncated: 0.5 gives "50%". NaN gives "0%"; values beyond
 // the integer range are clamped to it.
 std::string percentIntegerForFloat(float value);
+
+// The locale's short date without time ("1/2/24" in US English), in local time.
+std::string dateDisplayStringForDate(std::chrono::system_clock::time_point date);
+// The short date with the medium time style ("1/2/24, 3:04:05 PM"), in local time.
+std::string dateTimeDisplayStringForDate(std::chrono::system_clock::time_point date);
 
 // MD5 of the UTF-8 bytes as 32 lower-case hexadecimal digits.
 std::string md5ForString(std::string_view text);

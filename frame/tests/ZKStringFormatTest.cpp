@@ -1,5 +1,7 @@
 #include "frame/ZKStringFormat.h"
 
+#include "platform/foundation/Locale.h"
+
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -194,4 +196,20 @@ TEST(ZKStringFormat, NamesDecodeAsUtf8OrElseAsGb18030)
     EXPECT_EQ(stringWithUTF8ORGBKString("\xE8\xA7\x86\xE9\xA2\x91.mp4"), "\xE8\xA7\x86\xE9\xA2\x91.mp4");
     // "视频" in GB 18030.
     EXPECT_EQ(stringWithUTF8ORGBKString("\xCA\xD3\xC6\xB5.mp4"), "\xE8\xA7\x86\xE9\xA2\x91.mp4");
+}
+
+TEST(ZKStringFormat, DatesUseTheLocalesShortDateAndMediumTime)
+{
+    tov::Locale::setPreferredLanguagesOverride(std::vector<std::string> { "en-US" });
+    tov::Locale::setRegionOverride("US");
+    // Noon UTC keeps the calendar day in every time zone from -11 to +11.
+    auto date = std::chrono::sys_days { std::chrono::year { 2024 } / 1 / 2 } + std::chrono::hours { 12 };
+    std::string day = dateDisplayStringForDate(date);
+    std::string dayAndTime = dateTimeDisplayStringForDate(date);
+    tov::Locale::setPreferredLanguagesOverride(std::nullopt);
+    tov::Locale::setRegionOverride(std::nullopt);
+
+    EXPECT_EQ(day, "1/2/24");
+    EXPECT_TRUE(dayAndTime.starts_with("1/2/24, ")) << dayAndTime;
+    EXPECT_TRUE(dayAndTime.ends_with(" AM") || dayAndTime.ends_with(" PM")) << dayAndTime;
 }

@@ -37,6 +37,12 @@ inline constexpr const char* kProfileLevelH264HighAutoLevel = "H264_High_AutoLev
 inline constexpr const char* kProfileLevelHEVCMainAutoLevel = "HEVC_Main_AutoLevel";
 inline constexpr const char* kProfileLevelHEVCMain10AutoLevel = "HEVC_Main10_AutoLevel";
 
+// Encoder speed presets. "veryfast" is the speed/size balance the compression
+// benchmark measures against: slower presets shrink files by a few percent at
+// several times the time, faster ones lose visibly at phone bit rates.
+inline constexpr const char* kX264Preset = "veryfast";
+inline constexpr const char* kX265Preset = "veryfast";
+
 // Colour primaries.
 inline constexpr const char* kColorPrimariesITU_R_709_2 = "ITU_R_709_2";
 inline constexpr const char* kColorPrimariesITU_R_2020 = "ITU_R_2020";

@@ -6,9 +6,9 @@
 // applies every request of one block in one transaction after the block returns.
 // Making a request outside a change block is a programmer error.
 
-#include "platform/photos/PhotoAsset.h"
 #include "platform/photos/GeoLocation.h"
 #include "platform/photos/ObjectPlaceholder.h"
+#include "platform/photos/PhotoAsset.h"
 
 #include <cstdint>
 #include <memory>

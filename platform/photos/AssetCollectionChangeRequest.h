@@ -5,9 +5,9 @@
 // created in the same block (by its placeholder) can join an album at once. Making a
 // request outside a change block is a programmer error.
 
-#include "platform/photos/PhotoAsset.h"
 #include "platform/photos/AssetCollection.h"
 #include "platform/photos/ObjectPlaceholder.h"
+#include "platform/photos/PhotoAsset.h"
 
 #include <memory>
 #include <optional>

@@ -22,7 +22,7 @@ std::vector<AssetResource> AssetResource::assetResourcesForAsset(const PhotoAsse
     AssetResource resource;
     resource.type = record.mediaType == AssetMediaType::Video ? AssetResourceType::Video
         : record.mediaType == AssetMediaType::Audio           ? AssetResourceType::Audio
-                                                         : AssetResourceType::Photo;
+                                                              : AssetResourceType::Photo;
     resource.assetLocalIdentifier = record.localIdentifier;
     resource.originalFilename = record.originalFilename;
     resource.uniformTypeIdentifier = record.uniformTypeIdentifier;

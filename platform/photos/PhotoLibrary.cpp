@@ -1,6 +1,8 @@
 #include "platform/photos/PhotoLibrary.h"
 
+#include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/photos/DefaultMediaProber.h"
 #include "platform/photos/PhotoChange.h"
 #include "platform/photos/internal/FileStore.h"
@@ -28,6 +30,12 @@ std::shared_ptr<PhotoLibrary>& sharedLibrary()
 {
     static std::shared_ptr<PhotoLibrary> library;
     return library;
+}
+// Whether the shared library was opened from the current device (and so follows it).
+bool& sharedLibraryFollowsDevice()
+{
+    static bool follows = false;
+    return follows;
 }
 
 double wallNow()
@@ -92,13 +100,60 @@ ErrorOr<std::shared_ptr<PhotoLibrary>> PhotoLibrary::open(PhotoLibraryConfigurat
 std::shared_ptr<PhotoLibrary> PhotoLibrary::sharedPhotoLibrary()
 {
     std::lock_guard lock(sharedMutex());
-    return sharedLibrary();
+    auto& library = sharedLibrary();
+    if (library && !sharedLibraryFollowsDevice())
+        return library;
+    std::string root = Sandbox::current()->photosDirectory().string();
+    if (library && library->configuration().rootPath == root)
+        return library;
+    auto configuration = deviceConfiguration();
+    auto opened = open(configuration);
+    if (opened.isError()) {
+        logLine("PhotoLibrary: cannot open the photo library at " + root + ": " + opened.error().toString());
+        library = nullptr;
+        return nullptr;
+    }
+    library = opened.releaseValue();
+    sharedLibraryFollowsDevice() = true;
+    return library;
 }
 
 void PhotoLibrary::setSharedPhotoLibrary(std::shared_ptr<PhotoLibrary> library)
 {
     std::lock_guard lock(sharedMutex());
+    sharedLibraryFollowsDevice() = false;
     sharedLibrary() = std::move(library);
+}
+
+PhotoLibraryConfiguration PhotoLibrary::deviceConfiguration()
+{
+    auto settings = DeviceSettings::current();
+    PhotoLibraryConfiguration configuration;
+    configuration.rootPath = Sandbox::current()->photosDirectory().string();
+    static const std::map<std::string, AuthorizationStatus> kStatuses {
+        { "not_determined", AuthorizationStatus::NotDetermined },
+        { "restricted", AuthorizationStatus::Restricted },
+        { "denied", AuthorizationStatus::Denied },
+        { "authorized", AuthorizationStatus::Authorized },
+        { "limited", AuthorizationStatus::Limited },
+    };
+    std::string status = settings->string("photos_authorization", "authorized");
+    if (auto it = kStatuses.find(status); it != kStatuses.end())
+        configuration.initialAuthorization = it->second;
+    else
+        logLine("PhotoLibrary: unknown photos_authorization \"" + status + "\"; using authorized");
+    for (const auto& name : settings->stringList("photos_limited_files"))
+        configuration.limitedOriginalFilenames.insert(name);
+    for (const auto& name : settings->stringList("photos_cloud_only_files")) {
+        if (name == "*")
+            configuration.cloudOnlyEverything = true;
+        else
+            configuration.cloudOnlyOriginalFilenames.insert(name);
+    }
+    configuration.cloudDownloadSeconds = std::max(0.0, settings->number("photos_cloud_download_seconds", configuration.cloudDownloadSeconds));
+    configuration.cloudDownloadsFail = settings->boolean("photos_cloud_downloads_fail", false);
+    configuration.applicationName = settings->string("app_name", configuration.applicationName);
+    return configuration;
 }
 
 ErrorOr<void> PhotoLibrary::prepareOnOpen()

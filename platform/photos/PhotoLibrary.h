@@ -9,10 +9,10 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ErrorOr.h"
-#include "platform/photos/PhotoAsset.h"
 #include "platform/photos/AssetCollection.h"
 #include "platform/photos/AuthorizationPrompt.h"
 #include "platform/photos/ConfirmationPrompt.h"
+#include "platform/photos/PhotoAsset.h"
 #include "platform/photos/PhotoLibraryChangeObserver.h"
 #include "platform/photos/PhotoLibraryConfiguration.h"
 #include "platform/photos/internal/AssetQuery.h"
@@ -37,10 +37,17 @@ public:
     static ErrorOr<std::shared_ptr<PhotoLibrary>> open(PhotoLibraryConfiguration configuration);
     ~PhotoLibrary();
 
-    // The library the app's code reaches through the platform's class methods; set
-    // once at start (and per test). nullptr until set.
+    // The library the app's code reaches through the platform's class methods. Unless
+    // one was set, it is the current device's library (Sandbox photos/ folder, device
+    // settings), opened on first use and again when the current device changes;
+    // nullptr (with a console line) when it cannot be opened.
     static std::shared_ptr<PhotoLibrary> sharedPhotoLibrary();
     static void setSharedPhotoLibrary(std::shared_ptr<PhotoLibrary> library);
+    // The current device's configuration. Device settings: photos_authorization
+    // (not_determined, restricted, denied, authorized, limited), photos_limited_files,
+    // photos_cloud_only_files ("*" for every file), photos_cloud_download_seconds,
+    // photos_cloud_downloads_fail, app_name.
+    static PhotoLibraryConfiguration deviceConfiguration();
 
     const PhotoLibraryConfiguration& configuration() const { return m_configuration; }
 
@@ -67,6 +74,9 @@ public:
     // The same, waiting for the outcome. Safe on the main thread (the main loop keeps
     // turning meanwhile, so a prompt can be answered) and inside a completion.
     ErrorOr<void> performChangesAndWait(std::function<void()> changes);
+    // For the platform's own tools (the importer): applies changes without asking for
+    // access or confirmation, as the system itself may.
+    ErrorOr<void> performSystemChangesAndWait(std::function<void()> changes);
 
     void registerChangeObserver(std::weak_ptr<PhotoLibraryChangeObserver> observer);
     void unregisterChangeObserver(const PhotoLibraryChangeObserver* observer);
@@ -100,10 +110,10 @@ private:
     ErrorOr<void> prepareOnOpen();
     ErrorOr<void> applyCloudSettings();
     ErrorOr<void> moveStoredFile(const AssetRecord& record, bool toCloud);
-    ErrorOr<PhotoChange> apply(ChangeTransaction& transaction);
+    ErrorOr<PhotoChange> apply(ChangeTransaction& transaction, bool asSystem);
     ErrorOr<void> ensureWriteAccess();
     ErrorOr<void> confirmDeletion(const std::vector<std::string>& identifiers);
-    void runChanges(const std::function<void()>& changes, std::function<void(ErrorOr<void>)> done);
+    void runChanges(const std::function<void()>& changes, bool asSystem, std::function<void(ErrorOr<void>)> done);
     void requestAccess(std::optional<AccessLevel> level, std::function<void(AuthorizationStatus)> handler);
     void answerAuthorization(AuthorizationAnswer answer);
     void notifyObservers(PhotoChange change);

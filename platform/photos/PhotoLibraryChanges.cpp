@@ -67,7 +67,7 @@ void PhotoLibrary::performChanges(std::function<void()> changes, std::function<v
 {
     auto self = shared_from_this();
     m_changeQueue->async([self, changes = std::move(changes), completion = std::move(completion)]() mutable {
-        self->runChanges(changes, [self, completion = std::move(completion)](ErrorOr<void> result) mutable {
+        self->runChanges(changes, false, [self, completion = std::move(completion)](ErrorOr<void> result) mutable {
             self->m_callbackQueue->async([completion = std::move(completion), result = std::move(result)] {
                 if (!completion)
                     return;
@@ -84,12 +84,21 @@ ErrorOr<void> PhotoLibrary::performChangesAndWait(std::function<void()> changes)
 {
     ErrorOr<void> outcome;
     m_changeQueue->sync([&] {
-        runChanges(changes, [&](ErrorOr<void> result) { outcome = std::move(result); });
+        runChanges(changes, false, [&](ErrorOr<void> result) { outcome = std::move(result); });
     });
     return outcome;
 }
 
-void PhotoLibrary::runChanges(const std::function<void()>& changes, std::function<void(ErrorOr<void>)> done)
+ErrorOr<void> PhotoLibrary::performSystemChangesAndWait(std::function<void()> changes)
+{
+    ErrorOr<void> outcome;
+    m_changeQueue->sync([&] {
+        runChanges(changes, true, [&](ErrorOr<void> result) { outcome = std::move(result); });
+    });
+    return outcome;
+}
+
+void PhotoLibrary::runChanges(const std::function<void()>& changes, bool asSystem, std::function<void(ErrorOr<void>)> done)
 {
     ChangeTransaction transaction;
     {
@@ -97,7 +106,7 @@ void PhotoLibrary::runChanges(const std::function<void()>& changes, std::functio
         if (changes)
             changes();
     }
-    auto change = apply(transaction);
+    auto change = apply(transaction, asSystem);
     if (change.isError()) {
         logLine("PhotoLibrary: change failed: " + change.error().toString());
         done(change.releaseError());
@@ -168,14 +177,16 @@ ErrorOr<void> PhotoLibrary::confirmDeletion(const std::vector<std::string>& iden
     return {};
 }
 
-ErrorOr<PhotoChange> PhotoLibrary::apply(ChangeTransaction& transaction)
+ErrorOr<PhotoChange> PhotoLibrary::apply(ChangeTransaction& transaction, bool asSystem)
 {
     PhotoChange change;
     if (transaction.isEmpty())
         return change;
-    TRY(ensureWriteAccess());
-    if (!transaction.deletedAssets.empty())
-        TRY(confirmDeletion(transaction.deletedAssets));
+    if (!asSystem) {
+        TRY(ensureWriteAccess());
+        if (!transaction.deletedAssets.empty())
+            TRY(confirmDeletion(transaction.deletedAssets));
+    }
 
     double now = wallNow();
     std::vector<StagedAsset> staged;
@@ -240,7 +251,7 @@ ErrorOr<PhotoChange> PhotoLibrary::apply(ChangeTransaction& transaction)
             std::snprintf(text, sizeof text, "IMG_%04lld.", static_cast<long long>(nextImageNumber++ % 10000));
             originalFilename = text + extension;
         }
-        struct stat info {};
+        struct stat info { };
         ::stat(item.stagedPath.c_str(), &info);
 
         AssetRecord& record = staged.back().record;
@@ -273,12 +284,14 @@ ErrorOr<PhotoChange> PhotoLibrary::apply(ChangeTransaction& transaction)
     }
 
     std::vector<AssetRecord> purged;
+    bool limited = authorizationStatusForAccessLevel(AccessLevel::ReadWrite) == AuthorizationStatus::Limited;
     TRY(m_index->begin());
     auto result = [&]() -> ErrorOr<void> {
         for (auto& item : staged) {
             TRY(m_index->insertAsset(item.record));
-            // Assets the app creates are shared with it even under limited access.
-            TRY(m_index->addAllowedIdentifier(item.record.localIdentifier));
+            // Under limited access, what the app creates is shared with it at once.
+            if (limited)
+                TRY(m_index->addAllowedIdentifier(item.record.localIdentifier));
             change.insertedAssetIdentifiers.insert(item.record.localIdentifier);
         }
         if (nextImageNumber != firstImageNumber)

@@ -3,8 +3,16 @@
 #include "platform/media/MediaConstants.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <mutex>
 
 namespace tov::ff {
+
+void initialize()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(std::getenv("TOV_MEDIA_FFMPEG_LOG") ? AV_LOG_INFO : AV_LOG_ERROR); });
+}
 
 FramePtr makeFrame() { return FramePtr(av_frame_alloc()); }
 

@@ -65,6 +65,9 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
 using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphDeleter>;
 using AudioFifoPtr = std::unique_ptr<AVAudioFifo, AudioFifoDeleter>;
 
+// Once per process: FFmpeg logs only errors, unless TOV_MEDIA_FFMPEG_LOG is set.
+void initialize();
+
 FramePtr makeFrame();
 PacketPtr makePacket();
 // A new reference to the same frame data (av_frame_ref); null on allocation failure.

@@ -7,6 +7,7 @@ namespace tov::ff {
 
 ErrorOr<std::unique_ptr<InputFile>> InputFile::open(const std::string& path)
 {
+    initialize();
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
         return makeMediaError(kMediaErrorNoSuchFile, "The file does not exist: " + path, path);

@@ -52,7 +52,7 @@ ErrorOr<void> copyFileExclusive(const std::string& source, const std::string& de
     int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return Error::fromErrno(errno, source);
-    struct stat info {};
+    struct stat info { };
     if (::fstat(in, &info) != 0) {
         int err = errno;
         ::close(in);

@@ -1,0 +1,63 @@
+#pragma once
+
+// The running application: its delegate, its key window, its life-cycle state and
+// the device switches the app may flip (idle timer, status-bar orientation).
+// Window hosts and the test driver report the life-cycle events (focus, minimise,
+// restore, close); the application keeps the state and tells the delegate once per
+// real change (a second "become active" while active says nothing).
+// Main thread only; one shared instance. The delegate is held weakly.
+
+#include "platform/ui/ApplicationDelegate.h"
+
+#include <memory>
+
+namespace tov {
+
+class Window;
+
+enum class ApplicationState { NotRunning,
+    Inactive,
+    Active,
+    Background };
+
+// The phone's interface orientations, numbered as the platform numbers them.
+enum class InterfaceOrientation { Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeRight = 3,
+    LandscapeLeft = 4 };
+
+class Application {
+public:
+    static Application& shared();
+
+    void setDelegate(std::weak_ptr<ApplicationDelegate> delegate) { m_delegate = std::move(delegate); }
+    std::shared_ptr<ApplicationDelegate> delegate() const { return m_delegate.lock(); }
+
+    std::shared_ptr<Window> keyWindow() const { return m_keyWindow; }
+    void setKeyWindow(std::shared_ptr<Window> window) { m_keyWindow = std::move(window); }
+
+    ApplicationState state() const { return m_state; }
+    // Life-cycle events, as hosts report them.
+    void launch();
+    void becomeActive();
+    void resignActive();
+    void enterBackground();
+    void enterForeground();
+    void terminate();
+
+    bool idleTimerDisabled { false };
+    InterfaceOrientation statusBarOrientation { InterfaceOrientation::Portrait };
+    double statusBarHeight() const;
+
+    // Back to a fresh, not-running application (between tests).
+    void reset();
+
+private:
+    Application() = default;
+
+    std::weak_ptr<ApplicationDelegate> m_delegate;
+    std::shared_ptr<Window> m_keyWindow;
+    ApplicationState m_state { ApplicationState::NotRunning };
+};
+
+} // namespace tov

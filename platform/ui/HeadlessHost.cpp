@@ -1,0 +1,33 @@
+#include "platform/ui/HeadlessHost.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+namespace tov {
+
+ErrorOr<std::unique_ptr<Snapshot>> HeadlessHost::render(Window& window, double scale)
+{
+    if (scale <= 0)
+        scale = Screen::main().scale();
+    window.updateIfNeeded();
+    auto snapshot = TRY(Snapshot::create(window.bounds().size, scale));
+    cairo_t* cr = cairo_create(snapshot->surface());
+    // The window's frame origin is where the screen starts.
+    const Rect frame = window.frame();
+    cairo_translate(cr, -frame.minX(), -frame.minY());
+    window.render(cr);
+    cairo_destroy(cr);
+    return snapshot;
+}
+
+ErrorOr<void> HeadlessHost::writeKeyWindowPNG(const std::string& path, double scale)
+{
+    auto window = Application::shared().keyWindow();
+    if (!window)
+        return Error::make("TOVUIErrorDomain", 4, "There is no key window to render.");
+    auto snapshot = TRY(render(*window, scale));
+    return snapshot->writePNG(path);
+}
+
+} // namespace tov

@@ -1,0 +1,173 @@
+#include "platform/ui/Label.h"
+
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/SystemColor.h"
+
+#include <cmath>
+
+namespace tov {
+
+namespace {
+
+// The platform's default label font size.
+constexpr double kDefaultFontSize = 17;
+// Shrink-to-fit tries sizes this far apart (in points) between the full size and
+// the minimum.
+constexpr double kShrinkStep = 0.5;
+
+}
+
+std::shared_ptr<Label> Label::create(const Rect& frame)
+{
+    return make<Label>(frame);
+}
+
+Label::Label()
+    : m_font(Font::systemFont(kDefaultFontSize))
+    , m_textColor(SystemColor::label())
+{
+    userInteractionEnabled = false;
+    setContentMode(ContentMode::Redraw);
+}
+
+void Label::changed()
+{
+    setNeedsDisplay();
+    if (auto parent = superview())
+        parent->setNeedsLayout();
+}
+
+void Label::setText(const std::string& text)
+{
+    m_text = AttributedString(text);
+    changed();
+}
+
+void Label::setAttributedText(const AttributedString& text)
+{
+    m_text = text;
+    changed();
+}
+
+void Label::setFont(const Font& font)
+{
+    m_font = font;
+    changed();
+}
+
+void Label::setTextColor(const Color& color)
+{
+    m_textColor = color;
+    setNeedsDisplay();
+}
+
+void Label::setTextAlignment(TextAlignment alignment)
+{
+    m_alignment = alignment;
+    setNeedsDisplay();
+}
+
+void Label::setNumberOfLines(int lines)
+{
+    m_numberOfLines = std::max(0, lines);
+    changed();
+}
+
+void Label::setLineBreakMode(LineBreakMode mode)
+{
+    m_lineBreakMode = mode;
+    changed();
+}
+
+void Label::setAdjustsFontSizeToFitWidth(bool adjusts)
+{
+    m_adjustsFontSize = adjusts;
+    setNeedsDisplay();
+}
+
+void Label::setMinimumScaleFactor(double factor)
+{
+    m_minimumScaleFactor = std::clamp(factor, 0.0, 1.0);
+    setNeedsDisplay();
+}
+
+std::unique_ptr<TextLayout> Label::layoutFor(double width, double fontSize) const
+{
+    // Attributed runs with their own font keep it, scaled like the label's.
+    AttributedString text = m_text;
+    if (fontSize != m_font.pointSize()) {
+        AttributedString scaled(text.string());
+        const double factor = fontSize / m_font.pointSize();
+        for (const auto& run : text.runs()) {
+            if (run.color)
+                scaled.addColor(*run.color, run.start, run.length);
+            if (run.font)
+                scaled.addFont(run.font->withSize(run.font->pointSize() * factor), run.start, run.length);
+        }
+        text = scaled;
+    }
+    return std::make_unique<TextLayout>(text, m_font.withSize(fontSize), m_textColor, width, m_numberOfLines,
+        m_lineBreakMode, m_alignment);
+}
+
+double Label::effectiveFontSize() const
+{
+    const double full = m_font.pointSize();
+    if (!m_adjustsFontSize || m_minimumScaleFactor <= 0 || m_minimumScaleFactor >= 1 || m_text.string().empty())
+        return full;
+    const Size box = bounds().size;
+    const double minimum = full * m_minimumScaleFactor;
+    auto fits = [&](double size) {
+        if (m_numberOfLines == 1)
+            return layoutFor(0, size)->size().width <= box.width;
+        auto layout = std::make_unique<TextLayout>(m_text, m_font.withSize(size), m_textColor, box.width, 0,
+            LineBreakMode::WordWrap, m_alignment);
+        return layout->size().height <= box.height && (m_numberOfLines == 0 || layout->lineCount() <= m_numberOfLines);
+    };
+    if (fits(full))
+        return full;
+    if (m_numberOfLines == 1) {
+        // One line shrinks in proportion first, then steps down while it still overflows.
+        const double natural = layoutFor(0, full)->size().width;
+        double size = std::max(minimum, std::floor(full * box.width / natural / kShrinkStep) * kShrinkStep);
+        while (size > minimum && !fits(size))
+            size = std::max(minimum, size - kShrinkStep);
+        return size;
+    }
+    double size = full;
+    while (size > minimum && !fits(size))
+        size = std::max(minimum, size - kShrinkStep);
+    return size;
+}
+
+bool Label::isTruncated() const
+{
+    return layoutFor(bounds().width(), effectiveFontSize())->isTruncated();
+}
+
+Size Label::sizeThatFits(Size size) const
+{
+    if (m_text.string().empty())
+        return { 0, 0 };
+    const double width = m_numberOfLines == 1 ? 0 : size.width;
+    return layoutFor(width, m_font.pointSize())->size();
+}
+
+Size Label::intrinsicContentSize() const
+{
+    return sizeThatFits({ m_numberOfLines == 1 ? 0 : bounds().width(), 0 });
+}
+
+void Label::drawRect(GraphicsContext& context, const Rect&)
+{
+    if (m_text.string().empty())
+        return;
+    const Rect b = bounds();
+    auto layout = layoutFor(b.width(), effectiveFontSize());
+    const Size size = layout->size();
+    // Centred vertically; a text taller than the bounds starts at the top.
+    const double y = b.minY() + std::max(0.0, (b.height() - size.height) / 2);
+    layout->draw(context.cairo(), { b.minX(), y });
+}
+
+} // namespace tov

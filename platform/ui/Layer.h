@@ -1,0 +1,178 @@
+#pragma once
+
+// A node of the render tree: geometry (bounds, position, anchor point, transform,
+// z-position), opacity, background, corner radius (all or chosen corners), border,
+// shadow and an optional mask layer. Every view is backed by one; a view's subviews'
+// layers are its layer's sublayers, interleaved with layers added directly.
+// Main thread only. A superlayer holds its sublayers; the superlayer link and the
+// backing view link are weak (the view clears its link when it goes away).
+//
+// Each animatable property has a model value (what setters store, at once) and a
+// presentation value (the model value, or the value of a running animation at the
+// main loop clock's current time). Rendering reads presentation values.
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/ui/BezierPath.h"
+#include "platform/ui/PropertyAnimation.h"
+#include "platform/ui/Transform2D.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tov {
+
+class GraphicsContext;
+class View;
+
+class Layer : public std::enable_shared_from_this<Layer> {
+public:
+    static std::shared_ptr<Layer> create();
+    virtual ~Layer();
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+
+    virtual std::string className() const { return "Layer"; }
+
+    // Geometry (model values).
+    Rect bounds() const { return m_bounds; }
+    void setBounds(const Rect& bounds);
+    Point position() const { return m_position; }
+    void setPosition(Point position);
+    Point anchorPoint() const { return m_anchorPoint; }
+    void setAnchorPoint(Point anchor);
+    const Transform2D& transform() const { return m_transform; }
+    void setTransform(const Transform2D& transform);
+    // Derived from bounds, position, anchor point and transform (the bounding box when
+    // the transform is not the identity). Setting it keeps the transform.
+    Rect frame() const;
+    void setFrame(const Rect& frame);
+    // Siblings render in ascending z-position, ties in sublayer order.
+    double zPosition() const { return m_zPosition; }
+    void setZPosition(double z);
+
+    double opacity() const { return m_opacity; }
+    void setOpacity(double opacity);
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool hidden);
+    bool masksToBounds() const { return m_masksToBounds; }
+    void setMasksToBounds(bool masks);
+    const Color& backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const Color& color);
+    double cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(double radius);
+    // RectCorner bits; all four by default.
+    uint32_t maskedCorners() const { return m_maskedCorners; }
+    void setMaskedCorners(uint32_t corners);
+    double borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(double width);
+    const Color& borderColor() const { return m_borderColor; }
+    void setBorderColor(const Color& color);
+
+    // Shadow: drawn under the layer from shadowPath, or from the rounded bounds.
+    const Color& shadowColor() const { return m_shadowColor; }
+    void setShadowColor(const Color& color);
+    double shadowOpacity() const { return m_shadowOpacity; }
+    void setShadowOpacity(double opacity);
+    Size shadowOffset() const { return m_shadowOffset; }
+    void setShadowOffset(Size offset);
+    double shadowRadius() const { return m_shadowRadius; }
+    void setShadowRadius(double radius);
+    const std::optional<BezierPath>& shadowPath() const { return m_shadowPath; }
+    void setShadowPath(std::optional<BezierPath> path);
+
+    // The mask's alpha (in this layer's coordinates) masks this layer and its sublayers.
+    const std::shared_ptr<Layer>& mask() const { return m_mask; }
+    void setMask(std::shared_ptr<Layer> mask);
+
+    // Tree.
+    std::shared_ptr<Layer> superlayer() const { return m_superlayer.lock(); }
+    const std::vector<std::shared_ptr<Layer>>& sublayers() const { return m_sublayers; }
+    void addSublayer(const std::shared_ptr<Layer>& layer);
+    void insertSublayer(const std::shared_ptr<Layer>& layer, size_t index);
+    void insertSublayerBelow(const std::shared_ptr<Layer>& layer, const Layer* sibling);
+    void insertSublayerAbove(const std::shared_ptr<Layer>& layer, const Layer* sibling);
+    void removeFromSuperlayer();
+
+    // The view this layer backs, if any (cleared by the view's destructor).
+    View* view() const { return m_view; }
+    void setView(View* view) { m_view = view; }
+
+    // Draws the layer's own content in its bounds' coordinates, after the background
+    // and before the sublayers. The default asks the backing view to draw.
+    virtual void drawInContext(GraphicsContext& context);
+    void setNeedsDisplay();
+
+    // Point conversions with the model geometry: from this layer's bounds
+    // coordinates to its superlayer's, and back.
+    Point convertToSuperlayer(Point p) const;
+    Point convertFromSuperlayer(Point p) const;
+
+    // Animations: one per property; adding one replaces (and stops) the previous.
+    void addAnimation(const std::shared_ptr<PropertyAnimation>& animation);
+    void removeAnimation(AnimatableProperty property);
+    void removeAllAnimations();
+    std::shared_ptr<PropertyAnimation> animation(AnimatableProperty property) const;
+    bool hasAnimations() const { return !m_animations.empty(); }
+
+    virtual AnimatableValue modelValue(AnimatableProperty property) const;
+    AnimatableValue presentationValue(AnimatableProperty property) const;
+    double presentationDouble(AnimatableProperty property) const;
+    Rect presentationBounds() const;
+    Point presentationPosition() const;
+    Transform2D presentationTransform() const;
+    double presentationOpacity() const;
+    Rect presentationFrame() const;
+
+    // Bumped by every change that alters what a render shows; hosts compare it to
+    // know when to draw again.
+    static uint64_t changeCount();
+    // Animations in flight on any layer (a host keeps drawing while this is above 0).
+    static int activeAnimationCount();
+
+protected:
+    Layer() = default;
+    // Setters of animatable properties call this before storing the new value, so
+    // that a change inside an animation block becomes an animation.
+    void willChange(AnimatableProperty property, const AnimatableValue& newValue);
+    static void noteChange();
+
+private:
+    void stopAnimation(AnimatableProperty property, bool finished);
+
+    Rect m_bounds;
+    Point m_position;
+    Point m_anchorPoint { 0.5, 0.5 };
+    Transform2D m_transform;
+    double m_zPosition { 0 };
+    double m_opacity { 1 };
+    bool m_hidden { false };
+    bool m_masksToBounds { false };
+    Color m_backgroundColor;
+    double m_cornerRadius { 0 };
+    uint32_t m_maskedCorners { RectCornerAll };
+    double m_borderWidth { 0 };
+    Color m_borderColor { 0, 0, 0, 1 };
+    Color m_shadowColor { 0, 0, 0, 1 };
+    double m_shadowOpacity { 0 };
+    Size m_shadowOffset { 0, -3 };
+    double m_shadowRadius { 3 };
+    std::optional<BezierPath> m_shadowPath;
+    std::shared_ptr<Layer> m_mask;
+
+    std::weak_ptr<Layer> m_superlayer;
+    std::vector<std::shared_ptr<Layer>> m_sublayers;
+    View* m_view { nullptr };
+
+    struct RunningAnimation {
+        std::shared_ptr<PropertyAnimation> animation;
+        uint64_t timer { 0 };
+    };
+    std::map<AnimatableProperty, RunningAnimation> m_animations;
+};
+
+} // namespace tov

@@ -1,0 +1,171 @@
+#include "platform/ui/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <pango/pangocairo.h>
+
+namespace tov {
+
+namespace {
+
+void configure(PangoContext* context)
+{
+    // 72 dpi makes a pango point one user-space unit; unhinted metrics keep sizes
+    // independent of the device scale.
+    pango_cairo_context_set_resolution(context, 72);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+}
+
+guint16 channel(double v) { return static_cast<guint16>(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5); }
+
+void addColor(PangoAttrList* list, const Color& color, guint start, guint end)
+{
+    PangoAttribute* fg = pango_attr_foreground_new(channel(color.redComponent()), channel(color.greenComponent()),
+        channel(color.blueComponent()));
+    fg->start_index = start;
+    fg->end_index = end;
+    pango_attr_list_insert(list, fg);
+    PangoAttribute* alpha = pango_attr_foreground_alpha_new(channel(color.alphaComponent()));
+    alpha->start_index = start;
+    alpha->end_index = end;
+    pango_attr_list_insert(list, alpha);
+}
+
+}
+
+PangoContext* TextLayout::measuringContext()
+{
+    static PangoContext* context = [] {
+        PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        configure(c);
+        return c;
+    }();
+    return context;
+}
+
+TextLayout::TextLayout(const AttributedString& text, const Font& font, const Color& color, double width,
+    int numberOfLines, LineBreakMode mode, TextAlignment alignment)
+    : m_text(text)
+    , m_font(font)
+    , m_color(color)
+    , m_width(width)
+    , m_numberOfLines(numberOfLines)
+    , m_mode(mode)
+    , m_alignment(alignment)
+    , m_layout(build(measuringContext()))
+{
+}
+
+PangoLayout* TextLayout::build(PangoContext* context) const
+{
+    const AttributedString& text = m_text;
+    const Font& font = m_font;
+    const Color& color = m_color;
+    const double width = m_width;
+    const int numberOfLines = m_numberOfLines;
+    const LineBreakMode mode = m_mode;
+    const TextAlignment alignment = m_alignment;
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_text(layout, text.string().c_str(), static_cast<int>(text.string().size()));
+    PangoFontDescription* desc = font.makeDescription();
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+
+    PangoAttrList* attrs = pango_attr_list_new();
+    addColor(attrs, color, 0, G_MAXUINT);
+    for (const AttributedString::Run& run : text.runs()) {
+        const guint start = static_cast<guint>(run.start), end = static_cast<guint>(run.start + run.length);
+        if (run.color)
+            addColor(attrs, *run.color, start, end);
+        if (run.font) {
+            PangoFontDescription* runDesc = run.font->makeDescription();
+            PangoAttribute* attr = pango_attr_font_desc_new(runDesc);
+            pango_font_description_free(runDesc);
+            attr->start_index = start;
+            attr->end_index = end;
+            pango_attr_list_insert(attrs, attr);
+        }
+    }
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+
+    switch (alignment) {
+    case TextAlignment::Center:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+        break;
+    case TextAlignment::Right:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+        break;
+    case TextAlignment::Justified:
+        pango_layout_set_justify(layout, TRUE);
+        break;
+    default:
+        // Always left to right: no mirroring for right-to-left languages.
+        pango_layout_set_auto_dir(layout, FALSE);
+        pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+        break;
+    }
+
+    const bool singleLine = numberOfLines == 1;
+    const bool truncates = mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateTail || mode == LineBreakMode::TruncateMiddle;
+    pango_layout_set_wrap(layout, mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    if (width > 0 && !(singleLine && !truncates))
+        pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
+    if (truncates && width > 0) {
+        pango_layout_set_ellipsize(layout, mode == LineBreakMode::TruncateHead ? PANGO_ELLIPSIZE_START : mode == LineBreakMode::TruncateMiddle ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                                                                               : PANGO_ELLIPSIZE_END);
+        // A negative height is a number of lines for pango.
+        pango_layout_set_height(layout, numberOfLines > 0 ? -numberOfLines : -1000000);
+    }
+    if (singleLine && !truncates) {
+        // One line that is clipped (or wraps nowhere): no width limit.
+        pango_layout_set_width(layout, -1);
+    }
+    return layout;
+}
+
+TextLayout::~TextLayout()
+{
+    g_object_unref(m_layout);
+}
+
+Size TextLayout::size() const
+{
+    PangoRectangle logical;
+    pango_layout_get_extents(m_layout, nullptr, &logical);
+    // Rounded up to whole points, as the platform's measurements are.
+    return { std::ceil(logical.width / double(PANGO_SCALE)), std::ceil(logical.height / double(PANGO_SCALE)) };
+}
+
+int TextLayout::lineCount() const
+{
+    return pango_layout_get_line_count(m_layout);
+}
+
+bool TextLayout::isTruncated() const
+{
+    return pango_layout_is_ellipsized(m_layout);
+}
+
+void TextLayout::draw(cairo_t* cr, Point origin) const
+{
+    // A context of its own follows this cairo context's transform without
+    // disturbing the shared measuring context.
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    configure(context);
+    cairo_save(cr);
+    cairo_move_to(cr, origin.x, origin.y);
+    pango_cairo_update_context(cr, context);
+    PangoLayout* layout = build(context);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    g_object_unref(layout);
+    g_object_unref(context);
+}
+
+} // namespace tov

@@ -1,0 +1,66 @@
+#pragma once
+
+// Lays out text with pango for measuring and drawing: wrapping within a width, a
+// line limit, truncation (head, middle, tail) or clipping, alignment, and the
+// attributed runs' colours and fonts. One point of text is one point of user space
+// at any scale; metrics are not hinted, so a text measures the same at every scale.
+// Short-lived, main thread only.
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Font.h"
+
+#include <cairo.h>
+#include <pango/pango.h>
+
+namespace tov {
+
+enum class TextAlignment { Left,
+    Center,
+    Right,
+    Justified,
+    Natural };
+
+enum class LineBreakMode { WordWrap,
+    CharWrap,
+    Clip,
+    TruncateHead,
+    TruncateTail,
+    TruncateMiddle };
+
+class TextLayout {
+public:
+    // width <= 0: no width limit. numberOfLines 0: no line limit.
+    TextLayout(const AttributedString& text, const Font& font, const Color& color, double width, int numberOfLines,
+        LineBreakMode mode, TextAlignment alignment);
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    // The size the text takes (width up to the limit when one is given).
+    Size size() const;
+    int lineCount() const;
+    // True when text was cut off with an ellipsis.
+    bool isTruncated() const;
+    // Draws with the layout's top-left at the origin.
+    void draw(cairo_t* cr, Point origin) const;
+
+    // A shared context for measuring without a surface (72 dpi, unhinted).
+    static PangoContext* measuringContext();
+
+private:
+    // Builds the pango layout on a context (the measuring one, or a drawing one).
+    PangoLayout* build(PangoContext* context) const;
+
+    AttributedString m_text;
+    Font m_font;
+    Color m_color;
+    double m_width;
+    int m_numberOfLines;
+    LineBreakMode m_mode;
+    TextAlignment m_alignment;
+    PangoLayout* m_layout;
+};
+
+} // namespace tov

@@ -1,0 +1,111 @@
+#include "platform/ui/Label.h"
+
+#include "platform/ui/HeadlessHost.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace tov;
+
+namespace {
+
+// Counts pixels in the rectangle (points) whose colour differs clearly from white.
+int inkedPixels(const Snapshot& s, const Rect& r)
+{
+    int count = 0;
+    for (double y = r.minY(); y < r.maxY(); y += 1.0 / s.scale()) {
+        for (double x = r.minX(); x < r.maxX(); x += 1.0 / s.scale()) {
+            const Color c = s.colorAt({ x, y });
+            if (c.redComponent() + c.greenComponent() + c.blueComponent() < 2.4)
+                ++count;
+        }
+    }
+    return count;
+}
+
+}
+
+TEST(Font, NamedFontsMapToInstalledFamiliesAndUnknownNamesGiveNone)
+{
+    auto helvetica = Font::named("HelveticaNeue", 14);
+    ASSERT_TRUE(helvetica);
+    EXPECT_EQ(helvetica->familyName(), "Noto Sans");
+    auto gill = Font::named("GillSans-Bold", 20);
+    ASSERT_TRUE(gill);
+    EXPECT_EQ(gill->weight(), FontWeight::Bold);
+    EXPECT_FALSE(Font::named("NoSuchFontAnywhere", 12));
+    EXPECT_NEAR(Font::systemFont(20).lineHeight(), 2 * Font::systemFont(10).lineHeight(), 0.5);
+}
+
+TEST(Label, MeasuresWithinAWidthAndWrapsOnlyWhenAllowed)
+{
+    auto label = Label::create();
+    label->setText("The quick brown fox jumps over the lazy dog");
+    const Size oneLine = label->sizeThatFits({ 100, 0 });
+    EXPECT_GT(oneLine.width, 200) << "one line ignores the width";
+    label->setNumberOfLines(0);
+    const Size wrapped = label->sizeThatFits({ 100, 0 });
+    EXPECT_LE(wrapped.width, 100);
+    EXPECT_GT(wrapped.height, 3 * oneLine.height);
+    label->sizeToFit();
+    EXPECT_EQ(label->frame().size, label->sizeThatFits(label->bounds().size));
+}
+
+TEST(Label, TruncatesOrShrinksWhenTheTextIsTooWide)
+{
+    auto label = Label::create(Rect(0, 0, 100, 30));
+    label->setText("A rather long title that does not fit");
+    EXPECT_TRUE(label->isTruncated());
+    EXPECT_EQ(label->effectiveFontSize(), 17);
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.3);
+    EXPECT_LT(label->effectiveFontSize(), 17);
+    EXPECT_GE(label->effectiveFontSize(), 17 * 0.3);
+    EXPECT_FALSE(label->isTruncated());
+    // The minimum scale is a floor: a text too long even at the minimum truncates.
+    label->setText(std::string(200, 'W'));
+    EXPECT_DOUBLE_EQ(label->effectiveFontSize(), 17 * 0.3);
+    EXPECT_TRUE(label->isTruncated());
+}
+
+TEST(Label, DrawsCjkEmojiAndAttributedRunsWithFontFallback)
+{
+    auto window = Window::create(Rect(0, 0, 300, 200));
+    window->setBackgroundColor(Color::white());
+    auto cjk = Label::create(Rect(10, 10, 280, 40));
+    cjk->setText("压缩视频");
+    cjk->setFont(Font::systemFont(30));
+    auto emoji = Label::create(Rect(10, 60, 280, 40));
+    emoji->setText("🍎");
+    emoji->setFont(Font::systemFont(30));
+    auto runs = Label::create(Rect(10, 110, 280, 40));
+    AttributedString text;
+    text.append("RED", Color::red(), Font::boldSystemFont(30));
+    text.append(" BLUE", Color::blue());
+    runs->setAttributedText(text);
+    window->addSubview(cjk);
+    window->addSubview(emoji);
+    window->addSubview(runs);
+    auto s = HeadlessHost::render(*window, 2).releaseValue();
+    EXPECT_GT(inkedPixels(*s, Rect(10, 10, 160, 40)), 200) << "CJK glyphs come from a fallback font";
+    EXPECT_GT(inkedPixels(*s, Rect(10, 60, 60, 40)), 200) << "the emoji is drawn";
+    // A colour emoji has colour in it, not only black.
+    bool colourful = false;
+    for (double x = 10; x < 50 && !colourful; x += 0.5) {
+        for (double y = 60; y < 100 && !colourful; y += 0.5) {
+            const Color c = s->colorAt({ x, y });
+            colourful = std::abs(c.redComponent() - c.blueComponent()) > 0.3 || std::abs(c.greenComponent() - c.blueComponent()) > 0.3;
+        }
+    }
+    EXPECT_TRUE(colourful);
+    bool sawRed = false, sawBlue = false;
+    for (double x = 10; x < 290; x += 0.5) {
+        for (double y = 115; y < 145; y += 0.5) {
+            const Color c = s->colorAt({ x, y });
+            sawRed |= c.redComponent() > 0.8 && c.blueComponent() < 0.2 && c.greenComponent() < 0.2;
+            sawBlue |= c.blueComponent() > 0.8 && c.redComponent() < 0.2 && c.greenComponent() < 0.2;
+        }
+    }
+    EXPECT_TRUE(sawRed);
+    EXPECT_TRUE(sawBlue);
+}
