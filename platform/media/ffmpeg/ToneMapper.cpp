@@ -10,22 +10,22 @@ namespace tov::ff {
 
 namespace {
 
+// Linear light with 1.0 = 100 nits, as zscale's npl=100 gives it.
 double pqToLinear(double e)
 {
-    // SMPTE ST 2084 EOTF; 1.0 = 10000 nits, scaled so that 1.0 = 100 nits.
+    // SMPTE ST 2084 EOTF: 1.0 = 10000 nits.
     const double m1 = 0.1593017578125, m2 = 78.84375, c1 = 0.8359375, c2 = 18.8515625, c3 = 18.6875;
     double p = std::pow(std::max(e, 0.0), 1.0 / m2);
     double l = std::pow(std::max(p - c1, 0.0) / (c2 - c3 * p), 1.0 / m1);
     return l * 100.0;
 }
 
-double hlgToLinear(double e)
+// ITU-R BT.2100 HLG inverse OETF (scene light 0..1).
+double hlgToScene(double e)
 {
-    // ITU-R BT.2100 inverse OETF, with the nominal 1000-nit display's OOTF folded
-    // into a simple gain so that reference white (0.75) lands near 100 nits.
     const double a = 0.17883277, b = 0.28466892, c = 0.55991073;
-    double l = e <= 0.5 ? e * e / 3.0 : (std::exp((e - c) / a) + b) / 12.0;
-    return l * 10.0;
+    e = std::max(e, 0.0);
+    return e <= 0.5 ? e * e / 3.0 : (std::exp((e - c) / a) + b) / 12.0;
 }
 
 double hable(double x)
@@ -69,7 +69,10 @@ ErrorOr<FramePtr> ToneMapper::toneMapToBT709(const AVFrame* source, int width, i
             row[x] = uint8_t(v);
     };
     bool pq = source->color_trc == AVCOL_TRC_SMPTE2084;
-    const double white = hable(11.2);
+    // The signal peak FFmpeg's tonemap filter assumes without metadata: 10000
+    // nits for PQ, the 1000-nit HLG reference display otherwise.
+    const double peak = pq ? 100.0 : 10.0;
+    const double peakMapped = hable(peak);
     // One chroma sample per 2×2 block: map the four pixels, then average chroma.
     for (int cy = 0; cy < (source->height + 1) / 2; ++cy) {
         for (int cx = 0; cx < (source->width + 1) / 2; ++cx) {
@@ -87,14 +90,26 @@ ErrorOr<FramePtr> ToneMapper::toneMapToBT709(const AVFrame* source, int width, i
                     double r = yy + 1.4746 * cr;
                     double b = yy + 1.8814 * cb;
                     double g = (yy - 0.2627 * r - 0.0593 * b) / 0.6780;
-                    auto lin = [&](double e) { return pq ? pqToLinear(e) : hlgToLinear(e); };
-                    double lr = lin(r), lg = lin(g), lb = lin(b);
+                    double lr, lg, lb;
+                    if (pq) {
+                        lr = pqToLinear(r);
+                        lg = pqToLinear(g);
+                        lb = pqToLinear(b);
+                    } else {
+                        // Scene light scaled to the 1000-nit reference peak, as zimg
+                        // linearises HLG for zscale (no display OOTF applied).
+                        lr = hlgToScene(r) * 10.0;
+                        lg = hlgToScene(g) * 10.0;
+                        lb = hlgToScene(b) * 10.0;
+                    }
                     // BT.2020 to BT.709 primaries.
                     double r7 = 1.6605 * lr - 0.5876 * lg - 0.0728 * lb;
                     double g7 = -0.1246 * lr + 1.1329 * lg - 0.0083 * lb;
                     double b7 = -0.0182 * lr - 0.1006 * lg + 1.1187 * lb;
-                    auto curve = [&](double v) { return bt709OETF(hable(std::max(v, 0.0) * 2.0) / white); };
-                    double R = curve(r7), G = curve(g7), B = curve(b7);
+                    // Hable's curve on the brightest component, the others scaled alike.
+                    double signal = std::max({ r7, g7, b7, 1e-9 });
+                    double ratio = hable(signal) / peakMapped / signal;
+                    double R = bt709OETF(r7 * ratio), G = bt709OETF(g7 * ratio), B = bt709OETF(b7 * ratio);
                     double y709 = 0.2126 * R + 0.7152 * G + 0.0722 * B;
                     store(mapped.get(), 0, x, y, (16 + 219 * y709) * scale);
                     sumCb += (B - y709) / 1.8556;

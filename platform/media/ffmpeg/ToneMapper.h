@@ -4,7 +4,8 @@
 // libavfilter has no zscale: per pixel, BT.2020 YCbCr to R'G'B', the PQ or HLG
 // transfer inverted to linear light (100 nits = 1.0), BT.2020 to BT.709
 // primaries, Hable's curve, the BT.709 transfer, and BT.709 YCbCr in video
-// range; swscale then sizes the result. Slower than zscale but colour-correct.
+// range; swscale then sizes the result. Slower than zscale; it follows the
+// zscale + tonemap chain closely (within a few code values on test patches).
 
 #include "platform/foundation/ErrorOr.h"
 #include "platform/media/ffmpeg/FFmpeg.h"

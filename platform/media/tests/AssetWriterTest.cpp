@@ -286,3 +286,43 @@ TEST(AssetWriter, ReadinessKeepsInputsWithinASecondOfEachOther)
     audio->markAsFinished();
     writer->cancelWriting();
 }
+
+TEST(AssetWriter, PicturesAreStretchedToTheSettingsSizeRoundedDownToEven)
+{
+    struct Case {
+        double width, height;
+        int expectedWidth, expectedHeight;
+        PixelFormat source;
+        int sourceWidth, sourceHeight;
+    };
+    Case cases[] = {
+        { 160, 90, 160, 90, PixelFormat::BGRA32, 320, 100 },
+        { 161, 91, 160, 90, PixelFormat::YUV420Planar, 90, 160 },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        std::string path = temporaryPath("stretch" + std::to_string(n++) + ".mp4");
+        auto writer = AssetWriter::create(path, kFileTypeMPEG4).releaseValue();
+        VideoOutputSettings settings = smallH264();
+        settings.width = c.width;
+        settings.height = c.height;
+        auto input = AssetWriterInput::create(MediaType::Video, settings);
+        writer->addInput(input);
+        auto adaptor = AssetWriterInputPixelBufferAdaptor::create(input, { c.source, c.sourceWidth, c.sourceHeight });
+        ASSERT_TRUE(writer->startWriting());
+        writer->startSessionAtSourceTime(MediaTime::make(5, 1));
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(adaptor->appendPixelBufferWithPresentationTime(adaptor->pixelBufferPool()->createPixelBuffer().releaseValue(), MediaTime::make(150 + i, 30)));
+        std::atomic<bool> done { false };
+        writer->finishWritingWithCompletionHandler([&] { done = true; });
+        ASSERT_TRUE(test::runMainUntil([&] { return done.load(); }));
+        ASSERT_EQ(writer->status(), AssetWriterStatus::Completed) << writer->error()->toString();
+        auto info = inspect(path);
+        EXPECT_EQ(info.streams.at(0).width, c.expectedWidth);
+        EXPECT_EQ(info.streams.at(0).height, c.expectedHeight);
+        // The session starts at source time 5 s: the file starts at 0.
+        EXPECT_EQ(info.streams.at(0).packets.size(), 5u);
+        EXPECT_NEAR(info.streams.at(0).durationSeconds, 5 / 30.0, 0.01);
+    }
+}
