@@ -194,9 +194,8 @@ ImageRequestID ImageManager::requestImageForAsset(const PhotoAsset& asset, Size 
                 deliver(nullptr, info, true);
                 return;
             }
-            if (record.mediaType != AssetMediaType::Image) {
-                // FIXME: video poster frames need the media framework's image generator.
-                info.error = Error::make(kPhotosErrorDomain, PhotosErrorCode::InvalidResource, "Poster frames of videos are not available yet.");
+            if (record.mediaType == AssetMediaType::Audio) {
+                info.error = Error::make(kPhotosErrorDomain, PhotosErrorCode::InvalidResource, "Audio has no picture.");
                 deliver(nullptr, info, true);
                 return;
             }
@@ -206,7 +205,8 @@ ImageRequestID ImageManager::requestImageForAsset(const PhotoAsset& asset, Size 
             if (thumbnail && finalSize.width <= thumbnail->pixelSize().width && finalSize.height <= thumbnail->pixelSize().height) {
                 source = thumbnail;
             } else {
-                auto original = Image::fromFile(path.value());
+                // A video's picture is its poster: its first frame, upright.
+                auto original = record.mediaType == AssetMediaType::Video ? thumbnails->poster(record, path.value()) : Image::fromFile(path.value());
                 if (original.isError()) {
                     info.error = original.releaseError();
                     deliver(nullptr, info, true);

@@ -1,8 +1,8 @@
 #pragma once
 
-// Small upright JPEG copies of the library's photos (long side kThumbnailSide pixels,
-// never enlarged) kept in the library's thumbnails/ folder, made on first use and
-// reused by every later small request. Written to a temporary name and renamed, so a
+// Small upright JPEG copies of the library's photos and video posters (long side
+// kThumbnailSide pixels, never enlarged), and videos' full-size posters, kept in the
+// library's thumbnails/ folder, made on first use and reused by later requests. Written to a temporary name and renamed, so a
 // reader never sees half a file. Stateless apart from the folder; any thread.
 
 #include "platform/foundation/ErrorOr.h"
@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tov {
 
@@ -29,9 +30,12 @@ public:
     // The cached thumbnail, made from the decoded original when missing.
     ErrorOr<std::shared_ptr<Image>> thumbnail(const AssetRecord& record, const std::shared_ptr<Image>& decodedOriginal);
     std::shared_ptr<Image> cachedThumbnail(const AssetRecord& record) const;
+    // A video's upright first picture at full size, kept once read from storedPath.
+    ErrorOr<std::shared_ptr<Image>> poster(const AssetRecord& record, const std::string& storedPath);
     std::string pathFor(const AssetRecord& record) const;
 
 private:
+    ErrorOr<void> store(const std::string& path, const std::vector<uint8_t>& bytes);
     std::string m_folder;
 };
 

@@ -91,6 +91,27 @@ TEST_F(ImageRequests, AnOpportunisticRequestDeliversADegradedImageThenTheFinalOn
     }
 }
 
+TEST_F(ImageRequests, AVideosPictureIsItsUprightFirstFrameKeptInTheCache)
+{
+    std::string path = folder + "/turned.mov";
+    writeMovie(path, 64, 48, 10, 5, {}, 90);
+    auto video = assetFor(createAsset(path, true));
+    ImageRequestOptions highQuality;
+    highQuality.deliveryMode = ImageRequestDeliveryMode::HighQualityFormat;
+    requestImage(*video, ImageManager::kMaximumSize, ImageContentMode::AspectFit, highQuality);
+    ASSERT_TRUE(runMainUntil([&] { return deliveries.size() == 1; }));
+    ASSERT_TRUE(deliveries[0].image) << (deliveries[0].info.error ? deliveries[0].info.error->toString() : "");
+    EXPECT_EQ(deliveries[0].image->pixelSize(), (Size { 48, 64 }));
+    size_t cached = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(configuration.rootPath + "/thumbnails"))
+        ++cached;
+    EXPECT_EQ(cached, 2u) << "a poster and a thumbnail";
+    requestImage(*video, { 12, 12 }, ImageContentMode::AspectFill);
+    ASSERT_TRUE(runMainUntil([&] { return deliveries.size() == 3; }));
+    EXPECT_TRUE(deliveries[1].info.degraded);
+    EXPECT_EQ(deliveries[2].image->pixelSize(), (Size { 12, 16 }));
+}
+
 TEST_F(ImageRequests, HighQualityAndFastRequestsAnswerOnceAndNeverEnlarge)
 {
     auto asset = assetFor(createAsset(writeFixture("small.png", makePng(40, 30))));
