@@ -1,12 +1,15 @@
 #pragma once
 
-// The rotation a video's first track asks for, in degrees. Kept in its own file
-// because the media layer's geometry header cannot yet share a translation unit with
-// the graphics layer's; the service's degressFromVideoFileWithAsset calls it. Pure;
+// The rotation a video's first track asks for, in degrees, and the composition that undoes it. Kept apart from the
+// service because the media layer's geometry header cannot yet share a translation
+// unit with the graphics layer's; the service's degressFromVideoFileWithAsset calls it. Pure;
 // any thread.
+
+#include <memory>
 
 namespace tov {
 class Asset;
+struct VideoComposition;
 }
 
 namespace FenwaVideoRotation {
@@ -15,5 +18,12 @@ namespace FenwaVideoRotation {
 int degreesOfFirstVideoTrack(tov::Asset& asset);
 // The same for a transform's four matrix entries.
 int degreesForTransform(double a, double b, double c, double d);
+
+// A composition that turns the first video track upright: empty (no instructions,
+// zero render size) for 0 degrees; otherwise 30 frames a second, one instruction
+// over the whole asset, and one layer whose transform at time 0 undoes the rotation,
+// with the render size swapped for quarter turns. This is what the export of an
+// edited video applies when the picker's configuration asks to fix the composition.
+tov::VideoComposition fixedCompositionWithAsset(const std::shared_ptr<tov::Asset>& asset);
 
 }
