@@ -60,7 +60,7 @@ Rect AffineTransform::apply(const Rect& r) const
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
     }
-    return Rect::make(minX, minY, maxX - minX, maxY - minY);
+    return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 std::string AffineTransform::toString() const

@@ -5,7 +5,7 @@
 // operation (it is applied first, then this transform), and concat(t1, t2)
 // applies t1 then t2. Plain value.
 
-#include "platform/media/Geometry.h"
+#include "platform/graphics/Geometry.h"
 
 #include <string>
 

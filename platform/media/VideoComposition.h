@@ -7,8 +7,8 @@
 // their own copy.
 
 #include "platform/foundation/ErrorOr.h"
+#include "platform/graphics/Geometry.h"
 #include "platform/media/Asset.h"
-#include "platform/media/Geometry.h"
 #include "platform/media/MediaTime.h"
 #include "platform/media/VideoCompositionInstruction.h"
 

@@ -89,6 +89,17 @@ Compositor::Compositor(int width, int height, AVPixelFormat format)
 
 ErrorOr<FramePtr> Compositor::render(const std::vector<Layer>& layers)
 {
+    // One opaque layer that already is the canvas: hand the decoded picture on as it is.
+    if (layers.size() == 1 && layers[0].picture && layers[0].opacity >= 1.f && layers[0].transform.isIdentity()) {
+        const AVFrame* only = layers[0].picture;
+        if (only->width == m_width && only->height == m_height && only->format == m_format) {
+            FramePtr same = refFrame(only);
+            if (!same)
+                return makeMediaError(kMediaErrorOutOfMemory, "Out of memory");
+            same->colorspace = FrameConverter::effectiveMatrix(only);
+            return same;
+        }
+    }
     FramePtr canvas = makeFrame();
     canvas->width = m_width;
     canvas->height = m_height;
@@ -156,7 +167,7 @@ ErrorOr<void> Compositor::drawAxisAligned(AVFrame* canvas, const AVFrame* pictur
         av_frame_copy_props(turned.get(), picture);
         upright = turned.get();
     }
-    Rect placed = t.apply(Rect::make(0, 0, picture->width, picture->height));
+    Rect placed = t.apply(Rect(0, 0, picture->width, picture->height));
     int x0 = int(std::lround(placed.minX())), y0 = int(std::lround(placed.minY()));
     int width = int(std::lround(placed.maxX())) - x0, height = int(std::lround(placed.maxY())) - y0;
     if (width < 1 || height < 1)

@@ -37,7 +37,7 @@ TEST(AffineTransform, RotatedTranslationsTurnTheFrameUpright)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.transform.toString());
-        Rect frame = c.transform.apply(Rect::make(0, 0, w, h));
+        Rect frame = c.transform.apply(Rect(0, 0, w, h));
         EXPECT_NEAR(frame.minX(), 0, 1e-9);
         EXPECT_NEAR(frame.minY(), 0, 1e-9);
         EXPECT_NEAR(frame.size.width, c.renderSize.width, 1e-9);
