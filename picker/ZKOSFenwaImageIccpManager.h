@@ -21,6 +21,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
+#include "platform/media/Asset.h"
+#include "platform/media/VideoComposition.h"
 #include "platform/photos/AssetCollection.h"
 #include "platform/photos/FetchOptions.h"
 #include "platform/photos/GeoLocation.h"
@@ -35,10 +37,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace tov {
-class Asset;
-}
 
 class ZKOSFenwaImageIccpManager : public std::enable_shared_from_this<ZKOSFenwaImageIccpManager> {
 public:
@@ -215,6 +213,9 @@ public:
 
     // Videos: the rotation of the first video track in degrees (0, 90, 180 or 270).
     static int degressFromVideoFileWithAsset(tov::Asset& asset);
+    // A composition that turns the first video track upright (empty for 0 degrees):
+    // 30 frames a second, one instruction over the asset, render size swapped for quarter turns.
+    static tov::VideoComposition fixedCompositionWithAsset(const std::shared_ptr<tov::Asset>& asset);
 
     // A fresh name for an exported video in the app's private tmp folder, created
     // exclusively (empty) so that no other writer can take it; the exporter replaces

@@ -350,6 +350,11 @@ int ZKOSFenwaImageIccpManager::degressFromVideoFileWithAsset(tov::Asset& asset)
     return FenwaVideoRotation::degreesOfFirstVideoTrack(asset);
 }
 
+tov::VideoComposition ZKOSFenwaImageIccpManager::fixedCompositionWithAsset(const std::shared_ptr<tov::Asset>& asset)
+{
+    return FenwaVideoRotation::fixedCompositionWithAsset(asset);
+}
+
 tov::ErrorOr<std::string> ZKOSFenwaImageIccpManager::getVideoOutputPath()
 {
     const auto folder = tov::Sandbox::current()->temporaryDirectory();

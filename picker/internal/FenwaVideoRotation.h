@@ -1,9 +1,8 @@
 #pragma once
 
-// The rotation a video's first track asks for, in degrees, and the composition that undoes it. Kept apart from the
-// service because the media layer's geometry header cannot yet share a translation
-// unit with the graphics layer's; the service's degressFromVideoFileWithAsset calls it. Pure;
-// any thread.
+// The rotation a video's first track asks for, in degrees, and the composition that
+// undoes it; the service's degressFromVideoFileWithAsset and fixedCompositionWithAsset
+// are these. Pure; any thread.
 
 #include <memory>
 

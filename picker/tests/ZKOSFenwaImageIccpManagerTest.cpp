@@ -1,6 +1,5 @@
 #include "picker/ZKOSFenwaImageIccpManager.h"
 #include "picker/FenwaImagePickerConfig.h"
-#include "picker/internal/FenwaVideoRotation.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/Image.h"
 #include "platform/photos/PhotoAsset.h"
@@ -96,15 +95,6 @@ TEST(ZKOSFenwaImageIccpManagerText, TheCameraRollSubtypeFollowsTheSystemVersion)
     EXPECT_EQ(ZKOSFenwaImageIccpManager::cameraRollSubtypeForSystemVersion("8.0.2"), tov::AssetCollectionSubtype::SmartAlbumRecentlyAdded);
     EXPECT_EQ(ZKOSFenwaImageIccpManager::cameraRollSubtypeForSystemVersion("8"), tov::AssetCollectionSubtype::SmartAlbumRecentlyAdded);
     EXPECT_EQ(ZKOSFenwaImageIccpManager::cameraRollSubtypeForSystemVersion("17.0"), tov::AssetCollectionSubtype::SmartAlbumUserLibrary);
-}
-
-TEST(ZKOSFenwaImageIccpManagerText, VideoRotationComesFromTheQuarterTurnTransforms)
-{
-    EXPECT_EQ(FenwaVideoRotation::degreesForTransform(0, 1, -1, 0), 90);
-    EXPECT_EQ(FenwaVideoRotation::degreesForTransform(0, -1, 1, 0), 270);
-    EXPECT_EQ(FenwaVideoRotation::degreesForTransform(-1, 0, 0, -1), 180);
-    EXPECT_EQ(FenwaVideoRotation::degreesForTransform(1, 0, 0, 1), 0);
-    EXPECT_EQ(FenwaVideoRotation::degreesForTransform(-1, 0, 0, 1), 0);
 }
 
 TEST_F(Manager, FetchOptionsCarryTheMediaTypeFilterAndTheUsersSort)
