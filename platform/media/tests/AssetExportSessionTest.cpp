@@ -3,6 +3,7 @@
 
 #include "platform/foundation/testing/TestEnvironment.h"
 #include "platform/media/AssetExportSession.h"
+#include "platform/media/AssetImageGenerator.h"
 #include "platform/media/MediaError.h"
 
 #include <algorithm>
@@ -134,6 +135,15 @@ TEST(AssetExportSession, MediumQualityWithATimeRangeExportsOnlyThatRange)
     EXPECT_NEAR(info.streams[1].durationSeconds, 1.0, 0.05);
     auto result = Asset::createWithURL(test::temporaryPath("range.mp4"));
     EXPECT_NEAR(result->duration().seconds(), 1.0, 0.05);
+    // The first picture is the source's picture at 1 s, the last one just before 2 s.
+    auto generator = AssetImageGenerator::create(result);
+    generator->requestedTimeToleranceBefore = MediaTime::zero();
+    generator->requestedTimeToleranceAfter = MediaTime::zero();
+    auto first = generator->copyCGImageAtTime(MediaTime::zero());
+    auto last = generator->copyCGImageAtTime(MediaTime::makeWithSeconds(0.99, 600));
+    ASSERT_FALSE(first.isError() || last.isError());
+    EXPECT_EQ(test::readFrameNumber(*first.value()), 30);
+    EXPECT_EQ(test::readFrameNumber(*last.value()), 59);
 }
 
 TEST(AssetExportSession, AnExistingDestinationIsRefusedAndLeftAlone)
