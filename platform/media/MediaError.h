@@ -38,6 +38,8 @@ enum MediaErrorCode : int64_t {
     kMediaErrorUnsupportedOutputSettings = -11861,
     kMediaErrorInvalidVideoComposition = -11841,
     kMediaErrorNoSuchFile = -11838,
+    // An image generator has no picture for the requested time (past the end, or no video).
+    kMediaErrorNoImageAtTime = -11832,
     // A read or write was cancelled; reported only by operations that ask for it.
     kMediaErrorOperationCancelled = -11875,
 };

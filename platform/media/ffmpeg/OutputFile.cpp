@@ -3,6 +3,7 @@
 #include "platform/media/MediaConstants.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,6 +151,37 @@ ErrorOr<void> OutputFile::streamReady(int stream, const AVCodecContext* encoder,
             matrix[7] = fixed16(transform.ty);
             matrix[8] = 1 << 30;
         }
+    }
+    m_ready[size_t(stream)] = true;
+    for (bool ready : m_ready) {
+        if (!ready)
+            return {};
+    }
+    return writeHeaderLocked();
+}
+
+ErrorOr<void> OutputFile::streamReadyCopy(int stream, const AVStream* source)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_closed)
+        return makeMediaError(kMediaErrorOperationNotAllowed, "The output file is closed", m_path);
+    const AVCodecParameters* par = source->codecpar;
+    if (avformat_query_codec(m_format->oformat, par->codec_id, FF_COMPLIANCE_NORMAL) != 1)
+        return makeMediaError(kMediaErrorUnsupportedOutputSettings, std::string("The container cannot hold ") + avcodec_get_name(par->codec_id), m_path);
+    AVStream* st = m_format->streams[stream];
+    int ret = avcodec_parameters_copy(st->codecpar, par);
+    if (ret < 0)
+        return errorFromAV(ret, kMediaErrorUnknown, "Cannot set up the output stream", m_path);
+    // Tags are the container's business; only HEVC keeps its hvc1 tag, which players need.
+    st->codecpar->codec_tag = par->codec_tag == MKTAG('h', 'v', 'c', '1') ? par->codec_tag : 0;
+    st->time_base = source->time_base;
+    st->avg_frame_rate = source->avg_frame_rate;
+    size_t size = 0;
+    if (const uint8_t* matrix = av_stream_get_side_data(source, AV_PKT_DATA_DISPLAYMATRIX, &size)) {
+        uint8_t* copy = av_stream_new_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, size);
+        if (!copy)
+            return makeMediaError(kMediaErrorOutOfMemory, "Out of memory");
+        memcpy(copy, matrix, size);
     }
     m_ready[size_t(stream)] = true;
     for (bool ready : m_ready) {

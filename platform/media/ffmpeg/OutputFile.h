@@ -27,6 +27,10 @@ public:
 
     // Hands over one stream's encoder parameters; the last one writes the header.
     ErrorOr<void> streamReady(int stream, const AVCodecContext* encoder, const AffineTransform& transform, bool hvc1);
+    // The same for a stream copied without re-encoding (a remux): the source's codec
+    // parameters, time base and display matrix. Fails when the container cannot hold
+    // the codec.
+    ErrorOr<void> streamReadyCopy(int stream, const AVStream* source);
     // Takes the packet's data (it is unreferenced). Timestamps are in encoderTimeBase.
     ErrorOr<void> writePacket(int stream, AVPacket* packet, AVRational encoderTimeBase);
     // Writes the trailer and closes the file.

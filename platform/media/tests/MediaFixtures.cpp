@@ -78,6 +78,33 @@ std::shared_ptr<PixelBuffer> makePicture(const ClipSpec& spec, int index)
             }
         }
     }
+    if (spec.frameNumber) {
+        uint8_t* luma = buffer->baseAddressOfPlane(0);
+        size_t stride = buffer->bytesPerRowOfPlane(0);
+        int top = spec.height * 3 / 4;
+        for (int y = top; y < spec.height; ++y) {
+            for (int x = 0; x < spec.width; ++x) {
+                int bit = 7 - std::min(7, x * 8 / spec.width);
+                int value = ((index >> bit) & 1) ? 235 : 16;
+                if (spec.tenBitSource)
+                    reinterpret_cast<uint16_t*>(luma + y * stride)[x] = uint16_t(value << 2);
+                else
+                    luma[y * stride + x] = uint8_t(value);
+            }
+        }
+        for (int plane = 1; plane < 3; ++plane) {
+            uint8_t* base = buffer->baseAddressOfPlane(plane);
+            size_t chromaStride = buffer->bytesPerRowOfPlane(plane);
+            for (int y = top / 2; y < (spec.height + 1) / 2; ++y) {
+                for (int x = 0; x < (spec.width + 1) / 2; ++x) {
+                    if (spec.tenBitSource)
+                        reinterpret_cast<uint16_t*>(base + y * chromaStride)[x] = 128 << 2;
+                    else
+                        base[y * chromaStride + x] = 128;
+                }
+            }
+        }
+    }
     if (spec.color)
         buffer->setColorTags(spec.color->colorPrimaries, spec.color->transferFunction, spec.color->yCbCrMatrix);
     return buffer;
@@ -91,6 +118,27 @@ constexpr int kAudioChunk = 1024;
 int markerSize(int width, int height) { return std::max(4, std::min(width, height) / 6) & ~1; }
 
 std::string temporaryPath(const std::string& name) { return currentFolder() + "/" + name; }
+
+int readFrameNumber(const Image& image)
+{
+    int width = image.pixelWidth();
+    int height = image.pixelHeight();
+    const uint8_t* data = image.data();
+    int stride = image.stride();
+    if (!data || width < 8 || height < 4)
+        return -1;
+    int number = 0;
+    int y = height * 7 / 8;
+    for (int bit = 0; bit < 8; ++bit) {
+        int x = (2 * bit + 1) * width / 16;
+        const uint8_t* pixel = data + y * stride + x * 4;
+        int luma = (pixel[0] + pixel[1] + pixel[2]) / 3;
+        if (luma > 80 && luma < 170)
+            return -1;
+        number = number * 2 + (luma >= 170 ? 1 : 0);
+    }
+    return number;
+}
 
 std::string makeClip(const std::string& name, const ClipSpec& spec)
 {

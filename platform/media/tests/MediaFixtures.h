@@ -5,6 +5,7 @@
 // the stored picture, and sine tones per audio channel. Each test gets a fresh
 // temporary folder, removed when the test ends.
 
+#include "platform/graphics/Image.h"
 #include "platform/media/AffineTransform.h"
 #include "platform/media/MediaConstants.h"
 #include "platform/media/MediaTime.h"
@@ -31,6 +32,9 @@ struct ClipSpec {
     // Source pictures at 10 bits, tagged with color (for HDR clips).
     bool tenBitSource { false };
     bool noisy { false };
+    // Draws each picture's index as eight black or white blocks across the bottom
+    // quarter (bit 7 on the left), readable back with readFrameNumber.
+    bool frameNumber { false };
     AffineTransform transform;
     // One entry per audio track: the channel count of its PCM source.
     std::vector<int> audioChannels;
@@ -48,5 +52,9 @@ std::string makeClip(const std::string& name, const ClipSpec& spec);
 
 // The red marker's size in the stored picture.
 int markerSize(int width, int height);
+
+// The index drawn by ClipSpec::frameNumber, read from an upright BGRA image of
+// the stored picture (any size); -1 when the blocks are not clearly black or white.
+int readFrameNumber(const Image& image);
 
 } // namespace tov::test

@@ -114,7 +114,10 @@ FileInfo inspect(const std::string& path)
     }
     AVPacket* packet = av_packet_alloc();
     while (av_read_frame(format, packet) >= 0) {
-        info.streams[size_t(packet->stream_index)].packets.push_back({ packet->pts, packet->dts, packet->size, (packet->flags & AV_PKT_FLAG_KEY) != 0 });
+        uint32_t hash = 2166136261u;
+        for (int i = 0; i < packet->size; ++i)
+            hash = (hash ^ packet->data[i]) * 16777619u;
+        info.streams[size_t(packet->stream_index)].packets.push_back({ packet->pts, packet->dts, packet->size, (packet->flags & AV_PKT_FLAG_KEY) != 0, hash });
         av_packet_unref(packet);
     }
     av_packet_free(&packet);

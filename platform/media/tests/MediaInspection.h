@@ -20,6 +20,8 @@ struct PacketInfo {
     int64_t dts;
     int size;
     bool key;
+    // FNV-1a of the packet's bytes, to tell copied streams from re-encoded ones.
+    uint32_t hash { 0 };
 };
 
 struct StreamInfo {
