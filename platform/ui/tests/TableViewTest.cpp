@@ -323,7 +323,7 @@ TEST(TableView, AutomaticHeightsMeasureRowsAsTheyAppear)
     auto cell = f.table->cellForRowAtIndexPath({ 0, 1 });
     cell->textLabel()->setNumberOfLines(0);
     f.table->reloadRowsAtIndexPaths({ { 0, 1 } }, TableViewRowAnimation::None);
-    EXPECT_GT(f.table->rectForRowAtIndexPath({ 0, 1 }).height(), 44);
+    EXPECT_GT(f.table->rectForRowAtIndexPath({ 0, 1 }).height(), 2 * oneLine) << "several lines";
 }
 
 TEST(TableView, GroupedTableTreeMatchesTheExpectedDump)
