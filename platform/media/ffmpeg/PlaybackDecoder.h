@@ -1,0 +1,89 @@
+#pragma once
+
+// Private to platform/media. The decode thread of one player: reads the item's file,
+// decodes its first video and audio streams, turns pictures into drawable images and
+// hands them over through a small bounded queue, and writes the sound into the
+// player's audio stream. Packets wait in per-stream lists so that audio and video
+// never block each other however the file interleaves them. Seeks come from the
+// main thread with a generation number; everything decoded for an older generation
+// is dropped. The thread is started by start() and joined by the destructor; the
+// other methods are thread-safe.
+
+#include "platform/foundation/ErrorOr.h"
+#include "platform/graphics/Image.h"
+#include "platform/media/AudioStream.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace tov::ff {
+
+class PlaybackDecoder {
+public:
+    struct Config {
+        std::string path;
+        // Stream indexes in the file; -1 for none.
+        int videoStream { -1 };
+        int audioStream { -1 };
+        std::shared_ptr<AudioStream> audio;
+        // Pictures are drawn upright with this orientation (the track's preferred transform).
+        ImageOrientation orientation { ImageOrientation::Up };
+        // Called on the decode thread whenever something new is ready (a picture, sound,
+        // an end); must be cheap and must not call back into the decoder.
+        std::function<void()> wake;
+    };
+    struct Frame {
+        std::shared_ptr<Image> image;
+        double time { 0 };
+        double duration { 0 };
+        uint64_t generation { 0 };
+    };
+
+    explicit PlaybackDecoder(Config config);
+    ~PlaybackDecoder();
+    PlaybackDecoder(const PlaybackDecoder&) = delete;
+    PlaybackDecoder& operator=(const PlaybackDecoder&) = delete;
+
+    // Drops what is queued and restarts at seconds: exactly there (zero tolerances)
+    // or at the nearest key frame within the tolerances (seconds, may be infinite).
+    void seek(double seconds, double toleranceBefore, double toleranceAfter, uint64_t generation);
+
+    // The oldest queued picture of the current generation, if any.
+    std::optional<Frame> front() const;
+    void popFront();
+    size_t queuedFrames() const;
+    // Every picture of the current generation has been decoded (end of stream).
+    bool videoEnded() const;
+    // A decoding failure, if one stopped the thread.
+    std::optional<Error> failure() const;
+
+private:
+    void run(std::stop_token stop);
+    ErrorOr<void> decodeLoop(std::stop_token stop);
+
+    const Config m_config;
+    // Guarded by m_mutex.
+    mutable std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    std::deque<Frame> m_frames;
+    uint64_t m_generation { 0 };
+    bool m_videoEnded { false };
+    struct SeekRequest {
+        double seconds;
+        double before;
+        double after;
+        uint64_t generation;
+    };
+    std::optional<SeekRequest> m_seek;
+    std::optional<Error> m_failure;
+
+    std::jthread m_thread;
+};
+
+} // namespace tov::ff
