@@ -22,6 +22,7 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/Asset.h"
+#include "platform/media/TimeRange.h"
 #include "platform/media/VideoComposition.h"
 #include "platform/photos/AssetCollection.h"
 #include "platform/photos/FetchOptions.h"
@@ -51,6 +52,8 @@ public:
         int orientation, const tov::RequestInfo& info)>;
     using OriginalDataCompletion = std::function<void(std::vector<uint8_t> data, const tov::RequestInfo& info, bool isDegraded)>;
     using SaveCompletion = std::function<void(AssetPointer asset, const std::optional<tov::Error>& error)>;
+    using ExportSuccess = std::function<void(const std::string& outputPath)>;
+    using ExportFailure = std::function<void(const std::string& errorMessage, const std::optional<tov::Error>& error)>;
 
     // The request identifier answered when no request was made.
     static constexpr tov::ImageRequestID kNoRequest = -1;
@@ -216,6 +219,18 @@ public:
     // A composition that turns the first video track upright (empty for 0 degrees):
     // 30 frames a second, one instruction over the asset, render size swapped for quarter turns.
     static tov::VideoComposition fixedCompositionWithAsset(const std::shared_ptr<tov::Asset>& asset);
+
+    // Exports a library video to a fresh getVideoOutputPath() file (MPEG-4) with the
+    // preset (medium quality when empty) over the time range (everything when it is
+    // empty). success(path) or failure(message, error) runs once, on main; a failed
+    // or cancelled export leaves no file behind.
+    void getVideoOutputPathWithAssetSuccessFailure(const AssetPointer& asset, ExportSuccess success, ExportFailure failure);
+    void getVideoOutputPathWithAssetPresetNameSuccessFailure(const AssetPointer& asset, const std::string& presetName,
+        ExportSuccess success, ExportFailure failure);
+    void getVideoOutputPathWithAssetPresetNameTimeRangeSuccessFailure(const AssetPointer& asset, const std::string& presetName,
+        const tov::TimeRange& timeRange, ExportSuccess success, ExportFailure failure);
+    // The first picture of a video file, upright, or null when none can be made.
+    static ImagePointer getImageWithVideoURL(const std::string& path);
 
     // A fresh name for an exported video in the app's private tmp folder, created
     // exclusively (empty) so that no other writer can take it; the exporter replaces

@@ -1,0 +1,775 @@
+#include "picker/ZKOSFenwaPhotoPreviewIccpController.h"
+
+#include "picker/FenwaCommonTools.h"
+#include "picker/FenwaGifPreviewCell.h"
+#include "picker/FenwaVideoPreviewCell.h"
+#include "picker/NSBundleFenwaImagePicker.h"
+#include "picker/UIImageMyBundle.h"
+#include "picker/UIViewFenwaLayout.h"
+#include "picker/ZKOSFenwaImageCropIccpManager.h"
+#include "picker/ZKOSFenwaImageIccpManager.h"
+#include "picker/ZKOSFenwaImagePickerIccpController.h"
+#include "picker/ZKOSFenwaPhotoPreviewIccpCell.h"
+#include "picker/ZKOSFenwaPhotoPreviewIccpView.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/media/Player.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewFlowLayout.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kBarHeight = 44;
+constexpr double kBarButtonSide = 44;
+constexpr double kNumberBadgeSide = 24;
+// A select image no wider than this is drawn at its own size, centred.
+constexpr double kSmallSelectImageWidth = 27;
+
+tov::Color barColor() { return tov::Color(34 / 255.0, 34 / 255.0, 34 / 255.0, 0.7); }
+
+double titleWidth(const std::string& title, double fontSize)
+{
+    auto label = tov::Label::create();
+    label->setFont(tov::Font::systemFont(fontSize));
+    label->setText(title);
+    return label->sizeThatFits({ 1e6, 1e6 }).width;
+}
+
+}
+
+std::shared_ptr<ZKOSFenwaPhotoPreviewIccpController> ZKOSFenwaPhotoPreviewIccpController::create()
+{
+    return std::shared_ptr<ZKOSFenwaPhotoPreviewIccpController>(new ZKOSFenwaPhotoPreviewIccpController());
+}
+
+ZKOSFenwaPhotoPreviewIccpController::~ZKOSFenwaPhotoPreviewIccpController() = default;
+
+std::shared_ptr<ZKOSFenwaPhotoPreviewIccpController> ZKOSFenwaPhotoPreviewIccpController::self()
+{
+    return std::static_pointer_cast<ZKOSFenwaPhotoPreviewIccpController>(shared_from_this());
+}
+
+std::shared_ptr<ZKOSFenwaImagePickerIccpController> ZKOSFenwaPhotoPreviewIccpController::picker() const
+{
+    return std::dynamic_pointer_cast<ZKOSFenwaImagePickerIccpController>(navigationController());
+}
+
+int64_t ZKOSFenwaPhotoPreviewIccpController::currentIndex() const
+{
+    if (FenwaCommonTools::fenwa_isRightToLeftLayout())
+        return static_cast<int64_t>(models.size()) - 1 - m_currentIndex;
+    return m_currentIndex;
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::setIsSelectOriginalPhoto(bool value)
+{
+    m_isSelectOriginalPhoto = value;
+    m_isSelectOriginalPhotoSet = true;
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::setPhotos(std::vector<ImagePointer> photos)
+{
+    m_photos = photos;
+    m_photosTemp = std::move(photos);
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::setPreviewAssets(std::vector<AssetPointer> assets)
+{
+    m_assets = assets;
+    m_assetsTemp = std::move(assets);
+}
+
+ZKOSFenwaPhotoPreviewIccpController::AssetModel ZKOSFenwaPhotoPreviewIccpController::currentModel() const
+{
+    if (m_currentIndex < 0 || m_currentIndex >= static_cast<int64_t>(models.size()))
+        return nullptr;
+    return models[static_cast<size_t>(m_currentIndex)];
+}
+
+std::shared_ptr<ZKOSFenwaAssetPreviewIccpCell> ZKOSFenwaPhotoPreviewIccpController::currentCell() const
+{
+    if (!m_collectionView)
+        return nullptr;
+    return std::dynamic_pointer_cast<ZKOSFenwaAssetPreviewIccpCell>(m_collectionView->cellForItemAtIndexPath(tov::IndexPath::forItem(m_currentIndex, 0)));
+}
+
+bool ZKOSFenwaPhotoPreviewIccpController::isPreviewOnlyMode() const
+{
+    auto imagePicker = picker();
+    return imagePicker && imagePicker->viewControllers().size() == 1 && imagePicker->viewControllers().front().get() == this;
+}
+
+double ZKOSFenwaPhotoPreviewIccpController::pageWidth() const
+{
+    return viewIfLoaded() ? viewIfLoaded()->bounds().size.width + kPageGap : 0;
+}
+
+// MARK: Building
+
+void ZKOSFenwaPhotoPreviewIccpController::viewDidLoad()
+{
+    tov::ViewController::viewDidLoad();
+    ZKOSFenwaImageIccpManager::manager()->setShouldFixOrientation(true);
+    auto imagePicker = picker();
+    if (imagePicker && !m_isSelectOriginalPhotoSet)
+        m_isSelectOriginalPhoto = imagePicker->isSelectOriginalPhoto;
+    if (models.empty() && imagePicker) {
+        models = imagePicker->selectedModels();
+        setPreviewAssets(imagePicker->selectedAssets());
+    }
+    configCollectionView();
+    configCustomNaviBar();
+    configBottomToolBar();
+    view()->setClipsToBounds(true);
+    callPageHook(0);
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::configCollectionView()
+{
+    m_layout = tov::CollectionViewFlowLayout::create();
+    m_layout->scrollDirection = tov::CollectionViewScrollDirection::Horizontal;
+    const tov::Size size = view()->bounds().size;
+    m_layout->itemSize = { size.width + kPageGap, size.height };
+    m_layout->minimumInteritemSpacing = 0;
+    m_layout->minimumLineSpacing = 0;
+    m_collectionView = tov::CollectionView::create({ { -kPageGap / 2, 0 }, { size.width + kPageGap, size.height } }, m_layout);
+    m_collectionView->setBackgroundColor(tov::Color(0, 0, 0));
+    m_collectionView->pagingEnabled = true;
+    m_collectionView->scrollsToTop = false;
+    m_collectionView->showsHorizontalScrollIndicator = false;
+    m_collectionView->contentInsetAdjustmentBehavior = tov::ScrollViewContentInsetAdjustment::Never;
+    m_collectionView->setContentSize({ static_cast<double>(models.size()) * (size.width + kPageGap), 0 });
+    m_collectionView->registerCellFactory(kPhotoCellIdentifier, [](const std::string& id) { return ZKOSFenwaPhotoPreviewIccpCell::create(id); });
+    m_collectionView->registerCellFactory(kVideoCellIdentifier, [](const std::string& id) { return FenwaVideoPreviewCell::create(id); });
+    m_collectionView->registerCellFactory(kGifCellIdentifier, [](const std::string& id) { return FenwaGifPreviewCell::create(id); });
+    auto me = self();
+    m_collectionView->setDataSource(std::shared_ptr<tov::CollectionViewDataSource>(me, static_cast<tov::CollectionViewDataSource*>(this)));
+    m_collectionView->setDelegate(std::shared_ptr<tov::CollectionViewDelegate>(me, static_cast<tov::CollectionViewDelegate*>(this)));
+    if (auto imagePicker = picker(); imagePicker && imagePicker->scaleAspectFillCrop && imagePicker->allowCrop())
+        m_collectionView->setScrollEnabled(false);
+    view()->addSubview(m_collectionView);
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::configCustomNaviBar()
+{
+    auto imagePicker = picker();
+    m_naviBar = tov::View::create();
+    m_naviBar->setBackgroundColor(barColor());
+
+    m_backButton = tov::Button::create();
+    m_backButton->accessibilityIdentifier = "previewBack";
+    m_backButton->setImage(MyBundle::fenwa_imageNamedFromMyBundle("zkos_navi_eoes_back"), tov::ControlStateNormal);
+    m_backButton->setTitleColor(tov::Color(1, 1, 1), tov::ControlStateNormal);
+    m_backButton->addTarget(self(), &ZKOSFenwaPhotoPreviewIccpController::backButtonClick, tov::ControlEventTouchUpInside);
+
+    m_selectButton = tov::Button::create();
+    m_selectButton->accessibilityIdentifier = "previewSelect";
+    if (imagePicker) {
+        m_selectButton->setImage(imagePicker->photoDefImage, tov::ControlStateNormal);
+        m_selectButton->setImage(imagePicker->photoSelImage, tov::ControlStateSelected);
+    }
+    m_selectButton->imageView()->setClipsToBounds(true);
+    m_selectButton->setImageEdgeInsets({ 10, 0, 10, 0 });
+    m_selectButton->imageView()->setContentMode(tov::ContentMode::ScaleAspectFit);
+    m_selectButton->addTarget(self(), &ZKOSFenwaPhotoPreviewIccpController::select, tov::ControlEventTouchUpInside);
+    m_selectButton->setHidden(!imagePicker || !imagePicker->showSelectBtn());
+
+    m_indexLabel = tov::Label::create();
+    m_indexLabel->setAdjustsFontSizeToFitWidth(true);
+    m_indexLabel->setFont(tov::Font::systemFont(14));
+    m_indexLabel->setTextColor(tov::Color(1, 1, 1));
+    m_indexLabel->setTextAlignment(tov::TextAlignment::Center);
+    m_indexLabel->userInteractionEnabled = false;
+
+    m_naviBar->addSubview(m_selectButton);
+    m_naviBar->addSubview(m_indexLabel);
+    m_naviBar->addSubview(m_backButton);
+    view()->addSubview(m_naviBar);
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::configBottomToolBar()
+{
+    auto imagePicker = picker();
+    m_toolBar = tov::View::create();
+    m_toolBar->setBackgroundColor(barColor());
+
+    if (imagePicker && imagePicker->allowPickingOriginalPhoto) {
+        m_originalPhotoButton = tov::Button::create();
+        m_originalPhotoButton->setImageEdgeInsets(FenwaCommonTools::fenwa_isRightToLeftLayout() ? tov::EdgeInsets { 0, 10, 0, 0 }
+                                                                                                : tov::EdgeInsets { 0, -10, 0, 0 });
+        m_originalPhotoButton->titleLabel()->setFont(tov::Font::systemFont(13));
+        m_originalPhotoButton->setTitle(imagePicker->fullImageBtnTitleStr, tov::ControlStateNormal);
+        m_originalPhotoButton->setTitle(imagePicker->fullImageBtnTitleStr, tov::ControlStateSelected);
+        m_originalPhotoButton->setTitleColor(tov::Color(2 / 3.0, 2 / 3.0, 2 / 3.0), tov::ControlStateNormal);
+        m_originalPhotoButton->setTitleColor(tov::Color(1, 1, 1), tov::ControlStateSelected);
+        m_originalPhotoButton->setImage(imagePicker->photoPreviewOriginDefImage, tov::ControlStateNormal);
+        m_originalPhotoButton->setImage(imagePicker->photoOriginSelImage, tov::ControlStateSelected);
+        m_originalPhotoButton->addTarget(self(), &ZKOSFenwaPhotoPreviewIccpController::originalPhotoButtonClick,
+            tov::ControlEventTouchUpInside);
+        m_originalPhotoButton->setSelected(m_isSelectOriginalPhoto);
+
+        m_originalPhotoLabel = tov::Label::create();
+        m_originalPhotoLabel->setTextAlignment(tov::TextAlignment::Left);
+        m_originalPhotoLabel->setFont(tov::Font::systemFont(13));
+        m_originalPhotoLabel->setTextColor(tov::Color(1, 1, 1));
+        m_originalPhotoButton->addSubview(m_originalPhotoLabel);
+        if (m_isSelectOriginalPhoto)
+            showPhotoBytes();
+    }
+
+    m_doneButton = tov::Button::create();
+    m_doneButton->accessibilityIdentifier = "previewDone";
+    m_doneButton->titleLabel()->setFont(tov::Font::systemFont(16));
+    m_doneButton->addAction([weak = std::weak_ptr<ZKOSFenwaPhotoPreviewIccpController>(self())](tov::Control&) {
+        if (auto pager = weak.lock())
+            pager->doneButtonClick();
+    },
+        tov::ControlEventTouchUpInside);
+    if (imagePicker) {
+        m_doneButton->setTitle(imagePicker->doneBtnTitleStr, tov::ControlStateNormal);
+        m_doneButton->setTitleColor(imagePicker->oKButtonTitleColorNormal, tov::ControlStateNormal);
+    }
+
+    m_numberImageView = tov::ImageView::create();
+    if (imagePicker)
+        m_numberImageView->setImage(imagePicker->photoNumberIconImage);
+    m_numberImageView->setClipsToBounds(true);
+    m_numberImageView->setContentMode(tov::ContentMode::ScaleAspectFit);
+    m_numberImageView->setHidden(!imagePicker || imagePicker->selectedModels().empty());
+
+    m_numberLabel = tov::Label::create();
+    m_numberLabel->setFont(tov::Font::systemFont(15));
+    m_numberLabel->setAdjustsFontSizeToFitWidth(true);
+    m_numberLabel->setTextColor(tov::Color(1, 1, 1));
+    m_numberLabel->setTextAlignment(tov::TextAlignment::Center);
+    m_numberLabel->setText(std::to_string(imagePicker ? imagePicker->selectedModels().size() : 0));
+    m_numberLabel->setHidden(m_numberImageView->isHidden());
+    auto numberTap = tov::TapGestureRecognizer::create([weak = std::weak_ptr<ZKOSFenwaPhotoPreviewIccpController>(self())](tov::GestureRecognizer&) {
+        if (auto pager = weak.lock())
+            pager->doneButtonClick();
+    });
+    m_numberLabel->addGestureRecognizer(numberTap);
+
+    if (m_originalPhotoButton)
+        m_toolBar->addSubview(m_originalPhotoButton);
+    m_toolBar->addSubview(m_doneButton);
+    m_toolBar->addSubview(m_numberImageView);
+    m_toolBar->addSubview(m_numberLabel);
+    view()->addSubview(m_toolBar);
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::configCropView()
+{
+    auto imagePicker = picker();
+    if (!imagePicker || imagePicker->maxImagesCount() > 1 || !imagePicker->allowCrop() || !imagePicker->allowPickingImage())
+        return;
+    if (m_cropBgView)
+        m_cropBgView->removeFromSuperview();
+    if (m_cropView)
+        m_cropView->removeFromSuperview();
+    const tov::Rect cropRect = imagePicker->cropRect();
+    m_cropBgView = tov::View::create(view()->bounds());
+    m_cropBgView->userInteractionEnabled = false;
+    m_cropBgView->setBackgroundColor(tov::Color(0, 0, 0, 0));
+    view()->addSubview(m_cropBgView);
+    ZKOSFenwaImageCropIccpManager::overlayClippingWithViewCropRectContainerViewNeedCircleCrop(*m_cropBgView, cropRect, *view(),
+        imagePicker->needCircleCrop);
+
+    m_cropView = tov::View::create(cropRect);
+    m_cropView->userInteractionEnabled = false;
+    m_cropView->setBackgroundColor(tov::Color(0, 0, 0, 0));
+    m_cropView->layer()->setBorderColor(tov::Color(1, 1, 1));
+    m_cropView->layer()->setBorderWidth(1);
+    if (imagePicker->needCircleCrop) {
+        m_cropView->layer()->setCornerRadius(cropRect.size.width / 2);
+        m_cropView->setClipsToBounds(true);
+    }
+    view()->addSubview(m_cropView);
+    if (imagePicker->cropViewSettingBlock)
+        imagePicker->cropViewSettingBlock(*m_cropView);
+    view()->bringSubviewToFront(m_naviBar.get());
+    view()->bringSubviewToFront(m_toolBar.get());
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::callPageHook(int) const
+{
+    // PAGEHOOK
+}
+
+// MARK: Layout and appearance
+
+void ZKOSFenwaPhotoPreviewIccpController::viewDidLayoutSubviews()
+{
+    tov::ViewController::viewDidLayoutSubviews();
+    auto imagePicker = picker();
+    const double width = view()->bounds().size.width;
+    const double height = view()->bounds().size.height;
+    const bool isFullScreen = height == tov::Screen::main().bounds().size.height;
+    const double statusBar = isFullScreen ? FenwaCommonTools::fenwa_statusBarHeight() : 0;
+    const double navigationBar = imagePicker ? imagePicker->navigationBar()->frame().size.height : kBarHeight;
+    m_naviBar->setFrame({ { 0, 0 }, { width, statusBar + navigationBar } });
+    const double buttonTop = isFullScreen ? statusBar - 10 : 10;
+    m_backButton->setFrame({ { 10, buttonTop }, { kBarButtonSide, kBarButtonSide } });
+    m_selectButton->setFrame({ { width - 56, buttonTop }, { kBarButtonSide, kBarButtonSide } });
+    m_indexLabel->setFrame(m_selectButton->frame());
+
+    m_layout->itemSize = { width + kPageGap, height };
+    m_layout->minimumInteritemSpacing = 0;
+    m_layout->minimumLineSpacing = 0;
+    m_collectionView->setFrame({ { -kPageGap / 2, 0 }, { width + kPageGap, height } });
+    m_collectionView->setCollectionViewLayout(m_layout);
+    if (m_offsetItemCount > 0) {
+        m_collectionView->setContentOffset({ m_offsetItemCount * (width + kPageGap), 0 });
+        m_offsetItemCount = 0;
+    }
+    if (imagePicker && imagePicker->allowCrop())
+        m_collectionView->reloadData();
+
+    const double bottomInset = FenwaCommonTools::fenwa_safeAreaInsets().bottom;
+    m_toolBar->setFrame({ { 0, height - (bottomInset + kBarHeight) }, { width, bottomInset + kBarHeight } });
+    if (m_originalPhotoButton && imagePicker) {
+        const double fullImageWidth = titleWidth(imagePicker->fullImageBtnTitleStr, 13);
+        m_originalPhotoButton->setFrame({ { 0, 0 }, { fullImageWidth + 56, kBarHeight } });
+        m_originalPhotoLabel->setFrame({ { fullImageWidth + 42, 0 }, { 80, kBarHeight } });
+    }
+    m_doneButton->sizeToFit();
+    const double doneWidth = m_doneButton->frame().size.width;
+    m_doneButton->setFrame({ { width - doneWidth - 12, 0 }, { std::max(doneWidth, kBarButtonSide), kBarHeight } });
+    m_numberImageView->setFrame({ { m_doneButton->frame().origin.x - kNumberBadgeSide - 5, 10 }, { kNumberBadgeSide, kNumberBadgeSide } });
+    m_numberLabel->setFrame(m_numberImageView->frame());
+
+    configCropView();
+    callPageHook(1);
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::viewWillAppear(bool animated)
+{
+    tov::ViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(true, animated);
+    if (m_currentIndex != 0 && !m_didScrollToStart) {
+        view()->layoutIfNeeded();
+        m_collectionView->setContentOffset({ pageWidth() * static_cast<double>(m_currentIndex), 0 });
+    }
+    m_didScrollToStart = true;
+    refreshNaviBarAndBottomBarState();
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::viewWillDisappear(bool animated)
+{
+    tov::ViewController::viewWillDisappear(animated);
+    if (auto navigation = navigationController())
+        navigation->setNavigationBarHidden(false, animated);
+    ZKOSFenwaImageIccpManager::manager()->setShouldFixOrientation(false);
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::viewWillTransitionToSize(tov::Size size, tov::TransitionCoordinator& coordinator)
+{
+    // Keep the page in view: the offset is remembered in pages, and the next layout
+    // turns it back into points of the new width.
+    if (m_collectionView && pageWidth() > 0)
+        m_offsetItemCount = m_collectionView->contentOffset().x / pageWidth();
+    tov::ViewController::viewWillTransitionToSize(size, coordinator);
+}
+
+// MARK: Pages
+
+int64_t ZKOSFenwaPhotoPreviewIccpController::collectionViewNumberOfItemsInSection(tov::CollectionView&, int64_t)
+{
+    return static_cast<int64_t>(models.size());
+}
+
+std::shared_ptr<tov::CollectionViewCell> ZKOSFenwaPhotoPreviewIccpController::collectionViewCellForItemAtIndexPath(
+    tov::CollectionView& collectionView, const tov::IndexPath& indexPath)
+{
+    auto imagePicker = picker();
+    const AssetModel model = models[static_cast<size_t>(indexPath.item())];
+    const bool multipleVideo = imagePicker && imagePicker->allowPickingMultipleVideo;
+    std::weak_ptr<ZKOSFenwaPhotoPreviewIccpController> weak = self();
+    auto iCloudHandle = [weak, model](const AssetPointer&, bool isSyncFailed) {
+        model->iCloudFailed = isSyncFailed;
+        if (auto pager = weak.lock())
+            pager->didICloudSyncStatusChanged();
+    };
+
+    std::shared_ptr<ZKOSFenwaAssetPreviewIccpCell> cell;
+    if (multipleVideo && model->type == FenwaAssetModelMediaType::Video) {
+        auto video = std::static_pointer_cast<FenwaVideoPreviewCell>(
+            collectionView.dequeueReusableCellWithReuseIdentifierForIndexPath(kVideoCellIdentifier, indexPath));
+        video->iCloudSyncFailedHandle = iCloudHandle;
+        cell = video;
+    } else if (multipleVideo && model->type == FenwaAssetModelMediaType::PhotoGif && imagePicker->allowPickingGif) {
+        auto gif = std::static_pointer_cast<FenwaGifPreviewCell>(
+            collectionView.dequeueReusableCellWithReuseIdentifierForIndexPath(kGifCellIdentifier, indexPath));
+        gif->previewView()->iCloudSyncFailedHandle = iCloudHandle;
+        cell = gif;
+    } else {
+        auto photo = std::static_pointer_cast<ZKOSFenwaPhotoPreviewIccpCell>(
+            collectionView.dequeueReusableCellWithReuseIdentifierForIndexPath(kPhotoCellIdentifier, indexPath));
+        if (imagePicker) {
+            photo->setCropRect(imagePicker->cropRect());
+            photo->setAllowCrop(imagePicker->allowCrop());
+            photo->setScaleAspectFillCrop(imagePicker->scaleAspectFillCrop);
+        }
+        photo->imageProgressUpdateBlock = [weak, model](double progress) {
+            if (auto pager = weak.lock())
+                pager->photoProgressChanged(model, progress);
+        };
+        photo->previewView()->iCloudSyncFailedHandle = iCloudHandle;
+        cell = photo;
+    }
+    cell->setModel(model);
+    cell->singleTapGestureBlock = [weak] {
+        if (auto pager = weak.lock())
+            pager->didTapPreviewCell();
+    };
+    return cell;
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::collectionViewWillDisplayCellForItemAtIndexPath(tov::CollectionView&,
+    tov::CollectionViewCell& cell, const tov::IndexPath&)
+{
+    if (auto* photo = dynamic_cast<ZKOSFenwaPhotoPreviewIccpCell*>(&cell))
+        photo->recoverSubviews();
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::collectionViewDidEndDisplayingCellForItemAtIndexPath(tov::CollectionView&,
+    tov::CollectionViewCell& cell, const tov::IndexPath&)
+{
+    if (auto* photo = dynamic_cast<ZKOSFenwaPhotoPreviewIccpCell*>(&cell)) {
+        photo->recoverSubviews();
+    } else if (auto* video = dynamic_cast<FenwaVideoPreviewCell*>(&cell)) {
+        if (video->player() && video->player()->rate() != 0)
+            video->pausePlayerAndShowNaviBar();
+    }
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::scrollViewDidScroll(tov::ScrollView& scrollView)
+{
+    const double width = pageWidth();
+    if (width > 0) {
+        const auto page = static_cast<int64_t>((scrollView.contentOffset().x + width / 2) / width);
+        if (page >= 0 && page < static_cast<int64_t>(models.size()) && page != m_currentIndex)
+            setCurrentPage(page);
+    }
+    tov::NotificationCenter::defaultCenter()->postNotificationName(ZKOSFenwaAssetPreviewIccpCell::kPhotoPreviewCollectionViewDidScrollNotification);
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::setCurrentPage(int64_t page)
+{
+    m_currentIndex = page;
+    // The progress is the new page's own: whatever another page downloads is not waited for.
+    const auto model = currentModel();
+    const auto found = model ? m_pageProgress.find(model.get()) : m_pageProgress.end();
+    m_progress = found == m_pageProgress.end() ? 0 : found->second;
+    refreshNaviBarAndBottomBarState();
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::photoProgressChanged(const AssetModel& model, double progress)
+{
+    m_pageProgress[model.get()] = progress;
+    if (model != currentModel())
+        return;
+    m_progress = progress;
+    if (progress < 1)
+        return;
+    if (m_isSelectOriginalPhoto)
+        showPhotoBytes();
+    if (m_alertView) {
+        // The download Done waited for is over: close the alert, then finish.
+        auto alert = m_alertView;
+        std::weak_ptr<ZKOSFenwaPhotoPreviewIccpController> weak = self();
+        alert->dismissViewController(true, [weak] {
+            auto pager = weak.lock();
+            if (!pager)
+                return;
+            pager->m_alertView.reset();
+            pager->doneButtonClick();
+        });
+    }
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::didTapPreviewCell()
+{
+    m_isHideNaviBar = !m_isHideNaviBar;
+    m_naviBar->setHidden(m_isHideNaviBar);
+    m_toolBar->setHidden(m_isHideNaviBar);
+}
+
+// MARK: Selection
+
+void ZKOSFenwaPhotoPreviewIccpController::selectRefreshCount(bool refreshCount)
+{
+    auto imagePicker = picker();
+    auto model = currentModel();
+    if (!imagePicker || !model)
+        return;
+    auto service = ZKOSFenwaImageIccpManager::manager();
+    const bool wasSelected = m_selectButton->isSelected();
+    const auto indexOfModel = static_cast<size_t>(std::find(models.begin(), models.end(), model) - models.begin());
+    if (wasSelected) {
+        const auto selected = imagePicker->selectedModels();
+        for (const auto& picked : selected) {
+            if (picked->asset && model->asset && picked->asset->localIdentifier == model->asset->localIdentifier) {
+                imagePicker->removeSelectedModel(picked);
+                if (isPreviewOnlyMode()) {
+                    auto asset = std::find_if(m_assets.begin(), m_assets.end(), [&](const AssetPointer& a) {
+                        return a && a->localIdentifier == model->asset->localIdentifier;
+                    });
+                    if (asset != m_assets.end()) {
+                        const auto at = static_cast<size_t>(asset - m_assets.begin());
+                        m_assets.erase(asset);
+                        if (at < m_photos.size())
+                            m_photos.erase(m_photos.begin() + static_cast<std::ptrdiff_t>(at));
+                    }
+                }
+                reportSelection(model, false);
+                break;
+            }
+        }
+    } else {
+        if (static_cast<int64_t>(imagePicker->selectedModels().size()) >= imagePicker->maxImagesCount()) {
+            imagePicker->showAlertWithTitle(
+                FenwaImagePicker::fenwa_localizedFormat("Select a maximum of %zd photos", imagePicker->maxImagesCount()));
+            return;
+        }
+        if (model->asset && service->isAssetCannotBeSelected(*model->asset))
+            return;
+        imagePicker->addSelectedModel(model);
+        reportSelection(model, true);
+        if (isPreviewOnlyMode() && indexOfModel < models.size()) {
+            // The model's own asset and image come back into the lists they left.
+            if (indexOfModel < m_assetsTemp.size())
+                m_assets.push_back(m_assetsTemp[indexOfModel]);
+            if (indexOfModel < m_photosTemp.size())
+                m_photos.push_back(m_photosTemp[indexOfModel]);
+        }
+        if (model->type == FenwaAssetModelMediaType::Video && !imagePicker->allowPickingMultipleVideo)
+            imagePicker->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey(
+                "Select the video when in multi state, we will handle the video as a photo"));
+    }
+    model->isSelected = !wasSelected;
+    if (refreshCount)
+        refreshNaviBarAndBottomBarState();
+    if (model->isSelected)
+        FenwaLayout::showOscillatoryAnimationWithLayerType(m_selectButton->imageView()->layer(), 0);
+    FenwaLayout::showOscillatoryAnimationWithLayerType(m_numberImageView->layer(), 1);
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::reportSelection(const AssetModel& model, bool selected)
+{
+    auto imagePicker = picker();
+    auto delegate = imagePicker ? imagePicker->pickerDelegate() : nullptr;
+    if (!delegate || !model->asset)
+        return;
+    if (selected ? !delegate->implementsDidSelectAsset() : !delegate->implementsDidDeselectAsset())
+        return;
+    std::weak_ptr<ZKOSFenwaPhotoPreviewIccpController> weakPager = self();
+    std::weak_ptr<ZKOSFenwaImagePickerIccpController> weakPicker = imagePicker;
+    auto asset = model->asset;
+    ZKOSFenwaImageIccpManager::manager()->getPhotoWithAssetCompletion(asset,
+        [weakPager, weakPicker, asset, selected](std::shared_ptr<tov::Image> photo, const tov::RequestInfo&, bool isDegraded) {
+            auto pager = weakPager.lock();
+            auto picker = weakPicker.lock();
+            if (isDegraded || !pager || !picker)
+                return;
+            auto delegate = picker->pickerDelegate();
+            if (!delegate)
+                return;
+            if (selected)
+                delegate->imagePickerControllerDidSelectAssetPhotoIsSelectOriginalPhoto(*picker, asset, photo, pager->m_isSelectOriginalPhoto);
+            else
+                delegate->imagePickerControllerDidDeselectAssetPhotoIsSelectOriginalPhoto(*picker, asset, photo, pager->m_isSelectOriginalPhoto);
+        });
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::originalPhotoButtonClick(tov::Control&)
+{
+    auto imagePicker = picker();
+    auto model = currentModel();
+    if (!imagePicker || !model || !m_originalPhotoButton)
+        return;
+    if (model->asset && ZKOSFenwaImageIccpManager::manager()->isAssetCannotBeSelected(*model->asset))
+        return;
+    m_originalPhotoButton->setSelected(!m_originalPhotoButton->isSelected());
+    m_isSelectOriginalPhoto = m_originalPhotoButton->isSelected();
+    m_originalPhotoLabel->setHidden(!m_isSelectOriginalPhoto);
+    if (!m_isSelectOriginalPhoto)
+        return;
+    showPhotoBytes();
+    if (!m_selectButton->isSelected() && static_cast<int64_t>(imagePicker->selectedModels().size()) < imagePicker->maxImagesCount()
+        && imagePicker->showSelectBtn())
+        selectRefreshCount(true);
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::showPhotoBytes()
+{
+    auto model = currentModel();
+    if (!model || !m_originalPhotoLabel)
+        return;
+    std::weak_ptr<tov::Label> label = m_originalPhotoLabel;
+    ZKOSFenwaImageIccpManager::manager()->getPhotosBytesWithArrayCompletion({ model }, [label](std::string totalBytes) {
+        if (auto shown = label.lock())
+            shown->setText("(" + totalBytes + ")");
+    });
+}
+
+// MARK: Done and Back
+
+void ZKOSFenwaPhotoPreviewIccpController::doneButtonClick()
+{
+    auto imagePicker = picker();
+    auto model = currentModel();
+    if (!imagePicker)
+        return;
+    // The page on screen is still coming from iCloud: wait for it (its progress
+    // callback finishes Done), unless the user picked others and not this one.
+    if (m_progress > 0 && m_progress < 1 && ((model && model->isSelected) || imagePicker->selectedModels().empty())) {
+        m_alertView = imagePicker->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("Synchronizing photos from iCloud"));
+        return;
+    }
+    if (imagePicker->selectedModels().empty() && imagePicker->minImagesCount <= 0 && imagePicker->autoSelectCurrentWhenDone && model) {
+        if (model->asset && ZKOSFenwaImageIccpManager::manager()->isAssetCannotBeSelected(*model->asset))
+            return;
+        selectRefreshCount(false);
+    }
+    if (imagePicker->allowCrop() && std::dynamic_pointer_cast<ZKOSFenwaPhotoPreviewIccpCell>(currentCell())) {
+        cropDone();
+    } else if (doneButtonClickBlock) {
+        doneButtonClickBlock(m_isSelectOriginalPhoto);
+    }
+    if (doneButtonClickBlockWithPreviewType)
+        doneButtonClickBlockWithPreviewType(m_photos, m_assets, m_isSelectOriginalPhoto);
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::cropDone()
+{
+    auto imagePicker = picker();
+    auto cell = std::dynamic_pointer_cast<ZKOSFenwaPhotoPreviewIccpCell>(currentCell());
+    auto model = currentModel();
+    if (!imagePicker || !cell || !model)
+        return;
+    m_doneButton->setEnabled(false);
+    imagePicker->showProgressHUD();
+    auto preview = cell->previewView();
+    auto cropped = ZKOSFenwaImageCropIccpManager::cropImageViewToRectZoomScaleContainerView(*preview->imageView(), imagePicker->cropRect(),
+        preview->scrollView()->zoomScale(), *view());
+    if (imagePicker->needCircleCrop)
+        cropped = ZKOSFenwaImageCropIccpManager::circularClipImage(cropped);
+    m_doneButton->setEnabled(true);
+    imagePicker->hideProgressHUD();
+    if (doneButtonClickBlockCropMode)
+        doneButtonClickBlockCropMode(cropped, model->asset);
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::backButtonClick(tov::Control&)
+{
+    auto imagePicker = picker();
+    if (!imagePicker)
+        return;
+    auto keep = self();
+    if (imagePicker->viewControllers().size() > 1) {
+        imagePicker->popViewController(true);
+        if (backButtonClickBlock)
+            backButtonClickBlock(m_isSelectOriginalPhoto);
+        return;
+    }
+    // The pager is the picker's only screen (the preview-only picker): closing it closes the picker.
+    imagePicker->dismissViewController(true);
+    if (imagePicker->imagePickerControllerDidCancelHandle)
+        imagePicker->imagePickerControllerDidCancelHandle();
+}
+
+// MARK: State
+
+void ZKOSFenwaPhotoPreviewIccpController::refreshNaviBarAndBottomBarState()
+{
+    auto imagePicker = picker();
+    auto model = currentModel();
+    if (!imagePicker || !model || !m_selectButton)
+        return;
+    m_selectButton->setSelected(model->isSelected);
+    std::weak_ptr<tov::Button> weakSelect = m_selectButton;
+    tov::dispatchAsyncMain([weakSelect] {
+        auto button = weakSelect.lock();
+        if (!button)
+            return;
+        auto image = button->currentImage();
+        button->imageView()->setContentMode(image && image->size().width <= kSmallSelectImageWidth ? tov::ContentMode::Center
+                                                                                                   : tov::ContentMode::ScaleAspectFit);
+    });
+
+    const auto& ids = imagePicker->selectedAssetIds();
+    if (model->isSelected && imagePicker->showSelectedIndex() && imagePicker->showSelectBtn() && model->asset) {
+        const auto at = std::find(ids.begin(), ids.end(), model->asset->localIdentifier);
+        m_indexLabel->setText(std::to_string(static_cast<int>(at - ids.begin()) + 1));
+        m_indexLabel->setHidden(false);
+    } else {
+        m_indexLabel->setHidden(true);
+    }
+
+    const size_t count = imagePicker->selectedModels().size();
+    m_numberLabel->setText(std::to_string(count));
+    const bool hideCount = count == 0 || m_isHideNaviBar || isCropImage;
+    m_numberImageView->setHidden(hideCount);
+    m_numberLabel->setHidden(hideCount);
+
+    if (m_originalPhotoButton) {
+        m_originalPhotoButton->setSelected(m_isSelectOriginalPhoto);
+        m_originalPhotoLabel->setHidden(!m_isSelectOriginalPhoto);
+        if (m_isSelectOriginalPhoto)
+            showPhotoBytes();
+        if (!m_isHideNaviBar) {
+            const bool isVideo = model->type == FenwaAssetModelMediaType::Video;
+            m_originalPhotoButton->setHidden(isVideo);
+            m_originalPhotoLabel->setHidden(isVideo || !m_isSelectOriginalPhoto);
+        }
+    }
+
+    m_doneButton->setHidden(false);
+    m_selectButton->setHidden(!imagePicker->showSelectBtn());
+
+    if (model->asset && !ZKOSFenwaImageIccpManager::manager()->isPhotoSelectableWithAsset(*model->asset)) {
+        m_numberLabel->setHidden(true);
+        m_numberImageView->setHidden(true);
+        m_selectButton->setHidden(true);
+        if (m_originalPhotoButton) {
+            m_originalPhotoButton->setHidden(true);
+            m_originalPhotoLabel->setHidden(true);
+        }
+        m_doneButton->setHidden(true);
+    }
+
+    didICloudSyncStatusChanged();
+    callPageHook(2);
+}
+
+void ZKOSFenwaPhotoPreviewIccpController::didICloudSyncStatusChanged()
+{
+    std::weak_ptr<ZKOSFenwaPhotoPreviewIccpController> weak = self();
+    tov::dispatchAsyncMain([weak] {
+        auto pager = weak.lock();
+        auto imagePicker = pager ? pager->picker() : nullptr;
+        auto model = pager ? pager->currentModel() : nullptr;
+        if (!imagePicker || !model || imagePicker->onlyReturnAsset)
+            return;
+        pager->m_doneButton->setEnabled(!imagePicker->selectedModels().empty() || !model->iCloudFailed);
+        if (model->iCloudFailed || !imagePicker->showSelectBtn())
+            pager->m_selectButton->setHidden(true);
+        if (model->iCloudFailed && pager->m_originalPhotoButton) {
+            pager->m_originalPhotoButton->setHidden(true);
+            pager->m_originalPhotoLabel->setHidden(true);
+        }
+    });
+}
