@@ -19,9 +19,15 @@ public:
     bool allowBegin { true };
     bool allowReturn { true };
     std::string refuse;
+    std::function<void(TextField&)> onEnd;
     bool textFieldShouldBeginEditing(TextField&) override { return allowBegin; }
     void textFieldDidBeginEditing(TextField&) override { calls.push_back("didBegin"); }
-    void textFieldDidEndEditing(TextField&) override { calls.push_back("didEnd"); }
+    void textFieldDidEndEditing(TextField& field) override
+    {
+        calls.push_back("didEnd");
+        if (onEnd)
+            onEnd(field);
+    }
     bool textFieldShouldChangeCharactersInRangeReplacementString(TextField&, TextRange, const std::string& s) override
     {
         return refuse.empty() || s.find(refuse) == std::string::npos;
@@ -182,4 +188,24 @@ TEST(TextField, ClearButtonPlaceholderAndSecureEntry)
     EXPECT_EQ(f.field->visibleText(), "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2");
     f.driver.type("\b");
     EXPECT_EQ(f.field->text(), "ps");
+}
+
+TEST(TextField, DelegateMayDropTheFieldWhenEditingEnds)
+{
+    UITestDriver driver(Window::create(Rect(0, 0, 390, 844)));
+    auto field = TextField::create(Rect(20, 100, 200, 34));
+    auto recorder = std::make_shared<Recorder>();
+    field->setDelegate(recorder);
+    driver.window().addSubview(field);
+    std::weak_ptr<TextField> weak = field;
+    recorder->onEnd = [&](TextField& f) {
+        f.removeFromSuperview();
+        field.reset();
+    };
+    ASSERT_TRUE(field->becomeFirstResponder());
+    driver.type("abc");
+    ASSERT_TRUE(weak.lock()->resignFirstResponder());
+    EXPECT_TRUE(weak.expired());
+    driver.advance(1);
+    EXPECT_FALSE(Keyboard::shared().isVisible()) << "the keyboard went with the field";
 }
