@@ -2,6 +2,8 @@
 // looking at playback by hand. With --screenshots PREFIX it reads the window back
 // from the X server after 1 s and 2 s of playback, writes PREFIX-1.png and
 // PREFIX-2.png, prints how much of the picture area changed between them, and exits.
+// With --for SECONDS it plays that long (or to the end), prints the pictures shown
+// and dropped, and exits (bench/playback measures its memory).
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Log.h"
@@ -17,6 +19,7 @@
 #include <X11/Xutil.h>
 #include <cairo.h>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -54,11 +57,13 @@ cairo_surface_t* grabWindow(SDL_Window* window)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--screenshots")) {
-        std::fprintf(stderr, "usage: tovanique-player FILE [--screenshots PREFIX]\n");
+    std::string mode = argc == 4 ? argv[2] : "";
+    if (argc != 2 && !(argc == 4 && (mode == "--screenshots" || mode == "--for"))) {
+        std::fprintf(stderr, "usage: tovanique-player FILE [--screenshots PREFIX | --for SECONDS]\n");
         return 2;
     }
-    std::string prefix = argc == 4 ? argv[3] : "";
+    std::string prefix = mode == "--screenshots" ? argv[3] : "";
+    double playFor = mode == "--for" ? std::atof(argv[3]) : 0;
     tov::RunLoop::main().bindToCurrentThread();
     tov::RunLoop::main().setClock(std::make_shared<tov::RealClock>());
 
@@ -86,9 +91,15 @@ int main(int argc, char** argv)
             tov::logLine("tovanique-player: cannot play: " + player->error()->toString());
             return 1;
         }
+        double t = player->currentTime().seconds();
+        if (playFor > 0 && (t >= playFor || player->timeControlStatus() == tov::PlayerTimeControlStatus::Paused)) {
+            auto item = player->currentItem();
+            std::printf("played %.2f s: %lld pictures shown, %lld dropped\n", t, static_cast<long long>(item->numberOfPresentedVideoFrames()),
+                static_cast<long long>(item->numberOfDroppedVideoFrames()));
+            break;
+        }
         if (prefix.empty())
             continue;
-        double t = player->currentTime().seconds();
         int index = shots[0] ? 1 : 0;
         if (t >= 1.0 + index) {
             host.value()->render();
