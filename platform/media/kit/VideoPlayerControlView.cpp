@@ -1,0 +1,7 @@
+#include "platform/media/kit/VideoPlayerControlView.h"
+
+namespace tov {
+
+std::shared_ptr<VideoPlayerControlView> VideoPlayerControlView::create(const Rect& frame) { return View::make<VideoPlayerControlView>(frame); }
+
+} // namespace tov
