@@ -179,10 +179,11 @@ TEST_F(ZKAssetModelCompressEocuUtilTest, ItemsThatCannotStartEndInAFailureWithou
     EXPECT_EQ(filesIn(documents()), std::vector<std::string> {});
 }
 
-TEST_F(ZKAssetModelCompressEocuUtilTest, AVideoTheLibraryCannotGiveShowsTheFailedTipAndFails)
+TEST_F(ZKAssetModelCompressEocuUtilTest, ASourceTheLibraryCannotGiveEndsInAFailureAndAVideoShowsTheFailedTip)
 {
     auto asset = importClip("cloud.mp4");
-    configuration.cloudOnlyOriginalFilenames = { "cloud.mp4" };
+    auto photoAsset = importPhoto("cloud.jpg", tov::test::makeJpeg(64, 48));
+    configuration.cloudOnlyOriginalFilenames = { "cloud.mp4", "cloud.jpg" };
     configuration.cloudDownloadsFail = true;
     openLibrary();
     auto model = videoModel(fetch(asset->localIdentifier));
@@ -196,6 +197,18 @@ TEST_F(ZKAssetModelCompressEocuUtilTest, AVideoTheLibraryCannotGiveShowsTheFaile
     EXPECT_EQ(observer->kindsWithoutProgress(), (std::vector<Kind> { Kind::Start, Kind::Failed }));
     EXPECT_EQ(tips, std::vector<std::string> { "Failed" });
     EXPECT_FALSE(driver->compressionEncoder());
+
+    // A photo whose original never arrives ends the same way, without a tip.
+    completions = 0;
+    observer->events.clear();
+    auto photo = ZKAssetEmslModel::modelWithAsset(fetch(photoAsset->localIdentifier));
+    photo->afterVideoSize = { 32, 24 };
+    compressImage(photo);
+    advanceUntil([&] { return completions.load() > 0; });
+    waitForItem();
+    EXPECT_EQ(observer->kindsWithoutProgress(), (std::vector<Kind> { Kind::Start, Kind::Failed }));
+    EXPECT_EQ(tips.size(), 1u);
+    EXPECT_EQ(filesIn(documents()), std::vector<std::string> {});
 }
 
 TEST_F(ZKAssetModelCompressEocuUtilTest, ACancelDuringTheSourceFetchEndsTheItemAndNothingIsEncodedAfterwards)
