@@ -22,6 +22,7 @@
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/Asset.h"
+#include "platform/media/PlayerItem.h"
 #include "platform/media/TimeRange.h"
 #include "platform/media/VideoComposition.h"
 #include "platform/photos/AssetCollection.h"
@@ -213,6 +214,15 @@ public:
     // The image redrawn upright when shouldFixOrientation is on and it is not up; else the same image.
     ImagePointer fixOrientation(const ImagePointer& image) const;
     static ImagePointer redrawUpright(const ImagePointer& image);
+
+    // A player item of the video, with network access allowed (an iCloud-only video
+    // is downloaded first). The item is made and the completion called on the main
+    // queue (the toolkit's player items belong to it); progress is moved to main.
+    // Without an item, the info carries the error.
+    using VideoCompletion = std::function<void(std::shared_ptr<tov::PlayerItem> item, const tov::RequestInfo& info)>;
+    tov::ImageRequestID getVideoWithAssetCompletion(const AssetPointer& asset, VideoCompletion completion);
+    tov::ImageRequestID getVideoWithAssetProgressHandlerCompletion(const AssetPointer& asset, ProgressHandler progressHandler,
+        VideoCompletion completion);
 
     // Videos: the rotation of the first video track in degrees (0, 90, 180 or 270).
     static int degressFromVideoFileWithAsset(tov::Asset& asset);

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowScene.h"
@@ -44,6 +45,7 @@ void Application::resignActive()
     updateSceneStates();
     if (auto d = delegate())
         d->applicationWillResignActive();
+    NotificationCenter::defaultCenter()->postNotificationName(kApplicationWillResignActiveNotification);
 }
 
 void Application::enterBackground()

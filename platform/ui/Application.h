@@ -17,6 +17,10 @@ namespace tov {
 class Window;
 class WindowScene;
 
+// Posted on the default notification centre (no object) as the application stops
+// being active, after its delegate has heard it, so that any screen can pause.
+inline constexpr const char* kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+
 enum class ApplicationState { NotRunning,
     Inactive,
     Active,

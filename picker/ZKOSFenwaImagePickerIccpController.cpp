@@ -1,0 +1,851 @@
+#include "picker/ZKOSFenwaImagePickerIccpController.h"
+
+#include "frame/ZKAppLocalizeEoesUtil.h"
+#include "picker/FenwaAlbumPickerController.h"
+#include "picker/FenwaCommonTools.h"
+#include "picker/FenwaImagePickerConfig.h"
+#include "picker/NSBundleFenwaImagePicker.h"
+#include "picker/UIImageMyBundle.h"
+#include "picker/ZKOSFenwaImageIccpManager.h"
+#include "picker/ZKOSFenwaPhotoPickerIccpController.h"
+#include "picker/ZKOSFenwaVideoPlayerIccpController.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/graphics/BitmapContext.h"
+#include "platform/media/AssetExportPreset.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/services/PhotoAccessSettingsViewController.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/SystemColor.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// The HUD box.
+constexpr double kHUDWidth = 120;
+constexpr double kHUDHeight = 90;
+// Not-authorised positions of the tip and its button.
+constexpr double kTipY = 120;
+constexpr double kSettingButtonY = 180;
+constexpr double kTipHeight = 60;
+constexpr double kSettingButtonHeight = 44;
+// The limited-access tip sits under the navigation bar; its button 60 points lower.
+constexpr double kLimitedButtonOffset = 104;
+constexpr double kNavigationBarHeight = 44;
+
+tov::Color rgb255(double red, double green, double blue, double alpha = 1.0)
+{
+    return tov::Color(red / 255.0, green / 255.0, blue / 255.0, alpha);
+}
+
+}
+
+std::shared_ptr<ZKOSFenwaImagePickerIccpController> ZKOSFenwaImagePickerIccpController::initWithMaxImagesCountColumnNumberDelegatePushPhotoPickerVc(
+    int64_t maxImagesCount, int64_t columnNumber, std::weak_ptr<FenwaImagePickerControllerDelegate> delegate, bool pushPhotoPickerVc)
+{
+    std::shared_ptr<ZKOSFenwaImagePickerIccpController> picker(new ZKOSFenwaImagePickerIccpController());
+    picker->construct(maxImagesCount, columnNumber, std::move(delegate), pushPhotoPickerVc);
+    return picker;
+}
+
+std::shared_ptr<ZKOSFenwaImagePickerIccpController> ZKOSFenwaImagePickerIccpController::initWithMaxImagesCountColumnNumberDelegate(
+    int64_t maxImagesCount, int64_t columnNumber, std::weak_ptr<FenwaImagePickerControllerDelegate> delegate)
+{
+    return initWithMaxImagesCountColumnNumberDelegatePushPhotoPickerVc(maxImagesCount, columnNumber, std::move(delegate), true);
+}
+
+std::shared_ptr<ZKOSFenwaImagePickerIccpController> ZKOSFenwaImagePickerIccpController::initWithMaxImagesCountDelegate(
+    int64_t maxImagesCount, std::weak_ptr<FenwaImagePickerControllerDelegate> delegate)
+{
+    return initWithMaxImagesCountColumnNumberDelegatePushPhotoPickerVc(maxImagesCount, 4, std::move(delegate), true);
+}
+
+std::shared_ptr<ZKOSFenwaImagePickerIccpController> ZKOSFenwaImagePickerIccpController::create()
+{
+    return initWithMaxImagesCountDelegate(9, {});
+}
+
+ZKOSFenwaImagePickerIccpController::~ZKOSFenwaImagePickerIccpController()
+{
+    if (m_timer)
+        m_timer->invalidate();
+    if (m_checkPermissionTimer)
+        m_checkPermissionTimer->invalidate();
+    if (m_progressHUD)
+        m_progressHUD->removeFromSuperview();
+}
+
+void ZKOSFenwaImagePickerIccpController::construct(int64_t maxImagesCount, int64_t columnNumber,
+    std::weak_ptr<FenwaImagePickerControllerDelegate> delegate, bool pushPhotoPickerVc)
+{
+    m_pushPhotoPickerVc = pushPhotoPickerVc;
+    auto albumList = FenwaAlbumPickerController::create();
+    albumList->isFirstAppear = true;
+    albumList->columnNumber = columnNumber;
+    setViewControllers({ albumList }, false);
+
+    setMaxImagesCount(maxImagesCount > 0 ? maxImagesCount : 9);
+    setPickerDelegate(std::move(delegate));
+    m_selectedAssets.clear();
+    allowPickingOriginalPhoto = true;
+    setAllowPickingVideo(true);
+    setAllowPickingImage(true);
+    allowTakePicture = true;
+    m_allowTakeVideo = true;
+    videoMaximumDuration = 600;
+    setSortAscendingByModificationDate(true);
+    autoDismiss = true;
+    setColumnNumber(columnNumber);
+    configDefaultSetting();
+
+    // The tip floats over every pushed screen, so the picker's view exists from here on.
+    view();
+    checkAccessAtStart();
+}
+
+void ZKOSFenwaImagePickerIccpController::checkAccessAtStart()
+{
+    auto manager = ZKOSFenwaImageIccpManager::manager();
+    if (manager->authorizationStatusAuthorized()) {
+        if (manager->authorizationStatusLimited()) {
+            createTipAtPositions(limitedTipTop(), limitedTipTop() + kLimitedButtonOffset - kNavigationBarHeight);
+            startLimitedPoll();
+        }
+        pushPhotoPickerVc();
+        return;
+    }
+    createTipAtPositions(kTipY, kSettingButtonY);
+    auto photos = tov::PhotoLibrary::sharedPhotoLibrary();
+    if (photos && photos->authorizationStatus() == tov::AuthorizationStatus::NotDetermined)
+        startUndeterminedPoll();
+}
+
+double ZKOSFenwaImagePickerIccpController::limitedTipTop() const
+{
+    double inset = tov::Screen::main().safeAreaInsets().top;
+    if (auto window = tov::Application::shared().keyWindow())
+        inset = window->windowSafeAreaInsets().top;
+    return inset + kNavigationBarHeight;
+}
+
+void ZKOSFenwaImagePickerIccpController::createTipAtPositions(double tipY, double buttonY)
+{
+    removeTip();
+    auto container = view();
+    const double width = container->bounds().width();
+    m_tipLabel = tov::Label::create({ 8, tipY, width - 16, kTipHeight });
+    m_tipLabel->setTextAlignment(tov::TextAlignment::Center);
+    m_tipLabel->setNumberOfLines(0);
+    m_tipLabel->setFont(tov::Font::systemFont(16));
+    m_tipLabel->setTextColor(tov::SystemColor::label());
+    m_tipLabel->autoresizingMask = tov::AutoresizingFlexibleWidth;
+    m_tipLabel->setText(FenwaImagePicker::fenwa_localizedFormat(
+        "Allow %@ to access your album in \"Settings -> Privacy -> Photos\"", FenwaCommonTools::fenwa_getAppName().value_or("")));
+    container->addSubview(m_tipLabel);
+
+    m_settingBtn = tov::Button::buttonWithType(tov::ButtonType::System);
+    m_settingBtn->setTitle(settingBtnTitleStr, tov::ControlStateNormal);
+    m_settingBtn->titleLabel()->setFont(tov::Font::systemFont(18));
+    m_settingBtn->setFrame({ 0, buttonY, width, kSettingButtonHeight });
+    m_settingBtn->autoresizingMask = tov::AutoresizingFlexibleWidth;
+    std::weak_ptr<ZKOSFenwaImagePickerIccpController> weak
+        = std::static_pointer_cast<ZKOSFenwaImagePickerIccpController>(shared_from_this());
+    m_settingBtn->addAction(
+        [weak](tov::Control&) {
+            if (auto self = weak.lock())
+                self->settingBtnClick();
+        },
+        tov::ControlEventTouchUpInside);
+    container->addSubview(m_settingBtn);
+}
+
+void ZKOSFenwaImagePickerIccpController::removeTip()
+{
+    if (m_tipLabel)
+        m_tipLabel->removeFromSuperview();
+    if (m_settingBtn)
+        m_settingBtn->removeFromSuperview();
+    m_tipLabel = nullptr;
+    m_settingBtn = nullptr;
+}
+
+void ZKOSFenwaImagePickerIccpController::startUndeterminedPoll()
+{
+    m_timer = tov::Timer::scheduledTimer(kAccessPollInterval, std::static_pointer_cast<ZKOSFenwaImagePickerIccpController>(shared_from_this()),
+        &ZKOSFenwaImagePickerIccpController::onUndeterminedTimer, false);
+}
+
+void ZKOSFenwaImagePickerIccpController::startLimitedPoll()
+{
+    m_checkPermissionTimer = tov::Timer::scheduledTimer(kAccessPollInterval,
+        std::static_pointer_cast<ZKOSFenwaImagePickerIccpController>(shared_from_this()),
+        &ZKOSFenwaImagePickerIccpController::onLimitedTimer, false);
+}
+
+void ZKOSFenwaImagePickerIccpController::onUndeterminedTimer(tov::Timer&) { observeAuthrizationStatusChange(); }
+
+void ZKOSFenwaImagePickerIccpController::onLimitedTimer(tov::Timer&) { observeLimitedAuthrizationStatusChange(); }
+
+void ZKOSFenwaImagePickerIccpController::observeAuthrizationStatusChange()
+{
+    if (m_timer)
+        m_timer->invalidate();
+    m_timer = nullptr;
+    auto photos = tov::PhotoLibrary::sharedPhotoLibrary();
+    if (photos && photos->authorizationStatus() == tov::AuthorizationStatus::NotDetermined)
+        startUndeterminedPoll();
+    auto manager = ZKOSFenwaImageIccpManager::manager();
+    if (!manager->authorizationStatusAuthorized())
+        return;
+    removeTip();
+    pushPhotoPickerVc();
+    if (auto albumList = albumPickerController(); albumList && visibleViewController() == albumList)
+        albumList->configTableView();
+    if (manager->authorizationStatusLimited()) {
+        createTipAtPositions(limitedTipTop(), limitedTipTop() + kLimitedButtonOffset - kNavigationBarHeight);
+        startLimitedPoll();
+    }
+}
+
+void ZKOSFenwaImagePickerIccpController::observeLimitedAuthrizationStatusChange()
+{
+    if (m_checkPermissionTimer)
+        m_checkPermissionTimer->invalidate();
+    m_checkPermissionTimer = nullptr;
+    auto photos = tov::PhotoLibrary::sharedPhotoLibrary();
+    if (!photos)
+        return;
+    switch (photos->authorizationStatusForAccessLevel(tov::AccessLevel::ReadWrite)) {
+    case tov::AuthorizationStatus::Authorized:
+        removeTip();
+        break;
+    case tov::AuthorizationStatus::Limited:
+        startLimitedPoll();
+        break;
+    default:
+        break;
+    }
+}
+
+void ZKOSFenwaImagePickerIccpController::isHiddenTopTip(bool hidden)
+{
+    if (m_tipLabel)
+        m_tipLabel->setHidden(hidden);
+    if (m_settingBtn)
+        m_settingBtn->setHidden(hidden);
+}
+
+void ZKOSFenwaImagePickerIccpController::settingBtnClick()
+{
+    auto settings = tov::PhotoAccessSettingsViewController::create(FenwaCommonTools::fenwa_getAppName().value_or(""));
+    settings->modalPresentationStyle = tov::ModalPresentationStyle::FullScreen;
+    presentViewController(settings, true);
+}
+
+std::shared_ptr<FenwaAlbumPickerController> ZKOSFenwaImagePickerIccpController::albumPickerController() const
+{
+    if (viewControllers().empty())
+        return nullptr;
+    return std::dynamic_pointer_cast<FenwaAlbumPickerController>(viewControllers().front());
+}
+
+void ZKOSFenwaImagePickerIccpController::pushPhotoPickerVc()
+{
+    if (!m_pushPhotoPickerVc)
+        return;
+    auto grid = ZKOSFenwaPhotoPickerIccpController::create();
+    grid->isFirstAppear = true;
+    grid->columnNumber = m_columnNumber;
+    auto self = std::static_pointer_cast<ZKOSFenwaImagePickerIccpController>(shared_from_this());
+    ZKOSFenwaImageIccpManager::manager()->getCameraRollAlbumWithFetchAssetsCompletion(false, [self, grid](auto album) {
+        grid->model = std::move(album);
+        self->pushViewController(grid, true);
+    });
+}
+
+// ---- Selection.
+
+void ZKOSFenwaImagePickerIccpController::setPickerDelegate(std::weak_ptr<FenwaImagePickerControllerDelegate> delegate)
+{
+    m_pickerDelegate = delegate;
+    ZKOSFenwaImageIccpManager::manager()->setPickerDelegate(std::move(delegate));
+}
+
+void ZKOSFenwaImagePickerIccpController::addSelectedModel(const AssetModel& model)
+{
+    if (!model || !model->asset)
+        return;
+    m_selectedModels.push_back(model);
+    m_selectedAssetIds.push_back(model->asset->localIdentifier);
+}
+
+void ZKOSFenwaImagePickerIccpController::removeSelectedModel(const AssetModel& model)
+{
+    if (!model)
+        return;
+    if (auto it = std::find(m_selectedModels.begin(), m_selectedModels.end(), model); it != m_selectedModels.end())
+        m_selectedModels.erase(it);
+    if (model->asset) {
+        auto it = std::find(m_selectedAssetIds.begin(), m_selectedAssetIds.end(), model->asset->localIdentifier);
+        if (it != m_selectedAssetIds.end())
+            m_selectedAssetIds.erase(it);
+    }
+}
+
+void ZKOSFenwaImagePickerIccpController::setSelectedAssets(Assets assets)
+{
+    m_selectedAssets = std::move(assets);
+    m_selectedModels.clear();
+    m_selectedAssetIds.clear();
+    auto manager = ZKOSFenwaImageIccpManager::manager();
+    for (const auto& asset : m_selectedAssets) {
+        if (!asset)
+            continue;
+        auto model = manager->createModelWithAsset(asset);
+        model->isSelected = true;
+        addSelectedModel(model);
+    }
+}
+
+// ---- Options.
+
+void ZKOSFenwaImagePickerIccpController::setMaxImagesCount(int64_t count)
+{
+    m_maxImagesCount = count;
+    if (count > 1) {
+        m_showSelectBtn = true;
+        m_allowCrop = false;
+    }
+}
+
+void ZKOSFenwaImagePickerIccpController::setColumnNumber(int64_t columns)
+{
+    if (columns < 3)
+        columns = 2;
+    else if (columns >= 6)
+        columns = 6;
+    m_columnNumber = columns;
+    if (auto albumList = albumPickerController())
+        albumList->columnNumber = columns;
+    ZKOSFenwaImageIccpManager::manager()->setColumnNumber(columns);
+}
+
+void ZKOSFenwaImagePickerIccpController::setAllowPickingVideo(bool allow)
+{
+    m_allowPickingVideo = allow;
+    FenwaImagePickerConfig::sharedInstance()->setAllowPickingVideo(allow);
+    if (!allow)
+        m_allowTakeVideo = false;
+}
+
+void ZKOSFenwaImagePickerIccpController::setAllowPickingImage(bool allow)
+{
+    m_allowPickingImage = allow;
+    FenwaImagePickerConfig::sharedInstance()->setAllowPickingImage(allow);
+    if (!allow)
+        allowTakePicture = false;
+}
+
+void ZKOSFenwaImagePickerIccpController::setShowSelectBtn(bool show)
+{
+    // Several items can only be picked with select buttons.
+    if (!show && m_maxImagesCount > 1)
+        return;
+    m_showSelectBtn = show;
+}
+
+void ZKOSFenwaImagePickerIccpController::setShowSelectedIndex(bool show)
+{
+    m_showSelectedIndex = show;
+    if (show)
+        photoSelImage = createImageWithColorSizeRadius(m_iconThemeColor, { 24, 24 }, 12);
+    FenwaImagePickerConfig::sharedInstance()->setShowSelectedIndex(show);
+}
+
+void ZKOSFenwaImagePickerIccpController::setShowPhotoCannotSelectLayer(bool show)
+{
+    m_showPhotoCannotSelectLayer = show;
+    FenwaImagePickerConfig::sharedInstance()->setShowPhotoCannotSelectLayer(show);
+}
+
+void ZKOSFenwaImagePickerIccpController::setHideWhenCanNotSelect(bool hide)
+{
+    m_hideWhenCanNotSelect = hide;
+    ZKOSFenwaImageIccpManager::manager()->setHideWhenCanNotSelect(hide);
+}
+
+void ZKOSFenwaImagePickerIccpController::setMinPhotoWidthSelectable(int64_t width)
+{
+    m_minPhotoWidthSelectable = width;
+    ZKOSFenwaImageIccpManager::manager()->setMinPhotoWidthSelectable(width);
+}
+
+void ZKOSFenwaImagePickerIccpController::setMinPhotoHeightSelectable(int64_t height)
+{
+    m_minPhotoHeightSelectable = height;
+    ZKOSFenwaImageIccpManager::manager()->setMinPhotoHeightSelectable(height);
+}
+
+void ZKOSFenwaImagePickerIccpController::setSortAscendingByModificationDate(bool ascending)
+{
+    m_sortAscendingByModificationDate = ascending;
+    ZKOSFenwaImageIccpManager::manager()->setSortAscendingByModificationDate(ascending);
+}
+
+void ZKOSFenwaImagePickerIccpController::setNotScaleImage(bool value)
+{
+    m_notScaleImage = value;
+    FenwaImagePickerConfig::sharedInstance()->setNotScaleImage(value);
+}
+
+void ZKOSFenwaImagePickerIccpController::setNeedFixComposition(bool value)
+{
+    m_needFixComposition = value;
+    FenwaImagePickerConfig::sharedInstance()->setNeedFixComposition(value);
+}
+
+void ZKOSFenwaImagePickerIccpController::setPhotoWidth(double width)
+{
+    m_photoWidth = width;
+    ZKOSFenwaImageIccpManager::manager()->setPhotoWidth(width);
+}
+
+void ZKOSFenwaImagePickerIccpController::setPhotoPreviewMaxWidth(double width)
+{
+    m_photoPreviewMaxWidth = std::clamp(width, 500.0, 800.0);
+    ZKOSFenwaImageIccpManager::manager()->setPhotoPreviewMaxWidth(m_photoPreviewMaxWidth);
+}
+
+void ZKOSFenwaImagePickerIccpController::setTimeout(int64_t seconds)
+{
+    m_timeout = std::clamp<int64_t>(seconds, 5, 600);
+}
+
+std::optional<std::string> ZKOSFenwaImagePickerIccpController::preferredLanguage() const
+{
+    return FenwaImagePickerConfig::sharedInstance()->preferredLanguage();
+}
+
+void ZKOSFenwaImagePickerIccpController::setPreferredLanguage(std::optional<std::string> language)
+{
+    FenwaImagePickerConfig::sharedInstance()->setPreferredLanguage(std::move(language));
+    configDefaultBtnTitle();
+}
+
+std::shared_ptr<tov::Bundle> ZKOSFenwaImagePickerIccpController::languageBundle() const
+{
+    return FenwaImagePickerConfig::sharedInstance()->languageBundle();
+}
+
+void ZKOSFenwaImagePickerIccpController::setLanguageBundle(std::shared_ptr<tov::Bundle> bundle)
+{
+    FenwaImagePickerConfig::sharedInstance()->setLanguageBundle(std::move(bundle));
+    configDefaultBtnTitle();
+}
+
+void ZKOSFenwaImagePickerIccpController::setAllowCrop(bool allow)
+{
+    m_allowCrop = m_maxImagesCount > 1 ? false : allow;
+    if (m_allowCrop) {
+        allowPickingOriginalPhoto = false;
+        allowPickingGif = false;
+    }
+}
+
+void ZKOSFenwaImagePickerIccpController::setCircleCropRadius(int64_t radius)
+{
+    m_circleCropRadius = radius;
+    const tov::Rect bounds = view()->bounds();
+    const double side = 2.0 * static_cast<double>(radius);
+    setCropRect({ (bounds.width() - side) / 2, (bounds.height() - side) / 2, side, side });
+}
+
+tov::Rect ZKOSFenwaImagePickerIccpController::cropRect() const
+{
+    const bool landscape = FenwaCommonTools::fenwa_isLandscape();
+    tov::Rect rect = landscape ? cropRectLandscape : cropRectPortrait;
+    const double screenHeight = tov::Screen::main().bounds().height();
+    const double viewHeight = isViewLoaded() ? viewIfLoaded()->bounds().height() : screenHeight;
+    if (screenHeight != viewHeight)
+        rect.origin.y -= (screenHeight - viewHeight) / 2;
+    return rect;
+}
+
+void ZKOSFenwaImagePickerIccpController::setCropRect(tov::Rect rect)
+{
+    const tov::Rect bounds = isViewLoaded() ? viewIfLoaded()->bounds() : tov::Screen::main().bounds();
+    if (FenwaCommonTools::fenwa_isLandscape()) {
+        cropRectLandscape = rect;
+        const double side = rect.height();
+        cropRectPortrait = { rect.origin.y, (bounds.width() - side) / 2, side, side };
+    } else {
+        cropRectPortrait = rect;
+        const double side = rect.width();
+        cropRectLandscape = { (bounds.height() - side) / 2, rect.origin.x, side, side };
+    }
+}
+
+void ZKOSFenwaImagePickerIccpController::setIsStatusBarDefault(bool isDefault)
+{
+    m_isStatusBarDefault = isDefault;
+    statusBarStyle = isDefault ? 0 : 1;
+}
+
+void ZKOSFenwaImagePickerIccpController::setNaviBgColor(tov::Color color)
+{
+    m_naviBgColor = color;
+    navigationBar()->setTintColor(color);
+    configNavigationBarAppearance();
+}
+
+void ZKOSFenwaImagePickerIccpController::setNaviTitleColor(tov::Color color)
+{
+    m_naviTitleColor = color;
+    configNaviTitleAppearance();
+}
+
+void ZKOSFenwaImagePickerIccpController::setNaviTitleFont(tov::Font font)
+{
+    m_naviTitleFont = std::move(font);
+    configNaviTitleAppearance();
+}
+
+void ZKOSFenwaImagePickerIccpController::setBarItemTextColor(tov::Color color)
+{
+    m_barItemTextColor = color;
+    configBarButtonItemAppearance();
+}
+
+void ZKOSFenwaImagePickerIccpController::setBarItemTextFont(tov::Font font)
+{
+    m_barItemTextFont = std::move(font);
+    configBarButtonItemAppearance();
+}
+
+void ZKOSFenwaImagePickerIccpController::setIconThemeColor(tov::Color color)
+{
+    m_iconThemeColor = color;
+    configDefaultImageName();
+}
+
+// ---- Images.
+
+void ZKOSFenwaImagePickerIccpController::loadImageForName(const std::string& name, ImagePointer& image)
+{
+    if (auto loaded = MyBundle::fenwa_imageNamedFromMyBundle(name))
+        image = std::move(loaded);
+}
+
+void ZKOSFenwaImagePickerIccpController::setTakePictureImageName(const std::string& name)
+{
+    m_takePictureImageName = name;
+    loadImageForName(name, m_takePictureImage);
+}
+
+void ZKOSFenwaImagePickerIccpController::setPhotoSelImageName(const std::string& name)
+{
+    m_photoSelImageName = name;
+    loadImageForName(name, photoSelImage);
+}
+
+void ZKOSFenwaImagePickerIccpController::setPhotoDefImageName(const std::string& name)
+{
+    m_photoDefImageName = name;
+    loadImageForName(name, photoDefImage);
+}
+
+void ZKOSFenwaImagePickerIccpController::setPhotoPreviewOriginDefImageName(const std::string& name)
+{
+    m_photoPreviewOriginDefImageName = name;
+    loadImageForName(name, photoPreviewOriginDefImage);
+}
+
+void ZKOSFenwaImagePickerIccpController::setPhotoOriginDefImageName(const std::string& name)
+{
+    m_photoOriginDefImageName = name;
+    loadImageForName(name, photoOriginDefImage);
+}
+
+void ZKOSFenwaImagePickerIccpController::setPhotoOriginSelImageName(const std::string& name)
+{
+    m_photoOriginSelImageName = name;
+    loadImageForName(name, photoOriginSelImage);
+}
+
+void ZKOSFenwaImagePickerIccpController::setPhotoNumberIconImageName(const std::string& name)
+{
+    m_photoNumberIconImageName = name;
+    loadImageForName(name, photoNumberIconImage);
+}
+
+void ZKOSFenwaImagePickerIccpController::setTakePictureImage(ImagePointer image)
+{
+    m_takePictureImage = std::move(image);
+    m_takePictureImageName.clear();
+}
+
+ZKOSFenwaImagePickerIccpController::ImagePointer ZKOSFenwaImagePickerIccpController::createImageWithColorSizeRadius(
+    std::optional<tov::Color> color, tov::Size size, double radius) const
+{
+    auto context = tov::BitmapContext::create(size, tov::Screen::main().scale());
+    if (context.isError())
+        return nullptr;
+    auto bitmap = context.releaseValue();
+    cairo_t* cr = bitmap->cairo();
+    const tov::Color fill = color.value_or(m_iconThemeColor);
+    const double r = std::min({ radius, size.width / 2, size.height / 2 });
+    const double w = size.width;
+    const double h = size.height;
+    cairo_new_path(cr);
+    cairo_arc(cr, w - r, r, r, -std::numbers::pi / 2, 0);
+    cairo_arc(cr, w - r, h - r, r, 0, std::numbers::pi / 2);
+    cairo_arc(cr, r, h - r, r, std::numbers::pi / 2, std::numbers::pi);
+    cairo_arc(cr, r, r, r, std::numbers::pi, 3 * std::numbers::pi / 2);
+    cairo_close_path(cr);
+    const auto rgba = fill.rgba();
+    cairo_set_source_rgba(cr, rgba.red, rgba.green, rgba.blue, rgba.alpha);
+    cairo_fill(cr);
+    return bitmap->makeImage();
+}
+
+// ---- Defaults.
+
+void ZKOSFenwaImagePickerIccpController::configDefaultSetting()
+{
+    autoSelectCurrentWhenDone = true;
+    setTimeout(30);
+    setPhotoWidth(828);
+    setPhotoPreviewMaxWidth(600);
+    m_naviTitleColor = tov::Color::white();
+    m_naviTitleFont = tov::Font::systemFont(17);
+    m_barItemTextFont = tov::Font::systemFont(15);
+    m_barItemTextColor = tov::Color::white();
+    allowPreview = true;
+    setNotScaleImage(true);
+    setNeedFixComposition(false);
+    statusBarStyle = 1;
+    cannotSelectLayerColor = tov::Color::fromWhite(1, 0.8);
+    allowCameraLocation = true;
+    presetName = tov::kAssetExportPresetMediumQuality;
+    maxCropVideoDuration = 30;
+    setIconThemeColor(rgb255(31, 185, 34));
+    configDefaultBtnTitle();
+    const tov::Rect bounds = view()->bounds();
+    const double side = std::min(bounds.width(), bounds.height()) * 2 / 3;
+    setCropRect({ (bounds.width() - side) / 2, (bounds.height() - side) / 2, side, side });
+}
+
+void ZKOSFenwaImagePickerIccpController::configDefaultImageName()
+{
+    setTakePictureImageName("takePicture80");
+    setPhotoSelImageName("photo_sel_photoPickerVc");
+    setPhotoDefImageName("photo_def_photoPickerVc");
+    photoNumberIconImage = createImageWithColorSizeRadius(m_iconThemeColor, { 24, 24 }, 12);
+    setPhotoPreviewOriginDefImageName("preview_original_def");
+    setPhotoOriginDefImageName("photo_original_def");
+    setPhotoOriginSelImageName("photo_original_sel");
+    if (m_showSelectedIndex)
+        photoSelImage = createImageWithColorSizeRadius(m_iconThemeColor, { 24, 24 }, 12);
+}
+
+void ZKOSFenwaImagePickerIccpController::configDefaultBtnTitle()
+{
+    doneBtnTitleStr = ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("Next", "Next");
+    cancelBtnTitleStr = FenwaImagePicker::fenwa_localizedStringForKey("Cancel");
+    previewBtnTitleStr = FenwaImagePicker::fenwa_localizedStringForKey("Preview");
+    fullImageBtnTitleStr = FenwaImagePicker::fenwa_localizedStringForKey("Full image");
+    settingBtnTitleStr = FenwaImagePicker::fenwa_localizedStringForKey("Setting");
+    processHintStr = FenwaImagePicker::fenwa_localizedStringForKey("Processing...");
+    editBtnTitleStr = FenwaImagePicker::fenwa_localizedStringForKey("Edit");
+    if (m_settingBtn)
+        m_settingBtn->setTitle(settingBtnTitleStr, tov::ControlStateNormal);
+    if (m_HUDLabel)
+        m_HUDLabel->setText(processHintStr);
+}
+
+// ---- Look.
+
+void ZKOSFenwaImagePickerIccpController::viewDidLoad()
+{
+    NavigationController::viewDidLoad();
+    needShowStatusBar = !prefersStatusBarHidden();
+    view()->setBackgroundColor(tov::SystemColor::tertiarySystemBackground());
+    navigationBar()->setTranslucent(true);
+    ZKOSFenwaImageIccpManager::manager()->setShouldFixOrientation(false);
+    oKButtonTitleColorNormal = rgb255(83, 179, 17);
+    oKButtonTitleColorDisabled = rgb255(83, 179, 17, 0.5);
+    navigationBar()->setTintColor(tov::Color::white());
+    configNavigationBarAppearance();
+}
+
+void ZKOSFenwaImagePickerIccpController::configNaviTitleAppearance() { configNavigationBarAppearance(); }
+
+void ZKOSFenwaImagePickerIccpController::configNavigationBarAppearance()
+{
+    auto bar = navigationBar();
+    auto appearance = tov::NavigationBarAppearance::withOpaqueBackground();
+    tov::Color background = m_naviBgColor.value_or(rgb255(34, 34, 34));
+    if (bar->isTranslucent())
+        background = background.withAlphaComponent(0.85);
+    appearance.backgroundColor = background;
+    appearance.titleColor = m_naviTitleColor;
+    appearance.titleFont = m_naviTitleFont;
+    bar->setStandardAppearance(appearance);
+    bar->setScrollEdgeAppearance(appearance);
+}
+
+void ZKOSFenwaImagePickerIccpController::configBarButtonItemAppearance()
+{
+    // Bar items draw in the bar's tint; the toolkit has no per-item text appearance,
+    // so the text colour is the tint and the font stays the bar's.
+    navigationBar()->setTintColor(m_barItemTextColor);
+}
+
+void ZKOSFenwaImagePickerIccpController::viewWillAppear(bool animated)
+{
+    NavigationController::viewWillAppear(animated);
+    configNavigationBarAppearance();
+}
+
+void ZKOSFenwaImagePickerIccpController::viewWillDisappear(bool animated)
+{
+    NavigationController::viewWillDisappear(animated);
+    hideProgressHUD();
+}
+
+void ZKOSFenwaImagePickerIccpController::viewDidLayoutSubviews()
+{
+    NavigationController::viewDidLayoutSubviews();
+    layoutProgressHUD();
+}
+
+void ZKOSFenwaImagePickerIccpController::viewWillTransitionToSize(tov::Size size, tov::TransitionCoordinator& coordinator)
+{
+    NavigationController::viewWillTransitionToSize(size, coordinator);
+    // cropRect() answers the variant of the orientation in force, so the turn needs
+    // nothing more; the hosts draw no status bar to show again.
+}
+
+tov::StatusBarStyle ZKOSFenwaImagePickerIccpController::preferredStatusBarStyle() const
+{
+    return statusBarStyle == 0 ? tov::StatusBarStyle::Default : tov::StatusBarStyle::LightContent;
+}
+
+uint32_t ZKOSFenwaImagePickerIccpController::supportedInterfaceOrientations() const
+{
+    auto top = topViewController();
+    if (std::dynamic_pointer_cast<ZKOSFenwaVideoPlayerIccpController>(top) && top->presentedViewController())
+        return tov::InterfaceOrientationMaskPortrait;
+    return tov::InterfaceOrientationMaskAll;
+}
+
+// ---- HUD.
+
+void ZKOSFenwaImagePickerIccpController::showProgressHUD()
+{
+    if (!m_progressHUD) {
+        m_progressHUD = tov::Button::buttonWithType(tov::ButtonType::Custom);
+        m_progressHUD->accessibilityIdentifier = "picker.progressHUD";
+        m_progressHUD->setBackgroundColor(tov::Color::clear());
+        m_HUDContainer = tov::View::create();
+        m_HUDContainer->layer()->setCornerRadius(8);
+        m_HUDContainer->setClipsToBounds(true);
+        m_HUDContainer->setBackgroundColor(tov::Color::darkGray().withAlphaComponent(0.7));
+        m_HUDIndicatorView = tov::ActivityIndicatorView::create(tov::ActivityIndicatorViewStyle::White);
+        m_HUDLabel = tov::Label::create();
+        m_HUDLabel->setTextAlignment(tov::TextAlignment::Center);
+        m_HUDLabel->setText(processHintStr);
+        m_HUDLabel->setFont(tov::Font::systemFont(15));
+        m_HUDLabel->setTextColor(tov::Color::white());
+        m_HUDContainer->addSubview(m_HUDLabel);
+        m_HUDContainer->addSubview(m_HUDIndicatorView);
+        m_progressHUD->addSubview(m_HUDContainer);
+    }
+    m_HUDIndicatorView->startAnimating();
+    std::shared_ptr<tov::Window> window = tov::Application::shared().keyWindow();
+    if (!window && isViewLoaded() && viewIfLoaded()->window())
+        window = std::static_pointer_cast<tov::Window>(viewIfLoaded()->window()->shared_from_this());
+    if (window)
+        window->addSubview(m_progressHUD);
+    view()->setNeedsLayout();
+    layoutProgressHUD();
+    ++m_HUDTimeoutCount;
+    std::weak_ptr<ZKOSFenwaImagePickerIccpController> weak
+        = std::static_pointer_cast<ZKOSFenwaImagePickerIccpController>(shared_from_this());
+    tov::DispatchQueue::main()->after(static_cast<double>(m_timeout), [weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        --self->m_HUDTimeoutCount;
+        if (self->m_HUDTimeoutCount <= 0) {
+            self->m_HUDTimeoutCount = 0;
+            self->hideProgressHUD();
+        }
+    });
+}
+
+void ZKOSFenwaImagePickerIccpController::hideProgressHUD()
+{
+    if (!m_progressHUD)
+        return;
+    m_HUDIndicatorView->stopAnimating();
+    m_progressHUD->removeFromSuperview();
+}
+
+bool ZKOSFenwaImagePickerIccpController::isProgressHUDShown() const
+{
+    return m_progressHUD && m_progressHUD->superview() != nullptr;
+}
+
+void ZKOSFenwaImagePickerIccpController::layoutProgressHUD()
+{
+    if (!m_progressHUD || !isViewLoaded())
+        return;
+    const tov::Rect bounds = viewIfLoaded()->bounds();
+    const tov::Rect bar = navigationBar()->frame();
+    const double barBottom = bar.origin.y + bar.size.height;
+    m_progressHUD->setFrame({ 0, barBottom, bounds.width(), bounds.height() - barBottom });
+    m_HUDContainer->setFrame({ (bounds.width() - kHUDWidth) / 2, (m_progressHUD->bounds().height() - kHUDHeight - barBottom) / 2,
+        kHUDWidth, kHUDHeight });
+    m_HUDIndicatorView->setFrame({ 45, 15, 30, 30 });
+    m_HUDLabel->setFrame({ 0, 40, 120, 50 });
+}
+
+// ---- Alerts and cancel.
+
+std::shared_ptr<tov::AlertController> ZKOSFenwaImagePickerIccpController::showAlertWithTitle(const std::string& title)
+{
+    auto alert = tov::AlertController::create(title, "", tov::AlertControllerStyle::Alert);
+    alert->addAction(tov::AlertAction::create(FenwaImagePicker::fenwa_localizedStringForKey("OK"), tov::AlertActionStyle::Default));
+    presentViewController(alert, true);
+    return alert;
+}
+
+void ZKOSFenwaImagePickerIccpController::cancelButtonClick()
+{
+    auto self = std::static_pointer_cast<ZKOSFenwaImagePickerIccpController>(shared_from_this());
+    if (autoDismiss) {
+        dismissViewController(true, [self] { self->callDelegateMethod(); });
+        return;
+    }
+    callDelegateMethod();
+}
+
+void ZKOSFenwaImagePickerIccpController::callDelegateMethod()
+{
+    // The delegate may let go of the picker; keep it for the length of the report.
+    auto self = shared_from_this();
+    if (auto delegate = pickerDelegate())
+        delegate->fenwa_imagePickerControllerDidCancel(*this);
+    if (imagePickerControllerDidCancelHandle)
+        imagePickerControllerDidCancelHandle();
+}

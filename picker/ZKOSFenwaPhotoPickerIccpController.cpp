@@ -1,0 +1,814 @@
+#include "picker/ZKOSFenwaPhotoPickerIccpController.h"
+
+#include "compression/engine/ZKOSFilesizeCata.h"
+#include "frame/ZKAppLocalizeEoesUtil.h"
+#include "frame/ZKColorConstructors.h"
+#include "picker/FenwaAssetBitRate.h"
+#include "picker/FenwaCollectionView.h"
+#include "picker/FenwaCommonTools.h"
+#include "picker/FenwaImagePickerConfig.h"
+#include "picker/NSBundleFenwaImagePicker.h"
+#include "picker/UIImageMyBundle.h"
+#include "picker/UIViewFenwaLayout.h"
+#include "picker/ZKOSFenwaAssetCameraIccpCell.h"
+#include "picker/ZKOSFenwaAssetIccpCell.h"
+#include "picker/ZKOSFenwaImageIccpManager.h"
+#include "picker/ZKOSFenwaImageRequestIccpOperation.h"
+#include "picker/ZKOSFenwaVideoPlayerIccpController.h"
+#include "picker/ZKPopOverTableViewController.h"
+#include "picker/ZKVideoBitrateFilterViewController.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/SystemColor.h"
+#include "platform/ui/TransitionCoordinator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The count badge's side and its distance left of Done.
+constexpr double kBadgeSide = 24;
+constexpr double kBadgeOffset = 29;
+constexpr double kBadgeTop = 13;
+constexpr double kButtonMargin = 12;
+constexpr double kMinimumButtonWidth = 44;
+// The noDataLabel's grey.
+constexpr double kNoDataGrey = 0.59765625;
+
+std::shared_ptr<tov::BarButtonItem> barImageItem(const std::string& imageName, const std::string& identifier,
+    tov::BarButtonItem::Action action)
+{
+    auto item = tov::BarButtonItem::createWithImage(MyBundle::fenwa_imageNamedFromMyBundle(imageName), tov::BarButtonItemStyle::Plain,
+        std::move(action));
+    item->accessibilityIdentifier = identifier;
+    return item;
+}
+
+double titleWidth(const std::string& title, double fontSize)
+{
+    auto label = tov::Label::create();
+    label->setFont(tov::Font::systemFont(fontSize));
+    label->setText(title);
+    return label->intrinsicContentSize().width;
+}
+
+}
+
+std::shared_ptr<ZKOSFenwaPhotoPickerIccpController> ZKOSFenwaPhotoPickerIccpController::create()
+{
+    return std::shared_ptr<ZKOSFenwaPhotoPickerIccpController>(new ZKOSFenwaPhotoPickerIccpController());
+}
+
+ZKOSFenwaPhotoPickerIccpController::~ZKOSFenwaPhotoPickerIccpController()
+{
+    if (m_observingLibrary) {
+        if (auto library = tov::PhotoLibrary::sharedPhotoLibrary())
+            library->unregisterChangeObserver(this);
+    }
+}
+
+std::shared_ptr<ZKOSFenwaImagePickerIccpController> ZKOSFenwaPhotoPickerIccpController::picker() const
+{
+    return std::dynamic_pointer_cast<ZKOSFenwaImagePickerIccpController>(navigationController());
+}
+
+// ---- Loading and appearance.
+
+void ZKOSFenwaPhotoPickerIccpController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    auto self = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
+    std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = self;
+    auto manager = ZKOSFenwaImageIccpManager::manager();
+    if (manager->authorizationStatusAuthorized()) {
+        if (auto library = tov::PhotoLibrary::sharedPhotoLibrary()) {
+            library->registerChangeObserver(std::static_pointer_cast<tov::PhotoLibraryChangeObserver>(self));
+            m_observingLibrary = true;
+        }
+    }
+    auto p = picker();
+    isFirstAppear = true;
+    if (p)
+        isSelectOriginalPhoto = p->isSelectOriginalPhoto;
+    m_shouldScrollToBottom = true;
+    view()->setBackgroundColor(tov::SystemColor::tertiarySystemBackground());
+    setTitle(model ? model->name : std::string());
+
+    auto close = barImageItem("zkos_navigation_close", "picker.close", [weak](tov::BarButtonItem&) {
+        if (auto strong = weak.lock()) {
+            if (auto p = strong->picker())
+                p->cancelButtonClick();
+        }
+    });
+    m_sortItem = barImageItem("zkos_navigation_sort", "picker.sort", [weak](tov::BarButtonItem& item) {
+        if (auto strong = weak.lock())
+            strong->sortButtonClick(item);
+    });
+    navigationItem()->setRightBarButtonItems({ close, m_sortItem });
+
+    if (p && p->navLeftBarButtonSettingBlock) {
+        auto button = tov::Button::create({ 0, 0, 44, 44 });
+        button->addAction(
+            [weak](tov::Control&) {
+                if (auto strong = weak.lock())
+                    strong->navLeftBarButtonClick();
+            },
+            tov::ControlEventTouchUpInside);
+        p->navLeftBarButtonSettingBlock(button);
+        navigationItem()->setLeftBarButtonItem(tov::BarButtonItem::createWithCustomView(button));
+    } else if (p && !p->viewControllers().empty()) {
+        tov::NavigationItem::Items left;
+        left.push_back(barImageItem("zkos_navigation_list", "picker.list", [weak](tov::BarButtonItem&) {
+            if (auto strong = weak.lock())
+                strong->navLeftBarButtonClick();
+        }));
+        if (p->allowPickingVideo()) {
+            m_filterItem = barImageItem("zkos_navigation_filter", "picker.filter", [weak](tov::BarButtonItem& item) {
+                if (auto strong = weak.lock())
+                    strong->onFilterButtonTouched(item);
+            });
+            m_filterItem->setImageRenderingMode(tov::ImageRenderingMode::AlwaysTemplate);
+            m_filterItem->setTintColor(tov::Color::white());
+            left.push_back(m_filterItem);
+        }
+        navigationItem()->setLeftBarButtonItems(left);
+    }
+
+    m_showTakePhotoBtn = p && model && model->isCameraRoll
+        && ((p->allowTakePicture && p->allowPickingImage()) || (p->allowTakeVideo() && p->allowPickingVideo()));
+    m_operationQueue = tov::OperationQueue::create("picker.done");
+    m_operationQueue->setMaxConcurrentOperationCount(kMaxConcurrentRequests);
+    // FIXME: the shared audio session (playback category) comes with the compression
+    // manager's audio set-up; nothing here plays sound before the video preview does.
+    m_sort = FenwaPhotoGridSort::load(*tov::UserDefaults::standard());
+    manager->setAssetSort(m_sort.sortType);
+    manager->setSortAsc(m_sort.ascending);
+}
+
+void ZKOSFenwaPhotoPickerIccpController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    if (m_completedFetches == 0 && m_fetchSerial == 0)
+        fetchAssetModels();
+    if (auto p = picker())
+        p->isHiddenTopTip(false);
+}
+
+void ZKOSFenwaPhotoPickerIccpController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    isFirstAppear = false;
+}
+
+void ZKOSFenwaPhotoPickerIccpController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    if (auto p = picker())
+        p->isSelectOriginalPhoto = isSelectOriginalPhoto;
+}
+
+void ZKOSFenwaPhotoPickerIccpController::didRemoveForGood()
+{
+    if (m_observingLibrary) {
+        if (auto library = tov::PhotoLibrary::sharedPhotoLibrary())
+            library->unregisterChangeObserver(this);
+        m_observingLibrary = false;
+    }
+}
+
+tov::StatusBarStyle ZKOSFenwaPhotoPickerIccpController::preferredStatusBarStyle() const
+{
+    if (auto p = picker())
+        return p->preferredStatusBarStyle();
+    return ViewController::preferredStatusBarStyle();
+}
+
+// ---- Fetching.
+
+void ZKOSFenwaPhotoPickerIccpController::fetchAssetModels()
+{
+    auto p = picker();
+    if (isFirstAppear && (!model || model->models.empty()) && p)
+        p->showProgressHUD();
+    const bool refetchCameraRoll = p && !p->sortAscendingByModificationDate() && isFirstAppear && model && model->isCameraRoll
+        && !m_refetchForSortChange;
+    m_refetchForSortChange = false;
+    const uint64_t serial = ++m_fetchSerial;
+    const int64_t filter = m_filterType;
+    // The album's result is a snapshot the worker may read; the album stays on main.
+    std::optional<tov::FetchResult<tov::PhotoAsset>> result;
+    if (model)
+        result = model->result();
+    std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
+    tov::DispatchQueue::global()->async([weak, serial, filter, refetchCameraRoll, result = std::move(result)] {
+        auto manager = ZKOSFenwaImageIccpManager::manager();
+        std::shared_ptr<ZKOSFenwaAlbumIccpModel> newAlbum;
+        AssetModels models;
+        if (refetchCameraRoll) {
+            manager->getCameraRollAlbumWithFetchAssetsCompletion(true, [&](auto album) {
+                newAlbum = std::move(album);
+                if (newAlbum)
+                    models = newAlbum->models;
+            });
+            // An empty library has no camera roll; the grid then shows it empty.
+        } else if (result) {
+            manager->getAssetsFromFetchResultCompletion(*result, [&](auto listed) { models = std::move(listed); });
+        }
+        // Sizes are read here, once per item, so that neither the filter nor the
+        // cells read files on the main thread for a fresh list.
+        for (const auto& item : models) {
+            if (item && item->asset && item->filesizeInBytes < 0)
+                item->filesizeInBytes = static_cast<int64_t>(ZKOSFilesizeCata::fileSizeInBytesForVideoType(*item->asset));
+        }
+        AssetModels filtered;
+        for (const auto& item : models) {
+            if (item && item->asset && FenwaAssetBitRate::passesFilter(item->filesizeInBytes, item->asset->duration, filter))
+                filtered.push_back(item);
+        }
+        tov::DispatchQueue::main()->async([weak, serial, filter, newAlbum = std::move(newAlbum), models = std::move(models),
+                                              filtered = std::move(filtered)]() mutable {
+            if (auto self = weak.lock())
+                self->didFetch(serial, filter, std::move(newAlbum), std::move(models), std::move(filtered));
+        });
+    });
+}
+
+void ZKOSFenwaPhotoPickerIccpController::didFetch(uint64_t serial, int64_t filterUsed, std::shared_ptr<ZKOSFenwaAlbumIccpModel> newAlbum,
+    AssetModels models, AssetModels filtered)
+{
+    // A newer fetch is on its way; its list replaces this one.
+    if (serial != m_fetchSerial)
+        return;
+    if (newAlbum)
+        model = std::move(newAlbum);
+    m_originalModels = std::move(models);
+    ++m_completedFetches;
+    // The menu changed the filter while the worker ran: filter again with the new one.
+    if (filterUsed != m_filterType) {
+        reloadAndFilterModelsBasedOnBitrate();
+        return;
+    }
+    m_models = std::move(filtered);
+    applyFilterTint();
+    initSubviews();
+}
+
+void ZKOSFenwaPhotoPickerIccpController::reloadAndFilterModelsBasedOnBitrate()
+{
+    if (m_filterType == FenwaAssetBitRate::kFilterAll) {
+        m_models = m_originalModels;
+    } else {
+        AssetModels filtered;
+        for (const auto& item : m_originalModels) {
+            if (!item || !item->asset)
+                continue;
+            if (item->filesizeInBytes < 0)
+                item->filesizeInBytes = static_cast<int64_t>(ZKOSFilesizeCata::fileSizeInBytesForVideoType(*item->asset));
+            if (FenwaAssetBitRate::passesFilter(item->filesizeInBytes, item->asset->duration, m_filterType))
+                filtered.push_back(item);
+        }
+        m_models = std::move(filtered);
+    }
+    applyFilterTint();
+    initSubviews();
+}
+
+void ZKOSFenwaPhotoPickerIccpController::applyFilterTint()
+{
+    if (m_filterItem)
+        m_filterItem->setTintColor(m_filterType == FenwaAssetBitRate::kFilterAll ? tov::Color::white()
+                                                                                 : ZKColorConstructors::colorWithHexRGB("#FF8557"));
+}
+
+void ZKOSFenwaPhotoPickerIccpController::initSubviews()
+{
+    if (auto p = picker())
+        p->hideProgressHUD();
+    checkSelectedModels();
+    configCollectionView();
+    m_collectionView->setHidden(true);
+    configBottomToolBar();
+    prepareScrollCollectionViewToBottom();
+}
+
+void ZKOSFenwaPhotoPickerIccpController::checkSelectedModels()
+{
+    auto p = picker();
+    std::vector<std::string> selected;
+    if (p) {
+        for (const auto& item : p->selectedModels()) {
+            if (item && item->asset)
+                selected.push_back(item->asset->localIdentifier);
+        }
+    }
+    for (const auto& item : m_models) {
+        if (item && item->asset)
+            item->isSelected = std::find(selected.begin(), selected.end(), item->asset->localIdentifier) != selected.end();
+    }
+}
+
+void ZKOSFenwaPhotoPickerIccpController::configCollectionView()
+{
+    if (!m_collectionView) {
+        m_layout = tov::CollectionViewFlowLayout::create();
+        m_collectionView = FenwaCollectionView::create(view()->bounds(), m_layout);
+        m_collectionView->accessibilityIdentifier = "picker.grid";
+        m_collectionView->setBackgroundColor(tov::SystemColor::tertiarySystemBackground());
+        m_collectionView->contentInsetAdjustmentBehavior = tov::ScrollViewContentInsetAdjustment::Never;
+        auto self = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
+        m_collectionView->setDataSource(std::static_pointer_cast<tov::CollectionViewDataSource>(self));
+        m_collectionView->setDelegate(std::static_pointer_cast<tov::CollectionViewDelegate>(self));
+        m_collectionView->alwaysBounceHorizontal = false;
+        m_collectionView->setContentInset({ kSpacing, kSpacing, kSpacing, kSpacing });
+        m_collectionView->registerCellFactory(kAssetCellIdentifier, [](const std::string& id) { return ZKOSFenwaAssetIccpCell::create(id); });
+        m_collectionView->registerCellFactory(kCameraCellIdentifier,
+            [](const std::string& id) { return ZKOSFenwaAssetCameraIccpCell::create(id); });
+        view()->addSubview(m_collectionView);
+        view()->setNeedsLayout();
+    } else {
+        m_collectionView->reloadData();
+    }
+    if (m_showTakePhotoBtn)
+        return;
+    if (m_models.empty()) {
+        if (!m_noDataLabel) {
+            m_noDataLabel = tov::Label::create(m_collectionView->bounds());
+            m_noDataLabel->setTextAlignment(tov::TextAlignment::Center);
+            m_noDataLabel->setText(FenwaImagePicker::fenwa_localizedStringForKey("No Photos or Videos"));
+            m_noDataLabel->setTextColor(tov::Color(kNoDataGrey, kNoDataGrey, kNoDataGrey));
+            m_noDataLabel->setFont(tov::Font::boldSystemFont(20));
+            m_noDataLabel->accessibilityIdentifier = "picker.noData";
+            m_collectionView->addSubview(m_noDataLabel);
+        }
+    } else if (m_noDataLabel) {
+        m_noDataLabel->removeFromSuperview();
+        m_noDataLabel = nullptr;
+    }
+}
+
+void ZKOSFenwaPhotoPickerIccpController::prepareScrollCollectionViewToBottom()
+{
+    if (m_shouldScrollToBottom && !m_models.empty()) {
+        std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak
+            = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
+        m_collectionView->performBatchUpdates([] {}, [weak](bool) {
+            if (auto self = weak.lock())
+                self->scrollCollectionViewToBottom(); });
+        return;
+    }
+    m_collectionView->setHidden(false);
+}
+
+void ZKOSFenwaPhotoPickerIccpController::scrollCollectionViewToBottom()
+{
+    auto p = picker();
+    int64_t item = 0;
+    if (p && p->sortAscendingByModificationDate()) {
+        item = static_cast<int64_t>(m_models.size());
+        if (!m_showTakePhotoBtn)
+            item -= 1;
+    }
+    if (item >= 0 && item < m_collectionView->numberOfItemsInSection(0))
+        m_collectionView->scrollToItemAtIndexPath(tov::IndexPath::forItem(item, 0), tov::CollectionViewScrollPositionBottom, false);
+    m_shouldScrollToBottom = false;
+    m_collectionView->setHidden(false);
+}
+
+// ---- Layout.
+
+void ZKOSFenwaPhotoPickerIccpController::viewDidLayoutSubviews()
+{
+    ViewController::viewDidLayoutSubviews();
+    auto p = picker();
+    const tov::Rect b = view()->bounds();
+    const double barHeight = kToolBarHeight + FenwaCommonTools::fenwa_safeAreaInsets().bottom;
+    const bool showSelectBtn = p && p->showSelectBtn();
+    // The screen reaches under the translucent navigation bar; the grid starts below it.
+    double top = view()->safeAreaInsets().top;
+    double height = b.height() - top - (showSelectBtn ? barHeight : 0);
+    if (ZKOSFenwaImageIccpManager::manager()->authorizationStatusLimited()) {
+        top += ZKOSFenwaImagePickerIccpController::kLimitedTipSpace;
+        height -= ZKOSFenwaImagePickerIccpController::kLimitedTipSpace;
+    }
+    if (m_collectionView) {
+        m_collectionView->setFrame({ 0, top, b.width(), std::max(0.0, height) });
+        if (m_noDataLabel)
+            m_noDataLabel->setFrame(m_collectionView->bounds());
+        const double columns = static_cast<double>(std::max<int64_t>(1, columnNumber));
+        const double side = (b.width() - (columns + 1) * kSpacing) / columns;
+        m_layout->itemSize = { side, side };
+        m_layout->minimumInteritemSpacing = kSpacing;
+        m_layout->minimumLineSpacing = kSpacing;
+        if (m_offsetItemCount > 0)
+            m_collectionView->setContentOffset({ 0, m_offsetItemCount * (side + kSpacing) });
+    }
+    if (m_bottomToolBar) {
+        double barTop = b.height() - barHeight;
+        if (p && p->isNavigationBarHidden())
+            barTop -= FenwaCommonTools::fenwa_statusBarHeight();
+        m_bottomToolBar->setFrame({ 0, barTop, b.width(), barHeight });
+        double previewWidth = 0;
+        if (p && p->allowPreview && showSelectBtn)
+            previewWidth = titleWidth(p->previewBtnTitleStr, 16) + 2;
+        m_previewButton->setFrame({ 10, 3, previewWidth, 44 });
+        if (m_originalPhotoButton) {
+            const double fullWidth = titleWidth(p ? p->fullImageBtnTitleStr : "", 13);
+            m_originalPhotoButton->setFrame({ FenwaLayout::fenwa_right(*m_previewButton), 0, fullWidth + 56, 50 });
+            m_originalPhotoLabel->setFrame({ fullWidth + 46, 0, 80, 50 });
+        }
+        m_doneButton->sizeToFit();
+        const double doneWidth = std::max(kMinimumButtonWidth, m_doneButton->frame().width());
+        m_doneButton->setFrame({ b.width() - m_doneButton->frame().width() - kButtonMargin, 0, doneWidth, 50 });
+        m_numberImageView->setFrame({ FenwaLayout::fenwa_left(*m_doneButton) - kBadgeOffset, kBadgeTop, kBadgeSide, kBadgeSide });
+        m_numberLabel->setFrame(m_numberImageView->frame());
+        m_divideLine->setFrame({ 0, 0, b.width(), 1 });
+    }
+    if (p) {
+        ZKOSFenwaImageIccpManager::manager()->setPhotoWidth(p->photoWidth());
+        if (p->photoPickerPageDidLayoutSubviewsBlock)
+            p->photoPickerPageDidLayoutSubviewsBlock(pageViews());
+    }
+}
+
+void ZKOSFenwaPhotoPickerIccpController::viewWillTransitionToSize(tov::Size size, tov::TransitionCoordinator& coordinator)
+{
+    ViewController::viewWillTransitionToSize(size, coordinator);
+    // The first visible row survives a turn: the offset is kept in rows, not points.
+    if (m_collectionView && m_layout) {
+        const double row = m_layout->itemSize.height + m_layout->minimumLineSpacing;
+        if (row > 0)
+            m_offsetItemCount = m_collectionView->contentOffset().y / row;
+    }
+    for (auto menu : { std::static_pointer_cast<tov::ViewController>(m_popOverViewController),
+             std::static_pointer_cast<tov::ViewController>(m_filterViewController) }) {
+        if (menu && menu->presentingViewController())
+            menu->dismissViewController(true);
+    }
+}
+
+// ---- Bottom bar.
+
+void ZKOSFenwaPhotoPickerIccpController::configBottomToolBar()
+{
+    auto p = picker();
+    if (m_bottomToolBar || !p || !p->showSelectBtn())
+        return;
+    std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
+    auto on = [weak](void (ZKOSFenwaPhotoPickerIccpController::*action)()) {
+        return [weak, action](tov::Control&) {
+            if (auto self = weak.lock())
+                ((*self).*action)();
+        };
+    };
+    const bool hasSelection = !p->selectedModels().empty();
+
+    m_bottomToolBar = tov::View::create();
+    m_bottomToolBar->accessibilityIdentifier = "picker.bottomBar";
+    m_bottomToolBar->setBackgroundColor(tov::SystemColor::tertiarySystemBackground());
+
+    m_previewButton = tov::Button::create();
+    m_previewButton->titleLabel()->setFont(tov::Font::systemFont(16));
+    m_previewButton->addAction(on(&ZKOSFenwaPhotoPickerIccpController::previewButtonClick), tov::ControlEventTouchUpInside);
+    m_previewButton->setTitle(p->previewBtnTitleStr, tov::ControlStateNormal);
+    m_previewButton->setTitle(p->previewBtnTitleStr, tov::ControlStateDisabled);
+    m_previewButton->setTitleColor(tov::SystemColor::label(), tov::ControlStateNormal);
+    m_previewButton->setTitleColor(tov::Color::lightGray(), tov::ControlStateDisabled);
+    m_previewButton->setEnabled(hasSelection);
+
+    if (p->allowPickingOriginalPhoto) {
+        m_originalPhotoButton = tov::Button::create();
+        m_originalPhotoButton->setImageEdgeInsets({ 0, -10, 0, 0 });
+        m_originalPhotoButton->titleLabel()->setFont(tov::Font::systemFont(16));
+        m_originalPhotoButton->addAction(on(&ZKOSFenwaPhotoPickerIccpController::originalPhotoButtonClick), tov::ControlEventTouchUpInside);
+        m_originalPhotoButton->setTitle(p->fullImageBtnTitleStr, tov::ControlStateNormal);
+        m_originalPhotoButton->setTitle(p->fullImageBtnTitleStr, tov::ControlStateSelected);
+        m_originalPhotoButton->setTitleColor(tov::Color::lightGray(), tov::ControlStateNormal);
+        m_originalPhotoButton->setTitleColor(tov::SystemColor::label(), tov::ControlStateSelected);
+        m_originalPhotoButton->setImage(p->photoOriginDefImage, tov::ControlStateNormal);
+        m_originalPhotoButton->setImage(p->photoOriginSelImage, tov::ControlStateSelected);
+        m_originalPhotoButton->imageView()->setContentMode(tov::ContentMode::ScaleAspectFit);
+        m_originalPhotoButton->imageView()->setClipsToBounds(true);
+        m_originalPhotoButton->setSelected(isSelectOriginalPhoto);
+        m_originalPhotoButton->setEnabled(hasSelection);
+        m_originalPhotoLabel = tov::Label::create();
+        m_originalPhotoLabel->setTextAlignment(tov::TextAlignment::Left);
+        m_originalPhotoLabel->setFont(tov::Font::systemFont(16));
+        m_originalPhotoLabel->setTextColor(tov::SystemColor::label());
+        if (isSelectOriginalPhoto)
+            getSelectedPhotoBytes();
+    }
+
+    m_doneButton = tov::Button::create();
+    m_doneButton->accessibilityIdentifier = "picker.done";
+    m_doneButton->titleLabel()->setFont(tov::Font::systemFont(16));
+    m_doneButton->addAction(on(&ZKOSFenwaPhotoPickerIccpController::doneButtonClick), tov::ControlEventTouchUpInside);
+    m_doneButton->setTitle(p->doneBtnTitleStr, tov::ControlStateNormal);
+    m_doneButton->setTitle(p->doneBtnTitleStr, tov::ControlStateDisabled);
+    m_doneButton->setTitleColor(p->oKButtonTitleColorNormal, tov::ControlStateNormal);
+    m_doneButton->setTitleColor(p->oKButtonTitleColorDisabled, tov::ControlStateDisabled);
+    m_doneButton->setEnabled(hasSelection || p->alwaysEnableDoneBtn);
+
+    m_numberImageView = tov::ImageView::create();
+    m_numberImageView->setImage(p->photoNumberIconImage);
+    m_numberImageView->setClipsToBounds(true);
+    m_numberImageView->setContentMode(tov::ContentMode::ScaleAspectFit);
+    m_numberImageView->setBackgroundColor(tov::Color::clear());
+    m_numberImageView->setHidden(!hasSelection);
+    m_numberLabel = tov::Label::create();
+    m_numberLabel->accessibilityIdentifier = "picker.count";
+    m_numberLabel->setFont(tov::Font::systemFont(15));
+    m_numberLabel->setAdjustsFontSizeToFitWidth(true);
+    m_numberLabel->setTextColor(tov::Color::white());
+    m_numberLabel->setTextAlignment(tov::TextAlignment::Center);
+    m_numberLabel->setText(std::to_string(p->selectedModels().size()));
+    m_numberLabel->setHidden(!hasSelection);
+    m_numberLabel->addGestureRecognizer(tov::TapGestureRecognizer::create([weak](tov::GestureRecognizer&) {
+        if (auto self = weak.lock())
+            self->doneButtonClick();
+    }));
+
+    m_divideLine = tov::View::create();
+    const bool dark = traitCollection().style == tov::UserInterfaceStyle::Dark;
+    const double grey = dark ? 0.39215686274509803 : 0.8705882352941177;
+    m_divideLine->setBackgroundColor(tov::Color(grey, grey, grey));
+
+    m_bottomToolBar->addSubview(m_divideLine);
+    m_bottomToolBar->addSubview(m_previewButton);
+    m_bottomToolBar->addSubview(m_doneButton);
+    m_bottomToolBar->addSubview(m_numberImageView);
+    m_bottomToolBar->addSubview(m_numberLabel);
+    if (m_originalPhotoButton)
+        m_bottomToolBar->addSubview(m_originalPhotoButton);
+    view()->addSubview(m_bottomToolBar);
+    if (m_originalPhotoButton)
+        m_originalPhotoButton->addSubview(m_originalPhotoLabel);
+    view()->setNeedsLayout();
+    if (p->photoPickerPageUIConfigBlock)
+        p->photoPickerPageUIConfigBlock(pageViews());
+}
+
+ZKOSFenwaImagePickerIccpController::PhotoPickerPageViews ZKOSFenwaPhotoPickerIccpController::pageViews()
+{
+    return { m_collectionView, m_bottomToolBar, m_previewButton, m_originalPhotoButton, m_originalPhotoLabel, m_doneButton,
+        m_numberImageView, m_numberLabel, m_divideLine };
+}
+
+void ZKOSFenwaPhotoPickerIccpController::refreshBottomToolBarStatus()
+{
+    auto p = picker();
+    if (!p || !m_bottomToolBar)
+        return;
+    const bool hasSelection = !p->selectedModels().empty();
+    m_previewButton->setEnabled(hasSelection);
+    m_doneButton->setEnabled(hasSelection || p->alwaysEnableDoneBtn);
+    m_numberImageView->setHidden(!hasSelection);
+    m_numberLabel->setHidden(!hasSelection);
+    m_numberLabel->setText(std::to_string(p->selectedModels().size()));
+    if (m_originalPhotoButton) {
+        m_originalPhotoButton->setEnabled(hasSelection);
+        m_originalPhotoButton->setSelected(isSelectOriginalPhoto && m_originalPhotoButton->isEnabled());
+        m_originalPhotoLabel->setHidden(!m_originalPhotoButton->isSelected());
+    }
+    if (isSelectOriginalPhoto)
+        getSelectedPhotoBytes();
+    if (p->photoPickerPageDidRefreshStateBlock)
+        p->photoPickerPageDidRefreshStateBlock(pageViews());
+}
+
+void ZKOSFenwaPhotoPickerIccpController::originalPhotoButtonClick()
+{
+    if (!m_originalPhotoButton)
+        return;
+    m_originalPhotoButton->setSelected(!m_originalPhotoButton->isSelected());
+    isSelectOriginalPhoto = m_originalPhotoButton->isSelected();
+    m_originalPhotoLabel->setHidden(!isSelectOriginalPhoto);
+    if (isSelectOriginalPhoto)
+        getSelectedPhotoBytes();
+}
+
+void ZKOSFenwaPhotoPickerIccpController::getSelectedPhotoBytes()
+{
+    auto p = picker();
+    if (!p)
+        return;
+    // On the narrowest screens the Vietnamese title leaves no room for the count.
+    if (FenwaImagePickerConfig::sharedInstance()->preferredLanguage() == "vi" && view()->bounds().width() <= 320)
+        return;
+    std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
+    ZKOSFenwaImageIccpManager::manager()->getPhotosBytesWithArrayCompletion(p->selectedModels(), [weak](std::string totalBytes) {
+        auto self = weak.lock();
+        if (self && self->m_originalPhotoLabel)
+            self->m_originalPhotoLabel->setText("(" + totalBytes + ")");
+    });
+}
+
+void ZKOSFenwaPhotoPickerIccpController::navLeftBarButtonClick()
+{
+    if (auto nav = navigationController())
+        nav->popViewController(true);
+}
+
+// ---- Cells.
+
+bool ZKOSFenwaPhotoPickerIccpController::cameraCellFirst() const
+{
+    auto p = picker();
+    return m_showTakePhotoBtn && p && !p->sortAscendingByModificationDate();
+}
+
+size_t ZKOSFenwaPhotoPickerIccpController::itemIndexForIndexPath(const tov::IndexPath& indexPath) const
+{
+    const int64_t index = indexPath.item() - (cameraCellFirst() ? 1 : 0);
+    return static_cast<size_t>(std::max<int64_t>(0, index));
+}
+
+int64_t ZKOSFenwaPhotoPickerIccpController::collectionViewNumberOfItemsInSection(tov::CollectionView&, int64_t)
+{
+    return static_cast<int64_t>(m_models.size()) + (m_showTakePhotoBtn ? 1 : 0);
+}
+
+std::shared_ptr<tov::CollectionViewCell> ZKOSFenwaPhotoPickerIccpController::collectionViewCellForItemAtIndexPath(
+    tov::CollectionView& collectionView, const tov::IndexPath& indexPath)
+{
+    auto p = picker();
+    const bool isCameraItem = m_showTakePhotoBtn
+        && (cameraCellFirst() ? indexPath.item() == 0 : indexPath.item() == static_cast<int64_t>(m_models.size()));
+    if (isCameraItem) {
+        auto cell = std::static_pointer_cast<ZKOSFenwaAssetCameraIccpCell>(
+            collectionView.dequeueReusableCellWithReuseIdentifierForIndexPath(kCameraCellIdentifier, indexPath));
+        if (p) {
+            cell->imageView()->setImage(p->takePictureImage());
+            const bool defaultImage = p->takePictureImageName() == "takePicture80";
+            const double grey = 0.8745098039215686;
+            cell->imageView()->setBackgroundColor(defaultImage ? tov::Color(grey, grey, grey) : tov::Color::white().withAlphaComponent(0.5));
+        }
+        return cell;
+    }
+    auto cell = std::static_pointer_cast<ZKOSFenwaAssetIccpCell>(
+        collectionView.dequeueReusableCellWithReuseIdentifierForIndexPath(kAssetCellIdentifier, indexPath));
+    const size_t index = itemIndexForIndexPath(indexPath);
+    if (index >= m_models.size() || !p)
+        return cell;
+    auto item = m_models[index];
+    cell->allowPickingMultipleVideo = p->allowPickingMultipleVideo;
+    cell->photoDefImage = p->photoDefImage;
+    cell->photoSelImage = p->photoSelImage;
+    cell->assetCellDidSetModelBlock = p->assetCellDidSetModelBlock;
+    cell->assetCellDidLayoutSubviewsBlock = p->assetCellDidLayoutSubviewsBlock;
+    cell->allowPickingGif = p->allowPickingGif;
+    cell->setModel(item);
+    if (item->isSelected && p->showSelectedIndex()) {
+        const auto& ids = p->selectedAssetIds();
+        auto it = std::find(ids.begin(), ids.end(), item->asset->localIdentifier);
+        if (it != ids.end())
+            cell->setIndex(static_cast<int64_t>(it - ids.begin()) + 1);
+    }
+    cell->setShowSelectBtn(p->showSelectBtn());
+    cell->setAllowPreview(p->allowPreview);
+    const bool cover = FenwaCommonTools::isAssetNotSelectable(item->type, p->selectedModels().size(), p->maxImagesCount(), p->allowPickingMultipleVideo) && p->showPhotoCannotSelectLayer()
+        && !item->isSelected;
+    cell->cannotSelectLayerButton()->setBackgroundColor(p->cannotSelectLayerColor);
+    cell->cannotSelectLayerButton()->setHidden(!cover);
+
+    std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
+    std::weak_ptr<ZKOSFenwaAssetIccpCell> weakCell = cell;
+    cell->didSelectPhotoBlock = [weak, weakCell, item](bool isSelected) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->selectionHandler(weakCell.lock(), item, isSelected);
+    };
+    return cell;
+}
+
+void ZKOSFenwaPhotoPickerIccpController::collectionViewDidSelectItemAtIndexPath(tov::CollectionView& collectionView,
+    const tov::IndexPath& indexPath)
+{
+    collectionView.deselectItemAtIndexPath(indexPath, false);
+    auto p = picker();
+    if (!p)
+        return;
+    const bool isCameraItem = m_showTakePhotoBtn
+        && (cameraCellFirst() ? indexPath.item() == 0 : indexPath.item() == static_cast<int64_t>(m_models.size()));
+    if (isCameraItem) {
+        openCamera();
+        return;
+    }
+    const size_t index = itemIndexForIndexPath(indexPath);
+    if (index >= m_models.size())
+        return;
+    auto item = m_models[index];
+    p->isHiddenTopTip(true);
+    if (item->type == FenwaAssetModelMediaType::Video && !p->allowPickingMultipleVideo) {
+        if (!p->selectedModels().empty()) {
+            p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("Can not choose both video and photo"));
+            return;
+        }
+        auto preview = ZKOSFenwaVideoPlayerIccpController::create();
+        preview->setModel(item);
+        p->pushViewController(preview, true);
+        return;
+    }
+    if (item->type == FenwaAssetModelMediaType::PhotoGif && p->allowPickingGif && !p->allowPickingMultipleVideo) {
+        if (!p->selectedModels().empty()) {
+            p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("Can not choose both photo and GIF"));
+            return;
+        }
+        // FIXME: the GIF preview comes with the picker's secondary tools.
+        return;
+    }
+    // FIXME: the photo preview pager (opened at this index over m_models) comes with
+    // the picker's previews.
+}
+
+void ZKOSFenwaPhotoPickerIccpController::openCamera()
+{
+    // This device has no camera: the picker says so as it does for a refused one.
+    auto p = picker();
+    if (!p)
+        return;
+    auto alert = tov::AlertController::create(FenwaImagePicker::fenwa_localizedStringForKey("Can not use camera"),
+        FenwaImagePicker::fenwa_localizedFormat("Please allow %@ to access your camera in \"Settings -> Privacy -> Camera\"",
+            FenwaCommonTools::fenwa_getAppName().value_or("")),
+        tov::AlertControllerStyle::Alert);
+    alert->addAction(tov::AlertAction::create(FenwaImagePicker::fenwa_localizedStringForKey("Cancel"), tov::AlertActionStyle::Cancel));
+    p->presentViewController(alert, true);
+}
+
+tov::ModalPresentationStyle ZKOSFenwaPhotoPickerIccpController::adaptivePresentationStyleForPresentationController(
+    tov::PresentationController&, const tov::TraitCollection&)
+{
+    return tov::ModalPresentationStyle::None;
+}
+
+// ---- Library changes.
+
+void ZKOSFenwaPhotoPickerIccpController::photoLibraryDidChange(const tov::PhotoChange&)
+{
+    if (m_isSavingMedia || m_isFetchingMedia)
+        return;
+    std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
+    tov::DispatchQueue::main()->async([weak] {
+        auto self = weak.lock();
+        // A Done may have started while this change travelled to main.
+        if (!self || self->m_isSavingMedia || self->m_isFetchingMedia || !self->model)
+            return;
+        self->model->refreshFetchResult();
+        self->fetchAssetModels();
+    });
+}
+
+// ---- Sort and filter.
+
+void ZKOSFenwaPhotoPickerIccpController::sortButtonClick(tov::BarButtonItem& item)
+{
+    m_popOverViewController = ZKPopOverTableViewController::instantiate();
+    std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
+    m_popOverViewController->setHseArrayForBarButtonItemBarButtonItemTitlesOnSelected(
+        std::static_pointer_cast<tov::PresentationControllerDelegate>(weak.lock()),
+        std::static_pointer_cast<tov::BarButtonItem>(item.shared_from_this()), FenwaPhotoGridSort::menuTitles(), [weak](int64_t row) {
+            if (auto self = weak.lock())
+                self->sortHandler(row);
+        });
+    presentViewController(m_popOverViewController, true);
+}
+
+void ZKOSFenwaPhotoPickerIccpController::sortHandler(int64_t row)
+{
+    m_sort = m_sort.afterChoosing(row);
+    auto manager = ZKOSFenwaImageIccpManager::manager();
+    manager->setAssetSort(m_sort.sortType);
+    manager->setSortAsc(m_sort.ascending);
+    if (model)
+        model->refreshFetchResultWithOptions(m_sort.fetchOptions(FenwaImagePickerConfig::sharedInstance()->snapshot()));
+    m_refetchForSortChange = true;
+    fetchAssetModels();
+    m_sort.save(*tov::UserDefaults::standard());
+}
+
+void ZKOSFenwaPhotoPickerIccpController::onFilterButtonTouched(tov::BarButtonItem& item)
+{
+    m_filterViewController = ZKVideoBitrateFilterViewController::instantiate();
+    std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
+    const std::vector<std::string> titles { ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("All", "All"), ">2Mbps", ">3Mbps",
+        ">5Mbps" };
+    m_filterViewController->setArrayForBarButtonItemFilterTypeBarButtonItemTitlesOnSelected(
+        std::static_pointer_cast<tov::PresentationControllerDelegate>(weak.lock()), m_filterType,
+        std::static_pointer_cast<tov::BarButtonItem>(item.shared_from_this()), titles, [weak](int64_t row) {
+            if (auto self = weak.lock())
+                self->filterHandler(row);
+        });
+    presentViewController(m_filterViewController, true);
+}
+
+void ZKOSFenwaPhotoPickerIccpController::filterHandler(int64_t row)
+{
+    m_filterType = row;
+    reloadAndFilterModelsBasedOnBitrate();
+}
