@@ -98,7 +98,8 @@ void ZKOSFenwaGifPhotoPreviewIccpController::configBottomToolBar()
         });
     }
     view()->addSubview(m_toolBar);
-    // GIFHOOK1
+    if (imagePicker && imagePicker->gifPreviewPageUIConfigBlock)
+        imagePicker->gifPreviewPageUIConfigBlock({ m_toolBar, m_doneButton });
 }
 
 void ZKOSFenwaGifPhotoPreviewIccpController::viewDidLayoutSubviews()
@@ -111,7 +112,8 @@ void ZKOSFenwaGifPhotoPreviewIccpController::viewDidLayoutSubviews()
     m_doneButton->sizeToFit();
     const double doneWidth = std::max(m_doneButton->frame().size.width, kDoneMinimumWidth);
     m_doneButton->setFrame({ { bounds.size.width - m_doneButton->frame().size.width - kDoneRightMargin, 0 }, { doneWidth, kToolBarHeight } });
-    // GIFHOOK2
+    if (auto imagePicker = picker(); imagePicker && imagePicker->gifPreviewPageDidLayoutSubviewsBlock)
+        imagePicker->gifPreviewPageDidLayoutSubviewsBlock({ m_toolBar, m_doneButton });
 }
 
 void ZKOSFenwaGifPhotoPreviewIccpController::signleTapAction()

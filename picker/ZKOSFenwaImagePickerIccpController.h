@@ -85,6 +85,33 @@ public:
         std::shared_ptr<tov::ImageView> posterImageView;
         std::shared_ptr<tov::Label> titleLabel;
     };
+    // The views the photo preview pager hands to its hooks (the Full image button and
+    // its label are null when the picker offers no Full image).
+    struct PhotoPreviewPageViews {
+        std::shared_ptr<tov::CollectionView> collectionView;
+        std::shared_ptr<tov::View> naviBar;
+        std::shared_ptr<tov::Button> backButton;
+        std::shared_ptr<tov::Button> selectButton;
+        std::shared_ptr<tov::Label> indexLabel;
+        std::shared_ptr<tov::View> toolBar;
+        std::shared_ptr<tov::Button> originalPhotoButton;
+        std::shared_ptr<tov::Label> originalPhotoLabel;
+        std::shared_ptr<tov::Button> doneButton;
+        std::shared_ptr<tov::ImageView> numberImageView;
+        std::shared_ptr<tov::Label> numberLabel;
+    };
+    // The views the GIF preview hands to its hooks.
+    struct GifPreviewPageViews {
+        std::shared_ptr<tov::View> toolBar;
+        std::shared_ptr<tov::Button> doneButton;
+    };
+    // The views the trim screen hands to its hooks.
+    struct VideoEditViewPageViews {
+        std::shared_ptr<tov::Button> playButton;
+        std::shared_ptr<tov::Label> durationLabel;
+        std::shared_ptr<tov::Button> cancelButton;
+        std::shared_ptr<tov::Button> doneButton;
+    };
 
     using PhotoPickerPageBlock = std::function<void(const PhotoPickerPageViews&)>;
     using VideoPreviewPageBlock = std::function<void(const VideoPreviewPageViews&)>;
@@ -92,6 +119,9 @@ public:
     using AlbumCellBlock = std::function<void(const AlbumCellViews&)>;
     using TableViewBlock = std::function<void(const std::shared_ptr<tov::TableView>&)>;
     using ButtonBlock = std::function<void(const std::shared_ptr<tov::Button>&)>;
+    using PhotoPreviewPageBlock = std::function<void(const PhotoPreviewPageViews&)>;
+    using GifPreviewPageBlock = std::function<void(const GifPreviewPageViews&)>;
+    using VideoEditViewPageBlock = std::function<void(const VideoEditViewPageViews&)>;
 
     // Polls while access is undetermined or limited.
     static constexpr double kAccessPollInterval = 0.2;
@@ -276,8 +306,7 @@ public:
     // A 24 x 24 disc of radius 12 in the theme colour.
     ImagePointer photoNumberIconImage;
 
-    // ---- Hooks (the preview pager's, the GIF preview's and the trim screen's come
-    // with those screens).
+    // ---- Hooks.
     PhotoPickerPageBlock photoPickerPageUIConfigBlock;
     PhotoPickerPageBlock photoPickerPageDidLayoutSubviewsBlock;
     PhotoPickerPageBlock photoPickerPageDidRefreshStateBlock;
@@ -290,6 +319,13 @@ public:
     AlbumCellBlock albumCellDidSetModelBlock;
     AlbumCellBlock albumCellDidLayoutSubviewsBlock;
     ButtonBlock navLeftBarButtonSettingBlock;
+    PhotoPreviewPageBlock photoPreviewPageUIConfigBlock;
+    PhotoPreviewPageBlock photoPreviewPageDidLayoutSubviewsBlock;
+    PhotoPreviewPageBlock photoPreviewPageDidRefreshStateBlock;
+    GifPreviewPageBlock gifPreviewPageUIConfigBlock;
+    GifPreviewPageBlock gifPreviewPageDidLayoutSubviewsBlock;
+    VideoEditViewPageBlock videoEditViewPageUIConfigBlock;
+    VideoEditViewPageBlock videoEditViewPageDidLayoutSubviewsBlock;
 
     // ---- Result handles, each called after the matching delegate method.
     std::function<void(const Images&, const Assets&, bool)> didFinishPickingPhotosHandle;

@@ -302,9 +302,19 @@ void ZKOSFenwaPhotoPreviewIccpController::configCropView()
     view()->bringSubviewToFront(m_toolBar.get());
 }
 
-void ZKOSFenwaPhotoPreviewIccpController::callPageHook(int) const
+void ZKOSFenwaPhotoPreviewIccpController::callPageHook(int which) const
 {
-    // PAGEHOOK
+    auto imagePicker = picker();
+    if (!imagePicker)
+        return;
+    const auto& hook = which == 0 ? imagePicker->photoPreviewPageUIConfigBlock
+        : which == 1              ? imagePicker->photoPreviewPageDidLayoutSubviewsBlock
+                                  : imagePicker->photoPreviewPageDidRefreshStateBlock;
+    if (!hook)
+        return;
+    ZKOSFenwaImagePickerIccpController::PhotoPreviewPageViews views { m_collectionView, m_naviBar, m_backButton, m_selectButton,
+        m_indexLabel, m_toolBar, m_originalPhotoButton, m_originalPhotoLabel, m_doneButton, m_numberImageView, m_numberLabel };
+    hook(views);
 }
 
 // MARK: Layout and appearance

@@ -174,6 +174,8 @@ void ZKOSFenwaVideoCropIccpController::configBottomToolBar()
     m_toolBar->addSubview(m_durationLabel);
     m_toolBar->addSubview(m_doneButton);
     view()->addSubview(m_toolBar);
+    if (picker && picker->videoEditViewPageUIConfigBlock)
+        picker->videoEditViewPageUIConfigBlock({ m_playButton, m_durationLabel, m_cancelButton, m_doneButton });
 }
 
 void ZKOSFenwaVideoCropIccpController::configVideoImageCollectionView()
@@ -319,6 +321,8 @@ void ZKOSFenwaVideoCropIccpController::viewDidLayoutSubviews()
     if (m_playerLayer)
         m_playerLayer->setFrame(m_playerView->bounds());
     m_playButton->setFrame(m_playerView->frame());
+    if (auto picker = imagePickerVc.lock(); picker && picker->videoEditViewPageDidLayoutSubviewsBlock)
+        picker->videoEditViewPageDidLayoutSubviewsBlock({ m_playButton, m_durationLabel, m_cancelButton, m_doneButton });
 }
 
 void ZKOSFenwaVideoCropIccpController::viewWillDisappear(bool animated)
