@@ -54,8 +54,8 @@ TEST(FenwaPhotoGridSort, FetchOptionsSortBySizeAsDurationThenWidthThenHeightWith
     EXPECT_EQ(options.sortDescriptors[0].key, tov::AssetSortKey::ModificationDate);
     EXPECT_FALSE(options.sortDescriptors[0].ascending);
 
-    EXPECT_TRUE(FenwaPhotoGridSort { 7, false }.fetchOptions(photosOnly).sortDescriptors.empty())
-        << "a stored type outside 0...2 sorts by nothing";
+    const FenwaPhotoGridSort unknown { 7, false };
+    EXPECT_TRUE(unknown.fetchOptions(photosOnly).sortDescriptors.empty()) << "a stored type outside 0...2 sorts by nothing";
 }
 
 }
