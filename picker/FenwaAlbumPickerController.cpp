@@ -30,10 +30,8 @@ std::shared_ptr<FenwaAlbumPickerController> FenwaAlbumPickerController::create()
 
 FenwaAlbumPickerController::~FenwaAlbumPickerController()
 {
-    if (m_observingLibrary) {
-        if (auto library = tov::PhotoLibrary::sharedPhotoLibrary())
-            library->unregisterChangeObserver(this);
-    }
+    if (auto library = m_observedLibrary.lock())
+        library->unregisterChangeObserver(this);
 }
 
 std::shared_ptr<ZKOSFenwaImagePickerIccpController> FenwaAlbumPickerController::picker() const
@@ -48,7 +46,7 @@ void FenwaAlbumPickerController::viewDidLoad()
     if (ZKOSFenwaImageIccpManager::manager()->authorizationStatusAuthorized()) {
         if (auto library = tov::PhotoLibrary::sharedPhotoLibrary()) {
             library->registerChangeObserver(std::static_pointer_cast<tov::PhotoLibraryChangeObserver>(self));
-            m_observingLibrary = true;
+            m_observedLibrary = library;
         }
     }
     isFirstAppear = true;
@@ -69,11 +67,9 @@ void FenwaAlbumPickerController::viewDidLoad()
 
 void FenwaAlbumPickerController::didRemoveForGood()
 {
-    if (m_observingLibrary) {
-        if (auto library = tov::PhotoLibrary::sharedPhotoLibrary())
-            library->unregisterChangeObserver(this);
-        m_observingLibrary = false;
-    }
+    if (auto library = m_observedLibrary.lock())
+        library->unregisterChangeObserver(this);
+    m_observedLibrary.reset();
 }
 
 void FenwaAlbumPickerController::viewWillAppear(bool animated)

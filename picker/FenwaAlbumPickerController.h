@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+namespace tov {
+class PhotoLibrary;
+}
+
 class ZKOSFenwaImagePickerIccpController;
 
 class FenwaAlbumPickerController : public tov::ViewController,
@@ -72,5 +76,6 @@ private:
     // Main thread only.
     std::vector<std::shared_ptr<ZKOSFenwaAlbumIccpModel>> m_albumArr;
     std::shared_ptr<tov::TableView> m_tableView;
-    bool m_observingLibrary { false };
+    // The library this screen registered with (the shared one may change meanwhile).
+    std::weak_ptr<tov::PhotoLibrary> m_observedLibrary;
 };

@@ -67,10 +67,8 @@ std::shared_ptr<ZKOSFenwaPhotoPickerIccpController> ZKOSFenwaPhotoPickerIccpCont
 
 ZKOSFenwaPhotoPickerIccpController::~ZKOSFenwaPhotoPickerIccpController()
 {
-    if (m_observingLibrary) {
-        if (auto library = tov::PhotoLibrary::sharedPhotoLibrary())
-            library->unregisterChangeObserver(this);
-    }
+    if (auto library = m_observedLibrary.lock())
+        library->unregisterChangeObserver(this);
 }
 
 std::shared_ptr<ZKOSFenwaImagePickerIccpController> ZKOSFenwaPhotoPickerIccpController::picker() const
@@ -89,7 +87,7 @@ void ZKOSFenwaPhotoPickerIccpController::viewDidLoad()
     if (manager->authorizationStatusAuthorized()) {
         if (auto library = tov::PhotoLibrary::sharedPhotoLibrary()) {
             library->registerChangeObserver(std::static_pointer_cast<tov::PhotoLibraryChangeObserver>(self));
-            m_observingLibrary = true;
+            m_observedLibrary = library;
         }
     }
     auto p = picker();
@@ -175,11 +173,9 @@ void ZKOSFenwaPhotoPickerIccpController::viewWillDisappear(bool animated)
 
 void ZKOSFenwaPhotoPickerIccpController::didRemoveForGood()
 {
-    if (m_observingLibrary) {
-        if (auto library = tov::PhotoLibrary::sharedPhotoLibrary())
-            library->unregisterChangeObserver(this);
-        m_observingLibrary = false;
-    }
+    if (auto library = m_observedLibrary.lock())
+        library->unregisterChangeObserver(this);
+    m_observedLibrary.reset();
 }
 
 tov::StatusBarStyle ZKOSFenwaPhotoPickerIccpController::preferredStatusBarStyle() const

@@ -37,6 +37,7 @@
 
 namespace tov {
 class AlertController;
+class PhotoLibrary;
 }
 
 class FenwaCollectionView;
@@ -190,7 +191,8 @@ private:
     bool m_refetchForSortChange { false };
     uint64_t m_fetchSerial { 0 };
     uint64_t m_completedFetches { 0 };
-    bool m_observingLibrary { false };
+    // The library this screen registered with (the shared one may change meanwhile).
+    std::weak_ptr<tov::PhotoLibrary> m_observedLibrary;
 
     std::shared_ptr<FenwaCollectionView> m_collectionView;
     std::shared_ptr<tov::CollectionViewFlowLayout> m_layout;
