@@ -9,6 +9,7 @@
 #include "platform/media/Player.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/media/kit/PlayerLayer.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
@@ -45,7 +46,7 @@ std::shared_ptr<FenwaVideoPreviewCell> FenwaVideoPreviewCell::self()
 void FenwaVideoPreviewCell::configSubviews()
 {
     std::weak_ptr<tov::View> weak = weak_from_this();
-    m_resignActiveObservation = tov::NotificationCenter::defaultCenter()->addObserverForName(kApplicationWillResignActiveNotification,
+    m_resignActiveObservation = tov::NotificationCenter::defaultCenter()->addObserverForName(tov::kApplicationWillResignActiveNotification,
         nullptr, [weak](const tov::Notification&) {
             if (auto page = std::static_pointer_cast<FenwaVideoPreviewCell>(weak.lock()))
                 page->pausePlayerIfPlaying();

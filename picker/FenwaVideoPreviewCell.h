@@ -33,8 +33,6 @@ class FenwaVideoPreviewCell : public ZKOSFenwaAssetPreviewIccpCell {
 public:
     // Posted with the player as object whenever playback starts.
     static constexpr const char* kVideoPlayNotification = "FENWA_VIDEO_PLAY_NOTIFICATION";
-    // The platform's notification that the application is about to resign active.
-    static constexpr const char* kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
 
     static std::shared_ptr<FenwaVideoPreviewCell> create(const std::string& reuseIdentifier = {});
     ~FenwaVideoPreviewCell() override;

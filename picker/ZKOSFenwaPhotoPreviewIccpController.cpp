@@ -407,21 +407,32 @@ std::shared_ptr<tov::CollectionViewCell> ZKOSFenwaPhotoPreviewIccpController::co
     const AssetModel model = models[static_cast<size_t>(indexPath.item())];
     const bool multipleVideo = imagePicker && imagePicker->allowPickingMultipleVideo;
     std::weak_ptr<ZKOSFenwaPhotoPreviewIccpController> weak = self();
-    auto iCloudHandle = [weak, model](const AssetPointer&, bool isSyncFailed) {
-        model->iCloudFailed = isSyncFailed;
-        if (auto pager = weak.lock())
-            pager->didICloudSyncStatusChanged();
+    // A late answer may concern the asset a reused page showed before, so the flag
+    // goes to the model of the asset it names.
+    auto iCloudHandle = [weak](const AssetPointer& asset, bool isSyncFailed) {
+        auto pager = weak.lock();
+        if (!pager || !asset)
+            return;
+        for (const auto& candidate : pager->models) {
+            if (candidate->asset && candidate->asset->localIdentifier == asset->localIdentifier)
+                candidate->iCloudFailed = isSyncFailed;
+        }
+        pager->didICloudSyncStatusChanged();
     };
 
+    // Each page is given its model first: a page reused from another item gives up
+    // that item's request through the callbacks it still holds, then takes the new ones.
     std::shared_ptr<ZKOSFenwaAssetPreviewIccpCell> cell;
     if (multipleVideo && model->type == FenwaAssetModelMediaType::Video) {
         auto video = std::static_pointer_cast<FenwaVideoPreviewCell>(
             collectionView.dequeueReusableCellWithReuseIdentifierForIndexPath(kVideoCellIdentifier, indexPath));
+        video->setModel(model);
         video->iCloudSyncFailedHandle = iCloudHandle;
         cell = video;
     } else if (multipleVideo && model->type == FenwaAssetModelMediaType::PhotoGif && imagePicker->allowPickingGif) {
         auto gif = std::static_pointer_cast<FenwaGifPreviewCell>(
             collectionView.dequeueReusableCellWithReuseIdentifierForIndexPath(kGifCellIdentifier, indexPath));
+        gif->setModel(model);
         gif->previewView()->iCloudSyncFailedHandle = iCloudHandle;
         cell = gif;
     } else {
@@ -432,6 +443,7 @@ std::shared_ptr<tov::CollectionViewCell> ZKOSFenwaPhotoPreviewIccpController::co
             photo->setAllowCrop(imagePicker->allowCrop());
             photo->setScaleAspectFillCrop(imagePicker->scaleAspectFillCrop);
         }
+        photo->setModel(model);
         photo->imageProgressUpdateBlock = [weak, model](double progress) {
             if (auto pager = weak.lock())
                 pager->photoProgressChanged(model, progress);
@@ -439,7 +451,6 @@ std::shared_ptr<tov::CollectionViewCell> ZKOSFenwaPhotoPreviewIccpController::co
         photo->previewView()->iCloudSyncFailedHandle = iCloudHandle;
         cell = photo;
     }
-    cell->setModel(model);
     cell->singleTapGestureBlock = [weak] {
         if (auto pager = weak.lock())
             pager->didTapPreviewCell();

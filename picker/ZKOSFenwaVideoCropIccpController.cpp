@@ -16,6 +16,7 @@
 #include "platform/media/Player.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/media/kit/PlayerLayer.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
@@ -82,7 +83,7 @@ void ZKOSFenwaVideoCropIccpController::viewDidLoad()
     configMoviePlayer();
     std::weak_ptr<ZKOSFenwaVideoCropIccpController> weak = self();
     m_resignActiveObservation = tov::NotificationCenter::defaultCenter()->addObserverForName(
-        FenwaVideoPreviewCell::kApplicationWillResignActiveNotification, nullptr, [weak](const tov::Notification&) {
+        tov::kApplicationWillResignActiveNotification, nullptr, [weak](const tov::Notification&) {
             if (auto controller = weak.lock())
                 controller->pausePlayer();
         });

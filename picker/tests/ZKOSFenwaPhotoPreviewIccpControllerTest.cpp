@@ -1,0 +1,181 @@
+#include "picker/ZKOSFenwaPhotoPreviewIccpController.h"
+#include "picker/ZKOSFenwaImageIccpManager.h"
+#include "picker/ZKOSFenwaImagePickerIccpController.h"
+#include "picker/ZKOSFenwaPhotoPreviewIccpCell.h"
+#include "picker/ZKOSFenwaPhotoPreviewIccpView.h"
+#include "picker/ZKOSFenwaProgressIccpView.h"
+#include "platform/photos/tests/PhotosTestSupport.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/UITestDriver.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The pager pushed in a picker, over a library of the test's own.
+class PreviewPager : public tov::test::PhotoLibraryTest {
+protected:
+    void SetUp() override
+    {
+        PhotoLibraryTest::SetUp();
+        openLibrary();
+        ASSERT_FALSE(library->setAuthorization(tov::AuthorizationStatus::Authorized).isError());
+        ZKOSFenwaImageIccpManager::deallocManager();
+        auto config = FenwaImagePickerConfig::sharedInstance();
+        config->setAllowPickingImage(true);
+        config->setAllowPickingVideo(true);
+    }
+    void TearDown() override
+    {
+        driver.window().setRootViewController(nullptr);
+        pager.reset();
+        picker.reset();
+        driver.runUntilIdle();
+        ZKOSFenwaImageIccpManager::deallocManager();
+        PhotoLibraryTest::TearDown();
+    }
+
+    // Photos named p0.jpg, p1.jpg...; the named ones are only in iCloud.
+    std::vector<std::shared_ptr<ZKOSFenwaAssetIccpModel>> makeModels(int count, std::set<std::string> cloudOnly = {})
+    {
+        std::vector<std::string> identifiers;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "p" + std::to_string(i) + ".jpg";
+            identifiers.push_back(createAsset(writeFixture(name, tov::test::makeJpeg(300, 200))));
+        }
+        if (!cloudOnly.empty()) {
+            configuration.cloudOnlyOriginalFilenames = std::move(cloudOnly);
+            openLibrary();
+            EXPECT_FALSE(library->setAuthorization(tov::AuthorizationStatus::Authorized).isError());
+        }
+        std::vector<std::shared_ptr<ZKOSFenwaAssetIccpModel>> models;
+        for (const auto& identifier : identifiers)
+            models.push_back(ZKOSFenwaImageIccpManager::manager()->createModelWithAsset(
+                tov::PhotoAsset::fetchAssetsWithLocalIdentifiers({ identifier }).firstObject()));
+        return models;
+    }
+    void openPager(std::vector<std::shared_ptr<ZKOSFenwaAssetIccpModel>> models, int64_t index)
+    {
+        picker = ZKOSFenwaImagePickerIccpController::initWithMaxImagesCountColumnNumberDelegatePushPhotoPickerVc(9, 4, {}, false);
+        driver.window().setRootViewController(picker);
+        driver.runUntilIdle();
+        pager = ZKOSFenwaPhotoPreviewIccpController::create();
+        pager->models = std::move(models);
+        pager->setCurrentIndex(index);
+        pager->doneButtonClickBlock = [this](bool) { ++dones; };
+        picker->pushViewController(pager, false);
+        driver.runUntilIdle();
+    }
+    // Real time for the library's workers, virtual time (tenths) for the cloud stand-in.
+    bool waitFor(const std::function<bool()>& condition, double virtualSeconds = 10)
+    {
+        for (double t = 0; t <= virtualSeconds; t += 0.1) {
+            if (tov::RunLoop::main().runUntil(condition, 0.05))
+                return true;
+            driver.advance(0.1);
+        }
+        return condition();
+    }
+    double pageWidth() const { return pager->view()->bounds().size.width + ZKOSFenwaPhotoPreviewIccpController::kPageGap; }
+    std::shared_ptr<tov::AlertController> shownAlert() const
+    {
+        auto shown = picker->presentedViewController();
+        return shown && shown->isAlertController() ? std::static_pointer_cast<tov::AlertController>(shown) : nullptr;
+    }
+
+    tov::UITestDriver driver;
+    std::shared_ptr<ZKOSFenwaImagePickerIccpController> picker;
+    std::shared_ptr<ZKOSFenwaPhotoPreviewIccpController> pager;
+    int dones { 0 };
+};
+
+TEST_F(PreviewPager, OpensOnItsPageAndSwitchesPagesAtHalfAPage)
+{
+    openPager(makeModels(5), 3);
+    EXPECT_EQ(pager->currentIndex(), 3);
+    EXPECT_DOUBLE_EQ(pager->collectionView()->contentOffset().x, 3 * pageWidth()) << "page 3 shows at once";
+
+    struct Step {
+        double pages;
+        int64_t expected;
+    };
+    const Step steps[] = {
+        { 0.49, 0 },
+        { 0.51, 1 },
+        { 2.49, 2 },
+        { 4.0, 4 },
+        { 5.2, 4 }, // past the last page: the index stays
+        { 0.0, 0 },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.pages << " pages");
+        pager->collectionView()->setContentOffset({ step.pages * pageWidth(), 0 });
+        EXPECT_EQ(pager->currentIndex(), step.expected);
+    }
+}
+
+TEST_F(PreviewPager, DoneWithNothingSelectedSelectsTheItemOnScreen)
+{
+    auto models = makeModels(4);
+    openPager(models, 2);
+    ASSERT_TRUE(picker->selectedModels().empty());
+    driver.tap(*pager->doneButton());
+    ASSERT_EQ(picker->selectedModels().size(), 1u);
+    EXPECT_EQ(picker->selectedModels()[0], models[2]);
+    EXPECT_TRUE(models[2]->isSelected);
+    EXPECT_EQ(dones, 1);
+
+    // With something picked, Done takes the selection as it is.
+    pager->collectionView()->setContentOffset({ 0, 0 });
+    driver.tap(*pager->doneButton());
+    EXPECT_EQ(picker->selectedModels().size(), 1u);
+    EXPECT_EQ(dones, 2);
+}
+
+TEST_F(PreviewPager, ACloudPhotoShowsItsRingAndDoneWaitsForItsDownload)
+{
+    openPager(makeModels(1, { "p0.jpg" }), 0);
+    auto page = std::dynamic_pointer_cast<ZKOSFenwaPhotoPreviewIccpCell>(pager->collectionView()->cellForItemAtIndexPath(tov::IndexPath::forItem(0, 0)));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitFor([&] { return pager->progress() > 0; }));
+    EXPECT_LT(pager->progress(), 1);
+    EXPECT_FALSE(page->previewView()->progressView()->isHidden());
+
+    driver.tap(*pager->doneButton());
+    auto alert = shownAlert();
+    ASSERT_TRUE(alert) << "Done waits while the page on screen downloads";
+    EXPECT_EQ(alert->title(), "Synchronizing photos from iCloud");
+    EXPECT_EQ(dones, 0);
+
+    // The download ends on this page: the alert goes and Done runs by itself.
+    ASSERT_TRUE(waitFor([&] { return dones == 1; }));
+    EXPECT_EQ(shownAlert(), nullptr);
+    EXPECT_EQ(pager->progress(), 1);
+    EXPECT_TRUE(page->previewView()->progressView()->isHidden());
+    EXPECT_EQ(picker->selectedModels().size(), 1u);
+}
+
+TEST_F(PreviewPager, ADownloadLeftBehindByScrollingNeverBlocksDone)
+{
+    openPager(makeModels(2, { "p0.jpg" }), 0);
+    ASSERT_TRUE(waitFor([&] { return pager->progress() > 0; }));
+    ASSERT_LT(pager->progress(), 1);
+
+    pager->collectionView()->setContentOffset({ pageWidth(), 0 });
+    ASSERT_EQ(pager->currentIndex(), 1);
+    EXPECT_EQ(pager->progress(), 0) << "the progress is the page on screen's";
+    driver.tap(*pager->doneButton());
+    EXPECT_EQ(shownAlert(), nullptr);
+    EXPECT_EQ(dones, 1);
+
+    // Coming back to the page whose download was given up does not block Done either.
+    driver.advance(5);
+    pager->collectionView()->setContentOffset({ 0, 0 });
+    ASSERT_EQ(pager->currentIndex(), 0);
+    EXPECT_TRUE(pager->progress() == 0 || pager->progress() >= 1) << pager->progress();
+}
+
+}
