@@ -191,6 +191,8 @@ void ZKOSFenwaVideoCropIccpController::configVideoImageCollectionView()
     m_collectionView->alwaysBounceHorizontal = false;
     m_collectionView->contentInsetAdjustmentBehavior = tov::ScrollViewContentInsetAdjustment::Never;
     m_collectionView->setContentInset({ 0, FenwaVideoEditView::kMargin, 0, FenwaVideoEditView::kMargin });
+    // The strip starts at its first frame, inside the left margin.
+    m_collectionView->setContentOffset({ -FenwaVideoEditView::kMargin, 0 });
     m_collectionView->registerCellFactory(kPictureCellIdentifier, [](const std::string& id) { return FenwaVideoPictureCell::create(id); });
     auto me = self();
     m_collectionView->setDataSource(std::shared_ptr<tov::CollectionViewDataSource>(me, static_cast<tov::CollectionViewDataSource*>(this)));

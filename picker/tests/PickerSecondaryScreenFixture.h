@@ -1,0 +1,96 @@
+#pragma once
+
+// A picker presented over a host screen in a test window, on a photo library of the
+// test's own with access granted, and a delegate that keeps what the GIF preview and
+// the trim screen report. Test thread only.
+
+#include "picker/FenwaImagePickerConfig.h"
+#include "picker/FenwaImagePickerControllerDelegate.h"
+#include "picker/ZKOSFenwaImageIccpManager.h"
+#include "picker/ZKOSFenwaImagePickerIccpController.h"
+#include "platform/photos/tests/PhotosTestSupport.h"
+#include "platform/ui/UITestDriver.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+namespace picker_test {
+
+class SecondaryScreensDelegate : public FenwaImagePickerControllerDelegate {
+public:
+    void imagePickerControllerDidFinishPickingGifImageSourceAssets(ZKOSFenwaImagePickerIccpController& picker,
+        const ImagePointer& animatedImage, const AssetPointer& asset) override
+    {
+        gifImage = animatedImage;
+        gifAsset = asset;
+        pickerStillPresented = picker.presentingViewController() != nullptr;
+        ++calls;
+    }
+    void imagePickerControllerDidFinishPickingAndEditingVideoOutputPathError(ZKOSFenwaImagePickerIccpController& picker,
+        const ImagePointer& coverImage, const std::optional<std::string>& outputPath, const std::optional<std::string>& errorMessage) override
+    {
+        cover = coverImage;
+        path = outputPath;
+        error = errorMessage;
+        pickerStillPresented = picker.presentingViewController() != nullptr;
+        ++calls;
+    }
+
+    int calls { 0 };
+    bool pickerStillPresented { false };
+    ImagePointer gifImage;
+    AssetPointer gifAsset;
+    ImagePointer cover;
+    std::optional<std::string> path;
+    std::optional<std::string> error;
+};
+
+class PickerSecondaryScreens : public tov::test::PhotoLibraryTest {
+protected:
+    void SetUp() override
+    {
+        PhotoLibraryTest::SetUp();
+        openLibrary();
+        ASSERT_FALSE(library->setAuthorization(tov::AuthorizationStatus::Authorized).isError());
+        ZKOSFenwaImageIccpManager::deallocManager();
+        auto config = FenwaImagePickerConfig::sharedInstance();
+        config->setAllowPickingImage(true);
+        config->setAllowPickingVideo(true);
+        driver.window().setRootViewController(host);
+        driver.runUntilIdle();
+        picker = ZKOSFenwaImagePickerIccpController::initWithMaxImagesCountColumnNumberDelegatePushPhotoPickerVc(1, 4, delegate, false);
+        host->presentViewController(picker, false);
+        driver.runUntilIdle();
+    }
+    void TearDown() override
+    {
+        driver.window().setRootViewController(nullptr);
+        picker.reset();
+        driver.runUntilIdle();
+        ZKOSFenwaImageIccpManager::deallocManager();
+        PhotoLibraryTest::TearDown();
+    }
+    std::shared_ptr<ZKOSFenwaAssetIccpModel> modelFor(const std::string& identifier)
+    {
+        return ZKOSFenwaImageIccpManager::manager()->createModelWithAsset(
+            tov::PhotoAsset::fetchAssetsWithLocalIdentifiers({ identifier }).firstObject());
+    }
+    // Real time for the library's and the media framework's workers, virtual time for timers.
+    bool waitFor(const std::function<bool()>& condition, double virtualSeconds = 10)
+    {
+        for (double t = 0; t <= virtualSeconds; t += 0.05) {
+            if (tov::RunLoop::main().runUntil(condition, 0.05))
+                return true;
+            driver.advance(0.05);
+        }
+        return condition();
+    }
+
+    tov::UITestDriver driver;
+    std::shared_ptr<tov::ViewController> host = tov::ViewController::create();
+    std::shared_ptr<SecondaryScreensDelegate> delegate = std::make_shared<SecondaryScreensDelegate>();
+    std::shared_ptr<ZKOSFenwaImagePickerIccpController> picker;
+};
+
+}
