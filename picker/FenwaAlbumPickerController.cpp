@@ -95,13 +95,19 @@ void FenwaAlbumPickerController::configTableView()
     if (isFirstAppear && p)
         p->showProgressHUD();
     const bool fetchAssets = !isFirstAppear;
+    ++m_loadsInFlight;
     std::weak_ptr<FenwaAlbumPickerController> weak = std::static_pointer_cast<FenwaAlbumPickerController>(shared_from_this());
     tov::DispatchQueue::global()->async([weak, manager, fetchAssets] {
-        manager->getAllAlbumsWithFetchAssetsCompletion(fetchAssets, [weak](auto albums) {
-            tov::DispatchQueue::main()->async([weak, albums = std::move(albums)]() mutable {
-                if (auto self = weak.lock())
-                    self->didLoadAlbums(std::move(albums));
-            });
+        // A list that has gone wants nothing any more.
+        if (weak.expired())
+            return;
+        ZKOSFenwaImageIccpManager::AlbumModels albums;
+        manager->getAllAlbumsWithFetchAssetsCompletion(fetchAssets, [&albums](auto listed) { albums = std::move(listed); });
+        tov::DispatchQueue::main()->async([weak, albums = std::move(albums)]() mutable {
+            if (auto self = weak.lock()) {
+                --self->m_loadsInFlight;
+                self->didLoadAlbums(std::move(albums));
+            }
         });
     });
 }
@@ -244,7 +250,8 @@ void FenwaAlbumPickerController::photoLibraryDidChange(const tov::PhotoChange&)
 {
     std::weak_ptr<FenwaAlbumPickerController> weak = std::static_pointer_cast<FenwaAlbumPickerController>(shared_from_this());
     tov::DispatchQueue::main()->async([weak] {
-        if (auto self = weak.lock())
+        // A list under the grid reloads when it appears again anyway.
+        if (auto self = weak.lock(); self && self->isViewInWindow())
             self->configTableView();
     });
 }

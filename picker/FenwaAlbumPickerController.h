@@ -47,6 +47,8 @@ public:
     // Loads the albums and fills the table (nothing while access is missing).
     void configTableView();
     bool shouldPromotePellicornApp() const;
+    // Whether a load is still running on its worker.
+    bool isLoadingAlbums() const { return m_loadsInFlight > 0; }
     void onJumpPellicornApp();
 
     void viewDidLoad() override;
@@ -76,6 +78,7 @@ private:
     // Main thread only.
     std::vector<std::shared_ptr<ZKOSFenwaAlbumIccpModel>> m_albumArr;
     std::shared_ptr<tov::TableView> m_tableView;
+    int m_loadsInFlight { 0 };
     // The library this screen registered with (the shared one may change meanwhile).
     std::weak_ptr<tov::PhotoLibrary> m_observedLibrary;
 };

@@ -107,8 +107,7 @@ void ZKOSFenwaImagePickerIccpController::construct(int64_t maxImagesCount, int64
     setColumnNumber(columnNumber);
     configDefaultSetting();
 
-    // The tip floats over every pushed screen, so the picker's view exists from here on.
-    view();
+    // The screens' views load when the picker is shown, after the caller's settings.
     checkAccessAtStart();
 }
 
@@ -140,6 +139,12 @@ double ZKOSFenwaImagePickerIccpController::limitedTipTop() const
 void ZKOSFenwaImagePickerIccpController::createTipAtPositions(double tipY, double buttonY)
 {
     removeTip();
+    // The tip floats over every pushed screen, in the picker's own view; before that
+    // view exists it waits for it.
+    if (!isViewLoaded()) {
+        m_pendingTip = { tipY, buttonY };
+        return;
+    }
     auto container = view();
     const double width = container->bounds().width();
     m_tipLabel = tov::Label::create({ 8, tipY, width - 16, kTipHeight });
@@ -170,6 +175,7 @@ void ZKOSFenwaImagePickerIccpController::createTipAtPositions(double tipY, doubl
 
 void ZKOSFenwaImagePickerIccpController::removeTip()
 {
+    m_pendingTip.reset();
     if (m_tipLabel)
         m_tipLabel->removeFromSuperview();
     if (m_settingBtn)
@@ -464,7 +470,7 @@ void ZKOSFenwaImagePickerIccpController::setAllowCrop(bool allow)
 void ZKOSFenwaImagePickerIccpController::setCircleCropRadius(int64_t radius)
 {
     m_circleCropRadius = radius;
-    const tov::Rect bounds = view()->bounds();
+    const tov::Rect bounds = isViewLoaded() ? viewIfLoaded()->bounds() : tov::Screen::main().bounds();
     const double side = 2.0 * static_cast<double>(radius);
     setCropRect({ (bounds.width() - side) / 2, (bounds.height() - side) / 2, side, side });
 }
@@ -503,7 +509,6 @@ void ZKOSFenwaImagePickerIccpController::setIsStatusBarDefault(bool isDefault)
 void ZKOSFenwaImagePickerIccpController::setNaviBgColor(tov::Color color)
 {
     m_naviBgColor = color;
-    navigationBar()->setTintColor(color);
     configNavigationBarAppearance();
 }
 
@@ -639,7 +644,7 @@ void ZKOSFenwaImagePickerIccpController::configDefaultSetting()
     maxCropVideoDuration = 30;
     setIconThemeColor(rgb255(31, 185, 34));
     configDefaultBtnTitle();
-    const tov::Rect bounds = view()->bounds();
+    const tov::Rect bounds = isViewLoaded() ? viewIfLoaded()->bounds() : tov::Screen::main().bounds();
     const double side = std::min(bounds.width(), bounds.height()) * 2 / 3;
     setCropRect({ (bounds.width() - side) / 2, (bounds.height() - side) / 2, side, side });
 }
@@ -683,14 +688,18 @@ void ZKOSFenwaImagePickerIccpController::viewDidLoad()
     ZKOSFenwaImageIccpManager::manager()->setShouldFixOrientation(false);
     oKButtonTitleColorNormal = rgb255(83, 179, 17);
     oKButtonTitleColorDisabled = rgb255(83, 179, 17, 0.5);
-    navigationBar()->setTintColor(tov::Color::white());
+    navigationBar()->setTintColor(m_barItemTextColor);
     configNavigationBarAppearance();
+    if (auto pending = m_pendingTip)
+        createTipAtPositions(pending->first, pending->second);
 }
 
 void ZKOSFenwaImagePickerIccpController::configNaviTitleAppearance() { configNavigationBarAppearance(); }
 
 void ZKOSFenwaImagePickerIccpController::configNavigationBarAppearance()
 {
+    if (!isViewLoaded())
+        return;
     auto bar = navigationBar();
     auto appearance = tov::NavigationBarAppearance::withOpaqueBackground();
     tov::Color background = m_naviBgColor.value_or(rgb255(34, 34, 34));
@@ -707,7 +716,8 @@ void ZKOSFenwaImagePickerIccpController::configBarButtonItemAppearance()
 {
     // Bar items draw in the bar's tint; the toolkit has no per-item text appearance,
     // so the text colour is the tint and the font stays the bar's.
-    navigationBar()->setTintColor(m_barItemTextColor);
+    if (isViewLoaded())
+        navigationBar()->setTintColor(m_barItemTextColor);
 }
 
 void ZKOSFenwaImagePickerIccpController::viewWillAppear(bool animated)

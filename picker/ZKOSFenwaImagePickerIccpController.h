@@ -350,6 +350,7 @@ public:
     std::shared_ptr<tov::AlertController> showAlertWithTitle(const std::string& title);
     // Hides or shows the access tip and its button (nothing when there are none).
     void isHiddenTopTip(bool hidden);
+    // The tip and its button exist once the picker's view has loaded.
     const std::shared_ptr<tov::Label>& tipLabel() const { return m_tipLabel; }
     const std::shared_ptr<tov::Button>& settingBtn() const { return m_settingBtn; }
     // The close buttons of the album list and the grid.
@@ -442,6 +443,8 @@ private:
     std::string m_photoNumberIconImageName;
     ImagePointer m_takePictureImage;
 
+    // The tip's and its button's positions while the view has not loaded yet.
+    std::optional<std::pair<double, double>> m_pendingTip;
     std::shared_ptr<tov::Timer> m_timer;
     std::shared_ptr<tov::Timer> m_checkPermissionTimer;
     std::shared_ptr<tov::Label> m_tipLabel;

@@ -196,6 +196,7 @@ void ZKOSFenwaPhotoPickerIccpController::fetchAssetModels()
         && !m_refetchForSortChange;
     m_refetchForSortChange = false;
     const uint64_t serial = ++m_fetchSerial;
+    ++m_fetchesInFlight;
     const int64_t filter = m_filterType;
     // The album's result is a snapshot the worker may read; the album stays on main.
     std::optional<tov::FetchResult<tov::PhotoAsset>> result;
@@ -203,6 +204,9 @@ void ZKOSFenwaPhotoPickerIccpController::fetchAssetModels()
         result = model->result();
     std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
     tov::DispatchQueue::global()->async([weak, serial, filter, refetchCameraRoll, result = std::move(result)] {
+        // A grid that has gone wants nothing any more.
+        if (weak.expired())
+            return;
         auto manager = ZKOSFenwaImageIccpManager::manager();
         std::shared_ptr<ZKOSFenwaAlbumIccpModel> newAlbum;
         AssetModels models;
@@ -229,8 +233,10 @@ void ZKOSFenwaPhotoPickerIccpController::fetchAssetModels()
         }
         tov::DispatchQueue::main()->async([weak, serial, filter, newAlbum = std::move(newAlbum), models = std::move(models),
                                               filtered = std::move(filtered)]() mutable {
-            if (auto self = weak.lock())
+            if (auto self = weak.lock()) {
+                --self->m_fetchesInFlight;
                 self->didFetch(serial, filter, std::move(newAlbum), std::move(models), std::move(filtered));
+            }
         });
     });
 }

@@ -81,6 +81,8 @@ public:
     bool isSavingMedia() const { return m_isSavingMedia; }
     // How many fetches have delivered their items (for tests and tuning).
     uint64_t completedFetchCount() const { return m_completedFetches; }
+    // Whether a fetch is still running on its worker.
+    bool isFetchingAssets() const { return m_fetchesInFlight > 0; }
 
     const std::shared_ptr<FenwaCollectionView>& collectionView() const { return m_collectionView; }
     const std::shared_ptr<tov::CollectionViewFlowLayout>& layout() const { return m_layout; }
@@ -191,6 +193,7 @@ private:
     bool m_refetchForSortChange { false };
     uint64_t m_fetchSerial { 0 };
     uint64_t m_completedFetches { 0 };
+    int m_fetchesInFlight { 0 };
     // The library this screen registered with (the shared one may change meanwhile).
     std::weak_ptr<tov::PhotoLibrary> m_observedLibrary;
 

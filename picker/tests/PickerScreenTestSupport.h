@@ -5,6 +5,7 @@
 // fixtures made here (photos of one colour, movies padded to an exact byte count),
 // and a delegate that writes down what it hears.
 
+#include "picker/FenwaAlbumPickerController.h"
 #include "picker/FenwaCollectionView.h"
 #include "picker/FenwaImagePickerConfig.h"
 #include "picker/FenwaImagePickerControllerDelegate.h"
@@ -95,6 +96,14 @@ protected:
     }
     void TearDown() override
     {
+        // Loads still on their workers read the test's library; let them end first.
+        if (picker) {
+            auto list = picker->albumPickerController();
+            tov::test::runMainUntil([&] {
+                auto shown = grid();
+                return (!list || !list->isLoadingAlbums()) && (!shown || !shown->isFetchingAssets());
+            });
+        }
         if (host && host->presentedViewController())
             host->dismissViewController(false);
         driver->runUntilIdle();
@@ -124,11 +133,14 @@ protected:
     }
     // A movie of the given length (at one picture a second) padded with a trailing
     // "free" box to exactly bytes, when given.
-    std::string writeVideo(const std::string& name, int seconds, std::optional<uint64_t> bytes = std::nullopt, int width = 64,
-        int height = 48)
+    std::string writeVideo(const std::string& name, int seconds, std::optional<uint64_t> bytes = std::nullopt,
+        const std::string& creationTime = {}, int width = 64, int height = 48)
     {
         const std::string path = folder + "/" + name;
-        tov::test::writeMovie(path, width, height, 1, seconds);
+        std::map<std::string, std::string> metadata;
+        if (!creationTime.empty())
+            metadata["creation_time"] = creationTime;
+        tov::test::writeMovie(path, width, height, 1, seconds, metadata);
         if (bytes) {
             const uint64_t size = std::filesystem::file_size(path);
             EXPECT_GE(*bytes, size + 8) << "the padding box needs 8 bytes at least";
@@ -142,9 +154,10 @@ protected:
         }
         return path;
     }
-    std::string addVideo(const std::string& name, int seconds = 2, std::optional<uint64_t> bytes = std::nullopt)
+    std::string addVideo(const std::string& name, int seconds = 2, std::optional<uint64_t> bytes = std::nullopt,
+        const std::string& creationTime = {})
     {
-        return createAsset(writeVideo(name, seconds, bytes), true);
+        return createAsset(writeVideo(name, seconds, bytes, creationTime), true);
     }
     std::shared_ptr<const tov::PhotoAsset> assetFor(const std::string& identifier)
     {
