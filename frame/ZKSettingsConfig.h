@@ -1,0 +1,167 @@
+#pragma once
+
+// The app-wide configuration and service hub: the app's identity values, every
+// advertising identifier, flag, interval and optional hook, the ads switch and gate,
+// the current ad strategy and a few persistent counters; the start-up chain run on
+// each activation (reachability, consent, tracking permission, ad start, update
+// check) and the ads facade over the current strategy; HUDs, alerts, the top-most
+// screen and the rating facade for code without a screen at hand.
+// One instance for the process (shareInstance, made once and thread-safely); every
+// property and method belongs to the main thread unless its comment says otherwise.
+
+#include "platform/foundation/Notification.h"
+#include "platform/foundation/Value.h"
+#include "platform/graphics/Geometry.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tov {
+class ViewController;
+}
+
+class ZKAdsStrategyController;
+
+class ZKSettingsConfig : public std::enable_shared_from_this<ZKSettingsConfig> {
+public:
+    // User-defaults keys of the hub's persistent values.
+    static constexpr const char* kViewAppearForFullAdsKey = "Key_ViewAppear_For_FullAds";
+    static constexpr const char* kCanRequestAdsByNetworkKey = "KeyCanRequestAdsByNetwork";
+    static constexpr const char* kVersionOnlineKey = "keyDangQianShiFouYunXingZhong";
+    static constexpr const char* kUpgradedFromOldVersionKey = "Key_User_Upgraded_From_OldVersion";
+    static constexpr const char* kVersionUserLongTimeKey = "KEY_VERSION_USER_LANG_TIME";
+    // Notifications the hub posts (object nil).
+    static constexpr const char* kUpgradeFromOldVersionStateChangedNotification = "keyNotificationUpgradeFromOldVersionStateChanged";
+    static constexpr const char* kVersionUserLongTimeDidChangeNotification = "KEY_VERSION_USER_LANG_TIME_DID_CHANGE";
+    static constexpr const char* kNetworkStateChangedNotification = "KeyNotificaitonNetworkStateChanged";
+    static constexpr const char* kApplicationDidTimeoutNotification = "kApplicationDidTimeoutNotification";
+
+    using Hook = std::function<bool()>;
+    using Action = std::function<void()>;
+
+    static std::shared_ptr<ZKSettingsConfig> shareInstance();
+    // Forgets the shared hub so that the next shareInstance() makes a fresh one, as a
+    // new process would (tests).
+    static void resetShareInstance();
+    // A hub with the defaults, registered for its notifications (shareInstance uses it).
+    static std::shared_ptr<ZKSettingsConfig> create();
+    ~ZKSettingsConfig();
+
+    // Identity and feedback.
+    std::string liteVersionAppId;
+    std::string fadebackEmail;
+    std::string fadebackAppName;
+    std::string artistId;
+    std::vector<std::string> admobAdKeyWords;
+
+    // Advertising switches and intervals.
+    bool adsEnabled { true };
+    bool shouldShowAppOpenAd { true };
+    bool shouldBrimvaleInterstitialAdFromBackground { false };
+    bool shouldReloadNewBannerViewWhenViewTransition { true };
+    bool shouldUseAnchoredAdaptiveBannerAd { true };
+    bool enableADLibraryAudioSessionSetting { false };
+    bool shouldPromptUpdateApp { true };
+    bool shouldShowMoreAd { false };
+    int64_t viewAppearCountForShowBrimvaleFullScreenAd { 5 };
+    int64_t timeIntervalBetweenBrimvaleInterstitials { 45 };
+    int64_t timeIntervalForOpenAd { 20 };
+    int64_t eventsCountForPromptRate { 17 };
+    int64_t tencentInterstitialAdDisplayType { 0 };
+    int64_t strategyType { 0 };
+    int64_t appOpenAdOrientation { 0 };
+
+    // Network state, kept by the reachability observer.
+    bool internetConnected { false };
+    int64_t currentNetworkStatus { 0 };
+    bool hasAppEnterBackground { false };
+
+    // Ad-network identifiers; the lists stay empty unless set.
+    std::string admobBannerAdID, admobInterstitialAdID, admobRewardVideoAdID, admobAppOpenAdID;
+    std::string admobRewardedInterstitialAdID, admobNativeAdID;
+    std::vector<std::string> admobBannerAdIDs, admobInterstitialAdIDs;
+    std::string tencentGDTMobSDKAppId, tencentBannerAdID, tencentInterstitialAdID, tencentAppOpenAdID, tencentRewardVideoAdID;
+    std::vector<std::string> tencentBannerAdIDs, tencentInterstitialAdIDs;
+    std::string bytedanceBUSDKAppId, bytedanceBannerAdID, bytedanceInterstitialAdID, bytedanceAppOpenAdID;
+    std::string bytedanceRewardVideoAdID, bytedanceLandscapeInterstitialAdID, bytedanceLandscapeAppOpenAdID;
+    std::string bytedanceLandscapeRewardVideoAdID;
+    std::vector<std::string> bytedanceBannerAdIDs, bytedanceInterstitialAdIDs, bytedanceLandscapeInterstitialAdIDs;
+
+    // House banner and hooks; an empty hook means "allowed".
+    std::string customBannerAdImageName;
+    Action customBannerAdTouchAction;
+    Action closeBannerAdTouchAction;
+    Hook showFullAdBlock;
+    Hook shouldShowAppOpenAdBlock;
+    Hook shouldShowBannerAdBlock;
+    Hook shouldShowInterstitialAdBlock;
+    Hook shouldLoadInterstitialAdBlock;
+    Hook shouldShowAdvertiseCompressVideoCheckBlock;
+    Action fetchAndShowRewardedInterstitialVideoComplete;
+
+    // The current ad strategy, made for strategyType on first use.
+    std::shared_ptr<ZKAdsStrategyController> adsStrategyController();
+    void setAdsStrategyController(std::shared_ptr<ZKAdsStrategyController> controller);
+
+    // The ads-enabled gate every ad path asks: adsEnabled and no veto from
+    // shouldShowAdvertiseCompressVideoCheckBlock.
+    bool shouldShowBrimvaleAdvertise() const;
+
+    // "yyyy-MM-dd" in local time; a text that does not parse leaves the date unchanged.
+    void setDisplayMoreAdvertisementBeginDate(const std::string& date);
+    // Seconds since the Unix epoch.
+    double showMoreAdDate() const { return m_showMoreAdDate; }
+    bool isDateAfterShowMoreBrimvaleFunc() const;
+
+    void setUpgradeFromOldVersion(bool upgraded);
+    bool isUpgradeFromOldVersion() const;
+    void setVersionUserLongTime(bool longTime);
+    bool isVersionUserLongTime() const;
+    bool canRequestAdsForColdStartOpenAd() const;
+    // Whether the first preferred language is a Chinese one.
+    bool isZaiTianChaoDaluShiyChaoz() const;
+    // True with probability numerator / denominator (a denominator below 2 counts as 1).
+    bool getBrimvaleProbabilityRatioForFenZiFromFenMu(int64_t numerator, int64_t denominator) const;
+    void testEnableCrashReporting() { }
+
+    // Ads facade: each forwards to the current strategy. A null screen means the
+    // top-most one.
+    void showBrimvaleInterstitialAdInViewController(const std::shared_ptr<tov::ViewController>& viewController);
+    bool showInterstitialAdAfterTimeLengthInViewController(const std::shared_ptr<tov::ViewController>& viewController);
+    bool showSuitableTimeIntervalInterstitialAdInTopMostViewController();
+    bool tryToPresentAppOpenAd();
+    int64_t interstitialPresentShowCount();
+    int64_t interstitialPresentClickCount();
+    int64_t rewardVideoPresentShowCount();
+
+    // Counters.
+    void decreaseViewAppearCountForShowFullscreenAd();
+    void clearViewAppearCountForShowFullscreenAd();
+
+    // Notification handlers of the ad layer.
+    void onInterstitialWillDismissNotification(const tov::Notification& notification);
+    void onInterstitialDidDismissNotification(const tov::Notification& notification);
+    void onAppOpenAdsDidDismissNotification(const tov::Notification& notification);
+    void onAdmobRewardVideoDidOpen(const tov::Notification& notification);
+    void onAdmobRewardedInterstitialVideoDidOpen(const tov::Notification& notification);
+    void onAdvertisingModuleErrorDetected(const tov::Notification& notification);
+    void onApplicationDidTimeout(const tov::Notification& notification);
+    void onStatusBarOrientationChanged(const tov::Notification& notification);
+    // Switches to the type ZKAdsStrategyContext suggests after repeated failures.
+    void redefineAdvertisingStrategy();
+
+private:
+    ZKSettingsConfig() = default;
+    void registerNotifications();
+    // Preloads full-screen ads 1.0 s later when the gate is open and no hook vetoes.
+    void schedulePreloadFullscreenAds();
+    static bool allowedBy(const Hook& hook) { return !hook || hook(); }
+
+    // Main thread only.
+    std::shared_ptr<ZKAdsStrategyController> m_adsStrategyController;
+    double m_showMoreAdDate { 0 };
+};
