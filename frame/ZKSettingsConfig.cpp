@@ -10,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/Reachability.h"
 
 #include <chrono>
 #include <cstdio>
@@ -200,13 +201,17 @@ void ZKSettingsConfig::registerNotifications()
             (hub->*handler)(notification);
         });
     };
+    observe(kApplicationDidBecomeActiveNotification, &ZKSettingsConfig::onAppDidBecomeActiveNotification);
     observe(ZKAdsNotificationNames::kGoogleInterstitialWillDismiss, &ZKSettingsConfig::onInterstitialWillDismissNotification);
     observe(ZKAdsNotificationNames::kInterstitialDidDismiss, &ZKSettingsConfig::onInterstitialDidDismissNotification);
     observe(ZKAdsNotificationNames::kAppOpenAdsDidDismiss, &ZKSettingsConfig::onAppOpenAdsDidDismissNotification);
+    observe(kApplicationDidEnterBackgroundNotification, &ZKSettingsConfig::onAppDidEnterBackgroundNotificatioin);
+    observe(tov::Reachability::kReachabilityChangedNotification, &ZKSettingsConfig::reachabilityChanged);
     observe(ZKAdsNotificationNames::kRewardVideoDidOpen, &ZKSettingsConfig::onAdmobRewardVideoDidOpen);
     observe(ZKAdsNotificationNames::kRewardedInterstitialVideoDidOpen, &ZKSettingsConfig::onAdmobRewardedInterstitialVideoDidOpen);
     observe(ZKAdsNotificationNames::kAdvertisingModuleErrorDetected, &ZKSettingsConfig::onAdvertisingModuleErrorDetected);
     observe(kApplicationDidTimeoutNotification, &ZKSettingsConfig::onApplicationDidTimeout);
+    observe(kStatusBarOrientationDidChangeNotification, &ZKSettingsConfig::onStatusBarOrientationChanged);
 }
 
 void ZKSettingsConfig::onInterstitialWillDismissNotification(const tov::Notification&)

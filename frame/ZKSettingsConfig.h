@@ -13,6 +13,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Geometry.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <vector>
 
 namespace tov {
+class Reachability;
 class ViewController;
 }
 
@@ -39,6 +41,12 @@ public:
     static constexpr const char* kVersionUserLongTimeDidChangeNotification = "KEY_VERSION_USER_LANG_TIME_DID_CHANGE";
     static constexpr const char* kNetworkStateChangedNotification = "KeyNotificaitonNetworkStateChanged";
     static constexpr const char* kApplicationDidTimeoutNotification = "kApplicationDidTimeoutNotification";
+    // The platform's application notifications the hub observes.
+    static constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+    static constexpr const char* kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+    static constexpr const char* kStatusBarOrientationDidChangeNotification = "UIApplicationDidChangeStatusBarOrientationNotification";
+    // The analytics event of a return from the background.
+    static constexpr const char* kLaunchFromBackgroundEvent = "AppLaunchFromBackground";
 
     using Hook = std::function<bool()>;
     using Action = std::function<void()>;
@@ -138,6 +146,34 @@ public:
     int64_t interstitialPresentClickCount();
     int64_t rewardVideoPresentShowCount();
 
+    // Start-up chain (each step once per process; see the activation notes in the .cpp).
+    // Called by the application delegate on every activation.
+    void checkPrivacyPermissionsAndLoadAdvertiseIfReady();
+    void observeInternetReachability();
+    void reachabilityChanged(const tov::Notification& notification);
+    void gatherConsentFromAndLoadAdvertisement();
+    // False in the region "cn", where no consent form is asked for.
+    bool shouldShowGDPRCompressVideoConsentFrom() const;
+    void initSDKAndPreloadFullscreenAdsAndCheckUpdateVersionShowATTRequestView(bool showTrackingRequest);
+    // Calls completion (may be empty) with whether tracking was authorised, on main.
+    void requestAppTrackingAccessWithCompletion(std::function<void(bool authorized)> completion);
+    bool shouldRequestAppTrackingAccess() const;
+    void checkAndPromptUpdateVersion();
+    bool canRequestAdsAccordingUMPAndATTConsentInfo() const;
+    // The reachability monitor, made by the first activation.
+    std::shared_ptr<tov::Reachability> internetReachability;
+
+    // Launch: starts the analytics client and configures the update-check prompt.
+    void configBrimvaleAnalyticsWhenAppDidLaunched();
+    void initPromptUpdateVersion();
+    void logEventWithNameParameters(const std::string& name, const tov::Value::Dictionary& parameters = {});
+
+    // Return from the background.
+    void onAppDidBecomeActiveNotification(const tov::Notification& notification);
+    void onAppDidEnterBackgroundNotificatioin(const tov::Notification& notification);
+    bool showAppOpenAdIfNeeded();
+    bool showInterstitialAdIfNeeded();
+
     // Counters.
     void decreaseViewAppearCountForShowFullscreenAd();
     void clearViewAppearCountForShowFullscreenAd();
@@ -160,8 +196,15 @@ private:
     // Preloads full-screen ads 1.0 s later when the gate is open and no hook vetoes.
     void schedulePreloadFullscreenAds();
     static bool allowedBy(const Hook& hook) { return !hook || hook(); }
+    static bool isRegionChina();
+    void continueAdStart();
 
     // Main thread only.
     std::shared_ptr<ZKAdsStrategyController> m_adsStrategyController;
     double m_showMoreAdDate { 0 };
+    // One-time gates of the start-up chain, for the life of the hub (the process).
+    std::atomic<bool> m_reachabilityObserved { false };
+    std::atomic<bool> m_consentGathered { false };
+    std::atomic<bool> m_adsStarted { false };
+    std::atomic<bool> m_updateChecked { false };
 };

@@ -2,7 +2,9 @@
 // process would.
 
 #include "frame/ZKSettingsConfig.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/testing/TestEnvironment.h"
+#include "platform/services/PromptPresenter.h"
 #include "platform/ui/Application.h"
 
 namespace {
@@ -12,6 +14,8 @@ const bool registered = [] {
     tov::test::addTestEndHook([] {
         ZKSettingsConfig::resetShareInstance();
         tov::Application::shared().reset();
+        tov::Locale::setRegionOverride(std::nullopt);
+        tov::PromptPresenter::setDefaultPresenter(nullptr);
     });
     return true;
 }();
