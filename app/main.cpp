@@ -9,6 +9,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/photos/PhotoLibraryImporter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/SdlHost.h"
@@ -20,10 +21,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr const char* kUsage = "usage: tovanique [--home PATH] [--device key=value]... [--screenshot PATH]\n"
+                               "       tovanique [--home PATH] [--device key=value]... --import FILE_OR_FOLDER...\n"
                                "  --home PATH          the device folder (default: $TOVANIQUE_HOME, else\n"
                                "                       ${XDG_DATA_HOME:-$HOME/.local/share}/tovanique)\n"
                                "  --device key=value   a device setting; beats TOVANIQUE_DEVICE_<KEY> and\n"
@@ -101,8 +104,16 @@ std::shared_ptr<tov::Window> makeFirstScreen()
 int main(int argc, char** argv)
 {
     tov::RunLoop::main().bindToCurrentThread();
+    // Photo import: everything after --import is a file or folder to copy into the
+    // device's photo library; the options before it choose the device.
+    int importAt = argc;
+    for (int i = 1; i < argc && importAt == argc; ++i) {
+        if (std::string(argv[i]) == "--import")
+            importAt = i;
+    }
+
     Options options;
-    if (!parseOptions(argc, argv, options))
+    if (!parseOptions(importAt, argv, options))
         return 2;
 
     if (options.home)
@@ -127,6 +138,9 @@ int main(int argc, char** argv)
         tov::Locale::setRegionOverride(device.region);
     if (auto identifier = tov::Bundle::main()->bundleIdentifier(); !identifier.empty())
         tov::UserDefaults::setStandardDomainName(identifier);
+
+    if (importAt < argc)
+        return tov::PhotoLibraryImporter::runCommand(std::vector<std::string>(argv + importAt + 1, argv + argc));
 
     std::printf("Device folder: %s\n", sandbox->home().c_str());
     std::printf("Device: %s, %gx%g points at scale %g, system %s, model %s, language %s\n",

@@ -1,0 +1,690 @@
+#include "compression/engine/ZKOSKRAVAssetExportCataSession.h"
+
+#include "platform/media/FileURL.h"
+#include "platform/media/MediaError.h"
+
+#include <cmath>
+#include <unistd.h>
+
+using namespace tov;
+
+void ZKOSKRAVAssetExportSessionCataDelegate::exportSessionWithProgress(const std::shared_ptr<ZKOSKRAVAssetExportCataSession>&, float) { }
+
+void ZKOSKRAVAssetExportSessionCataDelegate::exportSessionRenderFrameWithPresentationTimeToBuffer(const std::shared_ptr<ZKOSKRAVAssetExportCataSession>&,
+    const std::shared_ptr<PixelBuffer>&, MediaTime, const std::shared_ptr<PixelBuffer>&)
+{
+}
+
+namespace {
+
+// A serial queue must not be destroyed by a task running on it: its thread would
+// have to join itself. The last reference is handed to a global queue instead.
+void releaseQueue(std::shared_ptr<DispatchQueue> queue)
+{
+    if (queue && queue->isCurrent())
+        DispatchQueue::global()->async([queue = std::move(queue)] {});
+}
+
+} // namespace
+
+std::shared_ptr<ZKOSKRAVAssetExportCataSession> ZKOSKRAVAssetExportCataSession::exportSessionWithAsset(std::shared_ptr<Asset> asset)
+{
+    return std::shared_ptr<ZKOSKRAVAssetExportCataSession>(new ZKOSKRAVAssetExportCataSession(std::move(asset)));
+}
+
+ZKOSKRAVAssetExportCataSession::ZKOSKRAVAssetExportCataSession(std::shared_ptr<Asset> asset)
+    : m_asset(std::move(asset))
+{
+}
+
+ZKOSKRAVAssetExportCataSession::~ZKOSKRAVAssetExportCataSession()
+{
+    // The last reference may go on the input queue itself (a pump or the cancel).
+    releaseQueue(std::move(m_inputQueue));
+}
+
+int64_t ZKOSKRAVAssetExportCataSession::status() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_failed)
+        return StatusFailed;
+    if (!m_writer)
+        return StatusUnknown;
+    switch (m_writer->status()) {
+    case AssetWriterStatus::Writing:
+        return StatusExporting;
+    case AssetWriterStatus::Completed:
+        return StatusCompleted;
+    case AssetWriterStatus::Failed:
+        return StatusFailed;
+    case AssetWriterStatus::Cancelled:
+        return StatusCancelled;
+    default:
+        return StatusUnknown;
+    }
+}
+
+std::optional<Error> ZKOSKRAVAssetExportCataSession::error() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_storedError)
+        return m_storedError;
+    if (m_writer) {
+        if (auto error = m_writer->error())
+            return error;
+    }
+    if (m_reader)
+        return m_reader->error();
+    return std::nullopt;
+}
+
+#define TOV_LOCKED_GETTER(Type, name, member)                          \
+    std::shared_ptr<Type> ZKOSKRAVAssetExportCataSession::name() const \
+    {                                                                  \
+        std::lock_guard lock(m_mutex);                                 \
+        return member;                                                 \
+    }
+TOV_LOCKED_GETTER(AssetReader, reader, m_reader)
+TOV_LOCKED_GETTER(AssetReaderVideoCompositionOutput, videoOutput, m_videoOutput)
+TOV_LOCKED_GETTER(AssetReaderOutput, audioOutput, m_audioOutput)
+TOV_LOCKED_GETTER(AssetWriter, writer, m_writer)
+TOV_LOCKED_GETTER(AssetWriterInput, videoInput, m_videoInput)
+TOV_LOCKED_GETTER(AssetWriterInput, audioInput, m_audioInput)
+TOV_LOCKED_GETTER(AssetWriterInputPixelBufferAdaptor, videoPixelBufferAdaptor, m_videoPixelBufferAdaptor)
+TOV_LOCKED_GETTER(DispatchQueue, inputQueue, m_inputQueue)
+#undef TOV_LOCKED_GETTER
+
+// MARK: - Export set-up
+
+void ZKOSKRAVAssetExportCataSession::exportAsynchronouslyWithCompletionHandler(std::function<void()> handler)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        // One export at a time: a second start must not disturb the running one.
+        if (m_running) {
+            lock.unlock();
+            if (handler)
+                handler();
+            return;
+        }
+    }
+    // What an earlier, ended export left behind goes now, synchronously, so that
+    // nothing of it can touch this export.
+    reset();
+
+    if (outputURL.empty())
+        return failSetUp(makeMediaError(kMediaErrorExportFailed, "Output URL not set"), std::move(handler));
+
+    auto createdReader = AssetReader::create(m_asset);
+    if (createdReader.isError())
+        return failSetUp(createdReader.releaseError(), std::move(handler));
+    auto reader = createdReader.releaseValue();
+    auto createdWriter = AssetWriter::create(outputURL, outputFileType);
+    if (createdWriter.isError())
+        return failSetUp(createdWriter.releaseError(), std::move(handler));
+    auto writer = createdWriter.releaseValue();
+
+    reader->timeRange = timeRange;
+    writer->shouldOptimizeForNetworkUse = shouldOptimizeForNetworkUse;
+    writer->metadata = metadata;
+
+    ExportParameters parameters;
+    parameters.rangeStart = timeRange.start.isNumeric() ? timeRange.start : MediaTime::zero();
+    bool finiteRange = timeRange.duration.isValid() && !timeRange.duration.isPositiveInfinity();
+    parameters.rangeSeconds = finiteRange ? timeRange.duration.seconds() : m_asset->duration().seconds();
+    parameters.delegate = delegate;
+    {
+        std::lock_guard lock(m_mutex);
+        m_reader = reader;
+        m_writer = writer;
+        m_parameters = parameters;
+    }
+
+    if (auto video = setUpVideo(*reader, *writer); video.isError())
+        return failSetUp(video.releaseError(), std::move(handler));
+    if (auto audio = setUpAudio(*reader, *writer); audio.isError())
+        return failSetUp(audio.releaseError(), std::move(handler));
+
+    uint64_t generation;
+    bool hasVideo;
+    bool hasAudio;
+    {
+        std::lock_guard lock(m_mutex);
+        hasVideo = m_videoInput != nullptr;
+        hasAudio = m_audioInput != nullptr;
+    }
+    // Without anything to pump nothing would ever end the export.
+    if (!hasVideo && !hasAudio) {
+        return failSetUp(makeMediaError(kMediaErrorExportFailed,
+                             audioTrackDisabled ? "Nothing to export: the asset has no video track and its audio is disabled"
+                                                : "Nothing to export: the asset has no video or audio track"),
+            std::move(handler));
+    }
+
+    auto queue = DispatchQueue::createSerial("VideoEncoderInputQueue");
+    {
+        std::lock_guard lock(m_mutex);
+        generation = ++m_generation;
+        m_completionHandler = std::move(handler);
+        m_running = true;
+        m_videoDone = !hasVideo;
+        m_audioDone = !hasAudio;
+        m_inputQueue = queue;
+    }
+
+    // Start failures are not checked one by one: a reader that cannot start shows up
+    // in the pump. A writer that cannot start never asks for data, so it ends the
+    // export here.
+    bool writing = writer->startWriting();
+    reader->startReading();
+    writer->startSessionAtSourceTime(parameters.rangeStart);
+    if (!writing) {
+        reader->cancelReading();
+        queue->async([self = shared_from_this(), generation] { self->complete(generation); });
+        return;
+    }
+    if (hasVideo)
+        startPump(generation, true);
+    if (hasAudio)
+        startPump(generation, false);
+}
+
+void ZKOSKRAVAssetExportCataSession::failSetUp(Error error, std::function<void()> handler)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_storedError = std::move(error);
+        m_failed = true;
+    }
+    if (handler)
+        handler();
+}
+
+ErrorOr<void> ZKOSKRAVAssetExportCataSession::setUpVideo(AssetReader& reader, AssetWriter& writer)
+{
+    auto videoTracks = m_asset->tracksWithMediaType(MediaType::Video);
+    if (videoTracks.empty())
+        return {};
+    VideoComposition composition = videoComposition ? *videoComposition : TRY(buildDefaultVideoComposition());
+
+    auto output = AssetReaderVideoCompositionOutput::create(videoTracks, videoInputSettings);
+    output->alwaysCopiesSampleData = false;
+    output->videoComposition = composition;
+    if (!reader.canAddOutput(output))
+        return makeMediaError(kMediaErrorInvalidVideoComposition, "The reader refused the video composition output");
+    reader.addOutput(output);
+
+    // Without settings the writer could not encode; its validation says why.
+    auto input = AssetWriterInput::create(MediaType::Video, videoSettings.value_or(VideoOutputSettings {}));
+    input->expectsMediaDataInRealTime = false;
+    if (!writer.canAddInput(input)) {
+        auto valid = input->validateSettings();
+        return valid.isError() ? valid.releaseError() : makeMediaError(kMediaErrorUnsupportedOutputSettings, "The writer refused the video input");
+    }
+    writer.addInput(input);
+
+    // The adaptor's pool hands out the buffers a rendering delegate draws into.
+    PixelBufferAttributes attributes;
+    attributes.pixelFormat = PixelFormat::BGRA32;
+    attributes.width = int(composition.renderSize.width);
+    attributes.height = int(composition.renderSize.height);
+    attributes.openGLESTextureCompatibility = true;
+    attributes.openGLESFBOCompatibility = true;
+    auto adaptor = AssetWriterInputPixelBufferAdaptor::create(input, attributes);
+
+    std::lock_guard lock(m_mutex);
+    m_videoOutput = output;
+    m_videoInput = input;
+    m_videoPixelBufferAdaptor = adaptor;
+    return {};
+}
+
+ErrorOr<void> ZKOSKRAVAssetExportCataSession::setUpAudio(AssetReader& reader, AssetWriter& writer)
+{
+    if (audioTrackDisabled)
+        return {};
+    auto output = makeAudioOutput(m_asset->tracksWithMediaType(MediaType::Audio));
+    if (!output)
+        return {};
+    output->alwaysCopiesSampleData = false;
+    if (!reader.canAddOutput(output))
+        return makeMediaError(kMediaErrorUnsupportedOutputSettings, "The reader refused the audio output");
+    reader.addOutput(output);
+
+    auto input = AssetWriterInput::create(MediaType::Audio, audioSettings.value_or(AudioOutputSettings {}));
+    input->expectsMediaDataInRealTime = false;
+    if (!writer.canAddInput(input)) {
+        auto valid = input->validateSettings();
+        return valid.isError() ? valid.releaseError() : makeMediaError(kMediaErrorUnsupportedOutputSettings, "The writer refused the audio input");
+    }
+    writer.addInput(input);
+
+    std::lock_guard lock(m_mutex);
+    m_audioOutput = output;
+    m_audioInput = input;
+    return {};
+}
+
+std::shared_ptr<AssetReaderOutput> ZKOSKRAVAssetExportCataSession::makeAudioOutput(const std::vector<std::shared_ptr<AssetTrack>>& audioTracks) const
+{
+    if (audioTracks.empty())
+        return nullptr;
+    AudioOutputSettings pcm;
+    pcm.formatID = kAudioFormatLinearPCM;
+    if (keepSpatialAudio) {
+        auto mixOutput = AssetReaderAudioMixOutput::create(audioTracks, pcm);
+        mixOutput->audioMix = audioMix;
+        return mixOutput;
+    }
+    size_t index = audioTrackIndexWithFewestChannels(audioTracks).value_or(0);
+    return AssetReaderTrackOutput::create(audioTracks[index], pcm);
+}
+
+std::optional<size_t> ZKOSKRAVAssetExportCataSession::audioTrackIndexWithFewestChannels(const std::vector<std::shared_ptr<AssetTrack>>& audioTracks)
+{
+    if (audioTracks.empty())
+        return std::nullopt;
+    // No real track has 99 channels, so the first described track always wins the
+    // first comparison; without any description the first track is used.
+    uint32_t best = 99;
+    size_t chosen = 0;
+    for (size_t i = 0; i < audioTracks.size(); ++i) {
+        const auto& descriptions = audioTracks[i]->formatDescriptions;
+        if (descriptions.empty() || !descriptions.front().streamDescription)
+            continue;
+        uint32_t channels = descriptions.front().streamDescription->channelsPerFrame;
+        if (channels < best)
+            chosen = i;
+        best = std::min(best, channels);
+    }
+    return chosen;
+}
+
+// MARK: - Pump
+
+void ZKOSKRAVAssetExportCataSession::startPump(uint64_t generation, bool video)
+{
+    std::shared_ptr<AssetWriterInput> input;
+    std::shared_ptr<DispatchQueue> queue;
+    {
+        std::lock_guard lock(m_mutex);
+        input = video ? m_videoInput : m_audioInput;
+        queue = m_inputQueue;
+    }
+    // The input keeps its block, so the block holds the session (and through it the
+    // input) weakly.
+    std::weak_ptr<ZKOSKRAVAssetExportCataSession> weakSelf = weak_from_this();
+    input->requestMediaDataWhenReadyOnQueue(queue, [weakSelf, generation, video] {
+        auto self = weakSelf.lock();
+        if (!self)
+            return;
+        std::shared_ptr<AssetReaderOutput> output;
+        std::shared_ptr<AssetWriterInput> input;
+        {
+            std::lock_guard lock(self->m_mutex);
+            if (self->m_generation != generation)
+                return;
+            output = video ? std::shared_ptr<AssetReaderOutput>(self->m_videoOutput) : self->m_audioOutput;
+            input = video ? self->m_videoInput : self->m_audioInput;
+        }
+        if (!self->encodeReadySamplesFromOutputToInput(generation, *output, *input))
+            self->inputEnded(generation, video);
+    });
+}
+
+bool ZKOSKRAVAssetExportCataSession::encodeReadySamplesFromOutputToInput(uint64_t generation, AssetReaderOutput& output, AssetWriterInput& input)
+{
+    std::shared_ptr<AssetReader> reader;
+    std::shared_ptr<AssetWriter> writer;
+    std::shared_ptr<AssetWriterInputPixelBufferAdaptor> adaptor;
+    ExportParameters parameters;
+    bool isVideo;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_generation != generation)
+            return true;
+        reader = m_reader;
+        writer = m_writer;
+        adaptor = m_videoPixelBufferAdaptor;
+        parameters = m_parameters;
+        isVideo = &output == m_videoOutput.get();
+    }
+    while (input.isReadyForMoreMediaData()) {
+        {
+            // A requested cancel runs next on this queue; feeding more is wasted work.
+            std::lock_guard lock(m_mutex);
+            if (m_cancelRequested)
+                return true;
+        }
+        auto next = output.copyNextSampleBuffer();
+        std::shared_ptr<SampleBuffer> sample = next.isError() ? nullptr : next.releaseValue();
+        if (!sample) {
+            input.markAsFinished();
+            return false;
+        }
+        if (reader->status() != AssetReaderStatus::Reading || writer->status() != AssetWriterStatus::Writing)
+            return false;
+        if (!isVideo) {
+            if (!input.appendSampleBuffer(std::move(sample)))
+                return false;
+            continue;
+        }
+
+        MediaTime fromRangeStart = sample->presentationTimeStamp() - parameters.rangeStart;
+        float fraction = progressForPresentationTime(fromRangeStart, parameters.rangeSeconds);
+        m_progress.store(fraction);
+        auto delegate = parameters.delegate.lock();
+        if (delegate)
+            delegate->exportSessionWithProgress(shared_from_this(), fraction);
+        if (delegate && delegate->implementsRenderFrame()) {
+            auto pool = adaptor->pixelBufferPool();
+            auto buffer = pool ? pool->createPixelBuffer() : ErrorOr<std::shared_ptr<PixelBuffer>>(makeMediaError(kMediaErrorOutOfMemory, "No pixel buffer pool"));
+            if (buffer.isError())
+                return false;
+            delegate->exportSessionRenderFrameWithPresentationTimeToBuffer(shared_from_this(), sample->imageBuffer(), fromRangeStart, buffer.value());
+            // The writer's session starts at the range's start in source time, so the
+            // rendered frame keeps the source time of the sample it replaces.
+            if (!adaptor->appendPixelBufferWithPresentationTime(buffer.releaseValue(), sample->presentationTimeStamp()))
+                return false;
+            continue;
+        }
+        if (!input.appendSampleBuffer(std::move(sample)))
+            return false;
+    }
+    return true;
+}
+
+float ZKOSKRAVAssetExportCataSession::progressForPresentationTime(MediaTime timeFromRangeStart, double rangeSeconds)
+{
+    if (rangeSeconds == 0)
+        return 1;
+    return float(timeFromRangeStart.seconds() / rangeSeconds);
+}
+
+void ZKOSKRAVAssetExportCataSession::inputEnded(uint64_t generation, bool video)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_generation != generation)
+            return;
+        bool& mine = video ? m_videoDone : m_audioDone;
+        if (mine)
+            return;
+        mine = true;
+        if (!(m_videoDone && m_audioDone))
+            return;
+    }
+    finish(generation);
+}
+
+void ZKOSKRAVAssetExportCataSession::finish(uint64_t generation)
+{
+    std::shared_ptr<AssetReader> reader;
+    std::shared_ptr<AssetWriter> writer;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_generation != generation)
+            return;
+        reader = m_reader;
+        writer = m_writer;
+    }
+    if (reader->status() == AssetReaderStatus::Cancelled || writer->status() == AssetWriterStatus::Cancelled)
+        return; // The cancel completes the export.
+    if (writer->status() == AssetWriterStatus::Failed)
+        return complete(generation);
+    if (reader->status() == AssetReaderStatus::Failed) {
+        // The file is useless without the rest of the source. The writer is
+        // cancelled to drop it, yet the export failed: it reports failed, with the
+        // reader's error, never cancelled.
+        {
+            std::lock_guard lock(m_mutex);
+            m_failed = true;
+            if (!m_storedError)
+                m_storedError = reader->error();
+        }
+        writer->cancelWriting();
+        return complete(generation);
+    }
+    // The finishing block holds the session until the export is complete.
+    writer->finishWritingWithCompletionHandler([self = shared_from_this(), generation] { self->complete(generation); });
+}
+
+void ZKOSKRAVAssetExportCataSession::complete(uint64_t generation)
+{
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_generation != generation || !m_running)
+            return;
+        // The writer removes its own partial file; removing it here as well keeps the
+        // promise even when the writer could not. Only a file this export's writer
+        // created is ever removed.
+        AssetWriterStatus writerStatus = m_writer ? m_writer->status() : AssetWriterStatus::Unknown;
+        bool ended = writerStatus == AssetWriterStatus::Failed || writerStatus == AssetWriterStatus::Cancelled || m_failed;
+        if (ended && writerStatus != AssetWriterStatus::Unknown)
+            ::unlink(filePathFromURL(m_writer->outputURL()).c_str());
+        handler = std::move(m_completionHandler);
+        m_completionHandler = nullptr;
+        m_running = false;
+    }
+    if (handler)
+        handler();
+}
+
+// MARK: - Cancel and reset
+
+void ZKOSKRAVAssetExportCataSession::cancelExport()
+{
+    std::shared_ptr<DispatchQueue> queue;
+    uint64_t generation;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_inputQueue)
+            return;
+        queue = m_inputQueue;
+        generation = m_generation;
+        m_cancelRequested = true;
+    }
+    // Runs after any pump call already on the queue. The task holds the session so
+    // that the completion block runs even when the caller lets go meanwhile.
+    queue->async([self = shared_from_this(), generation] {
+        std::shared_ptr<AssetReader> reader;
+        std::shared_ptr<AssetWriter> writer;
+        {
+            std::lock_guard lock(self->m_mutex);
+            if (self->m_generation != generation)
+                return;
+            reader = self->m_reader;
+            writer = self->m_writer;
+        }
+        writer->cancelWriting();
+        reader->cancelReading();
+        self->complete(generation);
+        self->reset();
+    });
+}
+
+void ZKOSKRAVAssetExportCataSession::reset()
+{
+    std::shared_ptr<DispatchQueue> queue;
+    std::function<void()> handler;
+    std::shared_ptr<AssetReader> reader;
+    std::shared_ptr<AssetWriter> writer;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_generation;
+        m_storedError.reset();
+        m_failed = false;
+        m_cancelRequested = false;
+        m_running = false;
+        m_videoDone = false;
+        m_audioDone = false;
+        m_parameters = {};
+        // Released outside the lock: their destructors may wait for worker threads.
+        reader = std::move(m_reader);
+        writer = std::move(m_writer);
+        m_videoOutput.reset();
+        m_audioOutput.reset();
+        m_videoInput.reset();
+        m_audioInput.reset();
+        m_videoPixelBufferAdaptor.reset();
+        queue = std::move(m_inputQueue);
+        handler = std::move(m_completionHandler);
+        m_completionHandler = nullptr;
+    }
+    m_progress.store(0);
+    releaseQueue(std::move(queue));
+}
+
+// MARK: - Default video composition
+
+namespace {
+
+// Quarter turns computed with sin and cos leave entries like 6e-17 where the
+// matrix means 0; exact entries let the compositor see a plain orientation fix.
+AffineTransform exactQuarterTurns(AffineTransform t)
+{
+    for (double* entry : { &t.a, &t.b, &t.c, &t.d }) {
+        double nearest = std::round(*entry);
+        if (std::fabs(*entry - nearest) < 1e-9)
+            *entry = nearest;
+    }
+    return t;
+}
+
+AffineTransform translationRotatedBy(double tx, double ty, double angle)
+{
+    return exactQuarterTurns(AffineTransform::makeTranslation(tx, ty).rotate(angle));
+}
+
+std::shared_ptr<AssetTrack> firstVideoTrack(const std::shared_ptr<Asset>& asset)
+{
+    if (!asset)
+        return nullptr;
+    auto tracks = asset->tracksWithMediaType(MediaType::Video);
+    return tracks.empty() ? nullptr : tracks.front();
+}
+
+VideoComposition singleLayerComposition(const std::shared_ptr<Asset>& asset, const AssetTrack& track, const AffineTransform& transform, Size renderSize)
+{
+    VideoComposition composition;
+    composition.frameDuration = MediaTime::make(1, 30);
+    composition.renderSize = renderSize;
+    VideoCompositionInstruction instruction;
+    instruction.timeRange = TimeRange::make(MediaTime::zero(), asset->duration());
+    VideoCompositionLayerInstruction layer;
+    layer.trackID = track.trackID;
+    layer.setTransformAtTime(transform, MediaTime::zero());
+    instruction.layerInstructions.push_back(std::move(layer));
+    composition.instructions.push_back(std::move(instruction));
+    return composition;
+}
+
+} // namespace
+
+ErrorOr<VideoComposition> ZKOSKRAVAssetExportCataSession::buildDefaultVideoComposition() const
+{
+    VideoComposition composition = TRY(fixedCompositionWithAsset(m_asset));
+    float rate = 0;
+    if (videoSettings)
+        rate = outputFrameRate;
+    else if (auto track = firstVideoTrack(m_asset))
+        rate = track->nominalFrameRate;
+    if (!(rate > 0))
+        rate = 30;
+    // Whole frames per second only: 29.97 gives 1/29.
+    composition.frameDuration = MediaTime::make(1, std::max(1, int32_t(rate)));
+    return composition;
+}
+
+ErrorOr<VideoComposition> ZKOSKRAVAssetExportCataSession::fixedCompositionWithAsset(const std::shared_ptr<Asset>& asset) const
+{
+    auto track = firstVideoTrack(asset);
+    if (!track)
+        return makeMediaError(kMediaErrorInvalidVideoComposition, "The asset has no video track to compose");
+    double w = track->naturalSize.width;
+    double h = track->naturalSize.height;
+
+    switch (degressFromVideoFileWithAsset(asset)) {
+    case 90:
+        return singleLayerComposition(asset, *track, translationRotatedBy(h, 0, M_PI_2), { h, w });
+    case 180:
+        return singleLayerComposition(asset, *track, translationRotatedBy(w, h, M_PI), { w, h });
+    case 270:
+        return singleLayerComposition(asset, *track, translationRotatedBy(0, w, 3 * M_PI_2), { h, w });
+    default:
+        break;
+    }
+
+    // Fit branch: the writer stretches the render size to W × H by the factors m and
+    // n; scaling the picture by s/m and s/n here makes it scale by s both ways there,
+    // centred, with black bands where the aspect ratios differ.
+    float W = videoSettings ? float(videoSettings->width) : 0.f;
+    float H = videoSettings ? float(videoSettings->height) : 0.f;
+    if (!(W > 0) || !(H > 0))
+        return makeMediaError(kMediaErrorUnsupportedOutputSettings, "The video settings need a width and a height to fit the picture into");
+    int orientation = videoOrientationWithCompressVideoAssetTrack(track);
+    bool quarterTurn = orientation == 0 || orientation == 2;
+    float rw = float(quarterTurn ? h : w);
+    float rh = float(quarterTurn ? w : h);
+    AffineTransform F = finalTransformForCompressVideoAssetTrack(track);
+    float m = W / rw;
+    float n = H / rh;
+    float s = std::min(m, n);
+    AffineTransform L = AffineTransform::makeTranslation(((W - rw * s) * 0.5f) / m, ((H - rh * s) * 0.5f) / n).scale(s / m, s / n);
+    return singleLayerComposition(asset, *track, F.concat(L), { rw, rh });
+}
+
+int ZKOSKRAVAssetExportCataSession::degressFromVideoFileWithAsset(const std::shared_ptr<Asset>& asset)
+{
+    auto track = firstVideoTrack(asset);
+    if (!track)
+        return 0;
+    const AffineTransform& t = track->preferredTransform;
+    if (t.a == 0 && t.b == 1 && t.c == -1 && t.d == 0)
+        return 90;
+    if (t.a == 0 && t.b == -1 && t.c == 1 && t.d == 0)
+        return 270;
+    if (t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1)
+        return 0;
+    if (t.a == -1 && t.b == 0 && t.c == 0 && t.d == -1)
+        return 180;
+    return 0;
+}
+
+int ZKOSKRAVAssetExportCataSession::videoOrientationWithCompressVideoAssetTrack(const std::shared_ptr<AssetTrack>& track)
+{
+    if (!track)
+        return 99;
+    const AffineTransform& t = track->preferredTransform;
+    switch (int(std::atan2(t.b, t.a) * 180.0 / M_PI)) {
+    case 0:
+        return 3;
+    case 90:
+        return 0;
+    case 180:
+        return 1;
+    case -90:
+        return 2;
+    default:
+        return 99;
+    }
+}
+
+AffineTransform ZKOSKRAVAssetExportCataSession::finalTransformForCompressVideoAssetTrack(const std::shared_ptr<AssetTrack>& track)
+{
+    if (!track)
+        return AffineTransform::identity();
+    double w = track->naturalSize.width;
+    double h = track->naturalSize.height;
+    switch (videoOrientationWithCompressVideoAssetTrack(track)) {
+    case 0:
+        return translationRotatedBy(h, 0, M_PI_2);
+    case 1:
+        return translationRotatedBy(w, h, M_PI);
+    case 2:
+        return translationRotatedBy(0, w, -M_PI_2);
+    default:
+        return AffineTransform::identity();
+    }
+}

@@ -1,0 +1,151 @@
+#include "platform/media/AssetReaderVideoCompositionOutput.h"
+
+#include "platform/media/Asset.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/ffmpeg/Compositor.h"
+#include "platform/media/ffmpeg/InputFile.h"
+#include "platform/media/ffmpeg/PixelFormats.h"
+#include "platform/media/ffmpeg/StreamDecoder.h"
+
+#include <deque>
+#include <map>
+
+namespace tov {
+
+namespace {
+
+// Rendered pictures waiting for the consumer: as for track outputs, a few
+// let decoding and compositing run ahead of encoding without holding much.
+constexpr size_t kCapacity = 4;
+
+struct TrackFrames {
+    std::unique_ptr<ff::StreamDecoder> decoder;
+    std::deque<std::pair<MediaTime, ff::FramePtr>> frames;
+    bool ended { false };
+};
+
+} // namespace
+
+std::shared_ptr<AssetReaderVideoCompositionOutput> AssetReaderVideoCompositionOutput::create(std::vector<std::shared_ptr<AssetTrack>> tracks,
+    std::optional<PixelBufferAttributes> settings)
+{
+    auto output = std::shared_ptr<AssetReaderVideoCompositionOutput>(new AssetReaderVideoCompositionOutput(std::move(tracks)));
+    output->m_settings = std::move(settings);
+    return output;
+}
+
+AssetReaderVideoCompositionOutput::AssetReaderVideoCompositionOutput(std::vector<std::shared_ptr<AssetTrack>> tracks)
+    : AssetReaderOutput(kCapacity)
+    , m_tracks(std::move(tracks))
+{
+}
+
+AssetReaderVideoCompositionOutput::~AssetReaderVideoCompositionOutput() { stop(); }
+
+ErrorOr<void> AssetReaderVideoCompositionOutput::validate(const std::shared_ptr<Asset>& asset) const
+{
+    if (m_tracks.empty())
+        return makeMediaError(kMediaErrorOperationNotAllowed, "A video composition output needs video tracks");
+    for (const auto& track : m_tracks) {
+        if (!track || track->mediaType != MediaType::Video || track->asset.lock() != asset)
+            return makeMediaError(kMediaErrorOperationNotAllowed, "The video composition output's tracks must be video tracks of the reader's asset");
+    }
+    return {};
+}
+
+ErrorOr<void> AssetReaderVideoCompositionOutput::run(const StageContext& context)
+{
+    if (!videoComposition)
+        return makeMediaError(kMediaErrorInvalidVideoComposition, "The video composition output has no video composition");
+    const VideoComposition composition = *videoComposition;
+    TRY(composition.validate());
+
+    auto file = TRY(ff::InputFile::open(context.asset->path()));
+    std::map<int32_t, TrackFrames> tracks;
+    std::map<int, int32_t> trackOfStream;
+    std::vector<bool> wanted(file->context()->nb_streams, false);
+    MediaTime tracksEnd = MediaTime::zero();
+    int deepest = 8;
+    for (const auto& track : m_tracks) {
+        TrackFrames state;
+        state.decoder = TRY(ff::StreamDecoder::open(*file, track->streamIndex));
+        deepest = std::max(deepest, ff::bitDepth(state.decoder->context()->pix_fmt));
+        tracks.emplace(track->trackID, std::move(state));
+        trackOfStream[track->streamIndex] = track->trackID;
+        wanted[size_t(track->streamIndex)] = true;
+        tracksEnd = MediaTime::maximum(tracksEnd, track->timeRange.end());
+    }
+    MediaTime end = MediaTime::minimum(context.timeRange.end(), tracksEnd);
+    if (context.timeRange.start > MediaTime::zero())
+        TRY(file->seekTo(context.timeRange.start, m_tracks.front()->streamIndex));
+
+    AVPixelFormat canvasFormat = deepest > 8 ? AV_PIX_FMT_YUV420P10LE : AV_PIX_FMT_YUV420P;
+    int width = int(std::lround(composition.renderSize.width)), height = int(std::lround(composition.renderSize.height));
+    ff::Compositor compositor(width, height, canvasFormat);
+    ff::FrameConverter outputConverter;
+    AVPixelFormat outputFormat = m_settings && m_settings->pixelFormat ? ff::avPixelFormat(*m_settings->pixelFormat) : canvasFormat;
+
+    ff::PacketPtr packet = ff::makePacket();
+    bool fileEnded = false;
+    // Reads and decodes until the predicate holds or the file ends.
+    auto pump = [&]() -> ErrorOr<void> {
+        if (fileEnded)
+            return {};
+        bool got = TRY(file->readPacket(packet.get(), wanted));
+        if (!got) {
+            fileEnded = true;
+            for (auto& [id, state] : tracks) {
+                TRY(state.decoder->sendPacket(nullptr));
+                while (auto frame = TRY(state.decoder->receiveFrame()))
+                    state.frames.emplace_back(state.decoder->timeOf(frame.get()), std::move(frame));
+                state.ended = true;
+            }
+            return {};
+        }
+        TrackFrames& state = tracks[trackOfStream[packet->stream_index]];
+        TRY(state.decoder->sendPacket(packet.get()));
+        av_packet_unref(packet.get());
+        while (auto frame = TRY(state.decoder->receiveFrame()))
+            state.frames.emplace_back(state.decoder->timeOf(frame.get()), std::move(frame));
+        return {};
+    };
+
+    const MediaTime step = composition.frameDuration;
+    // The first grid time at or after the range's start.
+    int64_t k = context.timeRange.start.convertScale(step.timescale, MediaTimeRounding::TowardPositiveInfinity).value;
+    k = (k + step.value - 1) / step.value;
+    for (;; ++k) {
+        if (context.stop.stop_requested())
+            return {};
+        MediaTime time = MediaTime::make(k * step.value, step.timescale);
+        if (time >= end)
+            return {};
+        const VideoCompositionInstruction* instruction = composition.instructionAtTime(time);
+        std::vector<ff::Compositor::Layer> layers;
+        if (instruction) {
+            for (const auto& layer : instruction->layerInstructions) {
+                auto it = tracks.find(layer.trackID);
+                if (it == tracks.end())
+                    continue;
+                TrackFrames& state = it->second;
+                // The latest frame at time is known once a later one (or the end) is there.
+                while (!state.ended && (state.frames.empty() || state.frames.back().first <= time))
+                    TRY(pump());
+                while (state.frames.size() > 1 && state.frames[1].first <= time)
+                    state.frames.pop_front();
+                if (state.frames.empty())
+                    continue;
+                layers.push_back({ state.frames.front().second.get(), layer.transformAtTime(time), layer.opacityAtTime(time) });
+            }
+        }
+        ff::FramePtr picture = TRY(compositor.render(layers));
+        if (outputFormat != canvasFormat) {
+            ff::ColorTarget keep { picture->color_primaries, picture->color_trc, ff::FrameConverter::effectiveMatrix(picture.get()) };
+            picture = TRY(outputConverter.convert(picture.get(), width, height, outputFormat, keep));
+        }
+        if (!deliver(SampleBuffer::createForImage(PixelBuffer::wrap(picture.release()), time, step), context))
+            return {};
+    }
+}
+
+} // namespace tov

@@ -1,0 +1,44 @@
+#pragma once
+
+// One track of an asset as the probe found it: media type, natural size,
+// preferred transform, frame rate, data rate and format descriptions. Immutable
+// once the asset has loaded, so any thread may read it; the asset owns its
+// tracks and each track points back to it weakly.
+
+#include "platform/graphics/Geometry.h"
+#include "platform/media/AffineTransform.h"
+#include "platform/media/FormatDescription.h"
+#include "platform/media/MediaConstants.h"
+#include "platform/media/TimeRange.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tov {
+
+class Asset;
+
+class AssetTrack {
+public:
+    // The file's own track id when it has one, else the 1-based position.
+    int32_t trackID { 0 };
+    MediaType mediaType { MediaType::Other };
+    // Position of the track among all of the file's streams (file order).
+    int streamIndex { 0 };
+    TimeRange timeRange;
+    // Encoded picture size, before the preferred transform.
+    Size naturalSize;
+    // From the file's display matrix; quarter turns have exact 0 and ±1 entries.
+    AffineTransform preferredTransform;
+    // Frames per second, kept fractional (30000/1001 reads 29.97); 0 for audio.
+    float nominalFrameRate { 0 };
+    // Bits per second over the track's samples; 0 when unknown.
+    float estimatedDataRate { 0 };
+    std::vector<FormatDescription> formatDescriptions;
+    std::weak_ptr<Asset> asset;
+
+    bool hasMediaCharacteristicHDR() const;
+};
+
+} // namespace tov

@@ -1,0 +1,52 @@
+#pragma once
+
+// Private to platform/media. Turns a decoded or appended picture into the size,
+// pixel format and colour a consumer needs, in one pass where it can:
+// - swscale with the source's and target's YCbCr matrices (a BT.601 or untagged
+//   SD source written as BT.709 gets its matrix converted, not relabelled);
+// - an HDR (PQ or HLG) source going to an SDR target is tone-mapped to BT.709
+//   through libavfilter: zscale + tonemap when zscale exists, otherwise the
+//   software fallback of ToneMapper; it is never just relabelled.
+// Owned by one stage thread; contexts are rebuilt when the source changes.
+
+#include "platform/foundation/ErrorOr.h"
+#include "platform/media/ffmpeg/FFmpeg.h"
+
+namespace tov::ff {
+
+struct ColorTarget {
+    AVColorPrimaries primaries { AVCOL_PRI_UNSPECIFIED };
+    AVColorTransferCharacteristic transfer { AVCOL_TRC_UNSPECIFIED };
+    AVColorSpace matrix { AVCOL_SPC_UNSPECIFIED };
+};
+
+class FrameConverter {
+public:
+    // The matrix a picture was encoded with: its tag, else BT.601 below 720 lines
+    // and BT.709 from there on (what players assume for untagged video).
+    static AVColorSpace effectiveMatrix(const AVFrame* frame);
+    // True when zscale is in this libavfilter build (checked once).
+    static bool hasZscale();
+
+    // A new frame of width × height in format with target's tags. pts is copied.
+    ErrorOr<FramePtr> convert(const AVFrame* source, int width, int height, AVPixelFormat format, const ColorTarget& target);
+
+private:
+    ErrorOr<FramePtr> scale(const AVFrame* source, int width, int height, AVPixelFormat format, const ColorTarget& target);
+    ErrorOr<FramePtr> toneMap(const AVFrame* source, int width, int height, AVPixelFormat format);
+    ErrorOr<void> buildToneMapGraph(const AVFrame* source, int width, int height, AVPixelFormat format);
+
+    SwsPtr m_sws;
+    struct Key {
+        int srcW, srcH, srcFormat, srcMatrix, srcRange, dstW, dstH, dstFormat, dstMatrix;
+        bool operator==(const Key&) const = default;
+    };
+    Key m_swsKey {};
+
+    FilterGraphPtr m_graph;
+    AVFilterContext* m_graphSource { nullptr };
+    AVFilterContext* m_graphSink { nullptr };
+    Key m_graphKey {};
+};
+
+} // namespace tov::ff

@@ -1,0 +1,44 @@
+#pragma once
+
+// Private to platform/media. One opened media file: the demuxer, decoders for
+// its streams, and packet reading that tells a clean end from a file that stops
+// before its own index says it should (a truncated download or copy). Owned by
+// one stage thread at a time; not thread-safe.
+
+#include "platform/foundation/ErrorOr.h"
+#include "platform/media/ffmpeg/FFmpeg.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tov::ff {
+
+class InputFile {
+public:
+    static ErrorOr<std::unique_ptr<InputFile>> open(const std::string& path);
+
+    AVFormatContext* context() const { return m_format.get(); }
+    AVStream* stream(int index) const { return m_format->streams[index]; }
+    const std::string& path() const { return m_path; }
+
+    // A decoder for one stream; video decoders use frame threads.
+    ErrorOr<CodecContextPtr> openDecoder(int streamIndex) const;
+
+    // Reads the next packet of a wanted stream into packet. True: a packet; false:
+    // the clean end of the file. An error when reading fails or the file ends
+    // before the last indexed sample of a wanted stream.
+    ErrorOr<bool> readPacket(AVPacket* packet, const std::vector<bool>& wanted);
+
+    // Seeks so that the next packets start at a key frame at or before time.
+    ErrorOr<void> seekTo(const MediaTime& time, int streamIndex);
+
+private:
+    explicit InputFile(std::string path, InputFormatPtr format);
+    ErrorOr<void> checkComplete(const std::vector<bool>& wanted) const;
+
+    std::string m_path;
+    InputFormatPtr m_format;
+};
+
+} // namespace tov::ff

@@ -1,0 +1,195 @@
+#include "platform/media/ffmpeg/VideoEncoder.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/media/MediaConstants.h"
+#include "platform/media/ffmpeg/OutputFile.h"
+
+#include <cmath>
+
+namespace tov::ff {
+
+namespace {
+
+bool isH264Profile(const std::string& p)
+{
+    return p.empty() || p == kProfileLevelH264BaselineAutoLevel || p == kProfileLevelH264MainAutoLevel || p == kProfileLevelH264HighAutoLevel;
+}
+
+bool isHEVCProfile(const std::string& p)
+{
+    return p.empty() || p == kProfileLevelHEVCMainAutoLevel || p == kProfileLevelHEVCMain10AutoLevel;
+}
+
+int evenDown(double v) { return std::max(0, int(v)) & ~1; }
+
+// Without a key-frame interval the platform lets the encoder choose; ten seconds
+// keeps seeking usable without costing much.
+constexpr double kDefaultKeyFrameSeconds = 10;
+
+} // namespace
+
+ErrorOr<void> VideoEncoder::validate(const VideoOutputSettings& s)
+{
+    bool h264 = s.codec == kVideoCodecTypeH264;
+    bool hevc = s.codec == kVideoCodecTypeHEVC;
+    if (!h264 && !hevc)
+        return makeMediaError(kMediaErrorUnsupportedOutputSettings, "Unsupported video codec: " + s.codec);
+    if (evenDown(s.width) < 2 || evenDown(s.height) < 2)
+        return makeMediaError(kMediaErrorUnsupportedOutputSettings, "Video settings need a width and height of at least 2");
+    const std::string& profile = s.compressionProperties.profileLevel;
+    if ((h264 && !isH264Profile(profile)) || (hevc && !isHEVCProfile(profile)))
+        return makeMediaError(kMediaErrorUnsupportedOutputSettings, "The profile " + profile + " does not fit the codec " + s.codec);
+    const char* encoderName = h264 ? "libx264" : "libx265";
+    if (!avcodec_find_encoder_by_name(encoderName))
+        return makeMediaError(kMediaErrorEncoderNotFound, std::string("This FFmpeg has no ") + encoderName);
+    return {};
+}
+
+VideoEncoder::VideoEncoder(VideoOutputSettings settings, AffineTransform transform, OutputFile& file, int stream)
+    : m_settings(std::move(settings))
+    , m_transform(transform)
+    , m_file(file)
+    , m_stream(stream)
+    , m_packet(makePacket())
+{
+    m_hevc = m_settings.codec == kVideoCodecTypeHEVC;
+    m_width = evenDown(m_settings.width);
+    m_height = evenDown(m_settings.height);
+    if (m_width != int(m_settings.width) || m_height != int(m_settings.height)) {
+        logLine("media: video size " + std::to_string(m_settings.width) + "x" + std::to_string(m_settings.height) + " rounded down to even " + std::to_string(m_width) + "x" + std::to_string(m_height));
+    }
+    m_format = m_settings.compressionProperties.profileLevel == kProfileLevelHEVCMain10AutoLevel ? AV_PIX_FMT_YUV420P10LE : AV_PIX_FMT_YUV420P;
+    if (m_settings.colorProperties) {
+        m_color.primaries = primariesFromName(m_settings.colorProperties->colorPrimaries);
+        m_color.transfer = transferFromName(m_settings.colorProperties->transferFunction);
+        m_color.matrix = matrixFromName(m_settings.colorProperties->yCbCrMatrix);
+    }
+}
+
+ErrorOr<void> VideoEncoder::encode(const SampleBuffer& sample)
+{
+    if (m_encoder)
+        return encodeFrame(sample);
+    // Hold the first picture until the second one tells the frame rate; the
+    // caller's sample lives only during this call, so keep a sample of our own.
+    if (m_held.empty()) {
+        m_held.push_back(SampleBuffer::createForImage(sample.imageBuffer(), sample.presentationTimeStamp(), sample.duration()));
+        return {};
+    }
+    MediaTime interval = sample.presentationTimeStamp() - m_held.front()->presentationTimeStamp();
+    AVRational rate = av_d2q(1.0 / interval.seconds(), 1000000);
+    TRY(open(rate, m_held.front()->imageBuffer()->frame()));
+    auto first = std::move(m_held.front());
+    m_held.clear();
+    TRY(encodeFrame(*first));
+    return encodeFrame(sample);
+}
+
+ErrorOr<void> VideoEncoder::open(AVRational frameRate, const AVFrame* first)
+{
+    if (frameRate.num <= 0 || frameRate.den <= 0) {
+        double hint = m_settings.compressionProperties.expectedSourceFrameRate.value_or(30);
+        frameRate = av_d2q(hint > 0 ? hint : 30, 1000000);
+    }
+    // Without colour settings the stream keeps the tags of what it is given.
+    if (!m_settings.colorProperties) {
+        m_color.primaries = first->color_primaries;
+        m_color.transfer = first->color_trc;
+        m_color.matrix = FrameConverter::effectiveMatrix(first);
+        if (first->format == AV_PIX_FMT_BGRA)
+            m_color = { AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709 };
+    }
+    const AVCodec* codec = avcodec_find_encoder_by_name(m_hevc ? "libx265" : "libx264");
+    if (!codec)
+        return makeMediaError(kMediaErrorEncoderNotFound, m_hevc ? "This FFmpeg has no libx265" : "This FFmpeg has no libx264");
+    m_encoder.reset(avcodec_alloc_context3(codec));
+    if (!m_encoder)
+        return makeMediaError(kMediaErrorOutOfMemory, "Out of memory");
+    AVCodecContext* c = m_encoder.get();
+    const auto& props = m_settings.compressionProperties;
+    c->width = m_width;
+    c->height = m_height;
+    c->pix_fmt = m_format;
+    c->sample_aspect_ratio = AVRational { 1, 1 };
+    // The time base of the first picture's times: composition outputs use 1/fps,
+    // track outputs their stream's base, so timestamps stay exact.
+    int32_t timescale = m_held.empty() ? 90000 : m_held.front()->presentationTimeStamp().timescale;
+    c->time_base = AVRational { 1, timescale };
+    c->framerate = frameRate;
+    if (props.averageBitRate && *props.averageBitRate > 0)
+        c->bit_rate = *props.averageBitRate;
+    double fps = av_q2d(frameRate);
+    c->gop_size = props.maxKeyFrameInterval && *props.maxKeyFrameInterval > 0 ? *props.maxKeyFrameInterval : int(std::lround(fps * kDefaultKeyFrameSeconds));
+    bool baseline = props.profileLevel == kProfileLevelH264BaselineAutoLevel;
+    bool noReordering = baseline || (props.allowFrameReordering && !*props.allowFrameReordering);
+    if (noReordering)
+        c->max_b_frames = 0;
+    c->color_primaries = m_color.primaries;
+    c->color_trc = m_color.transfer;
+    c->colorspace = m_color.matrix;
+    c->color_range = AVCOL_RANGE_MPEG;
+    c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+
+    AVDictionary* options = nullptr;
+    if (m_hevc) {
+        av_dict_set(&options, "preset", kX265Preset, 0);
+        av_dict_set(&options, "profile", m_format == AV_PIX_FMT_YUV420P10LE ? "main10" : "main", 0);
+        std::string params = "log-level=error:keyint=" + std::to_string(c->gop_size);
+        if (noReordering)
+            params += ":bframes=0";
+        av_dict_set(&options, "x265-params", params.c_str(), 0);
+    } else {
+        av_dict_set(&options, "preset", kX264Preset, 0);
+        const std::string& p = props.profileLevel;
+        av_dict_set(&options, "profile", p == kProfileLevelH264BaselineAutoLevel ? "baseline" : (p == kProfileLevelH264MainAutoLevel ? "main" : "high"), 0);
+    }
+    int ret = avcodec_open2(c, codec, &options);
+    av_dict_free(&options);
+    if (ret < 0)
+        return errorFromAV(ret, kMediaErrorUnsupportedOutputSettings, "The video encoder refused its settings");
+    return m_file.streamReady(m_stream, c, m_transform, m_hevc);
+}
+
+ErrorOr<void> VideoEncoder::encodeFrame(const SampleBuffer& sample)
+{
+    const AVFrame* source = sample.imageBuffer()->frame();
+    FramePtr frame = TRY(m_converter.convert(source, m_width, m_height, m_format, m_color));
+    int64_t pts = fromMediaTime(sample.presentationTimeStamp() - m_sessionStart, m_encoder->time_base);
+    // Times that collide after rounding to the encoder's base move one tick on.
+    if (m_lastPts != AV_NOPTS_VALUE && pts <= m_lastPts)
+        pts = m_lastPts + 1;
+    m_lastPts = pts;
+    frame->pts = pts;
+    frame->pict_type = AV_PICTURE_TYPE_NONE;
+    return drain(frame.get());
+}
+
+ErrorOr<void> VideoEncoder::drain(AVFrame* frame)
+{
+    int ret = avcodec_send_frame(m_encoder.get(), frame);
+    if (ret < 0)
+        return errorFromAV(ret, kMediaErrorUnknown, "The video encoder failed");
+    while (true) {
+        ret = avcodec_receive_packet(m_encoder.get(), m_packet.get());
+        if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
+            return {};
+        if (ret < 0)
+            return errorFromAV(ret, kMediaErrorUnknown, "The video encoder failed");
+        TRY(m_file.writePacket(m_stream, m_packet.get(), m_encoder->time_base));
+    }
+}
+
+ErrorOr<void> VideoEncoder::finish()
+{
+    if (!m_encoder) {
+        if (m_held.empty())
+            return makeMediaError(kMediaErrorOperationNotAllowed, "No video frame was appended");
+        TRY(open(AVRational { 0, 0 }, m_held.front()->imageBuffer()->frame()));
+        auto first = std::move(m_held.front());
+        m_held.clear();
+        TRY(encodeFrame(*first));
+    }
+    return drain(nullptr);
+}
+
+} // namespace tov::ff

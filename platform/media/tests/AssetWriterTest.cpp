@@ -1,0 +1,328 @@
+#include "MediaFixtures.h"
+#include "MediaInspection.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/testing/TestEnvironment.h"
+#include "platform/media/AssetWriter.h"
+#include "platform/media/AssetWriterInputPixelBufferAdaptor.h"
+#include "platform/media/MediaError.h"
+
+#include <algorithm>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace tov;
+using tov::test::ClipSpec;
+using tov::test::inspect;
+using tov::test::makeClip;
+using tov::test::temporaryPath;
+
+namespace {
+
+const VideoColorProperties kBT709 { kColorPrimariesITU_R_709_2, kTransferFunctionITU_R_709_2, kYCbCrMatrixITU_R_709_2 };
+const VideoColorProperties kHLG { kColorPrimariesITU_R_2020, kTransferFunctionITU_R_2100_HLG, kYCbCrMatrixITU_R_2020 };
+
+bool hasReorderedFrames(const test::StreamInfo& s)
+{
+    return std::any_of(s.packets.begin(), s.packets.end(), [](const test::PacketInfo& p) { return p.pts != p.dts; });
+}
+
+VideoOutputSettings smallH264()
+{
+    VideoOutputSettings settings;
+    settings.codec = kVideoCodecTypeH264;
+    settings.width = 160;
+    settings.height = 90;
+    settings.compressionProperties.averageBitRate = 200000;
+    return settings;
+}
+
+} // namespace
+
+TEST(AssetWriter, ProfilesCodecTagsAndColourReachStreamAndContainer)
+{
+    struct Case {
+        const char* name;
+        std::string codec;
+        std::string profile;
+        std::optional<VideoColorProperties> color;
+        bool tenBitSource;
+        bool expectReordering;
+        AVPixelFormat pixelFormat;
+        uint32_t tag;
+        std::vector<int> profiles; // acceptable FFmpeg profile ids
+        int primaries, transfer, matrix; // expected codes in stream and colr box
+    };
+    Case cases[] = {
+        { "baseline.mp4", kVideoCodecTypeH264, kProfileLevelH264BaselineAutoLevel, kBT709, false, false, AV_PIX_FMT_YUV420P, MKTAG('a', 'v', 'c', '1'),
+            { FF_PROFILE_H264_BASELINE, FF_PROFILE_H264_CONSTRAINED_BASELINE }, 1, 1, 1 },
+        // The same clip with High and reordering allowed does get B-frames, so the
+        // Baseline check above can fail.
+        { "high.mp4", kVideoCodecTypeH264, kProfileLevelH264HighAutoLevel, kBT709, false, true, AV_PIX_FMT_YUV420P, MKTAG('a', 'v', 'c', '1'),
+            { FF_PROFILE_H264_HIGH }, 1, 1, 1 },
+        { "main.mov", kVideoCodecTypeHEVC, kProfileLevelHEVCMainAutoLevel, kBT709, false, true, AV_PIX_FMT_YUV420P, MKTAG('h', 'v', 'c', '1'),
+            { FF_PROFILE_HEVC_MAIN }, 1, 1, 1 },
+        { "main10-hlg.mp4", kVideoCodecTypeHEVC, kProfileLevelHEVCMain10AutoLevel, kHLG, true, true, AV_PIX_FMT_YUV420P10LE, MKTAG('h', 'v', 'c', '1'),
+            { FF_PROFILE_HEVC_MAIN_10 }, 9, 18, 9 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipSpec spec;
+        spec.codec = c.codec;
+        spec.profileLevel = c.profile;
+        spec.color = c.color;
+        spec.tenBitSource = c.tenBitSource;
+        spec.seconds = 0.5;
+        if (std::string(c.name).ends_with(".mov"))
+            spec.fileType = kFileTypeQuickTimeMovie;
+        auto info = inspect(makeClip(c.name, spec));
+        ASSERT_EQ(info.streams.size(), 1u);
+        const auto& video = info.streams[0];
+        EXPECT_EQ(video.pixelFormat, c.pixelFormat);
+        EXPECT_EQ(video.codecTag, c.tag);
+        EXPECT_TRUE(std::find(c.profiles.begin(), c.profiles.end(), video.profile) != c.profiles.end()) << video.profile;
+        EXPECT_EQ(hasReorderedFrames(video), c.expectReordering);
+        EXPECT_EQ(video.bitstreamPrimaries, c.primaries);
+        EXPECT_EQ(video.bitstreamTransfer, c.transfer);
+        EXPECT_EQ(video.bitstreamMatrix, c.matrix);
+        EXPECT_EQ(info.colrKind, spec.fileType == kFileTypeQuickTimeMovie ? "nclc" : "nclx");
+        EXPECT_EQ(info.colrPrimaries, c.primaries);
+        EXPECT_EQ(info.colrTransfer, c.transfer);
+        EXPECT_EQ(info.colrMatrix, c.matrix);
+    }
+}
+
+TEST(AssetWriter, AverageBitRateLandsWithinFifteenPercentOfTheTarget)
+{
+    struct Case {
+        std::string codec;
+        int64_t bitRate;
+    };
+    Case cases[] = { { kVideoCodecTypeH264, 600000 }, { kVideoCodecTypeHEVC, 400000 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codec);
+        ClipSpec spec;
+        spec.width = 320;
+        spec.height = 180;
+        spec.seconds = 3;
+        spec.noisy = true;
+        spec.codec = c.codec;
+        spec.bitRate = c.bitRate;
+        auto info = inspect(makeClip("rate-" + c.codec + ".mp4", spec));
+        ASSERT_EQ(info.streams.size(), 1u);
+        double rate = info.streams[0].totalBytes() * 8.0 / 3.0;
+        EXPECT_NEAR(rate / double(c.bitRate), 1.0, 0.15) << "measured " << rate << " bit/s (x264 164 / x265 3.5 rate control)";
+    }
+}
+
+TEST(AssetWriter, KeyFramesAreAtMostTheSetIntervalApart)
+{
+    for (int interval : { 7, 30 }) {
+        SCOPED_TRACE(interval);
+        ClipSpec spec;
+        spec.seconds = 2;
+        spec.maxKeyFrameInterval = interval;
+        auto info = inspect(makeClip("keys-" + std::to_string(interval) + ".mp4", spec));
+        auto packets = info.streams.at(0).packets;
+        std::sort(packets.begin(), packets.end(), [](const auto& a, const auto& b) { return a.pts < b.pts; });
+        ASSERT_EQ(packets.size(), 60u);
+        int last = -1, keys = 0;
+        for (int i = 0; i < int(packets.size()); ++i) {
+            if (!packets[size_t(i)].key)
+                continue;
+            EXPECT_LE(i - last, interval) << "key frames at " << last << " and " << i;
+            last = i;
+            ++keys;
+        }
+        EXPECT_LE(int(packets.size()) - last, interval);
+        EXPECT_GE(keys, 60 / interval);
+    }
+}
+
+TEST(AssetWriter, ContainersCarryTheirBrandsAndAudioIsAacLcAt44kHz)
+{
+    struct Case {
+        const char* name;
+        const char* fileType;
+        int sourceChannels;
+        int sourceRate;
+        int writtenChannels;
+        const char* brand;
+    };
+    Case cases[] = {
+        { "mono-to-stereo.m4v", kFileTypeAppleM4V, 1, 48000, 2, "M4V " },
+        { "six.mp4", kFileTypeMPEG4, 6, 44100, 6, "isom" },
+        { "six-to-stereo.mov", kFileTypeQuickTimeMovie, 6, 48000, 2, "qt  " },
+        { "stereo.3gp", kFileType3GPP, 2, 44100, 2, "3gp6" },
+        { "music.m4a", kFileTypeAppleM4A, 2, 44100, 2, "M4A " },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipSpec spec;
+        spec.fileType = c.fileType;
+        spec.video = c.fileType != std::string(kFileTypeAppleM4A);
+        spec.audioChannels = { c.sourceChannels };
+        spec.audioSampleRate = c.sourceRate;
+        spec.writtenChannels = c.writtenChannels;
+        auto info = inspect(makeClip(c.name, spec));
+        EXPECT_EQ(info.majorBrand, c.brand);
+        const auto& audio = info.streams.back();
+        ASSERT_EQ(audio.type, AVMEDIA_TYPE_AUDIO);
+        EXPECT_EQ(audio.codec, AV_CODEC_ID_AAC);
+        EXPECT_EQ(audio.profile, FF_PROFILE_AAC_LOW);
+        EXPECT_EQ(audio.sampleRate, 44100);
+        EXPECT_EQ(audio.channels, c.writtenChannels);
+        EXPECT_NEAR(audio.durationSeconds, 1.0, 0.05);
+    }
+}
+
+TEST(AssetWriter, ExistingDestinationIsRefusedAndLeftUntouched)
+{
+    std::string path = temporaryPath("taken.mp4");
+    std::ofstream(path) << "precious";
+    auto writer = AssetWriter::create(path, kFileTypeMPEG4);
+    ASSERT_TRUE(writer.isError());
+    EXPECT_EQ(writer.error().domain, kMediaErrorDomain);
+    EXPECT_EQ(writer.error().code, kMediaErrorFileAlreadyExists);
+
+    // A file that appears between create and startWriting is not overwritten either.
+    std::string later = temporaryPath("later.mp4");
+    auto racing = AssetWriter::create(later, kFileTypeMPEG4).releaseValue();
+    racing->addInput(AssetWriterInput::create(MediaType::Video, smallH264()));
+    std::ofstream(later) << "precious";
+    EXPECT_FALSE(racing->startWriting());
+    EXPECT_EQ(racing->status(), AssetWriterStatus::Failed);
+    EXPECT_EQ(racing->error()->code, kMediaErrorFileAlreadyExists);
+    for (const auto& p : { path, later }) {
+        std::ifstream in(p);
+        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(content, "precious");
+    }
+}
+
+TEST(AssetWriter, CancelAndAFailedAppendLeaveNoFileAndTheRightStatus)
+{
+    enum class Ending { Cancel,
+        RepeatedTime,
+        EarlierTime };
+    struct Case {
+        Ending ending;
+        AssetWriterStatus status;
+    };
+    Case cases[] = {
+        { Ending::Cancel, AssetWriterStatus::Cancelled },
+        { Ending::RepeatedTime, AssetWriterStatus::Failed },
+        { Ending::EarlierTime, AssetWriterStatus::Failed },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.ending));
+        std::string path = temporaryPath("ending" + std::to_string(n++) + ".mp4");
+        auto writer = AssetWriter::create(path, kFileTypeMPEG4).releaseValue();
+        auto input = AssetWriterInput::create(MediaType::Video, smallH264());
+        writer->addInput(input);
+        auto adaptor = AssetWriterInputPixelBufferAdaptor::create(input, { PixelFormat::BGRA32, 160, 90 });
+        ASSERT_TRUE(writer->startWriting());
+        writer->startSessionAtSourceTime(MediaTime::zero());
+        EXPECT_TRUE(test::fileExists(path));
+        for (int i = 0; i < 10; ++i) {
+            auto buffer = adaptor->pixelBufferPool()->createPixelBuffer().releaseValue();
+            ASSERT_TRUE(adaptor->appendPixelBufferWithPresentationTime(buffer, MediaTime::make(i, 30)));
+        }
+        auto buffer = adaptor->pixelBufferPool()->createPixelBuffer().releaseValue();
+        switch (c.ending) {
+        case Ending::Cancel:
+            writer->cancelWriting();
+            break;
+        case Ending::RepeatedTime:
+            EXPECT_FALSE(adaptor->appendPixelBufferWithPresentationTime(buffer, MediaTime::make(9, 30)));
+            break;
+        case Ending::EarlierTime:
+            EXPECT_FALSE(adaptor->appendPixelBufferWithPresentationTime(buffer, MediaTime::make(1, 30)));
+            break;
+        }
+        EXPECT_EQ(writer->status(), c.status);
+        EXPECT_FALSE(test::fileExists(path));
+        if (c.status == AssetWriterStatus::Failed) {
+            ASSERT_TRUE(writer->error().has_value());
+            EXPECT_EQ(writer->error()->code, kMediaErrorOperationNotAllowed);
+        }
+        // Finishing afterwards still calls back once and changes nothing.
+        std::atomic<int> calls { 0 };
+        writer->finishWritingWithCompletionHandler([&] { ++calls; });
+        ASSERT_TRUE(test::runMainUntil([&] { return calls.load() == 1; }));
+        EXPECT_EQ(writer->status(), c.status);
+        EXPECT_FALSE(test::fileExists(path));
+    }
+}
+
+TEST(AssetWriter, ReadinessKeepsInputsWithinASecondOfEachOther)
+{
+    auto writer = AssetWriter::create(temporaryPath("interleave.mp4"), kFileTypeMPEG4).releaseValue();
+    auto video = AssetWriterInput::create(MediaType::Video, smallH264());
+    AudioOutputSettings stereo;
+    stereo.formatID = kAudioFormatMPEG4AAC;
+    stereo.numberOfChannels = 2;
+    stereo.sampleRate = 44100;
+    auto audio = AssetWriterInput::create(MediaType::Audio, stereo);
+    writer->addInput(video);
+    writer->addInput(audio);
+    auto adaptor = AssetWriterInputPixelBufferAdaptor::create(video, { PixelFormat::YUV420Planar, 160, 90 });
+    ASSERT_TRUE(writer->startWriting());
+    writer->startSessionAtSourceTime(MediaTime::zero());
+    int frame = 0;
+    // The encoder drains the queue on its own thread: wait (in real time) for the
+    // input to become ready again, until it stays not ready.
+    while (frame < 200 && RunLoop::main().runUntil([&] { return video->isReadyForMoreMediaData(); }, 0.5))
+        adaptor->appendPixelBufferWithPresentationTime(adaptor->pixelBufferPool()->createPixelBuffer().releaseValue(), MediaTime::make(frame++, 30));
+    // Video stops just past one second ahead of the (empty) audio input.
+    EXPECT_EQ(frame, 32); // the frame at 1.033 s is the first more than 1 s ahead
+    EXPECT_TRUE(audio->isReadyForMoreMediaData());
+    std::vector<float> silence(2 * 44100, 0.f);
+    ASSERT_TRUE(audio->appendSampleBuffer(SampleBuffer::createWithInterleavedFloat(silence.data(), 44100, 2, 44100, MediaTime::zero())));
+    EXPECT_TRUE(test::runMainUntil([&] { return video->isReadyForMoreMediaData(); }));
+    // An input marked finished no longer holds the others back.
+    audio->markAsFinished();
+    writer->cancelWriting();
+}
+
+TEST(AssetWriter, PicturesAreStretchedToTheSettingsSizeRoundedDownToEven)
+{
+    struct Case {
+        double width, height;
+        int expectedWidth, expectedHeight;
+        PixelFormat source;
+        int sourceWidth, sourceHeight;
+    };
+    Case cases[] = {
+        { 160, 90, 160, 90, PixelFormat::BGRA32, 320, 100 },
+        { 161, 91, 160, 90, PixelFormat::YUV420Planar, 90, 160 },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        std::string path = temporaryPath("stretch" + std::to_string(n++) + ".mp4");
+        auto writer = AssetWriter::create(path, kFileTypeMPEG4).releaseValue();
+        VideoOutputSettings settings = smallH264();
+        settings.width = c.width;
+        settings.height = c.height;
+        auto input = AssetWriterInput::create(MediaType::Video, settings);
+        writer->addInput(input);
+        auto adaptor = AssetWriterInputPixelBufferAdaptor::create(input, { c.source, c.sourceWidth, c.sourceHeight });
+        ASSERT_TRUE(writer->startWriting());
+        writer->startSessionAtSourceTime(MediaTime::make(5, 1));
+        for (int i = 0; i < 5; ++i)
+            ASSERT_TRUE(adaptor->appendPixelBufferWithPresentationTime(adaptor->pixelBufferPool()->createPixelBuffer().releaseValue(), MediaTime::make(150 + i, 30)));
+        std::atomic<bool> done { false };
+        writer->finishWritingWithCompletionHandler([&] { done = true; });
+        ASSERT_TRUE(test::runMainUntil([&] { return done.load(); }));
+        ASSERT_EQ(writer->status(), AssetWriterStatus::Completed) << writer->error()->toString();
+        auto info = inspect(path);
+        EXPECT_EQ(info.streams.at(0).width, c.expectedWidth);
+        EXPECT_EQ(info.streams.at(0).height, c.expectedHeight);
+        // The session starts at source time 5 s: the file starts at 0.
+        EXPECT_EQ(info.streams.at(0).packets.size(), 5u);
+        EXPECT_NEAR(info.streams.at(0).durationSeconds, 5 / 30.0, 0.01);
+    }
+}

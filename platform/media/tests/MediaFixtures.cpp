@@ -1,0 +1,210 @@
+#include "MediaFixtures.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/testing/TestEnvironment.h"
+#include "platform/media/AssetWriter.h"
+#include "platform/media/AssetWriterInputPixelBufferAdaptor.h"
+#include "platform/media/SampleBuffer.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace tov::test {
+
+namespace {
+
+std::string& currentFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+[[maybe_unused]] const bool kHooks = [] {
+    addTestStartHook([] {
+        char pattern[] = "/tmp/tov-media-XXXXXX";
+        currentFolder() = mkdtemp(pattern) ? pattern : "/tmp";
+    });
+    addTestEndHook([] {
+        if (getenv("TOV_KEEP_FIXTURES"))
+            return;
+        std::error_code ignored;
+        if (currentFolder() != "/tmp")
+            std::filesystem::remove_all(currentFolder(), ignored);
+    });
+    return true;
+}();
+
+// A deterministic noise source: the same clip every run.
+uint32_t nextNoise(uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return state >> 24;
+}
+
+std::shared_ptr<PixelBuffer> makePicture(const ClipSpec& spec, int index)
+{
+    auto buffer = PixelBuffer::create(spec.width, spec.height, spec.tenBitSource ? PixelFormat::YUV420Planar10 : PixelFormat::YUV420Planar).releaseValue();
+    int shift = spec.tenBitSource ? 2 : 0;
+    uint32_t noise = 12345u + uint32_t(index) * 7919u;
+    int marker = markerSize(spec.width, spec.height);
+    for (int plane = 0; plane < 3; ++plane) {
+        int w = plane ? (spec.width + 1) / 2 : spec.width;
+        int h = plane ? (spec.height + 1) / 2 : spec.height;
+        int m = plane ? marker / 2 : marker;
+        uint8_t* base = buffer->baseAddressOfPlane(plane);
+        size_t stride = buffer->bytesPerRowOfPlane(plane);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                int value;
+                if (x < m && y < m) {
+                    // BT.601/709-ish saturated red: low luma, high Cr.
+                    value = plane == 0 ? 82 : (plane == 1 ? 90 : 240);
+                } else if (plane == 0) {
+                    value = 32 + ((x + y + index * 4) % 160);
+                    if (spec.noisy)
+                        value += int(nextNoise(noise) % 48) - 24;
+                } else {
+                    value = 128 + int(40 * std::sin((x + index) * 0.1 + plane));
+                }
+                value = std::clamp(value, 16, 240) << shift;
+                if (spec.tenBitSource)
+                    reinterpret_cast<uint16_t*>(base + y * stride)[x] = uint16_t(value);
+                else
+                    base[y * stride + x] = uint8_t(value);
+            }
+        }
+    }
+    if (spec.color)
+        buffer->setColorTags(spec.color->colorPrimaries, spec.color->transferFunction, spec.color->yCbCrMatrix);
+    return buffer;
+}
+
+// Audio is appended in buffers of this many frames, like a decoder's AAC frames.
+constexpr int kAudioChunk = 1024;
+
+} // namespace
+
+int markerSize(int width, int height) { return std::max(4, std::min(width, height) / 6) & ~1; }
+
+std::string temporaryPath(const std::string& name) { return currentFolder() + "/" + name; }
+
+std::string makeClip(const std::string& name, const ClipSpec& spec)
+{
+    std::string path = temporaryPath(name);
+    auto created = AssetWriter::create(path, spec.fileType);
+    if (created.isError()) {
+        ADD_FAILURE() << "fixture writer: " << created.error().toString();
+        return path;
+    }
+    auto writer = created.releaseValue();
+    writer->shouldOptimizeForNetworkUse = spec.optimizeForNetworkUse;
+
+    std::shared_ptr<AssetWriterInput> video;
+    std::shared_ptr<AssetWriterInputPixelBufferAdaptor> adaptor;
+    if (spec.video) {
+        VideoOutputSettings settings;
+        settings.codec = spec.codec;
+        settings.width = spec.width;
+        settings.height = spec.height;
+        settings.compressionProperties.averageBitRate = spec.bitRate;
+        settings.compressionProperties.profileLevel = spec.profileLevel;
+        settings.compressionProperties.maxKeyFrameInterval = spec.maxKeyFrameInterval;
+        settings.compressionProperties.allowFrameReordering = spec.allowFrameReordering;
+        settings.colorProperties = spec.color;
+        video = AssetWriterInput::create(MediaType::Video, settings);
+        video->transform = spec.transform;
+        EXPECT_TRUE(writer->canAddInput(video));
+        writer->addInput(video);
+        adaptor = AssetWriterInputPixelBufferAdaptor::create(video, {});
+    }
+    std::vector<std::shared_ptr<AssetWriterInput>> audio;
+    for (int channels : spec.audioChannels) {
+        AudioOutputSettings settings;
+        settings.formatID = kAudioFormatMPEG4AAC;
+        settings.numberOfChannels = spec.writtenChannels ? spec.writtenChannels : channels;
+        settings.sampleRate = 44100;
+        settings.encoderBitRate = 64000 * std::min(settings.numberOfChannels, 2);
+        audio.push_back(AssetWriterInput::create(MediaType::Audio, settings));
+        EXPECT_TRUE(writer->canAddInput(audio.back()));
+        writer->addInput(audio.back());
+    }
+    if (!writer->startWriting()) {
+        ADD_FAILURE() << "fixture writer: " << writer->error()->toString();
+        return path;
+    }
+    writer->startSessionAtSourceTime(MediaTime::zero());
+
+    auto queue = DispatchQueue::createSerial("fixture");
+    auto remaining = std::make_shared<std::atomic<int>>(int(audio.size()) + (video ? 1 : 0));
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    // Blocks hold the writer and inputs weakly: the inputs keep their blocks.
+    std::weak_ptr<AssetWriter> weakWriter = writer;
+    auto inputDone = [weakWriter, remaining, finished] {
+        if (--*remaining == 0) {
+            if (auto strong = weakWriter.lock())
+                strong->finishWritingWithCompletionHandler([finished] { *finished = true; });
+        }
+    };
+    if (video) {
+        int frames = int(std::lround(spec.seconds / spec.frameDuration.seconds()));
+        auto next = std::make_shared<int>(0);
+        std::weak_ptr<AssetWriterInputPixelBufferAdaptor> weakAdaptor = adaptor;
+        video->requestMediaDataWhenReadyOnQueue(queue, [=] {
+            auto adaptor = weakAdaptor.lock();
+            if (!adaptor)
+                return;
+            auto video = adaptor->assetWriterInput();
+            while (video->isReadyForMoreMediaData() && *next < frames) {
+                MediaTime time = spec.frameDuration.multiply(*next);
+                if (!adaptor->appendPixelBufferWithPresentationTime(makePicture(spec, *next), time))
+                    break;
+                ++*next;
+            }
+            if (*next == frames) {
+                ++*next;
+                video->markAsFinished();
+                inputDone();
+            }
+        });
+    }
+    for (size_t track = 0; track < audio.size(); ++track) {
+        std::weak_ptr<AssetWriterInput> weakInput = audio[track];
+        int channels = spec.audioChannels[track];
+        int64_t total = int64_t(std::lround(spec.seconds * spec.audioSampleRate));
+        auto written = std::make_shared<int64_t>(0);
+        audio[track]->requestMediaDataWhenReadyOnQueue(queue, [=] {
+            auto input = weakInput.lock();
+            if (!input)
+                return;
+            while (input->isReadyForMoreMediaData() && *written < total) {
+                int n = int(std::min<int64_t>(kAudioChunk, total - *written));
+                std::vector<float> samples(size_t(n * channels));
+                for (int i = 0; i < n; ++i) {
+                    double t = double(*written + i) / spec.audioSampleRate;
+                    for (int c = 0; c < channels; ++c)
+                        samples[size_t(i * channels + c)] = float(0.3 * std::sin(2 * M_PI * 220.0 * (c + 1 + track) * t));
+                }
+                auto sample = SampleBuffer::createWithInterleavedFloat(samples.data(), n, channels, spec.audioSampleRate, MediaTime::make(*written, spec.audioSampleRate));
+                if (!input->appendSampleBuffer(sample))
+                    break;
+                *written += n;
+            }
+            if (*written == total) {
+                ++*written;
+                input->markAsFinished();
+                inputDone();
+            }
+        });
+    }
+    bool done = runMainUntil([&] { return finished->load() || writer->status() == AssetWriterStatus::Failed; }, 60);
+    EXPECT_TRUE(done);
+    if (writer->status() != AssetWriterStatus::Completed)
+        ADD_FAILURE() << "fixture writer ended with status " << int(writer->status()) << ": " << (writer->error() ? writer->error()->toString() : "no error");
+    return path;
+}
+
+} // namespace tov::test

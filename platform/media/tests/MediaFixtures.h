@@ -1,0 +1,52 @@
+#pragma once
+
+// Test clips made with the layer's own writer: small pictures with a moving
+// gradient (optionally noisy), a red marker square in the top-left corner of
+// the stored picture, and sine tones per audio channel. Each test gets a fresh
+// temporary folder, removed when the test ends.
+
+#include "platform/media/AffineTransform.h"
+#include "platform/media/MediaConstants.h"
+#include "platform/media/MediaTime.h"
+#include "platform/media/OutputSettings.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tov::test {
+
+struct ClipSpec {
+    int width { 160 };
+    int height { 90 };
+    double seconds { 1.0 };
+    MediaTime frameDuration { MediaTime::make(1, 30) };
+    bool video { true };
+    std::string codec { kVideoCodecTypeH264 };
+    std::string profileLevel;
+    int64_t bitRate { 300000 };
+    std::optional<int> maxKeyFrameInterval;
+    std::optional<bool> allowFrameReordering;
+    std::optional<VideoColorProperties> color;
+    // Source pictures at 10 bits, tagged with color (for HDR clips).
+    bool tenBitSource { false };
+    bool noisy { false };
+    AffineTransform transform;
+    // One entry per audio track: the channel count of its PCM source.
+    std::vector<int> audioChannels;
+    // Channels written per track; 0 keeps the source's count.
+    int writtenChannels { 0 };
+    int audioSampleRate { 44100 };
+    std::string fileType { kFileTypeMPEG4 };
+    bool optimizeForNetworkUse { false };
+};
+
+// A path for name inside this test's temporary folder (nothing is created).
+std::string temporaryPath(const std::string& name);
+// Writes the clip and returns its path; fails the current test if writing fails.
+std::string makeClip(const std::string& name, const ClipSpec& spec);
+
+// The red marker's size in the stored picture.
+int markerSize(int width, int height);
+
+} // namespace tov::test
