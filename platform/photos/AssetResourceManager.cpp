@@ -22,8 +22,12 @@ void AssetResourceManager::writeDataForAssetResource(const AssetResource& resour
     const AssetResourceRequestOptions& options, std::function<void(std::optional<Error>)> completion)
 {
     auto library = PhotoLibrary::sharedPhotoLibrary();
-    auto finish = [library, completion](std::optional<Error> error) {
-        auto queue = library ? library->callbackQueue() : DispatchQueue::global();
+    // Held weakly: a task must not own the queue it runs on.
+    std::weak_ptr<DispatchQueue> weakQueue = library ? library->callbackQueue() : DispatchQueue::global();
+    auto finish = [weakQueue, completion](std::optional<Error> error) {
+        auto queue = weakQueue.lock();
+        if (!queue)
+            return;
         queue->async([completion, error] {
             if (completion)
                 completion(error);
@@ -43,17 +47,21 @@ void AssetResourceManager::writeDataForAssetResource(const AssetResource& resour
         fileOptions.progressHandler = [progress](double value, const std::optional<Error>&, bool&, const RequestInfo&) { progress(value); };
     }
     auto record = assets[0]->record();
-    auto copy = [library, record, destinationPath, finish](const RequestInfo& info) {
+    std::weak_ptr<PhotoLibrary> weakLibrary = library;
+    auto copy = [weakLibrary, record, destinationPath, finish](const RequestInfo& info) {
         if (info.error) {
             finish(info.error);
             return;
         }
-        auto current = library->currentRecord(record.localIdentifier);
+        auto library = weakLibrary.lock();
+        auto current = library ? library->currentRecord(record.localIdentifier) : std::nullopt;
         if (!current) {
+            PhotoLibrary::releaseOffLibraryQueues(std::move(library));
             finish(Error::make(kPhotosErrorDomain, PhotosErrorCode::IdentifierNotFound, "The asset is no longer in the photo library."));
             return;
         }
         auto copied = photos::copyFileExclusive(library->storedFilePath(*current), destinationPath);
+        PhotoLibrary::releaseOffLibraryQueues(std::move(library));
         finish(copied.isError() ? std::optional<Error>(copied.error()) : std::nullopt);
     };
     if (record.mediaType == AssetMediaType::Video) {

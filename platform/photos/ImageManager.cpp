@@ -152,10 +152,15 @@ void ImageManager::downloadStep(std::shared_ptr<PhotoLibrary> library, AssetReco
         }
     }
     std::weak_ptr<ImageManager> weakSelf = weak_from_this();
+    std::weak_ptr<PhotoLibrary> weakLibrary = library;
+    // The timer holds the library weakly: a library closed meanwhile ends the download.
     library->callbackQueue()->after(configuration.cloudDownloadSeconds / kDownloadSteps,
-        [weakSelf, library, record, progress, request, then, step] {
-            if (auto self = weakSelf.lock())
+        [weakSelf, weakLibrary, record, progress, request, then, step] {
+            auto library = weakLibrary.lock();
+            auto self = weakSelf.lock();
+            if (library && self)
                 self->downloadStep(library, record, progress, request, then, step + 1);
+            PhotoLibrary::releaseOffLibraryQueues(std::move(library));
         });
 }
 
@@ -287,8 +292,12 @@ ImageRequestID ImageManager::requestAVAssetForVideo(const PhotoAsset& asset, con
     auto request = makeRequest();
     auto library = asset.photoLibrary();
     std::weak_ptr<ImageManager> weakSelf = weak_from_this();
-    std::shared_ptr<DispatchQueue> queue = library ? library->callbackQueue() : DispatchQueue::global();
-    auto deliver = [weakSelf, request, handler, queue](std::shared_ptr<Asset> media, RequestInfo info) {
+    // Held weakly: a task must not own the queue it runs on.
+    std::weak_ptr<DispatchQueue> weakQueue = library ? library->callbackQueue() : DispatchQueue::global();
+    auto deliver = [weakSelf, request, handler, weakQueue](std::shared_ptr<Asset> media, RequestInfo info) {
+        auto queue = weakQueue.lock();
+        if (!queue)
+            return;
         queue->async([weakSelf, request, handler, media, info] {
             if (request->cancelled)
                 return;

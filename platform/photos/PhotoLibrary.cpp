@@ -125,6 +125,12 @@ void PhotoLibrary::setSharedPhotoLibrary(std::shared_ptr<PhotoLibrary> library)
     sharedLibrary() = std::move(library);
 }
 
+void PhotoLibrary::releaseOffLibraryQueues(std::shared_ptr<PhotoLibrary> library)
+{
+    if (library)
+        DispatchQueue::global()->async([library = std::move(library)]() mutable { library.reset(); });
+}
+
 PhotoLibraryConfiguration PhotoLibrary::deviceConfiguration()
 {
     auto settings = DeviceSettings::current();
@@ -273,19 +279,23 @@ void PhotoLibrary::requestAuthorizationForAccessLevel(AccessLevel level, std::fu
     requestAccess(level, std::move(handler));
 }
 
-void PhotoLibrary::requestAccess(std::optional<AccessLevel> level, std::function<void(AuthorizationStatus)> handler)
+void PhotoLibrary::requestAccess(std::optional<AccessLevel> level, std::function<void(AuthorizationStatus)> handler, bool direct)
 {
     std::unique_lock lock(m_mutex);
     if (m_status != AuthorizationStatus::NotDetermined) {
         auto status = statusForLevel(m_status, level);
         lock.unlock();
+        if (direct) {
+            handler(status);
+            return;
+        }
         m_callbackQueue->async([handler = std::move(handler), status] {
             if (handler)
                 handler(status);
         });
         return;
     }
-    m_pendingAuthorizations.push_back({ level, std::move(handler) });
+    m_pendingAuthorizations.push_back({ level, std::move(handler), direct });
     if (m_promptInFlight)
         return;
     m_promptInFlight = true;
@@ -327,30 +337,43 @@ void PhotoLibrary::answerAuthorization(AuthorizationAnswer answer)
             m_status = answer.status;
         status = m_status;
     }
-    if (answer.status != AuthorizationStatus::NotDetermined) {
-        // Keep the answer for later starts; index writes belong to the change queue.
-        std::weak_ptr<PhotoLibrary> weakSelf = weak_from_this();
-        m_changeQueue->async([weakSelf, answer] {
-            auto self = weakSelf.lock();
-            if (!self)
-                return;
-            auto result = self->m_index->setMetaValue(kAuthorizationKey, std::to_string(static_cast<int64_t>(answer.status)));
-            if (!result.isError() && answer.status == AuthorizationStatus::Limited)
-                result = self->m_index->setAllowedIdentifiers(answer.allowedIdentifiers);
-            if (result.isError())
-                logLine("PhotoLibrary: could not keep the access answer: " + result.error().toString());
-            PhotoChange change;
-            change.authorizationChanged = true;
-            self->notifyObservers(std::move(change));
-        });
-    }
+    std::vector<PendingAuthorization> queued;
     for (auto& request : pending) {
-        auto readStatus = statusForLevel(status, request.level);
-        m_callbackQueue->async([handler = std::move(request.handler), readStatus] {
-            if (handler)
-                handler(readStatus);
-        });
+        // A change waiting on the change queue hears at once; the rest after the answer
+        // is kept, so a caller that reopens the library finds it there.
+        if (request.direct)
+            request.handler(statusForLevel(status, request.level));
+        else
+            queued.push_back(std::move(request));
     }
+    auto tellQueued = [callbackQueue = m_callbackQueue, status](std::vector<PendingAuthorization> requests) {
+        for (auto& request : requests) {
+            auto readStatus = statusForLevel(status, request.level);
+            callbackQueue->async([handler = std::move(request.handler), readStatus] {
+                if (handler)
+                    handler(readStatus);
+            });
+        }
+    };
+    if (answer.status == AuthorizationStatus::NotDetermined) {
+        tellQueued(std::move(queued));
+        return;
+    }
+    // Index writes belong to the change queue; the task keeps the library alive until
+    // the answer is written.
+    auto self = shared_from_this();
+    m_changeQueue->async([self, answer, queued = std::move(queued), tellQueued]() mutable {
+        auto result = self->m_index->setMetaValue(kAuthorizationKey, std::to_string(static_cast<int64_t>(answer.status)));
+        if (!result.isError() && answer.status == AuthorizationStatus::Limited)
+            result = self->m_index->setAllowedIdentifiers(answer.allowedIdentifiers);
+        if (result.isError())
+            logLine("PhotoLibrary: could not keep the access answer: " + result.error().toString());
+        PhotoChange change;
+        change.authorizationChanged = true;
+        self->notifyObservers(std::move(change));
+        tellQueued(std::move(queued));
+        releaseOffLibraryQueues(std::move(self));
+    });
 }
 
 void PhotoLibrary::setAuthorizationPrompt(std::weak_ptr<AuthorizationPrompt> prompt)
@@ -427,6 +450,7 @@ void PhotoLibrary::notifyObservers(PhotoChange change)
                 bool stillRegistered = std::any_of(self->m_observers.begin(), self->m_observers.end(),
                     [&](const auto& other) { return other.lock() == observer; });
                 lock.unlock();
+                releaseOffLibraryQueues(std::move(self));
                 if (!stillRegistered)
                     continue;
             }

@@ -100,6 +100,11 @@ public:
     MediaProber& prober() { return *m_prober; }
     bool canRead() const;
 
+    // Drops a reference on a global queue. Tasks on the library's own queues that hold
+    // the library strongly end with this, so the library (and with it those queues) is
+    // never destroyed by a task of one of its own queues.
+    static void releaseOffLibraryQueues(std::shared_ptr<PhotoLibrary> library);
+
     // Queues: changes (serial), observers (serial), callbacks (serial; change
     // completions, authorisation answers and video results run there).
     std::shared_ptr<DispatchQueue> changeQueue() const { return m_changeQueue; }
@@ -114,7 +119,9 @@ private:
     ErrorOr<void> ensureWriteAccess();
     ErrorOr<void> confirmDeletion(const std::vector<std::string>& identifiers);
     void runChanges(const std::function<void()>& changes, bool asSystem, std::function<void(ErrorOr<void>)> done);
-    void requestAccess(std::optional<AccessLevel> level, std::function<void(AuthorizationStatus)> handler);
+    // direct: the handler runs on the answering thread instead of the callback queue
+    // (for the change queue, which may be waited on from the callback queue).
+    void requestAccess(std::optional<AccessLevel> level, std::function<void(AuthorizationStatus)> handler, bool direct = false);
     void answerAuthorization(AuthorizationAnswer answer);
     void notifyObservers(PhotoChange change);
     static AuthorizationStatus statusForLevel(AuthorizationStatus status, std::optional<AccessLevel> level);
@@ -129,6 +136,7 @@ private:
     struct PendingAuthorization {
         std::optional<AccessLevel> level;
         std::function<void(AuthorizationStatus)> handler;
+        bool direct { false };
     };
 
     // Guarded by m_mutex.

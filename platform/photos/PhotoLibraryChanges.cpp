@@ -67,8 +67,9 @@ void PhotoLibrary::performChanges(std::function<void()> changes, std::function<v
 {
     auto self = shared_from_this();
     m_changeQueue->async([self, changes = std::move(changes), completion = std::move(completion)]() mutable {
-        self->runChanges(changes, false, [self, completion = std::move(completion)](ErrorOr<void> result) mutable {
-            self->m_callbackQueue->async([completion = std::move(completion), result = std::move(result)] {
+        auto callbackQueue = self->m_callbackQueue;
+        self->runChanges(changes, false, [&callbackQueue, completion = std::move(completion)](ErrorOr<void> result) mutable {
+            callbackQueue->async([completion = std::move(completion), result = std::move(result)] {
                 if (!completion)
                     return;
                 if (result.isError())
@@ -77,6 +78,8 @@ void PhotoLibrary::performChanges(std::function<void()> changes, std::function<v
                     completion(true, std::nullopt);
             });
         });
+        callbackQueue.reset();
+        releaseOffLibraryQueues(std::move(self));
     });
 }
 
@@ -121,11 +124,12 @@ ErrorOr<void> PhotoLibrary::ensureWriteAccess()
 {
     auto status = authorizationStatusForAccessLevel(AccessLevel::ReadWrite);
     if (status == AuthorizationStatus::NotDetermined) {
-        // The first change asks, as the system does; the answer comes on the callback
-        // queue while this (change) queue waits.
+        // The first change asks, as the system does. The answer is taken directly, not
+        // through the callback queue, which may itself be waiting on this change.
         std::promise<AuthorizationStatus> answered;
         auto answer = answered.get_future();
-        requestAuthorizationForAccessLevel(AccessLevel::ReadWrite, [&answered](AuthorizationStatus result) { answered.set_value(result); });
+        requestAccess(
+            AccessLevel::ReadWrite, [&answered](AuthorizationStatus result) { answered.set_value(result); }, true);
         status = answer.get();
     }
     if (status == AuthorizationStatus::Authorized || status == AuthorizationStatus::Limited)

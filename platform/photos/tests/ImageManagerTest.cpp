@@ -192,7 +192,7 @@ TEST_F(ImageRequests, AVideoRequestGivesAPlayableAssetOnALibraryQueue)
     VideoRequestOptions options;
     options.version = VideoRequestVersion::Original;
     manager->requestAVAssetForVideo(*video, options, [&](std::shared_ptr<Asset> media, const RequestInfo&) {
-        delivered.set_value({ media, library->callbackQueue()->isCurrent() });
+        delivered.set_value({ media, DispatchQueue::currentLabel() == "com.tovanique.photos.callbacks" });
     });
     auto [media, onLibraryQueue] = delivered.get_future().get();
     ASSERT_TRUE(media);

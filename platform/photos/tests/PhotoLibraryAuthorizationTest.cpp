@@ -117,6 +117,25 @@ TEST_F(PhotoLibraryAuthorization, WithoutAPromptNobodyAnswersAndAccessStaysUndet
     EXPECT_EQ(status, 0);
 }
 
+TEST_F(PhotoLibraryAuthorization, AChangeWaitedOnFromACompletionCanStillAskForAccess)
+{
+    configuration.initialAuthorization = AuthorizationStatus::NotDetermined;
+    openLibrary();
+    auto prompt = std::make_shared<FixedAuthorizationPrompt>(AuthorizationAnswer { AuthorizationStatus::Authorized, {} });
+    library->setAuthorizationPrompt(prompt);
+    std::string path = writeFixture("a.png", makePng(4, 4));
+    std::atomic<bool> done { false };
+    std::atomic<bool> succeeded { false };
+    // A completion (callback queue) that waits for a change, as album saving does.
+    library->callbackQueue()->async([&] {
+        succeeded = !library->performChangesAndWait([&] { AssetChangeRequest::creationRequestForAssetFromImageAtFileURL(path); }).isError();
+        done = true;
+    });
+    ASSERT_TRUE(runMainUntil([&] { return done.load(); }));
+    EXPECT_TRUE(succeeded);
+    EXPECT_EQ(prompt->asked, 1);
+}
+
 TEST_F(PhotoLibraryAuthorization, ChangesAskFirstAndFailWithoutAccess)
 {
     configuration.initialAuthorization = AuthorizationStatus::NotDetermined;
