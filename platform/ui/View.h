@@ -183,6 +183,9 @@ public:
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return m_recognizers; }
+    // Asked before one of this view's recognisers begins (before its delegate); false
+    // makes it fail.
+    virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
 
     // Text input: the window sends typed text to its first responder.
     virtual bool canBecomeFirstResponder() const { return false; }
