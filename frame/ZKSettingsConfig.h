@@ -12,6 +12,7 @@
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/services/RatingComponentDelegate.h"
 
 #include <atomic>
 #include <cstdint>
@@ -28,7 +29,7 @@ class ViewController;
 
 class ZKAdsStrategyController;
 
-class ZKSettingsConfig : public std::enable_shared_from_this<ZKSettingsConfig> {
+class ZKSettingsConfig : public std::enable_shared_from_this<ZKSettingsConfig>, public tov::RatingComponentDelegate {
 public:
     // User-defaults keys of the hub's persistent values.
     static constexpr const char* kViewAppearForFullAdsKey = "Key_ViewAppear_For_FullAds";
@@ -57,7 +58,7 @@ public:
     static void resetShareInstance();
     // A hub with the defaults, registered for its notifications (shareInstance uses it).
     static std::shared_ptr<ZKSettingsConfig> create();
-    ~ZKSettingsConfig();
+    ~ZKSettingsConfig() override;
 
     // Identity and feedback.
     std::string liteVersionAppId;
@@ -129,6 +130,9 @@ public:
     bool isUpgradeFromOldVersion() const;
     void setVersionUserLongTime(bool longTime);
     bool isVersionUserLongTime() const;
+    // Sticky: true once this version was found live in the store (not newer than the
+    // latest store version the rating component knows).
+    bool isDangQianBanBenShiFouZaiXian();
     bool canRequestAdsForColdStartOpenAd() const;
     // Whether the first preferred language is a Chinese one.
     bool isZaiTianChaoDaluShiyChaoz() const;
@@ -177,6 +181,37 @@ public:
     // Counters.
     void decreaseViewAppearCountForShowFullscreenAd();
     void clearViewAppearCountForShowFullscreenAd();
+    // The rating component's event count and the appearance count, both 0.
+    void clearRecordingCounts();
+
+    // Rating facade over the rating component.
+    // Configures the component: store identifier, this hub as delegate, events until
+    // the prompt, one day's reminder, no days and one use needed, no prompt at launch,
+    // prompts also for a version that is not the latest, no remind button, and again
+    // for a new version after a rating.
+    void initInfoForRate();
+    void increaseRatingEvent(bool deferPrompt);
+    void clearRatingEvent();
+    bool shouldPromptForRatingIgnoreEvent() const;
+    void setRatedStateForThisVersion(bool rated);
+    void openBrimvaleRatingsPageInAppStore();
+    bool isThisBrimvaleVersionRated() const;
+    bool isBrimvaleAnyVersionRated() const;
+    bool isFirstUseApp() const;
+    uint64_t appShiyKaiqiDeCishu() const;
+    // Whole days since the first use, truncated (0 without one).
+    uint64_t appShiyKaiqiDeTianShu() const;
+    void promptForRating();
+    void promptIfAllCriteriaMet();
+    std::string currentAppID() const;
+    std::string appStoreTrackName() const;
+    std::string applicationName() const;
+    // Rating component delegate.
+    void ratingUserDidDeclineToRateApp() override;
+    void ratingDidDetectAppUpdate() override;
+
+    // Opens the store page of the app with that identifier; nothing for an empty one.
+    void openAppStorePageForAppId(const std::string& identifier);
 
     // Notification handlers of the ad layer.
     void onInterstitialWillDismissNotification(const tov::Notification& notification);

@@ -20,6 +20,7 @@
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/TrackingAuthorization.h"
+#include "platform/services/UpdateChecker.h"
 #include "platform/services/VersionNumber.h"
 
 #include <algorithm>
@@ -189,7 +190,7 @@ void ZKSettingsConfig::checkAndPromptUpdateVersion()
 {
     if (!shouldPromptUpdateApp || m_updateChecked.exchange(true))
         return;
-    // FIXME: the update-check prompt's daily check, once the stand-in exists.
+    tov::UpdateChecker::shared()->checkVersionDaily(nullptr);
 }
 
 void ZKSettingsConfig::configBrimvaleAnalyticsWhenAppDidLaunched()
@@ -200,7 +201,10 @@ void ZKSettingsConfig::configBrimvaleAnalyticsWhenAppDidLaunched()
 
 void ZKSettingsConfig::initPromptUpdateVersion()
 {
-    // FIXME: alert type 3 of the update-check prompt, once the stand-in exists.
+    // Alert type 3: "Skip this version", "Next time" and "Update".
+    auto checker = tov::UpdateChecker::shared();
+    checker->alertType = tov::UpdateAlertType::Skip;
+    checker->appID = liteVersionAppId;
 }
 
 void ZKSettingsConfig::logEventWithNameParameters(const std::string& name, const tov::Value::Dictionary& parameters)

@@ -1,10 +1,13 @@
 #include "frame/ZKSettingsConfig.h"
 
 #include "FakeAdsStrategy.h"
+#include "FrameTestHelpers.h"
 #include "ads/ZKAdsNotificationNames.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/RatingComponent.h"
+#include "platform/services/StoreProductPage.h"
 
 #include <gtest/gtest.h>
 
@@ -147,4 +150,45 @@ TEST(ZKSettingsConfig, TheFacadeForwardsToTheCurrentStrategy)
     EXPECT_TRUE(hub->showInterstitialAdAfterTimeLengthInViewController(nullptr));
     EXPECT_FALSE(hub->tryToPresentAppOpenAd());
     EXPECT_EQ(strategy->calls, (std::vector<std::string> { "showInterstitial", "tryToPresentAppOpenAd" }));
+}
+
+TEST(ZKSettingsConfig, TheRatingFacadeCountsWholeDaysAndLetsADeclinedPromptComeBack)
+{
+    auto hub = ZKSettingsConfig::shareInstance();
+    auto& loop = tov::RunLoop::main();
+    hub->initInfoForRate();
+    EXPECT_TRUE(hub->isFirstUseApp());
+    EXPECT_EQ(hub->appShiyKaiqiDeTianShu(), 0u);
+    auto component = tov::RatingComponent::shared();
+    component->applicationLaunched();
+    EXPECT_FALSE(hub->isFirstUseApp());
+    EXPECT_EQ(hub->appShiyKaiqiDeCishu(), 1u);
+    loop.advance(23 * 3600);
+    EXPECT_EQ(hub->appShiyKaiqiDeTianShu(), 0u);
+    loop.advance(2 * 3600);
+    EXPECT_EQ(hub->appShiyKaiqiDeTianShu(), 1u);
+
+    hub->increaseRatingEvent(true);
+    component->setDeclinedThisVersion(true);
+    hub->ratingUserDidDeclineToRateApp();
+    EXPECT_EQ(component->eventCount(), 0u);
+    EXPECT_FALSE(component->declinedThisVersion());
+    hub->setRatedStateForThisVersion(true);
+    EXPECT_TRUE(hub->isThisBrimvaleVersionRated());
+    EXPECT_FALSE(hub->shouldPromptForRatingIgnoreEvent());
+}
+
+TEST(ZKSettingsConfig, StoreLinksOpenTheStorePageOnlyForAnIdentifier)
+{
+    frametest::setDeviceSettings({ { "network", "wifi" } });
+    auto presenter = std::make_shared<frametest::RecordingPresenter>();
+    tov::PromptPresenter::setDefaultPresenter(presenter);
+    auto hub = ZKSettingsConfig::shareInstance();
+    hub->openAppStorePageForAppId("");
+    tov::RunLoop::main().advance(2);
+    EXPECT_TRUE(presenter->shown.empty());
+    hub->openAppStorePageForAppId("1234567");
+    tov::RunLoop::main().advance(2);
+    EXPECT_EQ(presenter->countFor(tov::StoreProductPage::kServiceName), 1u);
+    EXPECT_EQ(tov::StoreProductPage::shared()->currentIdentifier(), "1234567");
 }
