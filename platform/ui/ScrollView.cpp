@@ -399,7 +399,7 @@ void ScrollView::handlePan()
     if (state == GestureState::Cancelled) {
         m_dragging = false;
         if (auto d = delegate())
-            d->scrollViewDidEndDragging(*this, false);
+            d->scrollViewDidEndDraggingWillDecelerate(*this, false);
         updateIndicators();
         return;
     }
@@ -422,7 +422,7 @@ void ScrollView::handlePan()
     }
     const Point proposed = target;
     if (auto d = delegate())
-        d->scrollViewWillEndDragging(*this, velocity, target);
+        d->scrollViewWillEndDraggingWithVelocityTargetContentOffset(*this, velocity, target);
     std::optional<Point> fixedTarget;
     if (pagingEnabled || target != proposed)
         fixedTarget = target;
@@ -430,7 +430,7 @@ void ScrollView::handlePan()
                                    : (std::hypot(velocity.x, velocity.y) > kRestVelocity || clampedOffset(offset) != offset);
     m_dragging = false;
     if (auto d = delegate())
-        d->scrollViewDidEndDragging(*this, moves);
+        d->scrollViewDidEndDraggingWillDecelerate(*this, moves);
     if (moves && !m_dragging && !m_decelerating && !m_animation) {
         m_decelerating = true;
         if (auto d = delegate())
@@ -679,7 +679,7 @@ void ScrollView::zoomToRect(const Rect& rect, bool animated)
     stopMotion();
     m_zooming = true;
     if (auto d = delegate())
-        d->scrollViewWillBeginZooming(*this, view.get());
+        d->scrollViewWillBeginZoomingWithView(*this, view.get());
     if (!animated) {
         applyZoomScale(scale);
         setContentOffset(target);
@@ -704,7 +704,7 @@ void ScrollView::endZooming(View* view)
 {
     m_zooming = false;
     if (auto d = delegate())
-        d->scrollViewDidEndZooming(*this, view, m_zoomScale);
+        d->scrollViewDidEndZoomingWithViewAtScale(*this, view, m_zoomScale);
 }
 
 void ScrollView::handlePinch()
@@ -722,7 +722,7 @@ void ScrollView::handlePinch()
         m_pinchStartScale = m_zoomScale;
         m_pinchAnchor = m_pinch->locationInView(view.get());
         if (auto d = delegate())
-            d->scrollViewWillBeginZooming(*this, view.get());
+            d->scrollViewWillBeginZoomingWithView(*this, view.get());
         return;
     }
     const double maximum = std::max(minimumZoomScale, maximumZoomScale);

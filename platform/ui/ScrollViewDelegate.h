@@ -27,17 +27,17 @@ public:
     virtual void scrollViewDidScroll(ScrollView&) { }
     virtual void scrollViewWillBeginDragging(ScrollView&) { }
     // velocity in points per second; targetContentOffset may be changed.
-    virtual void scrollViewWillEndDragging(ScrollView&, Point /*velocity*/, Point& /*targetContentOffset*/) { }
-    virtual void scrollViewDidEndDragging(ScrollView&, bool /*willDecelerate*/) { }
+    virtual void scrollViewWillEndDraggingWithVelocityTargetContentOffset(ScrollView&, Point /*velocity*/, Point& /*targetContentOffset*/) { }
+    virtual void scrollViewDidEndDraggingWillDecelerate(ScrollView&, bool /*willDecelerate*/) { }
     virtual void scrollViewWillBeginDecelerating(ScrollView&) { }
     virtual void scrollViewDidEndDecelerating(ScrollView&) { }
     virtual void scrollViewDidEndScrollingAnimation(ScrollView&) { }
 
     // The subview that zooms; none means the scroll view does not zoom.
     virtual std::shared_ptr<View> viewForZoomingInScrollView(ScrollView&) { return nullptr; }
-    virtual void scrollViewWillBeginZooming(ScrollView&, View* /*view*/) { }
+    virtual void scrollViewWillBeginZoomingWithView(ScrollView&, View* /*view*/) { }
     virtual void scrollViewDidZoom(ScrollView&) { }
-    virtual void scrollViewDidEndZooming(ScrollView&, View* /*view*/, double /*scale*/) { }
+    virtual void scrollViewDidEndZoomingWithViewAtScale(ScrollView&, View* /*view*/, double /*scale*/) { }
 
     virtual bool scrollViewShouldScrollToTop(ScrollView&) { return true; }
     virtual void scrollViewDidScrollToTop(ScrollView&) { }

@@ -251,6 +251,14 @@ void View::moveLayerToMatchOrder(View* view)
         m_layer->addSublayer(view->m_layer);
 }
 
+void View::linkSubviewsAddedInConstructor()
+{
+    for (const auto& sub : m_subviews) {
+        if (sub->m_superview.expired())
+            sub->m_superview = weak_from_this();
+    }
+}
+
 void View::removeFromSuperview()
 {
     auto parent = superview();

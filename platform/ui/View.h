@@ -227,6 +227,7 @@ protected:
     static std::shared_ptr<T> make(const Rect& frame, Args&&... args)
     {
         std::shared_ptr<T> view(new T(std::forward<Args>(args)...));
+        view->linkSubviewsAddedInConstructor();
         view->setFrame(frame);
         return view;
     }
@@ -245,6 +246,9 @@ private:
     void propagateDidMoveToWindow();
     void resizeSubviews(Size oldSize);
     void writeDescription(std::string& out, int depth) const;
+    // A constructor has no shared pointer to itself yet, so subviews it adds get
+    // their superview link here, once make() holds the view.
+    void linkSubviewsAddedInConstructor();
 
     std::shared_ptr<Layer> m_layer;
     std::weak_ptr<View> m_superview;

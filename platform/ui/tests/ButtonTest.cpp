@@ -21,6 +21,7 @@ std::shared_ptr<Image> solidImage(int width, int height)
 TEST(Button, ValuesForAStateFallBackToTheNormalState)
 {
     auto button = Button::create(Rect(0, 0, 120, 44));
+    EXPECT_EQ(button->titleLabel()->superview(), button) << "subviews added while constructing know their superview";
     button->setTitle("Normal", ControlStateNormal);
     button->setTitle("Pressed", ControlStateHighlighted);
     button->setTitle("On", ControlStateSelected);

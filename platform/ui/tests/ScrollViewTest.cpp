@@ -35,13 +35,13 @@ public:
             onDidScroll(s);
     }
     void scrollViewWillBeginDragging(ScrollView&) override { note("willBeginDragging"); }
-    void scrollViewWillEndDragging(ScrollView& s, Point v, Point&) override
+    void scrollViewWillEndDraggingWithVelocityTargetContentOffset(ScrollView& s, Point v, Point&) override
     {
         velocity = v;
         offsetAtEndOfDrag = s.contentOffset();
         note("willEndDragging");
     }
-    void scrollViewDidEndDragging(ScrollView&, bool decelerate) override
+    void scrollViewDidEndDraggingWillDecelerate(ScrollView&, bool decelerate) override
     {
         note(decelerate ? "didEndDragging(decelerate)" : "didEndDragging");
     }
@@ -54,8 +54,8 @@ public:
     }
     void scrollViewDidEndScrollingAnimation(ScrollView&) override { note("didEndScrollingAnimation"); }
     std::shared_ptr<View> viewForZoomingInScrollView(ScrollView&) override { return zoomView; }
-    void scrollViewWillBeginZooming(ScrollView&, View*) override { note("willBeginZooming"); }
-    void scrollViewDidEndZooming(ScrollView&, View*, double) override { note("didEndZooming"); }
+    void scrollViewWillBeginZoomingWithView(ScrollView&, View*) override { note("willBeginZooming"); }
+    void scrollViewDidEndZoomingWithViewAtScale(ScrollView&, View*, double) override { note("didEndZooming"); }
 };
 
 // A scroll view subclass that watches its raw touches, as a timeline does.
