@@ -300,7 +300,8 @@ void PresentationController::dimmingViewTapped()
         return;
     if (d)
         d->presentationControllerWillDismiss(*this);
-    presenter->dismissViewController(true, [keep] {
+    presenter->dismissViewController(true, [keep, presented] {
+        presented->didDismissByTapOutside();
         if (auto delegate = keep->delegate())
             delegate->presentationControllerDidDismiss(*keep);
     });

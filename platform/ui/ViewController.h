@@ -206,6 +206,9 @@ protected:
     virtual void layoutChildViews() { }
     // Which presentation this controller wants for its style.
     virtual std::shared_ptr<PresentationController> makePresentationController();
+    // This presented screen went away because the user tapped outside it (after the
+    // dismissal; before the presentation delegate hears of it).
+    virtual void didDismissByTapOutside() { }
 
 private:
     friend class View;

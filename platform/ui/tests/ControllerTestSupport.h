@@ -11,6 +11,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -112,5 +113,38 @@ protected:
     std::shared_ptr<CallLog> log = std::make_shared<CallLog>();
     std::unique_ptr<UITestDriver> driver;
 };
+
+} // namespace tov::test
+
+namespace tov::test {
+
+// Whether two colours agree within a tolerance per component (rendering rounds).
+inline bool near(const Color& a, const Color& b, double tolerance = 0.03)
+{
+    return std::abs(a.redComponent() - b.redComponent()) <= tolerance
+        && std::abs(a.greenComponent() - b.greenComponent()) <= tolerance
+        && std::abs(a.blueComponent() - b.blueComponent()) <= tolerance
+        && std::abs(a.alphaComponent() - b.alphaComponent()) <= tolerance;
+}
+
+inline std::string describe(const Color& c)
+{
+    return "(" + std::to_string(c.redComponent()) + ", " + std::to_string(c.greenComponent()) + ", "
+        + std::to_string(c.blueComponent()) + ", " + std::to_string(c.alphaComponent()) + ")";
+}
+
+// Whether any pixel in the rectangle (window points) is strongly red.
+inline bool hasRedPixel(const Snapshot& shot, const Rect& rect)
+{
+    const double s = shot.scale();
+    for (int y = int(rect.minY() * s); y < int(rect.maxY() * s); ++y) {
+        for (int x = int(rect.minX() * s); x < int(rect.maxX() * s); ++x) {
+            const Color c = shot.colorAtPixel(x, y);
+            if (c.redComponent() > 0.85 && c.greenComponent() < 0.4 && c.blueComponent() < 0.4)
+                return true;
+        }
+    }
+    return false;
+}
 
 } // namespace tov::test

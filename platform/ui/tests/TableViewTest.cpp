@@ -1,5 +1,7 @@
 #include "platform/ui/TableView.h"
 
+#include "platform/ui/Switch.h"
+#include "platform/ui/SystemColor.h"
 #include "platform/ui/TableViewEditingDataSource.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
@@ -336,4 +338,81 @@ TEST(TableView, GroupedTableTreeMatchesTheExpectedDump)
     general->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
     const std::string dump = f.driver.dump();
     EXPECT_EQ(UITestDriver::compareWithExpectedFile(dump, expectedPath("TableViewGroupedDump.txt")), "");
+}
+
+namespace {
+
+// A settings screen: a switch row and a value row, then a row that opens more.
+class Settings : public TableViewDataSource {
+public:
+    std::shared_ptr<Switch> keep = Switch::create();
+    int64_t numberOfSectionsInTableView(TableView&) override { return 2; }
+    int64_t tableViewNumberOfRowsInSection(TableView&, int64_t s) override { return s == 0 ? 2 : 1; }
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& path) override
+    {
+        const std::string id = path == IndexPath { 0, 1 } ? "value" : "plain";
+        auto cell = table.dequeueReusableCellWithIdentifier(id);
+        if (!cell)
+            cell = TableViewCell::create(id == "value" ? TableViewCellStyle::Value1 : TableViewCellStyle::Default, id);
+        if (path == IndexPath { 0, 0 }) {
+            cell->textLabel()->setText("Keep Originals");
+            cell->setAccessoryView(keep);
+            cell->selectionStyle = TableViewCellSelectionStyle::None;
+        } else if (path == IndexPath { 0, 1 }) {
+            cell->textLabel()->setText("Quality");
+            cell->detailTextLabel()->setText("High");
+        } else {
+            cell->textLabel()->setText("About");
+            cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+        }
+        return cell;
+    }
+};
+
+bool anyPixelDarkerThan(const Snapshot& shot, const Rect& area, double level)
+{
+    for (double y = area.minY(); y < area.maxY(); y += 0.5)
+        for (double x = area.minX(); x < area.maxX(); x += 0.5) {
+            const Color c = shot.colorAt({ x, y });
+            if (c.redComponent() < level && c.greenComponent() < level && c.blueComponent() < level)
+                return true;
+        }
+    return false;
+}
+
+}
+
+TEST(TableView, GroupedSettingsScreenshotShowsItsSwitchAndValueRow)
+{
+    UITestDriver driver(Window::create(Rect(0, 0, 320, 300)));
+    auto table = TableView::create(Rect(0, 0, 320, 300), TableViewStyle::Grouped);
+    auto settings = std::make_shared<Settings>();
+    settings->keep->setOn(true);
+    table->setDataSource(settings);
+    driver.window().addSubview(table);
+    driver.runUntilIdle();
+    auto shotOr = driver.screenshot(2);
+    ASSERT_FALSE(shotOr.isError());
+    const Snapshot& shot = *shotOr.value();
+    const Color groupedGrey = SystemColor::secondarySystemBackground();
+    const Rect keepRow = table->rectForRowAtIndexPath({ 0, 0 });
+    const Rect qualityRow = table->rectForRowAtIndexPath({ 0, 1 });
+    const Rect aboutRow = table->rectForRowAtIndexPath({ 1, 0 });
+    EXPECT_EQ(shot.colorAt({ 160, keepRow.minY() - 5 }), groupedGrey) << "the gap above the first section";
+    EXPECT_EQ(shot.colorAt({ 160, aboutRow.minY() - 5 }), groupedGrey) << "the gap between the sections";
+    EXPECT_EQ(shot.colorAt({ 200, keepRow.midY() }), Color::white()) << "rows are white on the grey";
+    const Rect sw = settings->keep->convertRectToView(settings->keep->bounds(), &driver.window());
+    EXPECT_EQ(sw.maxX(), 320 - 16);
+    const Color track = shot.colorAt({ sw.minX() + 8, sw.midY() });
+    EXPECT_GT(track.greenComponent(), 0.7);
+    EXPECT_LT(track.redComponent(), 0.3) << "an on switch is green: " << track.toString();
+    EXPECT_EQ(shot.colorAt({ sw.maxX() - 15, sw.midY() }), Color::white()) << "its thumb is on the right";
+    // The value sits at the row's right end, in grey text.
+    auto detail = table->cellForRowAtIndexPath({ 0, 1 })->detailTextLabel();
+    const Rect value = detail->convertRectToView(detail->bounds(), &driver.window());
+    EXPECT_NEAR(value.maxX(), 320 - 16, 0.5);
+    EXPECT_TRUE(anyPixelDarkerThan(shot, value, 0.8));
+    EXPECT_FALSE(anyPixelDarkerThan(shot, Rect(150, qualityRow.minY() + 5, 60, qualityRow.height() - 10), 0.95))
+        << "nothing between the title and the value";
+    EXPECT_TRUE(anyPixelDarkerThan(shot, Rect(320 - 16 - 8, aboutRow.minY() + 10, 8, 24), 0.85)) << "the chevron";
 }
