@@ -104,3 +104,30 @@ TEST(DocumentPicker, AFileGoneBeforeItsCopyIsAFailureNeverAPick)
     EXPECT_TRUE(delegate->failure);
     EXPECT_TRUE(delegate->picked.empty());
 }
+
+TEST(DocumentPicker, ADelegateMayPresentThePickerAgainOrDropItWhileTold)
+{
+    struct Reopener : DocumentPickerDelegate {
+        void documentPickerWasCancelled(DocumentPicker& picker) override
+        {
+            if (++cancels == 1)
+                picker.present(nullptr);
+            else
+                held.reset();
+        }
+        int cancels { 0 };
+        std::shared_ptr<DocumentPicker> held;
+    };
+    auto presenter = test::RecordingPresenter::create();
+    auto delegate = std::make_shared<Reopener>();
+    delegate->held = DocumentPicker::create({ "public.data" });
+    std::weak_ptr<DocumentPicker> weakPicker = delegate->held;
+    delegate->held->setPresenter(presenter);
+    delegate->held->setDelegate(delegate);
+    delegate->held->present(nullptr);
+    presenter->choose("Cancel");
+    EXPECT_EQ(presenter->openCount(), 1u) << "presented again from inside the call";
+    presenter->choose("Cancel");
+    EXPECT_EQ(delegate->cancels, 2);
+    EXPECT_TRUE(weakPicker.expired());
+}

@@ -109,3 +109,22 @@ TEST(MailComposer, EveryOtherEndingIsReportedOnceAndWritesOnlyWhatItShould)
     test::setDeviceSettings({ { "mail_can_send", "false" } });
     EXPECT_FALSE(MailComposer::canSendMail());
 }
+
+TEST(MailComposer, TheFinishHandlerMayLetGoOfTheComposer)
+{
+    auto presenter = test::RecordingPresenter::create();
+    auto mail = MailComposer::create();
+    std::weak_ptr<MailComposer> weakMail = mail;
+    mail->setPresenter(presenter);
+    int finished = 0;
+    mail->setFinishHandler([&mail, &finished](MailComposer& composer, MailComposeResult result, std::optional<Error>) {
+        ++finished;
+        EXPECT_EQ(result, MailComposeResult::Cancelled);
+        mail.reset();
+        EXPECT_TRUE(composer.messageText().starts_with("To: ")) << "still alive for the length of the call";
+    });
+    mail->present(nullptr);
+    presenter->choose("Cancel");
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(weakMail.expired());
+}
