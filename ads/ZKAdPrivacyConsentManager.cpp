@@ -1,12 +1,13 @@
 #include "ads/ZKAdPrivacyConsentManager.h"
 
+#include "frame/AppDelegate.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ConsentForm.h"
 #include "platform/services/ConsentInformation.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
 
 #include <mutex>
 
@@ -68,9 +69,17 @@ bool ZKAdPrivacyConsentManager::haveEverObtainedConsentInformation()
 
 std::shared_ptr<tov::ViewController> ZKAdPrivacyConsentManager::topMostController() const
 {
-    auto window = tov::Application::shared().keyWindow();
-    if (!window)
-        return nullptr;
-    // FIXME: follow presented, navigation and tab controllers once the toolkit has them.
-    return window->rootViewController();
+    auto current = AppDelegate::windowRootViewController();
+    while (current) {
+        if (auto presented = current->presentedViewController()) {
+            current = presented;
+        } else if (auto navigation = std::dynamic_pointer_cast<tov::NavigationController>(current); navigation && navigation->topViewController()) {
+            current = navigation->topViewController();
+        } else if (auto tabs = std::dynamic_pointer_cast<tov::TabBarController>(current); tabs && tabs->selectedViewController()) {
+            current = tabs->selectedViewController();
+        } else {
+            break;
+        }
+    }
+    return current;
 }

@@ -2,11 +2,16 @@
 
 #include "ads/ZKAdsStrategyContext.h"
 #include "ads/ZKAdsStrategyController.h"
+#include "frame/AppDelegate.h"
 #include "frame/ZKSettingsConfig.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Toast.h"
+#include "platform/ui/TransitionCoordinator.h"
 #include "platform/ui/View.h"
 
 std::shared_ptr<ZKBaseViewController> ZKBaseViewController::create()
@@ -220,6 +225,11 @@ void ZKBaseViewController::bannerSizeWillChangeTo(tov::Size size)
 {
     if (!isViewLoaded() || size == view()->frame().size)
         return;
+    rebuildBannerAfterSizeChange();
+}
+
+void ZKBaseViewController::rebuildBannerAfterSizeChange()
+{
     auto hub = ZKSettingsConfig::shareInstance();
     if (!(hub->shouldUseAnchoredAdaptiveBannerAd || hub->shouldReloadNewBannerViewWhenViewTransition))
         return;
@@ -230,4 +240,39 @@ void ZKBaseViewController::bannerSizeWillChangeTo(tov::Size size)
 bool ZKBaseViewController::isRootViewShowingOnScreen() const
 {
     return isViewLoaded() && const_cast<ZKBaseViewController*>(this)->view()->window() != nullptr;
+}
+
+void ZKBaseViewController::viewWillTransitionToSize(tov::Size size, tov::TransitionCoordinator& coordinator)
+{
+    tov::ViewController::viewWillTransitionToSize(size, coordinator);
+    const bool sameSize = isViewLoaded() && size == view()->frame().size;
+    if (sameSize)
+        return;
+    std::weak_ptr<ZKBaseViewController> weak = self();
+    coordinator.animateAlongsideTransition([weak] {
+        if (auto screen = weak.lock())
+            screen->rebuildBannerAfterSizeChange();
+    });
+}
+
+std::shared_ptr<tov::ViewController> ZKBaseViewController::topMostController() const
+{
+    auto current = AppDelegate::windowRootViewController();
+    while (current) {
+        if (auto presented = current->presentedViewController()) {
+            current = presented;
+        } else if (auto navigation = std::dynamic_pointer_cast<tov::NavigationController>(current); navigation && navigation->topViewController()) {
+            current = navigation->topViewController();
+        } else if (auto tabs = std::dynamic_pointer_cast<tov::TabBarController>(current); tabs && tabs->selectedViewController()) {
+            current = tabs->selectedViewController();
+        } else {
+            break;
+        }
+    }
+    return current;
+}
+
+void ZKBaseViewController::showToastMessageAutoDismissAfter(const std::string& message, double seconds)
+{
+    tov::Toast::show(view(), message, seconds);
 }

@@ -68,8 +68,19 @@ public:
     // Rebuilds the banner after a real size change while on screen (when the hub asks
     // for anchored or reloaded banners); called by the size-transition handling.
     void bannerSizeWillChangeTo(tov::Size size);
+    // The same once the size is known to change.
+    void rebuildBannerAfterSizeChange();
     // True when the view is loaded and inside a window.
     bool isRootViewShowingOnScreen() const;
+    // The base passes the change on, then rebuilds the banner for a real size change.
+    void viewWillTransitionToSize(tov::Size size, tov::TransitionCoordinator& coordinator) override;
+
+    // From the application delegate window's root: a presented screen (whatever it
+    // is), else a navigation controller's top, else a tab bar's selected screen.
+    std::shared_ptr<tov::ViewController> topMostController() const;
+
+    // A text-only HUD on this screen's view, hidden animated after the given seconds.
+    void showToastMessageAutoDismissAfter(const std::string& message, double seconds);
 
 protected:
     ZKBaseViewController() = default;

@@ -255,8 +255,15 @@ void ZKSettingsConfig::onApplicationDidTimeout(const tov::Notification&)
         adsStrategyController()->removeBannerAdViewTemporaryly();
 }
 
+bool ZKSettingsConfig::showSuitableTimeIntervalInterstitialAdInTopMostViewController()
+{
+    return showInterstitialAdAfterTimeLengthInViewController(topMostController());
+}
+
 void ZKSettingsConfig::onStatusBarOrientationChanged(const tov::Notification&)
 {
+    // Read here so that the orientation is current before the strategy reloads for it.
+    currentStatusBarOrientation();
     if (shouldShowBrimvaleAdvertise())
         adsStrategyController()->reLoadFullscreenAds();
 }

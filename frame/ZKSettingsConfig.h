@@ -23,8 +23,11 @@
 #include <vector>
 
 namespace tov {
+class ProgressHUD;
 class Reachability;
 class ViewController;
+class Window;
+class WindowScene;
 }
 
 class ZKAdsStrategyController;
@@ -210,6 +213,42 @@ public:
     void ratingUserDidDeclineToRateApp() override;
     void ratingDidDetectAppUpdate() override;
 
+    // HUDs and alerts (main thread). The tip and waiting HUDs go on the view of the last
+    // controller of the window root's presented chain; alerts are presented by
+    // topMostController. Without a screen to show on nothing appears.
+    // How long a tip HUD stays.
+    static constexpr double kTipDuration = 2.5;
+    // Text-only, black text, hidden animated after 2.5 s and then removed.
+    void showTipViewWithMessage(const std::string& message);
+    // Hides the earlier waiting HUD at once, then shows a spinner with the text.
+    void showWaitingViewWithMessage(const std::string& message);
+    void dismissWaitingView();
+    std::shared_ptr<tov::ProgressHUD> waitingView() const { return m_waitingView.lock(); }
+    void showAlertViewWithMessage(const std::string& message);
+    void showAlertViewWithTitleSessage(const std::string& title, const std::string& message);
+    void showTurnOnWirelessDataSettingsAlertView();
+    void showBrimvaleRateForUserFunctionViewWithMsg(const std::string& message);
+
+    // Top-most screens. From the window root: a navigation controller's top, a tab
+    // bar's selected screen, else a presented screen that is neither an alert nor a
+    // share sheet, until none applies.
+    std::shared_ptr<tov::ViewController> topMostController() const;
+    // False for null, alerts and share sheets.
+    static bool isValidPresentedViewController(const std::shared_ptr<tov::ViewController>& controller);
+    // The window root, or the last valid screen of the chain presented from it.
+    std::shared_ptr<tov::ViewController> topMostFullScreenViewController() const;
+
+    // Window, scene and orientation. The plain forms may be called from any thread:
+    // off the main thread they wait for it synchronously (never while main waits for
+    // the caller).
+    std::shared_ptr<tov::Window> currentWindow() const;
+    std::shared_ptr<tov::Window> unsafe_currentWindow() const;
+    std::shared_ptr<tov::WindowScene> currentWindowScene() const;
+    std::shared_ptr<tov::WindowScene> unsafe_currentWindowScene() const;
+    // The platform's orientation number (3 and 4 are landscape).
+    int64_t currentStatusBarOrientation() const;
+    int64_t unsafe_currentStatusBarOrientation() const;
+
     // Opens the store page of the app with that identifier; nothing for an empty one.
     void openAppStorePageForAppId(const std::string& identifier);
 
@@ -236,6 +275,7 @@ private:
 
     // Main thread only.
     std::shared_ptr<ZKAdsStrategyController> m_adsStrategyController;
+    std::weak_ptr<tov::ProgressHUD> m_waitingView;
     double m_showMoreAdDate { 0 };
     // One-time gates of the start-up chain, for the life of the hub (the process).
     std::atomic<bool> m_reachabilityObserved { false };

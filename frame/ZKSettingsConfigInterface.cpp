@@ -1,7 +1,20 @@
-// The settings hub's rating facade and store links, for code without a screen at
-// hand. Every call is a main-thread call.
+// The settings hub's toolbox for code without a screen at hand: tip and waiting HUDs,
+// alerts, the top-most screens, the window, scene and orientation, the rating facade
+// and store links. Every call is a main-thread call unless its comment says otherwise.
 
 #include "frame/ZKSettingsConfig.h"
+
+#include "frame/AppDelegate.h"
+#include "frame/ZKLocalizeEoesUtil.h"
+#include "frame/ZKObjectDispatch.h"
+#include "platform/ui/AlertAction.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowScene.h"
 
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Log.h"
@@ -22,6 +35,191 @@ std::shared_ptr<tov::RatingComponent> rating()
     return tov::RatingComponent::shared();
 }
 
+std::string localized(const char* text)
+{
+    return ZKLocalizeEoesUtil::localizedStringForKeyWithDefault(text, text);
+}
+
+// The HUDs follow only the window root's presented chain to its end, so they appear
+// over a presented screen but at the level of the root otherwise.
+std::shared_ptr<tov::View> hudHostView()
+{
+    auto controller = AppDelegate::windowRootViewController();
+    if (!controller)
+        return nullptr;
+    while (auto presented = controller->presentedViewController())
+        controller = presented;
+    return controller->view();
+}
+
+// The app frame's HUD text colour.
+const tov::Color kHUDContentColor = tov::Color::black();
+
+}
+
+void ZKSettingsConfig::showTipViewWithMessage(const std::string& message)
+{
+    auto host = hudHostView();
+    if (!host)
+        return;
+    auto hud = tov::ProgressHUD::showHUDAddedTo(host, true);
+    hud->setMode(tov::ProgressHUDMode::Text);
+    hud->detailsLabel()->setText(message);
+    hud->detailsLabel()->setNumberOfLines(0);
+    hud->setContentColor(kHUDContentColor);
+    hud->removeFromSuperViewOnHide = true;
+    hud->hideAnimatedAfterDelay(true, kTipDuration);
+}
+
+void ZKSettingsConfig::showWaitingViewWithMessage(const std::string& message)
+{
+    if (auto previous = m_waitingView.lock()) {
+        previous->removeFromSuperViewOnHide = true;
+        previous->hideAnimated(false);
+    }
+    m_waitingView.reset();
+    auto host = hudHostView();
+    if (!host)
+        return;
+    auto hud = tov::ProgressHUD::showHUDAddedTo(host, true);
+    hud->setMode(tov::ProgressHUDMode::Indeterminate);
+    hud->label()->setText(message);
+    hud->setContentColor(kHUDContentColor);
+    hud->removeFromSuperViewOnHide = true;
+    m_waitingView = hud;
+}
+
+void ZKSettingsConfig::dismissWaitingView()
+{
+    if (auto hud = m_waitingView.lock())
+        hud->hideAnimated(false);
+    m_waitingView.reset();
+}
+
+void ZKSettingsConfig::showAlertViewWithMessage(const std::string& message)
+{
+    showAlertViewWithTitleSessage("", message);
+}
+
+void ZKSettingsConfig::showAlertViewWithTitleSessage(const std::string& title, const std::string& message)
+{
+    auto presenter = topMostController();
+    if (!presenter)
+        return;
+    auto alert = tov::AlertController::create(title, message, tov::AlertControllerStyle::Alert);
+    alert->addAction(tov::AlertAction::create(localized("OK"), tov::AlertActionStyle::Cancel));
+    presenter->presentViewController(alert, true);
+}
+
+void ZKSettingsConfig::showTurnOnWirelessDataSettingsAlertView()
+{
+    auto presenter = topMostController();
+    if (!presenter)
+        return;
+    auto alert = tov::AlertController::create("", localized("Turn on wireless data in settings"), tov::AlertControllerStyle::Alert);
+    alert->addAction(tov::AlertAction::create(localized("Set up"), tov::AlertActionStyle::Default, [](tov::AlertAction&) {
+        // The app's page in the system settings.
+        tov::URLOpener::shared()->openURL("app-settings:", nullptr);
+    }));
+    alert->addAction(tov::AlertAction::create(ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("cancel", "Cancel"),
+        tov::AlertActionStyle::Cancel));
+    presenter->presentViewController(alert, true);
+}
+
+void ZKSettingsConfig::showBrimvaleRateForUserFunctionViewWithMsg(const std::string& message)
+{
+    auto presenter = topMostController();
+    if (!presenter)
+        return;
+    auto alert = tov::AlertController::create("", message, tov::AlertControllerStyle::Alert);
+    std::weak_ptr<ZKSettingsConfig> weak = weak_from_this();
+    alert->addAction(tov::AlertAction::create(localized("Rate Us"), tov::AlertActionStyle::Default, [weak](tov::AlertAction&) {
+        if (auto hub = weak.lock())
+            hub->openBrimvaleRatingsPageInAppStore();
+    }));
+    alert->addAction(tov::AlertAction::create(ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("cancel", "Cancel"),
+        tov::AlertActionStyle::Cancel));
+    presenter->presentViewController(alert, true);
+}
+
+bool ZKSettingsConfig::isValidPresentedViewController(const std::shared_ptr<tov::ViewController>& controller)
+{
+    return controller && !controller->isAlertController() && !controller->isActivityViewController();
+}
+
+std::shared_ptr<tov::ViewController> ZKSettingsConfig::topMostController() const
+{
+    auto current = AppDelegate::windowRootViewController();
+    while (current) {
+        if (auto navigation = std::dynamic_pointer_cast<tov::NavigationController>(current); navigation && navigation->topViewController()) {
+            current = navigation->topViewController();
+        } else if (auto tabs = std::dynamic_pointer_cast<tov::TabBarController>(current); tabs && tabs->selectedViewController()) {
+            current = tabs->selectedViewController();
+        } else if (auto presented = current->presentedViewController(); isValidPresentedViewController(presented)) {
+            current = presented;
+        } else {
+            break;
+        }
+    }
+    return current;
+}
+
+std::shared_ptr<tov::ViewController> ZKSettingsConfig::topMostFullScreenViewController() const
+{
+    auto current = AppDelegate::windowRootViewController();
+    while (current) {
+        auto presented = current->presentedViewController();
+        if (!isValidPresentedViewController(presented))
+            break;
+        current = presented;
+    }
+    return current;
+}
+
+std::shared_ptr<tov::Window> ZKSettingsConfig::currentWindow() const
+{
+    std::shared_ptr<tov::Window> window;
+    ZKObjectDispatch::dispatch_main_sync_safe([&] { window = unsafe_currentWindow(); });
+    return window;
+}
+
+std::shared_ptr<tov::Window> ZKSettingsConfig::unsafe_currentWindow() const
+{
+    if (auto scene = unsafe_currentWindowScene())
+        return scene->keyWindow();
+    auto windows = tov::Application::shared().windows();
+    return windows.empty() ? nullptr : windows.front();
+}
+
+std::shared_ptr<tov::WindowScene> ZKSettingsConfig::currentWindowScene() const
+{
+    std::shared_ptr<tov::WindowScene> scene;
+    ZKObjectDispatch::dispatch_main_sync_safe([&] { scene = unsafe_currentWindowScene(); });
+    return scene;
+}
+
+std::shared_ptr<tov::WindowScene> ZKSettingsConfig::unsafe_currentWindowScene() const
+{
+    const auto& scenes = tov::Application::shared().connectedScenes();
+    for (const auto& scene : scenes) {
+        if (scene->activationState() == tov::SceneActivationState::ForegroundActive)
+            return scene;
+    }
+    return scenes.empty() ? nullptr : scenes.front();
+}
+
+int64_t ZKSettingsConfig::currentStatusBarOrientation() const
+{
+    int64_t orientation = 0;
+    ZKObjectDispatch::dispatch_main_sync_safe([&] { orientation = unsafe_currentStatusBarOrientation(); });
+    return orientation;
+}
+
+int64_t ZKSettingsConfig::unsafe_currentStatusBarOrientation() const
+{
+    if (auto scene = unsafe_currentWindowScene())
+        return static_cast<int64_t>(scene->interfaceOrientation());
+    return static_cast<int64_t>(tov::Application::shared().statusBarOrientation);
 }
 
 void ZKSettingsConfig::initInfoForRate()
