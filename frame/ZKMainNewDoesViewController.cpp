@@ -427,6 +427,18 @@ void ZKMainNewDoesViewController::imagePickerControllerDidFinishPickingVideoSour
     }
 }
 
+tov::VideoRequestOptions ZKMainNewDoesViewController::videoRequestOptionsForAsset(const tov::PhotoAsset& asset)
+{
+    tov::VideoRequestOptions options;
+    // A slow-motion video is asked for in its original version.
+    options.version = (asset.mediaSubtypes & tov::AssetMediaSubtype::VideoHighFrameRate) ? tov::VideoRequestVersion::Original
+                                                                                         : tov::VideoRequestVersion::Current;
+    options.deliveryMode = tov::VideoRequestDeliveryMode::Automatic;
+    // An iCloud video is downloaded.
+    options.networkAccessAllowed = true;
+    return options;
+}
+
 void ZKMainNewDoesViewController::requestPlayableVideo(const std::shared_ptr<const tov::PhotoAsset>& asset)
 {
     if (!asset)

@@ -12,6 +12,7 @@
 #include "frame/ZKBaseViewController.h"
 #include "picker/FenwaImagePickerControllerDelegate.h"
 #include "platform/foundation/Notification.h"
+#include "platform/photos/VideoRequestOptions.h"
 
 #include <cstdint>
 #include <memory>
@@ -65,6 +66,10 @@ public:
     static std::vector<tov::Rect> toolItemFrames(double width, bool tablet, size_t count);
     // The last tile's bottom edge + 20.
     static double contentHeightForToolItemFrames(const std::vector<tov::Rect>& frames);
+
+    // The options of every playable-video request of the flows: current version (the
+    // original one for a high-frame-rate video), automatic delivery, network allowed.
+    static tov::VideoRequestOptions videoRequestOptionsForAsset(const tov::PhotoAsset& asset);
 
     static std::shared_ptr<ZKMainNewDoesViewController> create();
     ~ZKMainNewDoesViewController() override;
