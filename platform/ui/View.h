@@ -195,8 +195,12 @@ public:
 
     // Text input: the window sends typed text to its first responder.
     virtual bool canBecomeFirstResponder() const { return false; }
-    bool becomeFirstResponder();
-    bool resignFirstResponder();
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
+    // Called by the window after this view became or stopped being its first
+    // responder (the window already names the new one).
+    virtual void didBecomeFirstResponder() { }
+    virtual void didResignFirstResponder() { }
     bool isFirstResponder() const;
     virtual void insertText(const std::string&) { }
     virtual void deleteBackward() { }
