@@ -4,8 +4,11 @@
 #include "frame/ZKSettingsConfig.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowScene.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -190,4 +193,29 @@ TEST_F(BaseScreenTest, TheStartThresholdNeverReachesAFullScreenAd)
     EXPECT_TRUE(screen->shouldShowFullScreenAd());
     hub->adsEnabled = false;
     EXPECT_FALSE(screen->shouldShowFullScreenAd());
+}
+
+TEST_F(BaseScreenTest, TurningTheDeviceRebuildsTheBannerAlongsideTheTransition)
+{
+    strategy->banner = tov::View::create({ 0, 0, 320, 50 });
+    show();
+    auto scene = driver.window().windowScene();
+    ASSERT_TRUE(scene);
+    scene->setInterfaceOrientation(tov::InterfaceOrientation::LandscapeLeft, false);
+    driver.advance(1);
+    EXPECT_EQ(strategy->count("reFetchBanner"), 1u);
+    EXPECT_EQ(screen->view()->frame().size, (tov::Size { 844, 390 }));
+}
+
+TEST_F(BaseScreenTest, AToastShowsOnTheScreenAndGoesAwayAfterItsTime)
+{
+    show();
+    screen->showToastMessageAutoDismissAfter("Saved to Photos", 1.0);
+    auto toast = tov::ProgressHUD::HUDForView(*screen->view());
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->detailsLabel()->text(), "Saved to Photos");
+    driver.advance(0.9);
+    EXPECT_TRUE(toast->superview());
+    driver.advance(0.5);
+    EXPECT_FALSE(toast->superview());
 }
