@@ -11,6 +11,6 @@ std::shared_ptr<ZKFileLibraryEoesViewController> ZKFileLibraryEoesViewController
 void ZKFileLibraryEoesViewController::viewDidLoad()
 {
     ZKBaseViewController::viewDidLoad();
-    title = ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("My Creation", "My Creation");
+    setTitle(ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("My Creation", "My Creation"));
     view()->setBackgroundColor(tov::SystemColor::systemBackground());
 }

@@ -11,6 +11,6 @@ std::shared_ptr<ZKSettingsEorsViewController> ZKSettingsEorsViewController::crea
 void ZKSettingsEorsViewController::viewDidLoad()
 {
     ZKBaseViewController::viewDidLoad();
-    title = ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("More", "More");
+    setTitle(ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("More", "More"));
     view()->setBackgroundColor(tov::SystemColor::systemBackground());
 }

@@ -11,6 +11,6 @@ std::shared_ptr<ZKBatchCompressImageViewController> ZKBatchCompressImageViewCont
 void ZKBatchCompressImageViewController::viewDidLoad()
 {
     ZKBaseViewController::viewDidLoad();
-    title = ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("Batch Image Compression", "Batch Image Compression");
+    setTitle(ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("Batch Image Compression", "Batch Image Compression"));
     view()->setBackgroundColor(tov::SystemColor::systemBackground());
 }

@@ -11,6 +11,6 @@ std::shared_ptr<ZKCompressVideoEmslViewController> ZKCompressVideoEmslViewContro
 void ZKCompressVideoEmslViewController::viewDidLoad()
 {
     tov::ViewController::viewDidLoad();
-    title = ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("Tovanique", "Tovanique");
+    setTitle(ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("Tovanique", "Tovanique"));
     view()->setBackgroundColor(tov::SystemColor::systemBackground());
 }

@@ -11,6 +11,6 @@ std::shared_ptr<ZKSingleCompressImageViewController> ZKSingleCompressImageViewCo
 void ZKSingleCompressImageViewController::viewDidLoad()
 {
     ZKBaseViewController::viewDidLoad();
-    title = ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("Compress Image", "Compress Image");
+    setTitle(ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("Compress Image", "Compress Image"));
     view()->setBackgroundColor(tov::SystemColor::systemBackground());
 }

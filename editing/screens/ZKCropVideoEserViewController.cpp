@@ -11,6 +11,6 @@ std::shared_ptr<ZKCropVideoEserViewController> ZKCropVideoEserViewController::cr
 void ZKCropVideoEserViewController::viewDidLoad()
 {
     ZKBaseViewController::viewDidLoad();
-    title = ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("Crop Video", "Crop Video");
+    setTitle(ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("Crop Video", "Crop Video"));
     view()->setBackgroundColor(tov::SystemColor::systemBackground());
 }

@@ -11,6 +11,6 @@ std::shared_ptr<ZKOSSplitVideoViewController> ZKOSSplitVideoViewController::crea
 void ZKOSSplitVideoViewController::viewDidLoad()
 {
     ZKBaseViewController::viewDidLoad();
-    title = ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("Split Video", "Split Video");
+    setTitle(ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("Split Video", "Split Video"));
     view()->setBackgroundColor(tov::SystemColor::systemBackground());
 }

@@ -11,6 +11,6 @@ std::shared_ptr<ZKSpeedVideoViewController> ZKSpeedVideoViewController::create()
 void ZKSpeedVideoViewController::viewDidLoad()
 {
     ZKBaseViewController::viewDidLoad();
-    title = ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("Video Speed", "Video Speed");
+    setTitle(ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("Video Speed", "Video Speed"));
     view()->setBackgroundColor(tov::SystemColor::systemBackground());
 }

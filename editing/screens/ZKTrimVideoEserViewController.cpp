@@ -11,6 +11,6 @@ std::shared_ptr<ZKTrimVideoEserViewController> ZKTrimVideoEserViewController::cr
 void ZKTrimVideoEserViewController::viewDidLoad()
 {
     ZKBaseViewController::viewDidLoad();
-    title = ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("Trim video", "Trim video");
+    setTitle(ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("Trim video", "Trim video"));
     view()->setBackgroundColor(tov::SystemColor::systemBackground());
 }
