@@ -9,16 +9,41 @@
 // the delegate weakly. The picker's own calls (finished picking, cancelled...) are
 // added beside these by the picker controller.
 
+#include "platform/graphics/Image.h"
 #include "platform/photos/AssetCollection.h"
 #include "platform/photos/FetchResult.h"
 #include "platform/photos/PhotoAsset.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+class ZKOSFenwaImagePickerIccpController;
 
 class FenwaImagePickerControllerDelegate {
 public:
     virtual ~FenwaImagePickerControllerDelegate() = default;
+
+    // The user picked photos: their preview images and library assets, in the same
+    // order, and whether "Full image" was on. Called on the main thread.
+    virtual void imagePickerControllerDidFinishPickingPhotosSourceAssetsIsSelectOriginalPhoto(
+        ZKOSFenwaImagePickerIccpController& picker, const std::vector<std::shared_ptr<tov::Image>>& photos,
+        const std::vector<std::shared_ptr<const tov::PhotoAsset>>& assets, bool isSelectOriginalPhoto)
+    {
+        (void)picker;
+        (void)photos;
+        (void)assets;
+        (void)isSelectOriginalPhoto;
+    }
+    // The user picked one video: its cover image and its library asset. Main thread.
+    virtual void imagePickerControllerDidFinishPickingVideoSourceAssets(ZKOSFenwaImagePickerIccpController& picker,
+        const std::shared_ptr<tov::Image>& coverImage, const std::shared_ptr<const tov::PhotoAsset>& asset)
+    {
+        (void)picker;
+        (void)coverImage;
+        (void)asset;
+    }
 
     // Whether an album may be listed, by its title and its (filtered) assets.
     virtual std::optional<bool> isAlbumCanSelectResult(const std::string& albumName,

@@ -2,6 +2,9 @@
 
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/WindowScene.h"
+
+#include <algorithm>
 
 namespace tov {
 
@@ -16,6 +19,7 @@ void Application::launch()
     if (m_state != ApplicationState::NotRunning)
         return;
     m_state = ApplicationState::Inactive;
+    updateSceneStates();
     if (auto d = delegate())
         d->applicationDidFinishLaunching();
 }
@@ -27,6 +31,7 @@ void Application::becomeActive()
     if (m_state != ApplicationState::Inactive)
         return;
     m_state = ApplicationState::Active;
+    updateSceneStates();
     if (auto d = delegate())
         d->applicationDidBecomeActive();
 }
@@ -36,6 +41,7 @@ void Application::resignActive()
     if (m_state != ApplicationState::Active)
         return;
     m_state = ApplicationState::Inactive;
+    updateSceneStates();
     if (auto d = delegate())
         d->applicationWillResignActive();
 }
@@ -46,6 +52,7 @@ void Application::enterBackground()
     if (m_state != ApplicationState::Inactive)
         return;
     m_state = ApplicationState::Background;
+    updateSceneStates();
     if (auto d = delegate())
         d->applicationDidEnterBackground();
 }
@@ -55,6 +62,7 @@ void Application::enterForeground()
     if (m_state != ApplicationState::Background)
         return;
     m_state = ApplicationState::Inactive;
+    updateSceneStates();
     if (auto d = delegate())
         d->applicationWillEnterForeground();
 }
@@ -64,8 +72,70 @@ void Application::terminate()
     if (m_state == ApplicationState::NotRunning)
         return;
     m_state = ApplicationState::NotRunning;
+    updateSceneStates();
     if (auto d = delegate())
         d->applicationWillTerminate();
+}
+
+void Application::setKeyWindow(std::shared_ptr<Window> window)
+{
+    m_keyWindow = std::move(window);
+    if (m_keyWindow)
+        addWindow(m_keyWindow);
+}
+
+std::vector<std::shared_ptr<Window>> Application::windows() const
+{
+    std::vector<std::shared_ptr<Window>> result;
+    for (const auto& weak : m_windows) {
+        if (auto window = weak.lock())
+            result.push_back(window);
+    }
+    return result;
+}
+
+void Application::addWindow(const std::shared_ptr<Window>& window)
+{
+    std::erase_if(m_windows, [](const std::weak_ptr<Window>& weak) { return weak.expired(); });
+    for (const auto& weak : m_windows) {
+        if (weak.lock() == window)
+            return;
+    }
+    m_windows.push_back(window);
+}
+
+static SceneActivationState sceneStateFor(ApplicationState state)
+{
+    switch (state) {
+    case ApplicationState::NotRunning:
+        return SceneActivationState::Unattached;
+    case ApplicationState::Inactive:
+        return SceneActivationState::ForegroundInactive;
+    case ApplicationState::Active:
+        return SceneActivationState::ForegroundActive;
+    case ApplicationState::Background:
+        return SceneActivationState::Background;
+    }
+    return SceneActivationState::Unattached;
+}
+
+void Application::connectScene(const std::shared_ptr<WindowScene>& scene)
+{
+    if (std::find(m_scenes.begin(), m_scenes.end(), scene) != m_scenes.end())
+        return;
+    scene->setActivationState(sceneStateFor(m_state));
+    m_scenes.push_back(scene);
+}
+
+void Application::disconnectScene(const WindowScene* scene)
+{
+    std::erase_if(m_scenes, [scene](const std::shared_ptr<WindowScene>& s) { return s.get() == scene; });
+}
+
+void Application::updateSceneStates()
+{
+    for (const auto& scene : m_scenes)
+        scene->setActivationState(sceneStateFor(m_state));
 }
 
 double Application::statusBarHeight() const
@@ -77,7 +147,10 @@ void Application::reset()
 {
     m_delegate.reset();
     m_keyWindow.reset();
+    m_windows.clear();
+    m_scenes.clear();
     m_state = ApplicationState::NotRunning;
+    updateSceneStates();
     idleTimerDisabled = false;
     statusBarOrientation = InterfaceOrientation::Portrait;
 }

@@ -10,10 +10,12 @@
 #include "platform/ui/ApplicationDelegate.h"
 
 #include <memory>
+#include <vector>
 
 namespace tov {
 
 class Window;
+class WindowScene;
 
 enum class ApplicationState { NotRunning,
     Inactive,
@@ -34,7 +36,17 @@ public:
     std::shared_ptr<ApplicationDelegate> delegate() const { return m_delegate.lock(); }
 
     std::shared_ptr<Window> keyWindow() const { return m_keyWindow; }
-    void setKeyWindow(std::shared_ptr<Window> window) { m_keyWindow = std::move(window); }
+    void setKeyWindow(std::shared_ptr<Window> window);
+
+    // The application's live windows in the order they were shown (a window joins
+    // when it is made key or given a scene); held weakly.
+    std::vector<std::shared_ptr<Window>> windows() const;
+    void addWindow(const std::shared_ptr<Window>& window);
+    // Connected scenes, held by the application. A new scene takes the state that
+    // matches the application's; life-cycle events move every connected scene.
+    const std::vector<std::shared_ptr<WindowScene>>& connectedScenes() const { return m_scenes; }
+    void connectScene(const std::shared_ptr<WindowScene>& scene);
+    void disconnectScene(const WindowScene* scene);
 
     ApplicationState state() const { return m_state; }
     // Life-cycle events, as hosts report them.
@@ -54,9 +66,12 @@ public:
 
 private:
     Application() = default;
+    void updateSceneStates();
 
     std::weak_ptr<ApplicationDelegate> m_delegate;
     std::shared_ptr<Window> m_keyWindow;
+    std::vector<std::weak_ptr<Window>> m_windows;
+    std::vector<std::shared_ptr<WindowScene>> m_scenes;
     ApplicationState m_state { ApplicationState::NotRunning };
 };
 

@@ -82,39 +82,37 @@ void GestureArbiter::sendEvent(const Event& event)
     }
 
     // Then the views, for touches no recogniser took over.
+    flushDelayedTouches();
     for (TouchPhase phase : phases) {
         std::vector<std::pair<std::shared_ptr<View>, TouchSet>> byView;
         for (const auto& touch : event.allTouches()) {
             auto view = touch->view();
             if (touch->phase() != phase || touch->m_cancelledForView || !view)
                 continue;
+            if (phase == TouchPhase::Began && shouldDelay(*touch)) {
+                m_delayedTouches.push_back(touch);
+                continue;
+            }
+            if (isDelayed(*touch)) {
+                if (phase != TouchPhase::Ended)
+                    continue;
+                // The finger lifted while its touchesBegan was held: the view gets both now.
+                m_delayedTouches.erase(std::find(m_delayedTouches.begin(), m_delayedTouches.end(), touch));
+                deliverToView(TouchPhase::Began, view, { touch }, event);
+            }
             auto it = std::find_if(byView.begin(), byView.end(), [&](auto& e) { return e.first == view; });
             if (it == byView.end())
                 byView.push_back({ view, { touch } });
             else
                 it->second.push_back(touch);
         }
-        for (auto& [view, touches] : byView) {
-            switch (phase) {
-            case TouchPhase::Began:
-                view->touchesBegan(touches, event);
-                break;
-            case TouchPhase::Moved:
-                view->touchesMoved(touches, event);
-                break;
-            case TouchPhase::Ended:
-                view->touchesEnded(touches, event);
-                break;
-            default:
-                view->touchesCancelled(touches, event);
-                break;
-            }
-        }
+        for (auto& [view, touches] : byView)
+            deliverToView(phase, view, touches, event);
     }
 
-    m_activeTouches.erase(std::remove_if(m_activeTouches.begin(), m_activeTouches.end(),
-                              [](auto& t) { return t->phase() == TouchPhase::Ended || t->phase() == TouchPhase::Cancelled; }),
-        m_activeTouches.end());
+    const auto finished = [](auto& t) { return t->phase() == TouchPhase::Ended || t->phase() == TouchPhase::Cancelled; };
+    m_activeTouches.erase(std::remove_if(m_activeTouches.begin(), m_activeTouches.end(), finished), m_activeTouches.end());
+    m_delayedTouches.erase(std::remove_if(m_delayedTouches.begin(), m_delayedTouches.end(), finished), m_delayedTouches.end());
     m_currentEvent = outer;
     --m_depth;
     resetIfFinished();
@@ -150,17 +148,24 @@ void GestureArbiter::recognizerChangedState(GestureRecognizer& recognizer, Gestu
             cancelTouchesOf(recognizer);
     }
     resolveWaiting();
-    if (m_depth == 0)
+    if (m_depth == 0) {
+        flushDelayedTouches();
         resetIfFinished();
+    }
 }
 
 void GestureArbiter::cancelTouchesOf(GestureRecognizer& recognizer)
 {
     std::vector<std::pair<std::shared_ptr<View>, TouchSet>> byView;
     for (const auto& touch : m_activeTouches) {
-        if (touch->m_cancelledForView || !recognizer.isTracking(touch.get()))
+        if (touch->m_cancelledForView || !recognizer.isTracking(touch.get()) || !recognizer.shouldCancelTouchInView(*touch))
             continue;
         touch->m_cancelledForView = true;
+        if (isDelayed(*touch)) {
+            // Its view never heard of it, so it hears nothing.
+            m_delayedTouches.erase(std::find(m_delayedTouches.begin(), m_delayedTouches.end(), touch));
+            continue;
+        }
         if (auto view = touch->view())
             byView.push_back({ view, { touch } });
     }
@@ -169,6 +174,52 @@ void GestureArbiter::cancelTouchesOf(GestureRecognizer& recognizer)
     const Event cancelEvent = m_currentEvent ? *m_currentEvent : Event(RunLoop::main().now(), m_activeTouches);
     for (auto& [view, touches] : byView)
         view->touchesCancelled(touches, cancelEvent);
+}
+
+void GestureArbiter::deliverToView(TouchPhase phase, const std::shared_ptr<View>& view, const TouchSet& touches,
+    const Event& event)
+{
+    switch (phase) {
+    case TouchPhase::Began:
+        view->touchesBegan(touches, event);
+        break;
+    case TouchPhase::Moved:
+        view->touchesMoved(touches, event);
+        break;
+    case TouchPhase::Ended:
+        view->touchesEnded(touches, event);
+        break;
+    default:
+        view->touchesCancelled(touches, event);
+        break;
+    }
+}
+
+bool GestureArbiter::shouldDelay(const Touch& touch) const
+{
+    return std::any_of(touch.m_recognizers.begin(), touch.m_recognizers.end(), [](auto& weak) {
+        auto r = weak.lock();
+        return r && r->delaysTouchesBegan && r->isEnabled() && r->state() == GestureState::Possible;
+    });
+}
+
+bool GestureArbiter::isDelayed(const Touch& touch) const
+{
+    return std::any_of(m_delayedTouches.begin(), m_delayedTouches.end(), [&](auto& t) { return t.get() == &touch; });
+}
+
+void GestureArbiter::flushDelayedTouches()
+{
+    for (const auto& touch : std::vector<std::shared_ptr<Touch>>(m_delayedTouches)) {
+        if (!isDelayed(*touch) || shouldDelay(*touch))
+            continue;
+        m_delayedTouches.erase(std::find(m_delayedTouches.begin(), m_delayedTouches.end(), touch));
+        auto view = touch->view();
+        if (touch->m_cancelledForView || !view || touch->phase() == TouchPhase::Cancelled)
+            continue;
+        const Event event = m_currentEvent ? *m_currentEvent : Event(RunLoop::main().now(), m_activeTouches);
+        deliverToView(TouchPhase::Began, view, { touch }, event);
+    }
 }
 
 void GestureArbiter::resolveWaiting()

@@ -5,7 +5,8 @@
 // (deepest first), then to the views' touch handlers. When a recogniser succeeds,
 // the others that are not allowed to run with it fail, waiting recognisers whose
 // requirements failed go ahead, and the touches' views get touchesCancelled (when
-// the recogniser cancels touches). Once every touch has lifted and every engaged
+// the recogniser cancels touches). A recogniser that delays touches began holds the
+// views' touchesBegan back while it may still recognise. Once every touch has lifted and every engaged
 // recogniser has finished, they are all reset for the next gesture.
 // Owned by its window; main thread only.
 
@@ -42,10 +43,18 @@ private:
     void cancelTouchesOf(GestureRecognizer& recognizer);
     void resolveWaiting();
     void resetIfFinished();
+    bool shouldDelay(const Touch& touch) const;
+    bool isDelayed(const Touch& touch) const;
+    // Hands touchesBegan to the views of held touches whose delaying recognisers
+    // have all stopped being possible.
+    void flushDelayedTouches();
+    void deliverToView(TouchPhase phase, const std::shared_ptr<View>& view, const TouchSet& touches, const Event& event);
 
     Window& m_window;
     std::vector<std::shared_ptr<GestureRecognizer>> m_engaged;
     std::vector<std::shared_ptr<Touch>> m_activeTouches;
+    // Touches whose touchesBegan a recogniser with delaysTouchesBegan holds back.
+    std::vector<std::shared_ptr<Touch>> m_delayedTouches;
     const Event* m_currentEvent { nullptr };
     int m_depth { 0 };
 };

@@ -124,6 +124,10 @@ void GestureRecognizer::setState(GestureState state)
         applyState(state);
         return;
     }
+    if (m_view && !m_view->gestureRecognizerShouldBegin(*this)) {
+        applyState(GestureState::Failed);
+        return;
+    }
     if (auto d = delegate(); d && !d->gestureRecognizerShouldBegin(*this)) {
         applyState(GestureState::Failed);
         return;

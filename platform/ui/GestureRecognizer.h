@@ -55,6 +55,12 @@ public:
     void setEnabled(bool enabled);
     // When it recognises, the touches' view gets touchesCancelled and no more phases.
     bool cancelsTouchesInView { true };
+    // While it may still recognise, the touches' views do not get touchesBegan; they
+    // get it late when it fails, and never when it recognises and cancels touches.
+    bool delaysTouchesBegan { false };
+    // Asked for each touch when it recognises (with cancelsTouchesInView): whether
+    // that touch's view is cancelled. A scroll view keeps its own touches.
+    virtual bool shouldCancelTouchInView(const Touch&) const { return true; }
 
     uint64_t addAction(Action action);
     // Calls target->method while the target lives.

@@ -4,6 +4,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tov {
@@ -69,12 +70,25 @@ void PanGestureRecognizer::sample(double time)
         m_samples.pop_front();
 }
 
+void PanGestureRecognizer::followCentroidJump(Point from, Point to, double time)
+{
+    // A finger that comes or goes moves the fingers' centre at once; the pan goes
+    // on from there without a jump in translation or velocity.
+    m_startInWindow.x += to.x - from.x;
+    m_startInWindow.y += to.y - from.y;
+    m_samples.clear();
+    m_samples.push_back({ time, to });
+}
+
 void PanGestureRecognizer::touchesBegan(const TouchSet&, const Event& event)
 {
     if (!m_started) {
         m_started = true;
         m_startInWindow = locationInView(nullptr);
+    } else {
+        followCentroidJump(m_lastCentroid, locationInView(nullptr), event.timestamp());
     }
+    m_lastCentroid = locationInView(nullptr);
     if (static_cast<int>(numberOfTouches()) > maximumNumberOfTouches && state() == GestureState::Possible)
         return failGesture();
     sample(event.timestamp());
@@ -83,6 +97,7 @@ void PanGestureRecognizer::touchesBegan(const TouchSet&, const Event& event)
 void PanGestureRecognizer::touchesMoved(const TouchSet&, const Event& event)
 {
     sample(event.timestamp());
+    m_lastCentroid = locationInView(nullptr);
     if (state() == GestureState::Possible) {
         const Point t = translationInView(nullptr);
         const int count = static_cast<int>(numberOfTouches());
@@ -98,6 +113,18 @@ void PanGestureRecognizer::touchesEnded(const TouchSet& touches, const Event& ev
 {
     sample(event.timestamp());
     const int remaining = static_cast<int>(numberOfTouches()) - static_cast<int>(touches.size());
+    if (remaining > 0) {
+        Point sum;
+        for (const auto& t : trackedTouches()) {
+            if (std::find(touches.begin(), touches.end(), t) != touches.end())
+                continue;
+            sum.x += t->locationInWindow().x;
+            sum.y += t->locationInWindow().y;
+        }
+        const Point rest { sum.x / remaining, sum.y / remaining };
+        followCentroidJump(locationInView(nullptr), rest, event.timestamp());
+        m_lastCentroid = rest;
+    }
     if (remaining >= minimumNumberOfTouches && remaining > 0)
         return;
     if (state() == GestureState::Began || state() == GestureState::Changed)

@@ -35,8 +35,11 @@ protected:
 private:
     Point windowPointInView(Point windowPoint, const View* view) const;
     void sample(double time);
+    void followCentroidJump(Point from, Point to, double time);
 
     Point m_startInWindow;
+    // The fingers' centre after the last event, in window coordinates.
+    Point m_lastCentroid;
     bool m_started { false };
     struct Sample {
         double time;

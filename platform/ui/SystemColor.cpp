@@ -55,4 +55,9 @@ Color SystemColor::systemBlue(std::optional<UserInterfaceStyle> s)
     return dark(s) ? rgb255(10, 132, 255) : rgb255(0, 122, 255);
 }
 
+Color SystemColor::systemRed(std::optional<UserInterfaceStyle> s)
+{
+    return dark(s) ? rgb255(255, 69, 58) : rgb255(255, 59, 48);
+}
+
 } // namespace tov

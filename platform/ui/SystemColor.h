@@ -2,7 +2,7 @@
 
 // The platform's semantic colours, each with a light and a dark variant: label,
 // secondary label, system background, secondary and tertiary background, separator,
-// grey, light grey, clear, and the system tint. Without a style argument they follow
+// grey, light grey, clear, the system tint and the system red. Without a style argument they follow
 // the main screen's current style. Stateless.
 
 #include "platform/graphics/Color.h"
@@ -24,6 +24,7 @@ public:
     static Color lightGray() { return Color::lightGray(); }
     static Color clear() { return Color::clear(); }
     static Color systemBlue(std::optional<UserInterfaceStyle> style = {});
+    static Color systemRed(std::optional<UserInterfaceStyle> style = {});
 };
 
 } // namespace tov

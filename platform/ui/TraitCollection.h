@@ -1,7 +1,9 @@
 #pragma once
 
-// The environment a screen is drawn for: the device idiom (phone or tablet) and the
-// interface style (light or dark). Plain value.
+// The environment a screen is drawn for: the device idiom (phone or tablet), the
+// interface style (light or dark) and the horizontal and vertical size classes
+// (compact or regular; unspecified until a window or a controller resolves them from
+// the idiom and its size). Plain value.
 
 namespace tov {
 
@@ -9,10 +11,15 @@ enum class UserInterfaceIdiom { Phone,
     Pad };
 enum class UserInterfaceStyle { Light,
     Dark };
+enum class UserInterfaceSizeClass { Unspecified,
+    Compact,
+    Regular };
 
 struct TraitCollection {
     UserInterfaceIdiom idiom { UserInterfaceIdiom::Phone };
     UserInterfaceStyle style { UserInterfaceStyle::Light };
+    UserInterfaceSizeClass horizontalSizeClass { UserInterfaceSizeClass::Unspecified };
+    UserInterfaceSizeClass verticalSizeClass { UserInterfaceSizeClass::Unspecified };
 
     bool operator==(const TraitCollection&) const = default;
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/LayoutGuide.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -250,6 +251,14 @@ void View::moveLayerToMatchOrder(View* view)
         m_layer->addSublayer(view->m_layer);
 }
 
+void View::linkSubviewsAddedInConstructor()
+{
+    for (const auto& sub : m_subviews) {
+        if (sub->m_superview.expired())
+            sub->m_superview = weak_from_this();
+    }
+}
+
 void View::removeFromSuperview()
 {
     auto parent = superview();
@@ -318,7 +327,12 @@ void View::layoutIfNeeded()
 {
     if (m_needsLayout) {
         m_needsLayout = false;
+        std::shared_ptr<ViewController> controller = m_owningController.lock();
+        if (controller)
+            controller->willLayoutView();
         layoutSubviews();
+        if (controller)
+            controller->didLayoutView();
     }
     for (const auto& sub : std::vector<std::shared_ptr<View>>(m_subviews))
         sub->layoutIfNeeded();
@@ -351,15 +365,47 @@ EdgeInsets View::safeAreaInsets() const
     Window* w = window();
     if (!w)
         return {};
-    const Rect safe = w->bounds().inset(w->windowSafeAreaInsets());
-    const Rect local = convertRectFromView(safe, w);
-    const Rect b = bounds();
-    return {
-        std::max(0.0, local.minY() - b.minY()),
-        std::max(0.0, local.minX() - b.minX()),
-        std::max(0.0, b.maxY() - local.maxY()),
-        std::max(0.0, b.maxX() - local.maxX()),
+    // The safe rectangle in window coordinates, narrowed on the way down by every
+    // ancestor (and this view) that adds insets of its own.
+    Rect safe = w->bounds().inset(w->windowSafeAreaInsets());
+    std::vector<const View*> chain;
+    for (const View* v = this; v && v != w; v = v->m_superview.lock().get())
+        chain.push_back(v);
+    auto insetsWithin = [](const Rect& outer, const Rect& inner) {
+        return EdgeInsets {
+            std::max(0.0, inner.minY() - outer.minY()),
+            std::max(0.0, inner.minX() - outer.minX()),
+            std::max(0.0, outer.maxY() - inner.maxY()),
+            std::max(0.0, outer.maxX() - inner.maxX()),
+        };
     };
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const EdgeInsets& extra = (*it)->m_additionalSafeAreaInsets;
+        if (extra == EdgeInsets {})
+            continue;
+        const Rect area = (*it)->convertRectToView((*it)->bounds(), w);
+        EdgeInsets inherited = insetsWithin(area, safe);
+        inherited.top += extra.top;
+        inherited.left += extra.left;
+        inherited.bottom += extra.bottom;
+        inherited.right += extra.right;
+        safe = area.inset(inherited);
+    }
+    const Rect local = convertRectFromView(safe, w);
+    return insetsWithin(bounds(), local);
+}
+
+void View::setAdditionalSafeAreaInsets(EdgeInsets insets)
+{
+    if (insets == m_additionalSafeAreaInsets)
+        return;
+    m_additionalSafeAreaInsets = insets;
+    std::function<void(View&)> mark = [&](View& v) {
+        v.setNeedsLayout();
+        for (const auto& sub : v.subviews())
+            mark(*sub);
+    };
+    mark(*this);
 }
 
 LayoutGuide& View::safeAreaLayoutGuide()

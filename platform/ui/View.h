@@ -30,6 +30,7 @@ class GraphicsContext;
 class LayoutConstraint;
 class LayoutGuide;
 class Touch;
+class ViewController;
 class Window;
 
 // What intrinsicContentSize answers for a dimension the view has no natural size in.
@@ -135,8 +136,13 @@ public:
     // The natural size of the content (kNoIntrinsicMetric where there is none); an
     // anchor-laid-out view with a position but no size constraint takes it.
     virtual Size intrinsicContentSize() const;
-    // The part of the bounds covered by the window's safe-area insets.
+    // The part of the bounds covered by the window's safe-area insets, grown by the
+    // additional insets of this view and its ancestors (each adds to what it inherits).
     EdgeInsets safeAreaInsets() const;
+    // Container controllers set these on their children's views for the bars they
+    // draw over them; the subtree is laid out again when they change.
+    EdgeInsets additionalSafeAreaInsets() const { return m_additionalSafeAreaInsets; }
+    void setAdditionalSafeAreaInsets(EdgeInsets insets);
     // Anchors and constraints (see LayoutConstraint). Layout is always left to right:
     // leading is left and trailing is right, whatever the language.
     LayoutAnchor leftAnchor() { return anchor(LayoutAttribute::Left); }
@@ -183,11 +189,18 @@ public:
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return m_recognizers; }
+    // Asked before one of this view's recognisers begins (before its delegate); false
+    // makes it fail.
+    virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
 
     // Text input: the window sends typed text to its first responder.
     virtual bool canBecomeFirstResponder() const { return false; }
-    bool becomeFirstResponder();
-    bool resignFirstResponder();
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
+    // Called by the window after this view became or stopped being its first
+    // responder (the window already names the new one).
+    virtual void didBecomeFirstResponder() { }
+    virtual void didResignFirstResponder() { }
     bool isFirstResponder() const;
     virtual void insertText(const std::string&) { }
     virtual void deleteBackward() { }
@@ -199,6 +212,10 @@ public:
     using FrameObserver = std::function<void(View&)>;
     uint64_t addFrameObserver(FrameObserver observer);
     void removeFrameObserver(uint64_t id);
+
+    // The controller whose view this is (null for other views). It hears this view's
+    // layout passes (viewWillLayoutSubviews, viewDidLayoutSubviews).
+    std::shared_ptr<ViewController> owningViewController() const { return m_owningController.lock(); }
 
     // The text a user sees in this view (labels, buttons), for the test driver.
     virtual std::string visibleText() const { return {}; }
@@ -214,6 +231,7 @@ protected:
     static std::shared_ptr<T> make(const Rect& frame, Args&&... args)
     {
         std::shared_ptr<T> view(new T(std::forward<Args>(args)...));
+        view->linkSubviewsAddedInConstructor();
         view->setFrame(frame);
         return view;
     }
@@ -224,6 +242,7 @@ protected:
 
 private:
     friend class Window;
+    friend class ViewController;
     void attach(const std::shared_ptr<View>& view, size_t index);
     void detachFromSuperview();
     void moveLayerToMatchOrder(View* view);
@@ -231,6 +250,9 @@ private:
     void propagateDidMoveToWindow();
     void resizeSubviews(Size oldSize);
     void writeDescription(std::string& out, int depth) const;
+    // A constructor has no shared pointer to itself yet, so subviews it adds get
+    // their superview link here, once make() holds the view.
+    void linkSubviewsAddedInConstructor();
 
     std::shared_ptr<Layer> m_layer;
     std::weak_ptr<View> m_superview;
@@ -238,6 +260,8 @@ private:
     std::vector<std::shared_ptr<GestureRecognizer>> m_recognizers;
     std::vector<std::shared_ptr<LayoutConstraint>> m_constraints;
     std::unique_ptr<LayoutGuide> m_safeAreaGuide;
+    EdgeInsets m_additionalSafeAreaInsets;
+    std::weak_ptr<ViewController> m_owningController;
     ContentMode m_contentMode { ContentMode::ScaleToFill };
     std::optional<Color> m_tintColor;
     bool m_needsLayout { true };

@@ -4,7 +4,12 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/LayerRenderer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TransitionCoordinator.h"
+#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WindowScene.h"
+
+#include <map>
 
 namespace tov {
 
@@ -33,24 +38,108 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
 {
     if (m_rootViewController == controller)
         return;
-    if (m_rootViewController && m_rootViewController->isViewLoaded())
-        m_rootViewController->view()->removeFromSuperview();
+    std::shared_ptr<ViewController> old = std::move(m_rootViewController);
     m_rootViewController = std::move(controller);
-    if (!m_rootViewController)
-        return;
-    std::shared_ptr<View> view = m_rootViewController->view();
-    view->setFrame(bounds());
-    view->autoresizingMask = AutoresizingFlexibleWidth | AutoresizingFlexibleHeight;
-    m_rootViewController->viewWillAppear(false);
-    addSubview(view);
-    m_rootViewController->viewDidAppear(false);
+    if (old) {
+        old->beginAppearanceTransition(false, false);
+        if (old->isViewLoaded())
+            old->view()->removeFromSuperview();
+        old->endAppearanceTransition();
+    }
+    if (m_rootViewController) {
+        std::shared_ptr<View> view = m_rootViewController->view();
+        view->setFrame(bounds());
+        view->autoresizingMask = AutoresizingFlexibleWidth | AutoresizingFlexibleHeight;
+        m_rootViewController->beginAppearanceTransition(true, false);
+        insertSubview(view, 0);
+        m_rootViewController->endAppearanceTransition();
+    }
+    if (old)
+        old->removeForGood();
 }
 
 void Window::makeKeyAndVisible()
 {
-    Application::shared().setKeyWindow(std::static_pointer_cast<Window>(shared_from_this()));
+    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    Application::shared().setKeyWindow(self);
+    if (!windowScene()) {
+        auto& app = Application::shared();
+        if (app.connectedScenes().empty())
+            app.connectScene(WindowScene::create());
+        setWindowScene(app.connectedScenes().front());
+    }
     setHidden(false);
     scheduleUpdate();
+}
+
+void Window::setWindowScene(const std::shared_ptr<WindowScene>& scene)
+{
+    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    if (auto old = m_scene.lock())
+        old->removeWindow(this);
+    m_scene = scene;
+    if (scene) {
+        scene->addWindow(self);
+        Application::shared().addWindow(self);
+    }
+}
+
+TraitCollection Window::resolvedTraits(TraitCollection traits, Size size)
+{
+    const bool pad = traits.idiom == UserInterfaceIdiom::Pad;
+    if (traits.horizontalSizeClass == UserInterfaceSizeClass::Unspecified)
+        traits.horizontalSizeClass = pad ? UserInterfaceSizeClass::Regular : UserInterfaceSizeClass::Compact;
+    if (traits.verticalSizeClass == UserInterfaceSizeClass::Unspecified) {
+        traits.verticalSizeClass = (!pad && size.width > size.height) ? UserInterfaceSizeClass::Compact
+                                                                      : UserInterfaceSizeClass::Regular;
+    }
+    return traits;
+}
+
+void Window::changeTraits(const std::function<void()>& change)
+{
+    std::shared_ptr<ViewController> root = m_rootViewController;
+    std::map<ViewController*, TraitCollection> before;
+    if (root)
+        root->forEachInTree([&](ViewController& c) { before[&c] = c.traitCollection(); });
+    change();
+    if (!root)
+        return;
+    root->forEachInTree([&](ViewController& c) {
+        auto it = before.find(&c);
+        if (it != before.end() && it->second != c.traitCollection())
+            c.traitCollectionDidChange(it->second);
+    });
+}
+
+void Window::setFrame(const Rect& frame)
+{
+    if (frame.size != bounds().size && m_rootViewController) {
+        transitionToFrame(frame, 0);
+        return;
+    }
+    View::setFrame(frame);
+}
+
+void Window::transitionToFrame(const Rect& frame, double duration)
+{
+    std::shared_ptr<View> keep = shared_from_this();
+    auto coordinator = TransitionCoordinator::create(duration);
+    if (m_rootViewController && frame.size != bounds().size)
+        m_rootViewController->viewWillTransitionToSize(frame.size, *coordinator);
+    changeTraits([&] {
+        auto apply = [&] {
+            View::setFrame(frame);
+            updateIfNeeded();
+            coordinator->runAnimations();
+        };
+        if (duration > 0)
+            ViewAnimation::animate(duration, apply, [coordinator](bool) { coordinator->complete(); });
+        else
+            apply();
+    });
+    if (duration <= 0)
+        coordinator->complete();
 }
 
 bool Window::isKeyWindow() const
@@ -74,13 +163,20 @@ void Window::setSafeAreaInsets(EdgeInsets insets)
 
 void Window::setTraitCollection(const TraitCollection& traits)
 {
-    m_traits = traits;
+    changeTraits([&] { m_traits = traits; });
     setNeedsDisplay();
 }
 
 void Window::setFirstResponder(const std::shared_ptr<View>& view)
 {
+    std::shared_ptr<View> old = m_firstResponder.lock();
+    if (old == view)
+        return;
     m_firstResponder = view;
+    if (old)
+        old->didResignFirstResponder();
+    if (view && m_firstResponder.lock() == view)
+        view->didBecomeFirstResponder();
 }
 
 void Window::sendEvent(const Event& event)

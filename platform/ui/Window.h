@@ -4,7 +4,10 @@
 // safe-area insets and traits the host gives it, the first responder for typed text,
 // and the gesture arbiter that turns touch events into recogniser and view calls.
 // Layout and redraw requests are gathered into one update per turn of the main loop.
-// Main thread only; the application (or the app delegate) holds the key window.
+// A change of its size (a resize or a turn of its scene) goes to the root controller
+// as a size transition first; a change of traits reaches every controller whose own
+// traits changed. Main thread only; the application (or the app delegate) holds the
+// key window; a window points to its scene weakly.
 
 #include "platform/ui/GestureArbiter.h"
 #include "platform/ui/TraitCollection.h"
@@ -17,6 +20,7 @@ namespace tov {
 
 class Event;
 class ViewController;
+class WindowScene;
 
 class Window : public View {
 public:
@@ -27,16 +31,30 @@ public:
     std::string className() const override { return "Window"; }
 
     const std::shared_ptr<ViewController>& rootViewController() const { return m_rootViewController; }
-    // The controller's view fills the window (and follows its size).
+    // The controller's view fills the window (and follows its size). The controller
+    // appears; a controller it replaces disappears and is removed for good.
     void setRootViewController(std::shared_ptr<ViewController> controller);
-    // Makes this the application's key window and shows it.
+    // Makes this the application's key window and shows it; a window without a scene
+    // joins the application's first connected scene (connected now if there is none).
     void makeKeyAndVisible();
     bool isKeyWindow() const;
+    std::shared_ptr<WindowScene> windowScene() const { return m_scene.lock(); }
+    void setWindowScene(const std::shared_ptr<WindowScene>& scene);
+
+    // A new frame: controllers hear viewWillTransitionToSize first, then the frame
+    // changes (inside an animation block of the duration, with the coordinator's
+    // alongside animations), then the coordinator's completions run.
+    void transitionToFrame(const Rect& frame, double duration);
+    // Without animation, through transitionToFrame when the size changes.
+    void setFrame(const Rect& frame) override;
 
     EdgeInsets windowSafeAreaInsets() const { return m_safeAreaInsets; }
     void setSafeAreaInsets(EdgeInsets insets);
-    const TraitCollection& traitCollection() const { return m_traits; }
+    // The host's traits with unspecified size classes resolved from the idiom and size.
+    TraitCollection traitCollection() const { return resolvedTraits(m_traits, bounds().size); }
     void setTraitCollection(const TraitCollection& traits);
+    // Phones are compact wide and, in landscape, compact high; tablets are regular.
+    static TraitCollection resolvedTraits(TraitCollection traits, Size size);
 
     std::shared_ptr<View> firstResponder() const { return m_firstResponder.lock(); }
     void setFirstResponder(const std::shared_ptr<View>& view);
@@ -56,7 +74,11 @@ protected:
     Window();
 
 private:
+    // Runs the change, then tells every controller whose traits changed.
+    void changeTraits(const std::function<void()>& change);
+
     std::shared_ptr<ViewController> m_rootViewController;
+    std::weak_ptr<WindowScene> m_scene;
     EdgeInsets m_safeAreaInsets;
     TraitCollection m_traits;
     std::weak_ptr<View> m_firstResponder;

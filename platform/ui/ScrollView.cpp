@@ -1,0 +1,793 @@
+#include "platform/ui/ScrollView.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/DisplayLink.h"
+#include "platform/ui/PinchGestureRecognizer.h"
+#include "platform/ui/ScrollViewPanGestureRecognizer.h"
+#include "platform/ui/ScrollViewTouchGestureRecognizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tov {
+
+namespace {
+
+// Programmatic scrolling and zooming take this long.
+constexpr double kAnimationDuration = 0.3;
+// A fling slower than this (points per second) is at rest: what is left of its
+// travel (velocity x tau) is under half a point at the normal rate.
+constexpr double kRestVelocity = 1;
+// A spring is at rest this close to its target, this slow.
+constexpr double kSpringRestDistance = 0.5;
+constexpr double kSpringRestVelocity = 10;
+// A paging drag released faster than this moves on a page; slower, the nearest page wins.
+constexpr double kPagingFlickVelocity = 300;
+// The directional lock holds an axis when the other moved less than half as much.
+constexpr double kDirectionalLockRatio = 0.5;
+// Scroll indicators: thickness and distance from the edge.
+constexpr double kIndicatorThickness = 3;
+constexpr double kIndicatorInset = 3;
+constexpr double kIndicatorMinimumLength = 36;
+
+std::shared_ptr<Layer> makeIndicator()
+{
+    auto layer = Layer::create();
+    layer->setBackgroundColor(Color::fromWhite(0, 0.35));
+    layer->setCornerRadius(kIndicatorThickness / 2);
+    layer->setHidden(true);
+    layer->setZPosition(1000);
+    return layer;
+}
+
+}
+
+std::shared_ptr<ScrollView> ScrollView::create(const Rect& frame)
+{
+    return make<ScrollView>(frame);
+}
+
+ScrollView::ScrollView()
+{
+    setClipsToBounds(true);
+    multipleTouchEnabled = true;
+    installRecognizers();
+    m_horizontalIndicator = makeIndicator();
+    m_verticalIndicator = makeIndicator();
+    layer()->addSublayer(m_horizontalIndicator);
+    layer()->addSublayer(m_verticalIndicator);
+}
+
+ScrollView::~ScrollView()
+{
+    if (m_link)
+        m_link->invalidate();
+}
+
+void ScrollView::installRecognizers()
+{
+    // The actions reach the scroll view through the recogniser's view link, which
+    // the view clears when it goes away.
+    m_pan = ScrollViewPanGestureRecognizer::create([](GestureRecognizer& r) {
+        if (auto* self = dynamic_cast<ScrollView*>(r.view()))
+            self->handlePan();
+    });
+    m_pinch = PinchGestureRecognizer::create([](GestureRecognizer& r) {
+        if (auto* self = dynamic_cast<ScrollView*>(r.view()))
+            self->handlePinch();
+    });
+    m_touchWatcher = ScrollViewTouchGestureRecognizer::create(
+        [this] { touchDown(); }, [this] { touchUp(); });
+    m_touchWatcher->delaysTouchesBegan = m_delaysContentTouches;
+    addGestureRecognizer(m_touchWatcher);
+    addGestureRecognizer(m_pan);
+    addGestureRecognizer(m_pinch);
+}
+
+PanGestureRecognizer& ScrollView::panGestureRecognizer() const
+{
+    return *m_pan;
+}
+
+PinchGestureRecognizer& ScrollView::pinchGestureRecognizer() const
+{
+    return *m_pinch;
+}
+
+bool ScrollView::gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer& a, GestureRecognizer& b)
+{
+    auto mine = [&](GestureRecognizer& r) { return &r == m_pan.get() || &r == m_pinch.get() || &r == m_touchWatcher.get(); };
+    return mine(a) && mine(b);
+}
+
+void ScrollView::setDelaysContentTouches(bool delays)
+{
+    m_delaysContentTouches = delays;
+    m_touchWatcher->delaysTouchesBegan = delays;
+}
+
+bool ScrollView::touchesShouldCancelInContentView(View* view)
+{
+    return dynamic_cast<Control*>(view) == nullptr;
+}
+
+// Geometry.
+
+void ScrollView::setContentOffset(Point offset)
+{
+    if (offset == contentOffset())
+        return;
+    std::shared_ptr<View> keep = weak_from_this().lock();
+    Rect b = bounds();
+    b.origin = offset;
+    setBounds(b);
+    setNeedsLayout();
+    updateIndicators();
+    contentOffsetDidChange();
+    notifyDidScroll();
+}
+
+void ScrollView::notifyDidScroll()
+{
+    if (auto d = delegate())
+        d->scrollViewDidScroll(*this);
+}
+
+void ScrollView::setContentOffset(Point offset, bool animated)
+{
+    stopMotion();
+    if (!animated) {
+        setContentOffset(offset);
+        return;
+    }
+    Animation a;
+    a.kind = Animation::Kind::Scroll;
+    a.start = RunLoop::main().now();
+    a.duration = kAnimationDuration;
+    a.fromOffset = contentOffset();
+    a.toOffset = offset;
+    m_animation = a;
+    startDisplayLink();
+}
+
+void ScrollView::setContentSize(Size size)
+{
+    if (size == m_contentSize)
+        return;
+    m_contentSize = size;
+    setNeedsLayout();
+    updateIndicators();
+}
+
+void ScrollView::setContentInset(EdgeInsets insets)
+{
+    if (insets == m_contentInset)
+        return;
+    m_contentInset = insets;
+    setNeedsLayout();
+}
+
+EdgeInsets ScrollView::adjustedContentInset() const
+{
+    EdgeInsets insets = m_contentInset;
+    if (contentInsetAdjustmentBehavior == ScrollViewContentInsetAdjustment::Automatic) {
+        const EdgeInsets safe = safeAreaInsets();
+        insets.top += safe.top;
+        insets.bottom += safe.bottom;
+    }
+    return insets;
+}
+
+Point ScrollView::minimumContentOffset() const
+{
+    const EdgeInsets insets = adjustedContentInset();
+    return { -insets.left, -insets.top };
+}
+
+Point ScrollView::maximumContentOffset() const
+{
+    const EdgeInsets insets = adjustedContentInset();
+    const Size size = bounds().size;
+    const Point minimum = minimumContentOffset();
+    return { std::max(minimum.x, m_contentSize.width + insets.right - size.width),
+        std::max(minimum.y, m_contentSize.height + insets.bottom - size.height) };
+}
+
+Point ScrollView::clampedOffset(Point offset) const
+{
+    const Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    return { std::clamp(offset.x, lo.x, hi.x), std::clamp(offset.y, lo.y, hi.y) };
+}
+
+void ScrollView::scrollRectToVisible(const Rect& rect, bool animated)
+{
+    const EdgeInsets insets = adjustedContentInset();
+    const Rect visible = bounds().inset(insets).isNull() ? bounds() : bounds().inset(insets);
+    Point offset = contentOffset();
+    if (rect.maxX() > visible.maxX())
+        offset.x += rect.maxX() - visible.maxX();
+    if (rect.minX() < visible.minX() + (offset.x - contentOffset().x))
+        offset.x = rect.minX() - insets.left;
+    if (rect.maxY() > visible.maxY())
+        offset.y += rect.maxY() - visible.maxY();
+    if (rect.minY() < visible.minY() + (offset.y - contentOffset().y))
+        offset.y = rect.minY() - insets.top;
+    setContentOffset(clampedOffset(offset), animated);
+}
+
+void ScrollView::scrollToTop()
+{
+    if (!scrollsToTop)
+        return;
+    if (auto d = delegate(); d && !d->scrollViewShouldScrollToTop(*this))
+        return;
+    setContentOffset({ contentOffset().x, minimumContentOffset().y }, true);
+    if (auto d = delegate())
+        d->scrollViewDidScrollToTop(*this);
+}
+
+bool ScrollView::canScrollHorizontally() const
+{
+    return maximumContentOffset().x > minimumContentOffset().x || alwaysBounceHorizontal;
+}
+
+bool ScrollView::canScrollVertically() const
+{
+    return maximumContentOffset().y > minimumContentOffset().y || alwaysBounceVertical;
+}
+
+void ScrollView::setScrollEnabled(bool enabled)
+{
+    if (enabled == m_scrollEnabled)
+        return;
+    m_scrollEnabled = enabled;
+    if (!enabled && m_decelerating)
+        stopMotion();
+    // Disabling the pan mid-drag cancels it, which ends the drag (handlePan).
+    m_pan->setEnabled(enabled);
+}
+
+void ScrollView::layoutSubviews()
+{
+    const EdgeInsets adjusted = adjustedContentInset();
+    if (!(adjusted == m_lastAdjustedInset)) {
+        // Content resting at its top stays at its top when the insets change.
+        if (contentOffset().y == -m_lastAdjustedInset.top && !m_dragging && !m_decelerating)
+            setContentOffset({ contentOffset().x, -adjusted.top });
+        m_lastAdjustedInset = adjusted;
+    }
+    View::layoutSubviews();
+    updateIndicators();
+}
+
+void ScrollView::boundsSizeDidChange(Size oldSize)
+{
+    View::boundsSizeDidChange(oldSize);
+    updateIndicators();
+}
+
+std::string ScrollView::debugDetails() const
+{
+    std::string out = View::debugDetails();
+    if (contentOffset() != Point {})
+        out += " offset=" + toString(contentOffset());
+    return out;
+}
+
+// Touches and the drag.
+
+void ScrollView::touchDown()
+{
+    m_tracking = true;
+    // A finger on moving content stops it where it is.
+    if (m_decelerating || (m_animation && m_animation->kind == Animation::Kind::Scroll)) {
+        stopMotion();
+        // Content caught past an edge springs back once the finger lifts.
+    }
+}
+
+void ScrollView::touchUp()
+{
+    m_tracking = false;
+    if (!m_dragging && !m_decelerating && !m_animation && !m_zooming) {
+        const Point offset = contentOffset();
+        if (clampedOffset(offset) != offset && m_scrollEnabled)
+            beginMotion({}, std::nullopt);
+    }
+    updateIndicators();
+}
+
+bool ScrollView::contentTouchesDelivered() const
+{
+    return !m_delaysContentTouches || m_touchWatcher->state() == GestureState::Failed;
+}
+
+bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer)
+{
+    if (&recognizer == m_pinch.get())
+        return zoomingView() && maximumZoomScale > minimumZoomScale;
+    if (&recognizer != m_pan.get())
+        return true;
+    if (!m_scrollEnabled)
+        return false;
+    const Point t = m_pan->translationInView(nullptr);
+    const bool horizontal = std::abs(t.x) > std::abs(t.y);
+    if (horizontal ? !canScrollHorizontally() : !canScrollVertically())
+        return false;
+    if (contentTouchesDelivered()) {
+        for (const auto& touch : m_pan->touches()) {
+            auto view = touch->view();
+            if (!view || view.get() == this)
+                continue;
+            if (!canCancelContentTouches || !touchesShouldCancelInContentView(view.get()))
+                return false;
+        }
+    }
+    return true;
+}
+
+Point ScrollView::rubberBandedOffset(Point wanted) const
+{
+    const Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    const Size size = bounds().size;
+    auto band = [&](double v, double minimum, double maximum, double dimension) {
+        if (v < minimum)
+            return bounces ? minimum + ScrollPhysics::rubberBand(v - minimum, dimension) : minimum;
+        if (v > maximum)
+            return bounces ? maximum + ScrollPhysics::rubberBand(v - maximum, dimension) : maximum;
+        return v;
+    };
+    return { band(wanted.x, lo.x, hi.x, size.width), band(wanted.y, lo.y, hi.y, size.height) };
+}
+
+void ScrollView::handlePan()
+{
+    std::shared_ptr<View> keep = shared_from_this();
+    const GestureState state = m_pan->state();
+    if (state == GestureState::Began) {
+        stopMotion();
+        const Point t = m_pan->translationInView(nullptr);
+        m_lock = Lock::None;
+        if (directionalLockEnabled) {
+            if (std::abs(t.y) < std::abs(t.x) * kDirectionalLockRatio)
+                m_lock = Lock::Horizontal;
+            else if (std::abs(t.x) < std::abs(t.y) * kDirectionalLockRatio)
+                m_lock = Lock::Vertical;
+        }
+        m_dragging = true;
+        m_dragStartOffset = contentOffset();
+        m_dragTouchCount = m_pan->numberOfTouches();
+        m_pan->setTranslation({}, nullptr);
+        if (auto d = delegate())
+            d->scrollViewWillBeginDragging(*this);
+        updateIndicators();
+        return;
+    }
+    if (state == GestureState::Changed) {
+        if (m_pan->numberOfTouches() != m_dragTouchCount) {
+            // A finger came or went: the centre of the fingers jumped, so the drag
+            // starts again from here (undoing the rubber band of an overscrolled axis).
+            const Point now = contentOffset(), lo = minimumContentOffset(), hi = maximumContentOffset();
+            auto unband = [&](double v, double minimum, double maximum, double dimension) {
+                if (v < minimum)
+                    return minimum + ScrollPhysics::rubberBandInverse(v - minimum, dimension);
+                if (v > maximum)
+                    return maximum + ScrollPhysics::rubberBandInverse(v - maximum, dimension);
+                return v;
+            };
+            m_dragStartOffset = { unband(now.x, lo.x, hi.x, bounds().width()), unband(now.y, lo.y, hi.y, bounds().height()) };
+            m_dragTouchCount = m_pan->numberOfTouches();
+            m_pan->setTranslation({}, nullptr);
+        }
+        const Point t = m_pan->translationInView(nullptr);
+        Point wanted { m_dragStartOffset.x - t.x, m_dragStartOffset.y - t.y };
+        if (m_lock == Lock::Vertical || !canScrollHorizontally())
+            wanted.x = m_dragStartOffset.x;
+        if (m_lock == Lock::Horizontal || !canScrollVertically())
+            wanted.y = m_dragStartOffset.y;
+        Point offset = rubberBandedOffset(wanted);
+        if (wanted.x == m_dragStartOffset.x)
+            offset.x = contentOffset().x;
+        if (wanted.y == m_dragStartOffset.y)
+            offset.y = contentOffset().y;
+        setContentOffset(offset);
+        return;
+    }
+    if (!m_dragging)
+        return;
+    if (state == GestureState::Cancelled) {
+        m_dragging = false;
+        if (auto d = delegate())
+            d->scrollViewDidEndDraggingWillDecelerate(*this, false);
+        updateIndicators();
+        return;
+    }
+    if (state != GestureState::Ended)
+        return;
+
+    const Point v = m_pan->velocityInView(nullptr);
+    Point velocity { -v.x, -v.y };
+    if (m_lock == Lock::Vertical || !canScrollHorizontally())
+        velocity.x = 0;
+    if (m_lock == Lock::Horizontal || !canScrollVertically())
+        velocity.y = 0;
+    const Point offset = contentOffset();
+    Point target;
+    if (pagingEnabled) {
+        target = pageTarget(velocity);
+    } else {
+        target = clampedOffset({ ScrollPhysics::restingOffset(offset.x, velocity.x, decelerationRate),
+            ScrollPhysics::restingOffset(offset.y, velocity.y, decelerationRate) });
+    }
+    const Point proposed = target;
+    if (auto d = delegate())
+        d->scrollViewWillEndDraggingWithVelocityTargetContentOffset(*this, velocity, target);
+    std::optional<Point> fixedTarget;
+    if (pagingEnabled || target != proposed)
+        fixedTarget = target;
+    const bool moves = fixedTarget ? *fixedTarget != offset
+                                   : (std::hypot(velocity.x, velocity.y) > kRestVelocity || clampedOffset(offset) != offset);
+    m_dragging = false;
+    if (auto d = delegate())
+        d->scrollViewDidEndDraggingWillDecelerate(*this, moves);
+    if (moves && !m_dragging && !m_decelerating && !m_animation) {
+        m_decelerating = true;
+        if (auto d = delegate())
+            d->scrollViewWillBeginDecelerating(*this);
+        if (m_decelerating)
+            beginMotion(velocity, fixedTarget);
+    }
+    updateIndicators();
+}
+
+Point ScrollView::pageTarget(Point velocity) const
+{
+    const Size page = bounds().size;
+    const Point offset = contentOffset();
+    auto pick = [&](double position, double v, double size) {
+        if (size <= 0)
+            return position;
+        double index;
+        if (v > kPagingFlickVelocity)
+            index = std::floor(position / size) + 1;
+        else if (v < -kPagingFlickVelocity)
+            index = std::ceil(position / size) - 1;
+        else
+            index = std::round(position / size);
+        return index * size;
+    };
+    return clampedOffset({ pick(offset.x, velocity.x, page.width), pick(offset.y, velocity.y, page.height) });
+}
+
+// Motion.
+
+void ScrollView::beginMotion(Point velocity, std::optional<Point> target)
+{
+    const Point offset = contentOffset();
+    const Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    auto setup = [&](AxisMotion& m, double position, double v, double minimum, double maximum, std::optional<double> to) {
+        m.velocity = v;
+        if (to) {
+            m.mode = *to == position && v == 0 ? AxisMotion::Mode::Idle : AxisMotion::Mode::Spring;
+            m.target = *to;
+        } else if (position < minimum || position > maximum) {
+            m.mode = AxisMotion::Mode::Spring;
+            m.target = std::clamp(position, minimum, maximum);
+        } else {
+            m.mode = std::abs(v) > kRestVelocity ? AxisMotion::Mode::Decay : AxisMotion::Mode::Idle;
+        }
+    };
+    setup(m_motionX, offset.x, velocity.x, lo.x, hi.x, target ? std::optional<double>(target->x) : std::nullopt);
+    setup(m_motionY, offset.y, velocity.y, lo.y, hi.y, target ? std::optional<double>(target->y) : std::nullopt);
+    if (!m_decelerating)
+        m_decelerating = true;
+    startDisplayLink();
+}
+
+void ScrollView::startDisplayLink()
+{
+    m_lastTick = RunLoop::main().now();
+    if (!m_link) {
+        std::weak_ptr<View> weak = weak_from_this();
+        m_link = DisplayLink::create([weak](DisplayLink&) {
+            if (auto self = std::static_pointer_cast<ScrollView>(weak.lock()))
+                self->tick();
+        });
+    }
+    m_link->start();
+    m_link->setPaused(false);
+    updateIndicators();
+}
+
+void ScrollView::stopMotion()
+{
+    m_motionX = {};
+    m_motionY = {};
+    m_animation.reset();
+    m_decelerating = false;
+    if (m_link)
+        m_link->setPaused(true);
+}
+
+void ScrollView::stepAxis(AxisMotion& m, double& position, double minimum, double maximum, double dt)
+{
+    const double tau = ScrollPhysics::timeConstant(decelerationRate);
+    switch (m.mode) {
+    case AxisMotion::Mode::Idle:
+        return;
+    case AxisMotion::Mode::Decay:
+        ScrollPhysics::decayStep(position, m.velocity, tau, dt);
+        if (position < minimum || position > maximum) {
+            if (bounces) {
+                m.mode = AxisMotion::Mode::Spring;
+                m.target = std::clamp(position, minimum, maximum);
+            } else {
+                position = std::clamp(position, minimum, maximum);
+                m = {};
+            }
+        } else if (std::abs(m.velocity) < kRestVelocity) {
+            // What is left of the decay, at once: the content rests exactly where
+            // restingOffset says.
+            position = std::clamp(position + m.velocity * tau, minimum, maximum);
+            m = {};
+        }
+        return;
+    case AxisMotion::Mode::Spring:
+        ScrollPhysics::springStep(position, m.velocity, m.target, dt);
+        if (std::abs(position - m.target) < kSpringRestDistance && std::abs(m.velocity) < kSpringRestVelocity) {
+            position = m.target;
+            m = {};
+        }
+        return;
+    }
+}
+
+void ScrollView::tick()
+{
+    std::shared_ptr<View> keep = shared_from_this();
+    const double now = RunLoop::main().now();
+    const double dt = std::max(0.0, now - m_lastTick);
+    m_lastTick = now;
+    if (m_animation) {
+        const Animation a = *m_animation;
+        const double u = a.duration > 0 ? (now - a.start) / a.duration : 1;
+        const double e = ScrollPhysics::easeOut(u);
+        if (a.kind == Animation::Kind::Zoom && zoomingView())
+            applyZoomScale(a.fromScale + (a.toScale - a.fromScale) * e);
+        setContentOffset({ a.fromOffset.x + (a.toOffset.x - a.fromOffset.x) * e,
+            a.fromOffset.y + (a.toOffset.y - a.fromOffset.y) * e });
+        if (a.kind == Animation::Kind::Zoom)
+            if (auto d = delegate())
+                d->scrollViewDidZoom(*this);
+        if (u >= 1 && m_animation && m_animation->start == a.start)
+            finishAnimation();
+        return;
+    }
+    if (!m_decelerating) {
+        if (m_link)
+            m_link->setPaused(true);
+        return;
+    }
+    Point offset = contentOffset();
+    const Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    stepAxis(m_motionX, offset.x, lo.x, hi.x, dt);
+    stepAxis(m_motionY, offset.y, lo.y, hi.y, dt);
+    setContentOffset(offset);
+    if (m_decelerating && m_motionX.mode == AxisMotion::Mode::Idle && m_motionY.mode == AxisMotion::Mode::Idle)
+        finishDeceleration();
+}
+
+void ScrollView::finishDeceleration()
+{
+    m_decelerating = false;
+    if (m_link)
+        m_link->setPaused(true);
+    updateIndicators();
+    if (auto d = delegate())
+        d->scrollViewDidEndDecelerating(*this);
+}
+
+void ScrollView::finishAnimation()
+{
+    const Animation a = *m_animation;
+    m_animation.reset();
+    if (m_link)
+        m_link->setPaused(true);
+    updateIndicators();
+    if (a.kind == Animation::Kind::Zoom) {
+        m_zoomBouncing = false;
+        if (auto view = zoomingView())
+            endZooming(view.get());
+        else
+            m_zooming = false;
+        return;
+    }
+    if (a.notifyEnd)
+        if (auto d = delegate())
+            d->scrollViewDidEndScrollingAnimation(*this);
+}
+
+// Zoom.
+
+std::shared_ptr<View> ScrollView::zoomingView()
+{
+    auto d = delegate();
+    return d ? d->viewForZoomingInScrollView(*this) : nullptr;
+}
+
+void ScrollView::applyZoomScale(double scale)
+{
+    auto view = zoomingView();
+    if (!view)
+        return;
+    m_zoomScale = scale;
+    view->setTransform(Transform2D::makeScale(scale, scale));
+    const Size size = view->bounds().size;
+    view->setCenter({ size.width * scale / 2, size.height * scale / 2 });
+    setContentSize({ size.width * scale, size.height * scale });
+}
+
+void ScrollView::zoomAround(double scale, Point anchorInZoomView, Point anchorOnScreen)
+{
+    auto view = zoomingView();
+    if (!view)
+        return;
+    applyZoomScale(scale);
+    const Point origin = view->frame().origin;
+    setContentOffset(clampedOffset({ origin.x + anchorInZoomView.x * scale - anchorOnScreen.x,
+        origin.y + anchorInZoomView.y * scale - anchorOnScreen.y }));
+    if (auto d = delegate())
+        d->scrollViewDidZoom(*this);
+}
+
+void ScrollView::setZoomScale(double scale, bool animated)
+{
+    auto view = zoomingView();
+    if (!view)
+        return;
+    scale = std::clamp(scale, minimumZoomScale, std::max(minimumZoomScale, maximumZoomScale));
+    const Size size = bounds().size;
+    const Point centre { size.width / 2, size.height / 2 };
+    const Point offset = contentOffset();
+    const Point anchor { (offset.x + centre.x - view->frame().minX()) / m_zoomScale,
+        (offset.y + centre.y - view->frame().minY()) / m_zoomScale };
+    const Rect visible(anchor.x - centre.x / scale, anchor.y - centre.y / scale, size.width / scale, size.height / scale);
+    if (animated) {
+        zoomToRect(visible, true);
+        return;
+    }
+    zoomAround(scale, anchor, centre);
+}
+
+void ScrollView::zoomToRect(const Rect& rect, bool animated)
+{
+    auto view = zoomingView();
+    if (!view || rect.isEmpty())
+        return;
+    const Size size = bounds().size;
+    double scale = std::min(size.width / rect.width(), size.height / rect.height());
+    scale = std::clamp(scale, minimumZoomScale, std::max(minimumZoomScale, maximumZoomScale));
+    // The offset that centres the rectangle at that scale, within the content the
+    // scale gives.
+    const Size viewSize = view->bounds().size;
+    const EdgeInsets insets = adjustedContentInset();
+    const Point wanted { rect.midX() * scale - size.width / 2, rect.midY() * scale - size.height / 2 };
+    const Point hi { std::max(-insets.left, viewSize.width * scale + insets.right - size.width),
+        std::max(-insets.top, viewSize.height * scale + insets.bottom - size.height) };
+    const Point target { std::clamp(wanted.x, -insets.left, hi.x), std::clamp(wanted.y, -insets.top, hi.y) };
+    stopMotion();
+    m_zooming = true;
+    if (auto d = delegate())
+        d->scrollViewWillBeginZoomingWithView(*this, view.get());
+    if (!animated) {
+        applyZoomScale(scale);
+        setContentOffset(target);
+        if (auto d = delegate())
+            d->scrollViewDidZoom(*this);
+        endZooming(view.get());
+        return;
+    }
+    Animation a;
+    a.kind = Animation::Kind::Zoom;
+    a.start = RunLoop::main().now();
+    a.duration = kAnimationDuration;
+    a.fromOffset = contentOffset();
+    a.toOffset = target;
+    a.fromScale = m_zoomScale;
+    a.toScale = scale;
+    m_animation = a;
+    startDisplayLink();
+}
+
+void ScrollView::endZooming(View* view)
+{
+    m_zooming = false;
+    if (auto d = delegate())
+        d->scrollViewDidEndZoomingWithViewAtScale(*this, view, m_zoomScale);
+}
+
+void ScrollView::handlePinch()
+{
+    std::shared_ptr<View> keep = shared_from_this();
+    auto view = zoomingView();
+    if (!view)
+        return;
+    const GestureState state = m_pinch->state();
+    const Point location = m_pinch->locationInView(this);
+    const Point onScreen { location.x - contentOffset().x, location.y - contentOffset().y };
+    if (state == GestureState::Began) {
+        stopMotion();
+        m_zooming = true;
+        m_pinchStartScale = m_zoomScale;
+        m_pinchAnchor = m_pinch->locationInView(view.get());
+        if (auto d = delegate())
+            d->scrollViewWillBeginZoomingWithView(*this, view.get());
+        return;
+    }
+    const double maximum = std::max(minimumZoomScale, maximumZoomScale);
+    if (state == GestureState::Changed) {
+        double scale = m_pinchStartScale * m_pinch->scale();
+        // Past a limit the zoom resists (square root of the excess), or stops.
+        if (scale > maximum)
+            scale = bouncesZoom ? maximum * std::sqrt(scale / maximum) : maximum;
+        else if (scale < minimumZoomScale)
+            scale = bouncesZoom ? minimumZoomScale * std::sqrt(scale / minimumZoomScale) : minimumZoomScale;
+        zoomAround(scale, m_pinchAnchor, onScreen);
+        return;
+    }
+    if (state != GestureState::Ended && state != GestureState::Cancelled)
+        return;
+    const double limited = std::clamp(m_zoomScale, minimumZoomScale, maximum);
+    if (limited == m_zoomScale) {
+        endZooming(view.get());
+        return;
+    }
+    // Back within the limits around the same point, animated.
+    m_zoomBouncing = true;
+    const Size viewSize = view->bounds().size;
+    const Size size = bounds().size;
+    const EdgeInsets insets = adjustedContentInset();
+    const Point wanted { m_pinchAnchor.x * limited - onScreen.x, m_pinchAnchor.y * limited - onScreen.y };
+    const Point hi { std::max(-insets.left, viewSize.width * limited + insets.right - size.width),
+        std::max(-insets.top, viewSize.height * limited + insets.bottom - size.height) };
+    Animation a;
+    a.kind = Animation::Kind::Zoom;
+    a.start = RunLoop::main().now();
+    a.duration = kAnimationDuration;
+    a.fromOffset = contentOffset();
+    a.toOffset = { std::clamp(wanted.x, -insets.left, hi.x), std::clamp(wanted.y, -insets.top, hi.y) };
+    a.fromScale = m_zoomScale;
+    a.toScale = limited;
+    m_animation = a;
+    startDisplayLink();
+}
+
+// Indicators.
+
+void ScrollView::updateIndicators()
+{
+    const Rect b = bounds();
+    const bool moving = m_dragging || m_decelerating || (m_animation && m_animation->kind == Animation::Kind::Scroll);
+    const Color color = indicatorStyle == ScrollViewIndicatorStyle::White ? Color::fromWhite(1, 0.35) : Color::fromWhite(0, 0.35);
+    auto place = [&](Layer& layer, bool shown, double visibleLength, double contentLength, double offset, bool vertical) {
+        if (!shown || contentLength <= visibleLength || visibleLength <= 0) {
+            layer.setHidden(true);
+            return;
+        }
+        const double track = visibleLength - 2 * kIndicatorInset;
+        const double length = std::max(kIndicatorMinimumLength, track * visibleLength / contentLength);
+        const double fraction = std::clamp(offset / (contentLength - visibleLength), 0.0, 1.0);
+        const double position = kIndicatorInset + (track - length) * fraction;
+        layer.setBackgroundColor(color);
+        if (vertical)
+            layer.setFrame(Rect(b.maxX() - kIndicatorInset - kIndicatorThickness, b.minY() + position, kIndicatorThickness, length));
+        else
+            layer.setFrame(Rect(b.minX() + position, b.maxY() - kIndicatorInset - kIndicatorThickness, length, kIndicatorThickness));
+        layer.setHidden(false);
+    };
+    place(*m_verticalIndicator, moving && showsVerticalScrollIndicator, b.height(), m_contentSize.height, b.minY(), true);
+    place(*m_horizontalIndicator, moving && showsHorizontalScrollIndicator, b.width(), m_contentSize.width, b.minX(), false);
+}
+
+} // namespace tov

@@ -1,0 +1,41 @@
+#pragma once
+
+// A scroll view's watcher of fingers: it tells the scroll view when the first
+// finger touches it or its content (which stops a deceleration and starts tracking)
+// and when the gesture is over, and, while the scroll view delays content touches,
+// holds the content's touchesBegan back for 0.15 s (or until the finger lifts), so
+// that a drag that starts at once never reaches the content. It never recognises.
+// Main thread only; owned by its scroll view, which it calls through callbacks.
+
+#include "platform/ui/GestureRecognizer.h"
+
+#include <functional>
+
+namespace tov {
+
+class ScrollViewTouchGestureRecognizer : public GestureRecognizer {
+public:
+    static std::shared_ptr<ScrollViewTouchGestureRecognizer> create(std::function<void()> onDown,
+        std::function<void()> onUp);
+    ~ScrollViewTouchGestureRecognizer() override;
+
+    // How long content touches are held back.
+    static constexpr double kContentTouchDelay = 0.15;
+
+protected:
+    ScrollViewTouchGestureRecognizer() = default;
+    void touchesBegan(const TouchSet& touches, const Event& event) override;
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
+    void touchesCancelled(const TouchSet& touches, const Event& event) override;
+    void reset() override;
+
+private:
+    void cancelTimer();
+
+    std::function<void()> m_onDown;
+    std::function<void()> m_onUp;
+    bool m_down { false };
+    uint64_t m_timer { 0 };
+};
+
+} // namespace tov

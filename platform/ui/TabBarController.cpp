@@ -1,0 +1,204 @@
+#include "platform/ui/TabBarController.h"
+
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
+
+namespace tov {
+
+std::shared_ptr<TabBarController> TabBarController::create()
+{
+    return std::shared_ptr<TabBarController>(new TabBarController());
+}
+
+void TabBarController::loadView()
+{
+    setView(View::create(Screen::main().bounds()));
+    m_bar = TabBar::create();
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    m_bar->onSelect = [weak](TabBarItem& item) {
+        if (auto self = std::static_pointer_cast<TabBarController>(weak.lock()))
+            self->userSelected(item);
+    };
+    view()->addSubview(m_bar);
+    tabBarItemsDidChange();
+    select(m_selected);
+}
+
+const std::shared_ptr<TabBar>& TabBarController::tabBar()
+{
+    view();
+    return m_bar;
+}
+
+std::shared_ptr<ViewController> TabBarController::selectedViewController() const
+{
+    return m_selected < m_tabs.size() ? m_tabs[m_selected] : nullptr;
+}
+
+std::vector<std::shared_ptr<ViewController>> TabBarController::visibleChildViewControllers() const
+{
+    if (m_shown)
+        return { m_shown };
+    return {};
+}
+
+void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool)
+{
+    std::shared_ptr<ViewController> keep = shared_from_this();
+    auto previous = selectedViewController();
+    std::vector<std::shared_ptr<ViewController>> removed;
+    for (const auto& c : m_tabs) {
+        if (std::find(controllers.begin(), controllers.end(), c) == controllers.end())
+            removed.push_back(c);
+    }
+    for (const auto& c : controllers) {
+        if (c->parentViewController().get() != this) {
+            addChildViewController(c);
+            c->didMoveToParentViewController(this);
+        }
+    }
+    m_tabs = std::move(controllers);
+    size_t index = kNoSelection;
+    if (!m_tabs.empty()) {
+        auto it = std::find(m_tabs.begin(), m_tabs.end(), previous);
+        if (it != m_tabs.end())
+            index = size_t(it - m_tabs.begin());
+        else
+            index = m_selected == kNoSelection ? 0 : std::min(m_selected, m_tabs.size() - 1);
+    }
+    m_selected = kNoSelection;
+    tabBarItemsDidChange();
+    select(index);
+    for (const auto& c : removed) {
+        c->willMoveToParentViewController(nullptr);
+        if (c->isViewLoaded() && c->view()->superview() == viewIfLoaded())
+            c->view()->removeFromSuperview();
+        c->removeFromParentViewController();
+    }
+    for (const auto& c : removed)
+        c->removeForGood();
+}
+
+void TabBarController::setSelectedIndex(size_t index)
+{
+    if (index >= m_tabs.size())
+        return;
+    select(index);
+}
+
+void TabBarController::setSelectedViewController(const std::shared_ptr<ViewController>& controller)
+{
+    auto it = std::find(m_tabs.begin(), m_tabs.end(), controller);
+    if (it != m_tabs.end())
+        select(size_t(it - m_tabs.begin()));
+}
+
+void TabBarController::select(size_t index)
+{
+    std::shared_ptr<ViewController> keep = shared_from_this();
+    m_selected = index < m_tabs.size() ? index : kNoSelection;
+    auto to = selectedViewController();
+    if (m_bar)
+        m_bar->setSelectedItem(to ? to->tabBarItem() : nullptr);
+    if (!isViewLoaded() || to == m_shown) {
+        updateTabBarVisibility();
+        return;
+    }
+    auto from = m_shown;
+    // The new screen's view loads before anyone hears of the switch.
+    if (to)
+        to->view();
+    const bool onScreen
+        = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
+    if (onScreen) {
+        if (from)
+            from->beginAppearanceTransition(false, false);
+        if (to)
+            to->beginAppearanceTransition(true, false);
+    }
+    if (to) {
+        auto v = to->view();
+        v->autoresizingMask = AutoresizingFlexibleWidth | AutoresizingFlexibleHeight;
+        view()->insertSubviewBelow(v, m_bar.get());
+    }
+    if (from && from->isViewLoaded())
+        from->view()->removeFromSuperview();
+    m_shown = to;
+    updateTabBarVisibility();
+    layoutChildViews();
+    if (onScreen) {
+        if (from)
+            from->endAppearanceTransition();
+        if (to)
+            to->endAppearanceTransition();
+    }
+}
+
+void TabBarController::userSelected(TabBarItem& item)
+{
+    auto it = std::find_if(m_tabs.begin(), m_tabs.end(), [&](const auto& c) { return c->tabBarItem().get() == &item; });
+    if (it == m_tabs.end())
+        return;
+    std::shared_ptr<ViewController> keep = shared_from_this();
+    std::shared_ptr<ViewController> target = *it;
+    if (auto d = delegate()) {
+        if (!d->tabBarControllerShouldSelectViewController(*this, *target))
+            return;
+    }
+    std::shared_ptr<TabBarItem> keepItem = item.shared_from_this();
+    tabBarDidSelectItem(*m_bar, item);
+    setSelectedViewController(target);
+    if (auto d = delegate())
+        d->tabBarControllerDidSelectViewController(*this, *target);
+}
+
+void TabBarController::tabBarItemsDidChange()
+{
+    if (!m_bar)
+        return;
+    std::vector<std::shared_ptr<TabBarItem>> items;
+    for (const auto& c : m_tabs)
+        items.push_back(c->tabBarItem());
+    m_bar->setItems(std::move(items));
+    auto selected = selectedViewController();
+    m_bar->setSelectedItem(selected ? selected->tabBarItem() : nullptr);
+}
+
+void TabBarController::updateTabBarVisibility()
+{
+    bool hidden = false;
+    if (auto nav = std::dynamic_pointer_cast<NavigationController>(selectedViewController())) {
+        const auto& stack = nav->viewControllers();
+        hidden = std::any_of(stack.begin() + (stack.empty() ? 0 : 1), stack.end(),
+            [](const auto& c) { return c->hidesBottomBarWhenPushed; });
+    }
+    if (hidden == m_barHidden)
+        return;
+    m_barHidden = hidden;
+    if (m_bar) {
+        m_bar->setHidden(hidden);
+        layoutChildViews();
+    }
+}
+
+void TabBarController::layoutChildViews()
+{
+    const auto& container = viewIfLoaded();
+    if (!container || !m_bar)
+        return;
+    const Rect b = container->bounds();
+    const double bottom = container->safeAreaInsets().bottom - container->additionalSafeAreaInsets().bottom;
+    const double barHeight = TabBar::kHeight + std::max(0.0, bottom);
+    m_bar->setContentBottomInset(std::max(0.0, bottom));
+    m_bar->setFrame(Rect(0, b.height() - (m_barHidden ? 0 : barHeight), b.width(), barHeight));
+    if (!m_shown || !m_shown->isViewLoaded())
+        return;
+    const bool under = m_barHidden || m_bar->isTranslucent();
+    auto v = m_shown->view();
+    v->setFrame(under ? b : Rect(0, 0, b.width(), std::max(0.0, b.height() - barHeight)));
+    v->setAdditionalSafeAreaInsets({ 0, 0, (!m_barHidden && under) ? TabBar::kHeight : 0, 0 });
+}
+
+} // namespace tov
