@@ -102,7 +102,6 @@ std::string makeClip(const std::string& name, const ClipSpec& spec)
     }
     auto writer = created.releaseValue();
     writer->shouldOptimizeForNetworkUse = spec.optimizeForNetworkUse;
-    writer->metadata = spec.metadata;
 
     std::shared_ptr<AssetWriterInput> video;
     std::shared_ptr<AssetWriterInputPixelBufferAdaptor> adaptor;

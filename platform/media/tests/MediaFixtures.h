@@ -10,7 +10,6 @@
 #include "platform/media/MediaTime.h"
 #include "platform/media/OutputSettings.h"
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,8 +39,6 @@ struct ClipSpec {
     int audioSampleRate { 44100 };
     std::string fileType { kFileTypeMPEG4 };
     bool optimizeForNetworkUse { false };
-    // Container metadata, as the writer takes it (e.g. "creation_time", "location").
-    std::map<std::string, std::string> metadata;
 };
 
 // A path for name inside this test's temporary folder (nothing is created).
