@@ -1,5 +1,7 @@
 #include "frame/AppDelegate.h"
 
+#include "compression/engine/ZKAssetModelCompressEocuUtil.h"
+
 #include "frame/ZKSettingsConfig.h"
 #include "frame/ZKTabBarEorsViewController.h"
 #include "picker/FenwaImagePickerConfig.h"
@@ -135,6 +137,10 @@ void AppDelegate::applicationDidFinishLaunching()
     hub->customBannerAdTouchAction = [] { ZKSettingsConfig::shareInstance()->openAppStorePageForAppId(kDunsparrelStoreIdentifier); };
     tov::Application::shared().idleTimerDisabled = true;
     FenwaImagePickerConfig::sharedInstance()->setAppAlbumName("Compressed");
+    // The engine stays below the UI: it is handed the hub's tip HUD for its "Failed" tip.
+    ZKAssetModelCompressEocuUtil::shareInstance()->setTipPresenter([](const std::string& message) {
+        ZKSettingsConfig::shareInstance()->showTipViewWithMessage(message);
+    });
     setupSpotlight();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/services/RatingComponentDelegate.h"
+#include "platform/ui/Application.h"
 
 #include <atomic>
 #include <cstdint>
@@ -46,8 +47,8 @@ public:
     static constexpr const char* kNetworkStateChangedNotification = "KeyNotificaitonNetworkStateChanged";
     static constexpr const char* kApplicationDidTimeoutNotification = "kApplicationDidTimeoutNotification";
     // The platform's application notifications the hub observes.
-    static constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
-    static constexpr const char* kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+    static constexpr const char* kApplicationDidBecomeActiveNotification = tov::kApplicationDidBecomeActiveNotification;
+    static constexpr const char* kApplicationDidEnterBackgroundNotification = tov::kApplicationDidEnterBackgroundNotification;
     static constexpr const char* kStatusBarOrientationDidChangeNotification = "UIApplicationDidChangeStatusBarOrientationNotification";
     // The analytics event of a return from the background.
     static constexpr const char* kLaunchFromBackgroundEvent = "AppLaunchFromBackground";
