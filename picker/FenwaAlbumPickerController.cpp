@@ -207,7 +207,7 @@ std::shared_ptr<tov::TableViewCell> FenwaAlbumPickerController::tableViewCellFor
     if (p) {
         cell->albumCellDidSetModelBlock = p->albumCellDidSetModelBlock;
         cell->albumCellDidLayoutSubviewsBlock = p->albumCellDidLayoutSubviewsBlock;
-        cell->selectedCountButton()->setBackgroundColor(p->iconThemeColor());
+        cell->selectedCountButton()->setBackgroundColor(p->iconThemeColor);
     }
     if (auto album = albumAtRow(indexPath.row))
         cell->setModel(album);

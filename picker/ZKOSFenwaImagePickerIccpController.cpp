@@ -69,6 +69,13 @@ std::shared_ptr<ZKOSFenwaImagePickerIccpController> ZKOSFenwaImagePickerIccpCont
     return initWithMaxImagesCountColumnNumberDelegatePushPhotoPickerVc(maxImagesCount, 4, std::move(delegate), true);
 }
 
+std::shared_ptr<ZKOSFenwaImagePickerIccpController> ZKOSFenwaImagePickerIccpController::create(int64_t maxImagesCount,
+    int64_t columnNumber, std::weak_ptr<FenwaImagePickerControllerDelegate> delegate, bool pushPhotoPickerVc)
+{
+    return initWithMaxImagesCountColumnNumberDelegatePushPhotoPickerVc(maxImagesCount, columnNumber, std::move(delegate),
+        pushPhotoPickerVc);
+}
+
 std::shared_ptr<ZKOSFenwaImagePickerIccpController> ZKOSFenwaImagePickerIccpController::create()
 {
     return initWithMaxImagesCountDelegate(9, {});
@@ -100,9 +107,10 @@ void ZKOSFenwaImagePickerIccpController::construct(int64_t maxImagesCount, int64
     setAllowPickingVideo(true);
     setAllowPickingImage(true);
     allowTakePicture = true;
-    m_allowTakeVideo = true;
+    allowTakeVideo = true;
     videoMaximumDuration = 600;
-    setSortAscendingByModificationDate(true);
+    sortAscendingByModificationDate = true;
+    ZKOSFenwaImageIccpManager::manager()->setSortAscendingByModificationDate(true);
     autoDismiss = true;
     setColumnNumber(columnNumber);
     configDefaultSetting();
@@ -119,7 +127,7 @@ void ZKOSFenwaImagePickerIccpController::checkAccessAtStart()
             createTipAtPositions(limitedTipTop(), limitedTipTop() + kLimitedButtonOffset - kNavigationBarHeight);
             startLimitedPoll();
         }
-        pushPhotoPickerVc();
+        pushPhotoPickerViewController();
         return;
     }
     createTipAtPositions(kTipY, kSettingButtonY);
@@ -213,7 +221,7 @@ void ZKOSFenwaImagePickerIccpController::observeAuthrizationStatusChange()
     if (!manager->authorizationStatusAuthorized())
         return;
     removeTip();
-    pushPhotoPickerVc();
+    pushPhotoPickerViewController();
     if (auto albumList = albumPickerController(); albumList && visibleViewController() == albumList)
         albumList->configTableView();
     if (manager->authorizationStatusLimited()) {
@@ -264,7 +272,7 @@ std::shared_ptr<FenwaAlbumPickerController> ZKOSFenwaImagePickerIccpController::
     return std::dynamic_pointer_cast<FenwaAlbumPickerController>(viewControllers().front());
 }
 
-void ZKOSFenwaImagePickerIccpController::pushPhotoPickerVc()
+void ZKOSFenwaImagePickerIccpController::pushPhotoPickerViewController()
 {
     if (!m_pushPhotoPickerVc)
         return;
@@ -350,7 +358,7 @@ void ZKOSFenwaImagePickerIccpController::setAllowPickingVideo(bool allow)
     m_allowPickingVideo = allow;
     FenwaImagePickerConfig::sharedInstance()->setAllowPickingVideo(allow);
     if (!allow)
-        m_allowTakeVideo = false;
+        allowTakeVideo = false;
 }
 
 void ZKOSFenwaImagePickerIccpController::setAllowPickingImage(bool allow)
@@ -373,7 +381,7 @@ void ZKOSFenwaImagePickerIccpController::setShowSelectedIndex(bool show)
 {
     m_showSelectedIndex = show;
     if (show)
-        photoSelImage = createImageWithColorSizeRadius(m_iconThemeColor, { 24, 24 }, 12);
+        photoSelImage = createImageWithColorSizeRadius(iconThemeColor, { 24, 24 }, 12);
     FenwaImagePickerConfig::sharedInstance()->setShowSelectedIndex(show);
 }
 
@@ -399,12 +407,6 @@ void ZKOSFenwaImagePickerIccpController::setMinPhotoHeightSelectable(int64_t hei
 {
     m_minPhotoHeightSelectable = height;
     ZKOSFenwaImageIccpManager::manager()->setMinPhotoHeightSelectable(height);
-}
-
-void ZKOSFenwaImagePickerIccpController::setSortAscendingByModificationDate(bool ascending)
-{
-    m_sortAscendingByModificationDate = ascending;
-    ZKOSFenwaImageIccpManager::manager()->setSortAscendingByModificationDate(ascending);
 }
 
 void ZKOSFenwaImagePickerIccpController::setNotScaleImage(bool value)
@@ -503,7 +505,7 @@ void ZKOSFenwaImagePickerIccpController::setCropRect(tov::Rect rect)
 void ZKOSFenwaImagePickerIccpController::setIsStatusBarDefault(bool isDefault)
 {
     m_isStatusBarDefault = isDefault;
-    statusBarStyle = isDefault ? 0 : 1;
+    statusBarStyle = isDefault ? tov::StatusBarStyle::Default : tov::StatusBarStyle::LightContent;
 }
 
 void ZKOSFenwaImagePickerIccpController::setNaviBgColor(tov::Color color)
@@ -534,12 +536,6 @@ void ZKOSFenwaImagePickerIccpController::setBarItemTextFont(tov::Font font)
 {
     m_barItemTextFont = std::move(font);
     configBarButtonItemAppearance();
-}
-
-void ZKOSFenwaImagePickerIccpController::setIconThemeColor(tov::Color color)
-{
-    m_iconThemeColor = color;
-    configDefaultImageName();
 }
 
 // ---- Images.
@@ -606,7 +602,7 @@ ZKOSFenwaImagePickerIccpController::ImagePointer ZKOSFenwaImagePickerIccpControl
         return nullptr;
     auto bitmap = context.releaseValue();
     cairo_t* cr = bitmap->cairo();
-    const tov::Color fill = color.value_or(m_iconThemeColor);
+    const tov::Color fill = color.value_or(iconThemeColor);
     const double r = std::min({ radius, size.width / 2, size.height / 2 });
     const double w = size.width;
     const double h = size.height;
@@ -637,12 +633,13 @@ void ZKOSFenwaImagePickerIccpController::configDefaultSetting()
     allowPreview = true;
     setNotScaleImage(true);
     setNeedFixComposition(false);
-    statusBarStyle = 1;
+    statusBarStyle = tov::StatusBarStyle::LightContent;
     cannotSelectLayerColor = tov::Color::fromWhite(1, 0.8);
     allowCameraLocation = true;
     presetName = tov::kAssetExportPresetMediumQuality;
     maxCropVideoDuration = 30;
-    setIconThemeColor(rgb255(31, 185, 34));
+    iconThemeColor = rgb255(31, 185, 34);
+    configDefaultImageName();
     configDefaultBtnTitle();
     const tov::Rect bounds = isViewLoaded() ? viewIfLoaded()->bounds() : tov::Screen::main().bounds();
     const double side = std::min(bounds.width(), bounds.height()) * 2 / 3;
@@ -654,12 +651,13 @@ void ZKOSFenwaImagePickerIccpController::configDefaultImageName()
     setTakePictureImageName("takePicture80");
     setPhotoSelImageName("photo_sel_photoPickerVc");
     setPhotoDefImageName("photo_def_photoPickerVc");
-    photoNumberIconImage = createImageWithColorSizeRadius(m_iconThemeColor, { 24, 24 }, 12);
+    m_imagesThemeColor = iconThemeColor;
+    photoNumberIconImage = createImageWithColorSizeRadius(iconThemeColor, { 24, 24 }, 12);
     setPhotoPreviewOriginDefImageName("preview_original_def");
     setPhotoOriginDefImageName("photo_original_def");
     setPhotoOriginSelImageName("photo_original_sel");
     if (m_showSelectedIndex)
-        photoSelImage = createImageWithColorSizeRadius(m_iconThemeColor, { 24, 24 }, 12);
+        photoSelImage = createImageWithColorSizeRadius(iconThemeColor, { 24, 24 }, 12);
 }
 
 void ZKOSFenwaImagePickerIccpController::configDefaultBtnTitle()
@@ -692,6 +690,11 @@ void ZKOSFenwaImagePickerIccpController::viewDidLoad()
     configNavigationBarAppearance();
     if (auto pending = m_pendingTip)
         createTipAtPositions(pending->first, pending->second);
+    // The caller's settings came after the initialiser: the images take its theme
+    // colour and the service its order.
+    if (m_imagesThemeColor != iconThemeColor)
+        configDefaultImageName();
+    ZKOSFenwaImageIccpManager::manager()->setSortAscendingByModificationDate(sortAscendingByModificationDate);
 }
 
 void ZKOSFenwaImagePickerIccpController::configNaviTitleAppearance() { configNavigationBarAppearance(); }
@@ -747,7 +750,7 @@ void ZKOSFenwaImagePickerIccpController::viewWillTransitionToSize(tov::Size size
 
 tov::StatusBarStyle ZKOSFenwaImagePickerIccpController::preferredStatusBarStyle() const
 {
-    return statusBarStyle == 0 ? tov::StatusBarStyle::Default : tov::StatusBarStyle::LightContent;
+    return statusBarStyle;
 }
 
 uint32_t ZKOSFenwaImagePickerIccpController::supportedInterfaceOrientations() const

@@ -51,13 +51,14 @@ public:
     using Assets = std::vector<AssetPointer>;
 
     // The views the grid hands to its hooks.
+    // (Done comes first: it is the one view the app's callers change.)
     struct PhotoPickerPageViews {
+        std::shared_ptr<tov::Button> doneButton;
         std::shared_ptr<tov::CollectionView> collectionView;
         std::shared_ptr<tov::View> bottomToolBar;
         std::shared_ptr<tov::Button> previewButton;
         std::shared_ptr<tov::Button> originalPhotoButton;
         std::shared_ptr<tov::Label> originalPhotoLabel;
-        std::shared_ptr<tov::Button> doneButton;
         std::shared_ptr<tov::ImageView> numberImageView;
         std::shared_ptr<tov::Label> numberLabel;
         std::shared_ptr<tov::View> divideLine;
@@ -113,6 +114,17 @@ public:
         std::shared_ptr<tov::Button> doneButton;
     };
 
+    // The system camera's video qualities, numbered as the platform numbers them.
+    enum class CameraVideoQuality : int64_t {
+        High = 0,
+        Medium = 1,
+        Low = 2,
+    };
+    // What the camera set-up block may change on the system camera screen.
+    struct CameraSettings {
+        CameraVideoQuality videoQuality { CameraVideoQuality::Medium };
+    };
+
     using PhotoPickerPageBlock = std::function<void(const PhotoPickerPageViews&)>;
     using VideoPreviewPageBlock = std::function<void(const VideoPreviewPageViews&)>;
     using AssetCellBlock = std::function<void(const AssetCellViews&)>;
@@ -141,6 +153,9 @@ public:
         std::weak_ptr<FenwaImagePickerControllerDelegate> delegate);
     // 9 items, no delegate.
     static std::shared_ptr<ZKOSFenwaImagePickerIccpController> create();
+    // The designated initialiser under the name the app's screens use.
+    static std::shared_ptr<ZKOSFenwaImagePickerIccpController> create(int64_t maxImagesCount, int64_t columnNumber,
+        std::weak_ptr<FenwaImagePickerControllerDelegate> delegate, bool pushPhotoPickerVc);
     ~ZKOSFenwaImagePickerIccpController() override;
 
     std::string className() const override { return "ZKOSFenwaImagePickerIccpController"; }
@@ -196,8 +211,9 @@ public:
     void setMinPhotoWidthSelectable(int64_t width);
     int64_t minPhotoHeightSelectable() const { return m_minPhotoHeightSelectable; }
     void setMinPhotoHeightSelectable(int64_t height);
-    bool sortAscendingByModificationDate() const { return m_sortAscendingByModificationDate; }
-    void setSortAscendingByModificationDate(bool ascending);
+    // Handed to the photo-library service when the picker is shown (the caller sets
+    // it after the initialiser) and from then on whenever the grid fetches.
+    bool sortAscendingByModificationDate { true };
     bool autoDismiss { true };
     bool autoSelectCurrentWhenDone { true };
     bool alwaysEnableDoneBtn { false };
@@ -223,11 +239,10 @@ public:
     // ---- Camera, editing and crop options (the paths they switch on come with the
     // picker's secondary tools).
     bool allowTakePicture { true };
-    bool allowTakeVideo() const { return m_allowTakeVideo; }
-    void setAllowTakeVideo(bool allow) { m_allowTakeVideo = allow; }
+    bool allowTakeVideo { true };
     double videoMaximumDuration { 600 };
     bool allowCameraLocation { true };
-    std::function<void(tov::ViewController&)> uiImagePickerControllerSettingBlock;
+    std::function<void(CameraSettings&)> uiImagePickerControllerSettingBlock;
     bool allowEditVideo { false };
     bool saveEditedVideoToAlbum { false };
     std::string presetName;
@@ -250,7 +265,7 @@ public:
     std::function<void(tov::View&)> cropViewSettingBlock;
 
     // ---- Appearance options.
-    int64_t statusBarStyle { 1 };
+    tov::StatusBarStyle statusBarStyle { tov::StatusBarStyle::LightContent };
     bool isStatusBarDefault() const { return m_isStatusBarDefault; }
     void setIsStatusBarDefault(bool isDefault);
     bool needShowStatusBar { true };
@@ -266,9 +281,9 @@ public:
     void setBarItemTextFont(tov::Font font);
     tov::Color oKButtonTitleColorNormal;
     tov::Color oKButtonTitleColorDisabled;
-    tov::Color iconThemeColor() const { return m_iconThemeColor; }
-    // Also sets every default image name again, so the number disc takes the colour.
-    void setIconThemeColor(tov::Color color);
+    // The theme colour of the marks; the default images are made again in it when the
+    // picker is shown (configDefaultImageName), so the number disc takes the colour.
+    tov::Color iconThemeColor { tov::Color(31 / 255.0, 185 / 255.0, 34 / 255.0) };
 
     // ---- Titles.
     std::string doneBtnTitleStr;
@@ -336,9 +351,11 @@ public:
     std::function<void(const ImagePointer&, const AssetPointer&)> didFinishPickingGifImageHandle;
 
     // ---- Operations of the picker's screens.
-    // Pushes the camera-roll grid (only when the picker was made with the push flag).
-    void pushPhotoPickerVc();
-    bool isPushPhotoPickerVc() const { return m_pushPhotoPickerVc; }
+    // Whether the picker was made to open the camera-roll grid at start.
+    bool pushPhotoPickerVc() const { return m_pushPhotoPickerVc; }
+    // The picker's operation of that name: pushes the camera-roll grid, only when the
+    // push flag is set (the flag's getter holds the name in C++).
+    void pushPhotoPickerViewController();
     // The blocking HUD: each show counts, and the count's time-out runs from each
     // show; hide takes it down at once without touching the count.
     void showProgressHUD();
@@ -417,13 +434,11 @@ private:
     bool m_hideWhenCanNotSelect { false };
     int64_t m_minPhotoWidthSelectable { 0 };
     int64_t m_minPhotoHeightSelectable { 0 };
-    bool m_sortAscendingByModificationDate { true };
     bool m_notScaleImage { true };
     bool m_needFixComposition { false };
     double m_photoWidth { 828 };
     double m_photoPreviewMaxWidth { 600 };
     int64_t m_timeout { 30 };
-    bool m_allowTakeVideo { true };
     bool m_allowCrop { false };
     int64_t m_circleCropRadius { 0 };
     bool m_isStatusBarDefault { false };
@@ -432,7 +447,8 @@ private:
     tov::Font m_naviTitleFont { tov::Font::systemFont(17) };
     tov::Color m_barItemTextColor;
     tov::Font m_barItemTextFont { tov::Font::systemFont(15) };
-    tov::Color m_iconThemeColor;
+    // The theme colour the current images were made in.
+    std::optional<tov::Color> m_imagesThemeColor;
 
     std::string m_takePictureImageName;
     std::string m_photoSelImageName;

@@ -139,7 +139,7 @@ void ZKOSFenwaPhotoPickerIccpController::viewDidLoad()
     }
 
     m_showTakePhotoBtn = p && model && model->isCameraRoll
-        && ((p->allowTakePicture && p->allowPickingImage()) || (p->allowTakeVideo() && p->allowPickingVideo()));
+        && ((p->allowTakePicture && p->allowPickingImage()) || (p->allowTakeVideo && p->allowPickingVideo()));
     m_operationQueue = tov::OperationQueue::create("picker.done");
     m_operationQueue->setMaxConcurrentOperationCount(kMaxConcurrentRequests);
     // FIXME: the shared audio session (playback category) comes with the compression
@@ -192,7 +192,7 @@ void ZKOSFenwaPhotoPickerIccpController::fetchAssetModels()
     auto p = picker();
     if (isFirstAppear && (!model || model->models.empty()) && p)
         p->showProgressHUD();
-    const bool refetchCameraRoll = p && !p->sortAscendingByModificationDate() && isFirstAppear && model && model->isCameraRoll
+    const bool refetchCameraRoll = p && !p->sortAscendingByModificationDate && isFirstAppear && model && model->isCameraRoll
         && !m_refetchForSortChange;
     m_refetchForSortChange = false;
     const uint64_t serial = ++m_fetchSerial;
@@ -371,7 +371,7 @@ void ZKOSFenwaPhotoPickerIccpController::scrollCollectionViewToBottom()
 {
     auto p = picker();
     int64_t item = 0;
-    if (p && p->sortAscendingByModificationDate()) {
+    if (p && p->sortAscendingByModificationDate) {
         item = static_cast<int64_t>(m_models.size());
         if (!m_showTakePhotoBtn)
             item -= 1;
@@ -557,8 +557,15 @@ void ZKOSFenwaPhotoPickerIccpController::configBottomToolBar()
 
 ZKOSFenwaImagePickerIccpController::PhotoPickerPageViews ZKOSFenwaPhotoPickerIccpController::pageViews()
 {
-    return { m_collectionView, m_bottomToolBar, m_previewButton, m_originalPhotoButton, m_originalPhotoLabel, m_doneButton,
-        m_numberImageView, m_numberLabel, m_divideLine };
+    return { .doneButton = m_doneButton,
+        .collectionView = m_collectionView,
+        .bottomToolBar = m_bottomToolBar,
+        .previewButton = m_previewButton,
+        .originalPhotoButton = m_originalPhotoButton,
+        .originalPhotoLabel = m_originalPhotoLabel,
+        .numberImageView = m_numberImageView,
+        .numberLabel = m_numberLabel,
+        .divideLine = m_divideLine };
 }
 
 void ZKOSFenwaPhotoPickerIccpController::refreshBottomToolBarStatus()
@@ -621,7 +628,7 @@ void ZKOSFenwaPhotoPickerIccpController::navLeftBarButtonClick()
 bool ZKOSFenwaPhotoPickerIccpController::cameraCellFirst() const
 {
     auto p = picker();
-    return m_showTakePhotoBtn && p && !p->sortAscendingByModificationDate();
+    return m_showTakePhotoBtn && p && !p->sortAscendingByModificationDate;
 }
 
 size_t ZKOSFenwaPhotoPickerIccpController::itemIndexForIndexPath(const tov::IndexPath& indexPath) const

@@ -1,8 +1,8 @@
 #include "compression/engine/ZKOSCustomPhotoCataAlbum.h"
 
-#include "compression/engine/MediaAssetURL.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/media/Asset.h"
 #include "platform/photos/AssetChangeRequest.h"
 #include "platform/photos/AssetCollectionChangeRequest.h"
 #include "platform/photos/ImageManager.h"
@@ -220,7 +220,7 @@ void saveObjectWithLocationCreationDateWithTypeToAlbumCompletionFailure(const st
                     if (!media)
                         return fail(info.error.value_or(tov::Error::make(kErrorDomain, 0, "The new video could not be read")));
                     if (completion)
-                        completion({ nullptr, ZKMediaAssetURL::urlOfMediaAsset(*media) });
+                        completion({ nullptr, media->url() });
                 });
         },
         fail);

@@ -112,7 +112,7 @@ TEST_F(AlbumList, AnAlbumRowShowsItsNameAndCountAndABadgeWithItsSelectedItems)
     cell = tripsRow();
     EXPECT_FALSE(cell->selectedCountButton()->isHidden());
     EXPECT_EQ(cell->selectedCountButton()->currentTitle(), "3");
-    EXPECT_EQ(cell->selectedCountButton()->backgroundColor(), picker->iconThemeColor());
+    EXPECT_EQ(cell->selectedCountButton()->backgroundColor(), picker->iconThemeColor);
 }
 
 TEST_F(AlbumList, APosterArrivingAfterTheCellWasReusedIsDropped)

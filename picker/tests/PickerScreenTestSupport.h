@@ -177,10 +177,10 @@ protected:
         made->allowPickingOriginalPhoto = false;
         made->isSelectOriginalPhoto = !videos;
         made->allowPickingGif = false;
-        made->setSortAscendingByModificationDate(false);
+        made->sortAscendingByModificationDate = false;
         made->setShowPhotoCannotSelectLayer(true);
         made->allowTakePicture = false;
-        made->setAllowTakeVideo(false);
+        made->allowTakeVideo = false;
         made->modalPresentationStyle = tov::ModalPresentationStyle::FullScreen;
         return made;
     }

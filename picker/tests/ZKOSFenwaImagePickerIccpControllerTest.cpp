@@ -58,10 +58,10 @@ TEST_F(PickerScreens, OptionsOutOfRangeAreClampedAndTheSelectionLimitDecidesTheS
     }
 
     made->setAllowPickingVideo(false);
-    EXPECT_FALSE(made->allowTakeVideo());
+    EXPECT_FALSE(made->allowTakeVideo);
     EXPECT_FALSE(FenwaImagePickerConfig::sharedInstance()->allowPickingVideo()) << "the shared configuration follows";
-    made->setAllowTakeVideo(true);
-    EXPECT_TRUE(made->allowTakeVideo());
+    made->allowTakeVideo = true;
+    EXPECT_TRUE(made->allowTakeVideo);
 }
 
 TEST_F(PickerScreens, TheHUDCountsItsShowingsAndItsTimeOutRunsFromTheLastOne)

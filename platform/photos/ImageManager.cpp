@@ -2,9 +2,9 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/Image.h"
+#include "platform/media/Asset.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/internal/FileStore.h"
-#include "platform/photos/internal/MediaBridge.h"
 #include "platform/photos/internal/ThumbnailCache.h"
 
 #include <algorithm>
@@ -323,7 +323,7 @@ ImageRequestID ImageManager::requestAVAssetForVideo(const PhotoAsset& asset, con
                 deliver(nullptr, info);
                 return;
             }
-            deliver(photos::openMediaAsset(path.value()), info);
+            deliver(Asset::createWithURL(path.value()), info);
         });
     return request->id;
 }

@@ -61,6 +61,20 @@ std::string itemNoun(const std::vector<AssetRecord>& records)
     return one ? "this item" : "these " + std::to_string(records.size()) + " items";
 }
 
+// The values a change request sets (creation date, location, favorite, hidden), the
+// same for a new asset as for an edited one.
+void applyRequestedValues(const AssetChangeRequest& request, AssetRecord& record)
+{
+    if (request.newCreationDate())
+        record.creationDate = *request.newCreationDate();
+    if (request.newLocation())
+        record.location = *request.newLocation();
+    if (request.newFavorite())
+        record.favorite = *request.newFavorite();
+    if (request.newHidden())
+        record.hidden = *request.newHidden();
+}
+
 } // namespace
 
 void PhotoLibrary::performChanges(std::function<void()> changes, std::function<void(bool, std::optional<Error>)> completion)
@@ -277,14 +291,7 @@ ErrorOr<PhotoChange> PhotoLibrary::apply(ChangeTransaction& transaction, bool as
         record.fileSize = static_cast<uint64_t>(info.st_size);
         record.uniformTypeIdentifier = probed->uniformTypeIdentifier;
         staged.back().finalPath = m_configuration.rootPath + "/media/" + record.storedFilename;
-        if (request->newCreationDate())
-            record.creationDate = *request->newCreationDate();
-        if (request->newLocation())
-            record.location = *request->newLocation();
-        if (request->newFavorite())
-            record.favorite = *request->newFavorite();
-        if (request->newHidden())
-            record.hidden = *request->newHidden();
+        applyRequestedValues(*request, record);
     }
 
     std::vector<AssetRecord> purged;
@@ -305,14 +312,7 @@ ErrorOr<PhotoChange> PhotoLibrary::apply(ChangeTransaction& transaction, bool as
             if (request->source() != AssetChangeRequest::Source::None)
                 continue;
             AssetRecord& record = edited[editIndex++];
-            if (request->newCreationDate())
-                record.creationDate = *request->newCreationDate();
-            if (request->newLocation())
-                record.location = *request->newLocation();
-            if (request->newFavorite())
-                record.favorite = *request->newFavorite();
-            if (request->newHidden())
-                record.hidden = *request->newHidden();
+            applyRequestedValues(*request, record);
             record.modificationDate = now;
             TRY(m_index->updateAsset(record));
             change.changedAssetIdentifiers.insert(record.localIdentifier);

@@ -23,6 +23,7 @@ void Application::launch()
     updateSceneStates();
     if (auto d = delegate())
         d->applicationDidFinishLaunching();
+    NotificationCenter::defaultCenter()->postNotificationName(kApplicationDidFinishLaunchingNotification);
 }
 
 void Application::becomeActive()
@@ -35,6 +36,7 @@ void Application::becomeActive()
     updateSceneStates();
     if (auto d = delegate())
         d->applicationDidBecomeActive();
+    NotificationCenter::defaultCenter()->postNotificationName(kApplicationDidBecomeActiveNotification);
 }
 
 void Application::resignActive()
@@ -57,6 +59,7 @@ void Application::enterBackground()
     updateSceneStates();
     if (auto d = delegate())
         d->applicationDidEnterBackground();
+    NotificationCenter::defaultCenter()->postNotificationName(kApplicationDidEnterBackgroundNotification);
 }
 
 void Application::enterForeground()
@@ -67,6 +70,7 @@ void Application::enterForeground()
     updateSceneStates();
     if (auto d = delegate())
         d->applicationWillEnterForeground();
+    NotificationCenter::defaultCenter()->postNotificationName(kApplicationWillEnterForegroundNotification);
 }
 
 void Application::terminate()
@@ -77,6 +81,7 @@ void Application::terminate()
     updateSceneStates();
     if (auto d = delegate())
         d->applicationWillTerminate();
+    NotificationCenter::defaultCenter()->postNotificationName(kApplicationWillTerminateNotification);
 }
 
 void Application::setKeyWindow(std::shared_ptr<Window> window)

@@ -78,7 +78,14 @@ void ScrollView::installRecognizers()
             self->handlePinch();
     });
     m_touchWatcher = ScrollViewTouchGestureRecognizer::create(
-        [this] { touchDown(); }, [this] { touchUp(); });
+        [](GestureRecognizer& r) {
+            if (auto* self = dynamic_cast<ScrollView*>(r.view()))
+                self->touchDown();
+        },
+        [](GestureRecognizer& r) {
+            if (auto* self = dynamic_cast<ScrollView*>(r.view()))
+                self->touchUp();
+        });
     m_touchWatcher->delaysTouchesBegan = m_delaysContentTouches;
     addGestureRecognizer(m_touchWatcher);
     addGestureRecognizer(m_pan);

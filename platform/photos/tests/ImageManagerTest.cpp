@@ -1,6 +1,6 @@
 #include "PhotosTestSupport.h"
 
-#include "MediaAssetProbe.h"
+#include "platform/media/Asset.h"
 #include "platform/photos/ImageManager.h"
 
 #include <future>
@@ -197,7 +197,8 @@ TEST_F(ImageRequests, AVideoRequestGivesAPlayableAssetOnALibraryQueue)
     auto [media, onLibraryQueue] = delivered.get_future().get();
     ASSERT_TRUE(media);
     EXPECT_TRUE(onLibraryQueue);
-    EXPECT_NEAR(mediaAssetDuration(media), 0.5, 0.05);
+    ASSERT_FALSE(media->load().isError());
+    EXPECT_NEAR(media->duration().seconds(), 0.5, 0.05);
 }
 
 class CloudRequests : public ImageRequests {
@@ -278,7 +279,8 @@ TEST_F(CloudRequests, WithNetworkAccessACloudOnlyVideoDownloadsWithProgress)
     EXPECT_EQ(progress, (std::vector<double> { 0.25, 0.5, 0.75, 1.0 }));
     ASSERT_TRUE(outcome->media);
     EXPECT_FALSE(outcome->info.error);
-    EXPECT_NEAR(mediaAssetDuration(outcome->media), 1.0, 0.05);
+    ASSERT_FALSE(outcome->media->load().isError());
+    EXPECT_NEAR(outcome->media->duration().seconds(), 1.0, 0.05);
     EXPECT_TRUE(std::filesystem::exists(configuration.rootPath + "/media/" + before->record().storedFilename));
 }
 
