@@ -421,6 +421,10 @@ void ZKOSFenwaAssetIccpCell::prepareForReuse()
 {
     CollectionViewCell::prepareForReuse();
     cancelBigImageRequest();
+    // The previous item's picture must not show while the next one's is on its way.
+    m_imageView->setImage(nullptr);
+    cancelRequest(m_imageRequestID);
+    m_representedAssetIdentifier.clear();
 }
 
 void ZKOSFenwaAssetIccpCell::layoutSubviews()

@@ -122,11 +122,12 @@ protected:
     }
     static std::vector<uint8_t> solidPng(int width, int height, tov::Color color)
     {
+        // Premultiplied BGRA, as the graphics module takes pixels (opaque here).
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
         for (size_t i = 0; i < pixels.size(); i += 4) {
-            pixels[i] = static_cast<uint8_t>(std::lround(color.redComponent() * 255));
+            pixels[i] = static_cast<uint8_t>(std::lround(color.blueComponent() * 255));
             pixels[i + 1] = static_cast<uint8_t>(std::lround(color.greenComponent() * 255));
-            pixels[i + 2] = static_cast<uint8_t>(std::lround(color.blueComponent() * 255));
+            pixels[i + 2] = static_cast<uint8_t>(std::lround(color.redComponent() * 255));
             pixels[i + 3] = 255;
         }
         return tov::Image::fromPixels(width, height, pixels.data(), width * 4).releaseValue()->pngData().releaseValue();
