@@ -327,7 +327,7 @@ void ZKOSFenwaPhotoPreviewIccpController::viewDidLayoutSubviews()
     const double height = view()->bounds().size.height;
     const bool isFullScreen = height == tov::Screen::main().bounds().size.height;
     const double statusBar = isFullScreen ? FenwaCommonTools::fenwa_statusBarHeight() : 0;
-    const double navigationBar = imagePicker ? imagePicker->navigationBar()->frame().size.height : kBarHeight;
+    const double navigationBar = imagePicker ? imagePicker->navigationBar()->contentHeight() : kBarHeight;
     m_naviBar->setFrame({ { 0, 0 }, { width, statusBar + navigationBar } });
     const double buttonTop = isFullScreen ? statusBar - 10 : 10;
     m_backButton->setFrame({ { 10, buttonTop }, { kBarButtonSide, kBarButtonSide } });

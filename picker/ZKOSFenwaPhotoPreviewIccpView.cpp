@@ -141,6 +141,9 @@ void ZKOSFenwaPhotoPreviewIccpView::setAsset(AssetPointer asset)
 {
     if (m_asset)
         giveUpOpenRequest();
+    // A reused page never shows another item's picture while (or instead of) its own loads.
+    if (!isShowing(asset))
+        m_imageView->setImage(nullptr);
     m_asset = asset;
     const uint64_t serial = ++m_requestSerial;
     std::weak_ptr<ZKOSFenwaPhotoPreviewIccpView> weak = self();
@@ -195,6 +198,8 @@ void ZKOSFenwaPhotoPreviewIccpView::requestGif()
 {
     if (m_asset)
         giveUpOpenRequest();
+    if (!isShowing(m_model->asset))
+        m_imageView->setImage(nullptr);
     m_asset = m_model->asset;
     auto model = m_model;
     std::weak_ptr<ZKOSFenwaPhotoPreviewIccpView> weak = self();

@@ -1,9 +1,14 @@
 #include "picker/ZKOSFenwaPhotoPreviewIccpController.h"
+#include "picker/FenwaGifPreviewCell.h"
+#include "picker/FenwaVideoPreviewCell.h"
 #include "picker/ZKOSFenwaImageIccpManager.h"
 #include "picker/ZKOSFenwaImagePickerIccpController.h"
 #include "picker/ZKOSFenwaPhotoPreviewIccpCell.h"
 #include "picker/ZKOSFenwaPhotoPreviewIccpView.h"
 #include "picker/ZKOSFenwaProgressIccpView.h"
+#include "picker/tests/PickerGifFixture.h"
+#include "platform/graphics/BitmapContext.h"
+#include "platform/media/Player.h"
 #include "platform/photos/tests/PhotosTestSupport.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
@@ -12,6 +17,8 @@
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -176,6 +183,71 @@ TEST_F(PreviewPager, ADownloadLeftBehindByScrollingNeverBlocksDone)
     pager->collectionView()->setContentOffset({ 0, 0 });
     ASSERT_EQ(pager->currentIndex(), 0);
     EXPECT_TRUE(pager->progress() == 0 || pager->progress() >= 1) << pager->progress();
+}
+
+TEST_F(PreviewPager, AMixedAlbumShowsEachKindOnItsOwnPage)
+{
+    auto solid = [](const tov::Color& color) {
+        auto context = tov::BitmapContext::create({ 300, 200 }).releaseValue();
+        context->fillRect({ { 0, 0 }, { 300, 200 } }, color);
+        return context->makeImage()->jpegData(0.95).releaseValue();
+    };
+    auto manager = ZKOSFenwaImageIccpManager::manager();
+    auto modelOf = [&](const std::string& id) {
+        return manager->createModelWithAsset(tov::PhotoAsset::fetchAssetsWithLocalIdentifiers({ id }).firstObject());
+    };
+    const std::string clip = folder + "/clip.mp4";
+    tov::test::writeMovie(clip, 64, 48, 10, 20);
+    std::vector<std::shared_ptr<ZKOSFenwaAssetIccpModel>> models {
+        modelOf(createAsset(writeFixture("red.jpg", solid(tov::Color(1, 0, 0))))),
+        modelOf(createAsset(writeFixture("moving.gif", picker_test::makeAnimatedGif(4, { 20 }, 60, 40)))),
+        modelOf(createAsset(clip, true)),
+        modelOf(createAsset(writeFixture("blue.jpg", solid(tov::Color(0, 0, 1))))),
+    };
+    picker = ZKOSFenwaImagePickerIccpController::initWithMaxImagesCountColumnNumberDelegatePushPhotoPickerVc(9, 4, {}, false);
+    picker->allowPickingMultipleVideo = true;
+    picker->allowPickingGif = true;
+    driver.window().setRootViewController(picker);
+    driver.runUntilIdle();
+    pager = ZKOSFenwaPhotoPreviewIccpController::create();
+    pager->models = models;
+    picker->pushViewController(pager, false);
+    driver.runUntilIdle();
+
+    // TOVANIQUE_PICKER_SHOTS=folder keeps each page's picture for a look by eye.
+    const char* shots = std::getenv("TOVANIQUE_PICKER_SHOTS");
+    const std::string kinds[] = { "ZKOSFenwaPhotoPreviewIccpCell", "FenwaGifPreviewCell", "FenwaVideoPreviewCell", "ZKOSFenwaPhotoPreviewIccpCell" };
+    for (int64_t page = 0; page < 4; ++page) {
+        SCOPED_TRACE(testing::Message() << "page " << page);
+        pager->collectionView()->setContentOffset({ static_cast<double>(page) * pageWidth(), 0 });
+        ASSERT_EQ(pager->currentIndex(), page);
+        auto cell = pager->collectionView()->cellForItemAtIndexPath(tov::IndexPath::forItem(page, 0));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->className(), kinds[page]);
+        ASSERT_TRUE(waitFor([&] {
+            if (auto video = std::dynamic_pointer_cast<FenwaVideoPreviewCell>(cell))
+                return video->player() && video->player()->currentImage() != nullptr;
+            auto photo = std::dynamic_pointer_cast<ZKOSFenwaPhotoPreviewIccpCell>(cell);
+            auto view = photo ? photo->previewView() : std::dynamic_pointer_cast<FenwaGifPreviewCell>(cell)->previewView();
+            return view->imageView()->image() && !view->isRequestingGIF();
+        }));
+        driver.advance(0.1);
+        auto shot = driver.screenshot(1).releaseValue();
+        if (shots)
+            (void)shot->writePNG(std::string(shots) + "/pager-page-" + std::to_string(page) + ".png");
+        const tov::Color middle = shot->colorAt({ 195, 422 });
+        double r = 0, g = 0, b = 0, a = 0;
+        middle.getRed(&r, &g, &b, &a);
+        if (page == 0) {
+            EXPECT_GT(r, 0.8) << "the red photo fills the middle";
+        }
+        if (page == 3) {
+            EXPECT_GT(b, 0.8) << "the blue photo fills the middle";
+        }
+        // The bars stay over every page.
+        EXPECT_FALSE(pager->naviBar()->isHidden());
+        EXPECT_FALSE(pager->toolBar()->isHidden());
+    }
 }
 
 }
