@@ -18,9 +18,9 @@ constexpr double kTitleRightSpace = 130;
 
 std::shared_ptr<ZKOSFenwaAlbumIccpCell> ZKOSFenwaAlbumIccpCell::create(tov::TableViewCellStyle style, const std::string& reuseIdentifier)
 {
-    std::shared_ptr<ZKOSFenwaAlbumIccpCell> cell(new ZKOSFenwaAlbumIccpCell(style, reuseIdentifier));
-    cell->setFrame({ 0, 0, 320, kPosterSide });
-    return cell;
+    // Built through make() so that the subviews its base adds in its constructor
+    // know their superview.
+    return make<ZKOSFenwaAlbumIccpCell>({ 0, 0, 320, kPosterSide }, style, reuseIdentifier);
 }
 
 ZKOSFenwaAlbumIccpCell::ZKOSFenwaAlbumIccpCell(tov::TableViewCellStyle style, std::string reuseIdentifier)

@@ -2,7 +2,7 @@
 
 std::shared_ptr<ZKOSFenwaAssetCameraIccpCell> ZKOSFenwaAssetCameraIccpCell::create(const std::string& reuseIdentifier)
 {
-    return std::shared_ptr<ZKOSFenwaAssetCameraIccpCell>(new ZKOSFenwaAssetCameraIccpCell(reuseIdentifier));
+    return make<ZKOSFenwaAssetCameraIccpCell>({}, reuseIdentifier);
 }
 
 ZKOSFenwaAssetCameraIccpCell::ZKOSFenwaAssetCameraIccpCell(const std::string& reuseIdentifier)

@@ -45,7 +45,9 @@ std::shared_ptr<tov::Label> makeStripLabel(double fontSize, tov::TextAlignment a
 
 std::shared_ptr<ZKOSFenwaAssetIccpCell> ZKOSFenwaAssetIccpCell::create(const std::string& reuseIdentifier)
 {
-    std::shared_ptr<ZKOSFenwaAssetIccpCell> cell(new ZKOSFenwaAssetIccpCell(reuseIdentifier));
+    // Built through make() so that the content view its base adds in its constructor
+    // knows its superview.
+    auto cell = make<ZKOSFenwaAssetIccpCell>({}, reuseIdentifier);
     cell->buildViews();
     std::weak_ptr<ZKOSFenwaAssetIccpCell> weak = cell;
     tov::NotificationCenter::defaultCenter()->addObserver(cell, kReloadNotification, nullptr, [weak](const tov::Notification& n) {

@@ -172,7 +172,8 @@ private:
     void didFetch(uint64_t serial, int64_t filterUsed, std::shared_ptr<ZKOSFenwaAlbumIccpModel> newAlbum, AssetModels models,
         AssetModels filtered);
     void applyFilterTint();
-    void failDone(size_t slot);
+    // Ends a Done whose item came without an image: the iCloud failure state.
+    void failDone(const AssetPointer& failedAsset);
     void callDelegateOfPicker(const std::shared_ptr<ZKOSFenwaImagePickerIccpController>& picker, const std::vector<ImagePointer>& photos,
         const std::vector<AssetPointer>& assets, const std::vector<tov::RequestInfo>& infos);
     void postReloadNotification();

@@ -156,7 +156,7 @@ void ZKOSFenwaPhotoPickerIccpController::doneButtonClick()
                 case FenwaPickerDoneCollector::Outcome::Ignored:
                     return;
                 case FenwaPickerDoneCollector::Outcome::Failed:
-                    self->failDone(slot);
+                    self->failDone(collector->assets()[slot]);
                     return;
                 case FenwaPickerDoneCollector::Outcome::Complete:
                     break;
@@ -185,7 +185,7 @@ void ZKOSFenwaPhotoPickerIccpController::doneButtonClick()
     }
 }
 
-void ZKOSFenwaPhotoPickerIccpController::failDone(size_t slot)
+void ZKOSFenwaPhotoPickerIccpController::failDone(const AssetPointer& failedAsset)
 {
     auto p = picker();
     if (p)
@@ -195,25 +195,29 @@ void ZKOSFenwaPhotoPickerIccpController::failDone(size_t slot)
     m_isFetchingMedia = false;
     if (!p)
         return;
-    if (slot < p->selectedModels().size()) {
-        auto failed = p->selectedModels()[slot];
-        failed->iCloudFailed = true;
-        failed->isSelected = false;
-        p->removeSelectedModel(failed);
-        for (const auto& item : m_models) {
-            if (item && item->asset && failed->asset && item->asset->localIdentifier == failed->asset->localIdentifier) {
-                item->isSelected = false;
-                item->iCloudFailed = true;
-            }
+    // The item is found by its asset: its cell's own iCloud check may already have
+    // taken it out of the selection.
+    const std::string identifier = failedAsset ? failedAsset->localIdentifier : std::string();
+    const auto selected = p->selectedModels();
+    for (const auto& item : selected) {
+        if (item && item->asset && item->asset->localIdentifier == identifier) {
+            p->removeSelectedModel(item);
+            setAssetIsSelect(item->asset, false);
+            break;
         }
-        setAssetIsSelect(failed->asset, false);
+    }
+    for (const auto& item : m_models) {
+        if (item && item->asset && item->asset->localIdentifier == identifier) {
+            item->isSelected = false;
+            item->iCloudFailed = true;
+        }
     }
     refreshBottomToolBarStatus();
     postReloadNotification();
     if (m_collectionView)
         m_collectionView->reloadData();
     auto show = [weakPicker = std::weak_ptr<ZKOSFenwaImagePickerIccpController>(p)] {
-        if (auto p = weakPicker.lock())
+        if (auto p = weakPicker.lock(); p && !p->presentedViewController())
             p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("iCloud sync failed"));
     };
     // The sync alert goes first: a screen presents one alert at a time.

@@ -9,6 +9,7 @@
 #include "picker/FenwaCollectionView.h"
 #include "picker/FenwaImagePickerConfig.h"
 #include "picker/FenwaImagePickerControllerDelegate.h"
+#include "picker/ZKOSFenwaAssetIccpCell.h"
 #include "picker/ZKOSFenwaImageIccpManager.h"
 #include "picker/ZKOSFenwaImagePickerIccpController.h"
 #include "picker/ZKOSFenwaPhotoPickerIccpController.h"
@@ -221,8 +222,33 @@ protected:
     }
     std::shared_ptr<tov::CollectionViewCell> cellAt(int64_t item)
     {
+        driver->window().updateIfNeeded();
         grid()->collectionView()->layoutIfNeeded();
         return grid()->collectionView()->cellForItemAtIndexPath(tov::IndexPath::forItem(item, 0));
+    }
+
+    // The grid cell showing the item of that file name (laid out first).
+    std::shared_ptr<ZKOSFenwaAssetIccpCell> cellNamed(const std::string& name)
+    {
+        for (size_t item = 0; item < grid()->models().size(); ++item) {
+            if (grid()->models()[item]->asset->valueForKey("filename") == name)
+                return std::dynamic_pointer_cast<ZKOSFenwaAssetIccpCell>(cellAt(static_cast<int64_t>(item)));
+        }
+        return nullptr;
+    }
+    // Taps the select button of the item's cell.
+    void tapSelect(const std::string& name)
+    {
+        auto cell = cellNamed(name);
+        ASSERT_NE(cell, nullptr) << name;
+        driver->tap(*cell->selectPhotoButton());
+    }
+    std::vector<std::string> selectedNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& model : picker->selectedModels())
+            names.push_back(model->asset->valueForKey("filename"));
+        return names;
     }
 
     std::shared_ptr<RecordingPickerDelegate> delegate = std::make_shared<RecordingPickerDelegate>();

@@ -12,17 +12,7 @@
 
 namespace {
 
-class AssetCell : public picker_test::PickerScreens {
-protected:
-    std::shared_ptr<ZKOSFenwaAssetIccpCell> cellNamed(const std::string& name)
-    {
-        for (int64_t item = 0; item < static_cast<int64_t>(grid()->models().size()); ++item) {
-            if (grid()->models()[static_cast<size_t>(item)]->asset->valueForKey("filename") == name)
-                return std::dynamic_pointer_cast<ZKOSFenwaAssetIccpCell>(cellAt(item));
-        }
-        return nullptr;
-    }
-};
+using AssetCell = picker_test::PickerScreens;
 
 TEST_F(AssetCell, AVideoShowsItsSizeDurationResolutionAndABitRateInOrangeOnlyAboveThreeAndAHalfMegabits)
 {
