@@ -12,8 +12,10 @@
 #include "picker/UIViewFenwaLayout.h"
 #include "picker/ZKOSFenwaAssetCameraIccpCell.h"
 #include "picker/ZKOSFenwaAssetIccpCell.h"
+#include "picker/ZKOSFenwaGifPhotoPreviewIccpController.h"
 #include "picker/ZKOSFenwaImageIccpManager.h"
 #include "picker/ZKOSFenwaImageRequestIccpOperation.h"
+#include "picker/ZKOSFenwaPhotoPreviewIccpController.h"
 #include "picker/ZKOSFenwaVideoPlayerIccpController.h"
 #include "picker/ZKPopOverTableViewController.h"
 #include "picker/ZKVideoBitrateFilterViewController.h"
@@ -729,11 +731,15 @@ void ZKOSFenwaPhotoPickerIccpController::collectionViewDidSelectItemAtIndexPath(
             p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("Can not choose both photo and GIF"));
             return;
         }
-        // FIXME: the GIF preview comes with the picker's secondary tools.
+        auto gifPreview = ZKOSFenwaGifPhotoPreviewIccpController::create();
+        gifPreview->model = item;
+        p->pushViewController(gifPreview, true);
         return;
     }
-    // FIXME: the photo preview pager (opened at this index over m_models) comes with
-    // the picker's previews.
+    auto photoPreview = ZKOSFenwaPhotoPreviewIccpController::create();
+    photoPreview->setCurrentIndex(static_cast<int64_t>(index));
+    photoPreview->models = m_models;
+    pushPhotoPrevireViewController(photoPreview);
 }
 
 void ZKOSFenwaPhotoPickerIccpController::openCamera()

@@ -41,6 +41,7 @@ class PhotoLibrary;
 }
 
 class FenwaCollectionView;
+class ZKOSFenwaPhotoPreviewIccpController;
 class ZKOSFenwaAssetIccpCell;
 class ZKPopOverTableViewController;
 class ZKVideoBitrateFilterViewController;
@@ -132,9 +133,12 @@ public:
         bool isSelected);
     void setAssetIsSelect(const AssetPointer& asset, bool isSelect);
     void callDelegateIsSelect(const AssetPointer& asset, bool isSelect);
-    // FIXME: the photo preview pager comes with the picker's previews; until then
-    // Preview does nothing.
+    // Opens the pager over a copy of the picker's selection.
     void previewButtonClick();
+    // Wires the pager's Back, Done and crop Done to the grid, then pushes it.
+    void pushPhotoPrevireViewController(const std::shared_ptr<ZKOSFenwaPhotoPreviewIccpController>& photoPreviewVc);
+    void pushPhotoPrevireViewControllerNeedCheckSelectedModels(const std::shared_ptr<ZKOSFenwaPhotoPreviewIccpController>& photoPreviewVc,
+        bool needCheckSelectedModels);
     void doneButtonClick();
     void didGetAllPhotosAssetsInfoArr(std::vector<ImagePointer> photos, std::vector<AssetPointer> assets,
         std::vector<tov::RequestInfo> infos);

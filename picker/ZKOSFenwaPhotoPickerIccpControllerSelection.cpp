@@ -10,6 +10,7 @@
 #include "picker/ZKOSFenwaImageIccpManager.h"
 #include "picker/ZKOSFenwaImageRequestIccpOperation.h"
 #include "picker/ZKOSFenwaPhotoPickerIccpController.h"
+#include "picker/ZKOSFenwaPhotoPreviewIccpController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
 
@@ -110,6 +111,54 @@ void ZKOSFenwaPhotoPickerIccpController::callDelegateIsSelect(const AssetPointer
 
 void ZKOSFenwaPhotoPickerIccpController::previewButtonClick()
 {
+    // No items: the pager shows a copy of the picker's selection.
+    pushPhotoPrevireViewControllerNeedCheckSelectedModels(ZKOSFenwaPhotoPreviewIccpController::create(), true);
+}
+
+void ZKOSFenwaPhotoPickerIccpController::pushPhotoPrevireViewController(
+    const std::shared_ptr<ZKOSFenwaPhotoPreviewIccpController>& photoPreviewVc)
+{
+    pushPhotoPrevireViewControllerNeedCheckSelectedModels(photoPreviewVc, false);
+}
+
+void ZKOSFenwaPhotoPickerIccpController::pushPhotoPrevireViewControllerNeedCheckSelectedModels(
+    const std::shared_ptr<ZKOSFenwaPhotoPreviewIccpController>& photoPreviewVc, bool needCheckSelectedModels)
+{
+    auto p = picker();
+    if (!p)
+        return;
+    std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
+    photoPreviewVc->setIsSelectOriginalPhoto(isSelectOriginalPhoto);
+    photoPreviewVc->backButtonClickBlock = [weak, needCheckSelectedModels](bool selectOriginalPhoto) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->isSelectOriginalPhoto = selectOriginalPhoto;
+        if (needCheckSelectedModels)
+            self->checkSelectedModels();
+        if (self->m_collectionView)
+            self->m_collectionView->reloadData();
+        self->refreshBottomToolBarStatus();
+    };
+    photoPreviewVc->doneButtonClickBlock = [weak](bool selectOriginalPhoto) {
+        if (auto self = weak.lock()) {
+            self->isSelectOriginalPhoto = selectOriginalPhoto;
+            self->doneButtonClick();
+        }
+    };
+    photoPreviewVc->doneButtonClickBlockCropMode = [weak](const ImagePointer& cropImage, const AssetPointer& asset) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        std::vector<ImagePointer> photos;
+        std::vector<AssetPointer> assets;
+        if (cropImage)
+            photos.push_back(cropImage);
+        if (asset)
+            assets.push_back(asset);
+        self->didGetAllPhotosAssetsInfoArr(std::move(photos), std::move(assets), {});
+    };
+    p->pushViewController(photoPreviewVc, true);
 }
 
 void ZKOSFenwaPhotoPickerIccpController::doneButtonClick()

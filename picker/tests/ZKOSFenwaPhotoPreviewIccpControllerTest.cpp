@@ -1,8 +1,11 @@
 #include "picker/ZKOSFenwaPhotoPreviewIccpController.h"
+#include "picker/FenwaCollectionView.h"
 #include "picker/FenwaGifPreviewCell.h"
 #include "picker/FenwaVideoPreviewCell.h"
+#include "picker/ZKOSFenwaGifPhotoPreviewIccpController.h"
 #include "picker/ZKOSFenwaImageIccpManager.h"
 #include "picker/ZKOSFenwaImagePickerIccpController.h"
+#include "picker/ZKOSFenwaPhotoPickerIccpController.h"
 #include "picker/ZKOSFenwaPhotoPreviewIccpCell.h"
 #include "picker/ZKOSFenwaPhotoPreviewIccpView.h"
 #include "picker/ZKOSFenwaProgressIccpView.h"
@@ -248,6 +251,63 @@ TEST_F(PreviewPager, AMixedAlbumShowsEachKindOnItsOwnPage)
         EXPECT_FALSE(pager->naviBar()->isHidden());
         EXPECT_FALSE(pager->toolBar()->isHidden());
     }
+}
+
+TEST_F(PreviewPager, TheGridOpensThePagerOnTheTappedItemAndPreviewOnTheSelection)
+{
+    makeModels(3);
+    createAsset(writeFixture("moving.gif", picker_test::makeAnimatedGif(3, { 10 })));
+    picker = ZKOSFenwaImagePickerIccpController::initWithMaxImagesCountColumnNumberDelegatePushPhotoPickerVc(9, 4, {}, true);
+    picker->allowPickingGif = true;
+    driver.window().setRootViewController(picker);
+    std::shared_ptr<ZKOSFenwaPhotoPickerIccpController> grid;
+    ASSERT_TRUE(waitFor([&] {
+        grid = std::dynamic_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(picker->topViewController());
+        return grid && grid->models().size() == 4 && !picker->isTransitioning();
+    }));
+    driver.advance(1);
+    auto cellOf = [&](int64_t item) { return grid->collectionView()->cellForItemAtIndexPath(tov::IndexPath::forItem(item, 0)); };
+    auto indexOf = [&](const std::string& name) {
+        for (size_t i = 0; i < grid->models().size(); ++i) {
+            if (grid->models()[i]->asset->valueForKey("filename") == name)
+                return static_cast<int64_t>(i);
+        }
+        return int64_t { -1 };
+    };
+
+    // A photo: the pager over every item of the grid, on that item.
+    const int64_t photo = indexOf("p1.jpg");
+    ASSERT_TRUE(cellOf(photo));
+    const tov::Rect frame = cellOf(photo)->frame();
+    driver.tap(grid->collectionView()->convertPointToView({ frame.origin.x + 15, frame.origin.y + frame.size.height - 15 }, nullptr));
+    ASSERT_TRUE(waitFor([&] { return !picker->isTransitioning(); }));
+    auto opened = std::dynamic_pointer_cast<ZKOSFenwaPhotoPreviewIccpController>(picker->topViewController());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->models.size(), 4u);
+    EXPECT_EQ(opened->currentIndex(), photo);
+
+    // Back, then two items picked: Preview pages through those two only.
+    driver.tap(*opened->backButton());
+    ASSERT_TRUE(waitFor([&] { return picker->topViewController() == grid && !picker->isTransitioning(); }));
+    picker->addSelectedModel(grid->models()[static_cast<size_t>(indexOf("p0.jpg"))]);
+    picker->addSelectedModel(grid->models()[static_cast<size_t>(indexOf("p2.jpg"))]);
+    grid->previewButtonClick();
+    ASSERT_TRUE(waitFor([&] { return !picker->isTransitioning(); }));
+    auto preview = std::dynamic_pointer_cast<ZKOSFenwaPhotoPreviewIccpController>(picker->topViewController());
+    ASSERT_TRUE(preview);
+    ASSERT_EQ(preview->models.size(), 2u);
+    EXPECT_EQ(preview->models[1]->asset->valueForKey("filename"), "p2.jpg");
+
+    // A GIF while GIFs are picked on their own (and nothing is picked): the GIF preview.
+    picker->popViewController(false);
+    for (auto model : std::vector(picker->selectedModels()))
+        picker->removeSelectedModel(model);
+    driver.runUntilIdle();
+    const int64_t gif = indexOf("moving.gif");
+    const tov::Rect gifFrame = cellOf(gif)->frame();
+    driver.tap(grid->collectionView()->convertPointToView({ gifFrame.origin.x + 15, gifFrame.origin.y + gifFrame.size.height - 15 }, nullptr));
+    ASSERT_TRUE(waitFor([&] { return !picker->isTransitioning(); }));
+    EXPECT_TRUE(std::dynamic_pointer_cast<ZKOSFenwaGifPhotoPreviewIccpController>(picker->topViewController()));
 }
 
 }
