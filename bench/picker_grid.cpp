@@ -1,0 +1,217 @@
+// The picker's grid over a large library: the time from opening the picker to the
+// first complete render of its grid (every visible thumbnail in), then the mean and
+// worst frame time while flinging from the top of the grid to its bottom, each frame
+// laid out, given the thumbnails that arrived, and rendered at the device's scale.
+//
+//   picker_grid WORK_FOLDER [ASSETS] [VIDEOS] [POINTS_PER_SECOND]
+//
+// The library (ASSETS items, VIDEOS of them movies; 10,000 and 200 by default) is made
+// in WORK_FOLDER/photos on the first run and reused afterwards. Prints one line per
+// measure; goals: first render under 300 ms, frames under 16 ms mean and 33 ms worst.
+
+#include "picker/FenwaCollectionView.h"
+#include "picker/ZKOSFenwaAssetIccpCell.h"
+#include "picker/ZKOSFenwaImageIccpManager.h"
+#include "picker/ZKOSFenwaImagePickerIccpController.h"
+#include "picker/ZKOSFenwaPhotoPickerIccpController.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/graphics/Image.h"
+#include "platform/photos/AssetChangeRequest.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/HeadlessHost.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/UITestDriver.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::vector<uint8_t> photoBytes(int index)
+{
+    constexpr int kSide = 96;
+    std::vector<uint8_t> pixels(kSide * kSide * 4);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            uint8_t* p = &pixels[(y * kSide + x) * 4];
+            p[0] = static_cast<uint8_t>((index * 37 + x) & 0xFF);
+            p[1] = static_cast<uint8_t>((index * 11 + y) & 0xFF);
+            p[2] = static_cast<uint8_t>(index & 0xFF);
+            p[3] = 255;
+        }
+    }
+    auto image = tov::Image::fromPixels(kSide, kSide, pixels.data(), kSide * 4);
+    return image.isError() ? std::vector<uint8_t> {} : image.value()->jpegData(0.8).releaseValue();
+}
+
+// The library is made once: photos as small JPEGs, videos copied from one short movie
+// written by the media framework's own test clip tool when it is there.
+bool makeLibrary(const std::shared_ptr<tov::PhotoLibrary>& library, const std::filesystem::path& work, int assets, int videos,
+    const std::string& clipTool)
+{
+    const auto staging = work / "staging";
+    std::filesystem::create_directories(staging);
+    const auto clip = staging / "clip.mp4";
+    bool haveClip = std::filesystem::exists(clip);
+    if (!haveClip && !clipTool.empty()) {
+        const std::string command = "'" + clipTool + "' '" + clip.string() + "' --size 320x240 --fps 10 --seconds 2 >/dev/null 2>&1";
+        haveClip = std::system(command.c_str()) == 0 && std::filesystem::exists(clip);
+    }
+    std::vector<std::pair<std::string, bool>> files;
+    for (int i = 0; i < assets; ++i) {
+        const bool video = haveClip && videos > 0 && i % std::max(1, assets / videos) == 0;
+        const auto path = staging / ((video ? "v" : "p") + std::to_string(i) + (video ? ".mp4" : ".jpg"));
+        if (video) {
+            std::filesystem::copy_file(clip, path, std::filesystem::copy_options::overwrite_existing);
+        } else {
+            const auto bytes = photoBytes(i);
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        files.emplace_back(path.string(), video);
+    }
+    auto result = library->performSystemChangesAndWait([&] {
+        for (const auto& [path, video] : files) {
+            if (video)
+                tov::AssetChangeRequest::creationRequestForAssetFromVideoAtFileURL(path);
+            else
+                tov::AssetChangeRequest::creationRequestForAssetFromImageAtFileURL(path);
+        }
+    });
+    std::filesystem::remove_all(staging);
+    if (result.isError()) {
+        std::fprintf(stderr, "cannot make the library: %s\n", result.error().toString().c_str());
+        return false;
+    }
+    return true;
+}
+
+bool visibleThumbnailsIn(const ZKOSFenwaPhotoPickerIccpController& grid)
+{
+    auto cells = grid.collectionView()->visibleCells();
+    if (cells.empty())
+        return false;
+    for (const auto& visible : cells) {
+        auto cell = std::dynamic_pointer_cast<ZKOSFenwaAssetIccpCell>(visible);
+        if (cell && !cell->imageView()->image())
+            return false;
+    }
+    return true;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s WORK_FOLDER [ASSETS] [VIDEOS] [POINTS_PER_SECOND]\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path work = std::filesystem::absolute(argv[1]);
+    const int assets = argc > 2 ? std::atoi(argv[2]) : 10000;
+    const int videos = argc > 3 ? std::atoi(argv[3]) : 200;
+    const double speed = argc > 4 ? std::atof(argv[4]) : 8000;
+    const std::string clipTool = std::getenv("TOVANIQUE_TESTCLIP") ? std::getenv("TOVANIQUE_TESTCLIP") : "";
+
+    tov::RunLoop::main().bindToCurrentThread();
+    tov::Sandbox::setHome(work / "home");
+    tov::PhotoLibraryConfiguration configuration;
+    configuration.rootPath = (work / "photos").string();
+    const bool existed = std::filesystem::exists(configuration.rootPath);
+    auto opened = tov::PhotoLibrary::open(configuration);
+    if (opened.isError()) {
+        std::fprintf(stderr, "cannot open the library: %s\n", opened.error().toString().c_str());
+        return 1;
+    }
+    auto library = opened.releaseValue();
+    tov::PhotoLibrary::setSharedPhotoLibrary(library);
+    if (!existed || tov::PhotoAsset::fetchAssetsWithOptions().count() == 0) {
+        const auto made = Clock::now();
+        if (!makeLibrary(library, work, assets, videos, clipTool))
+            return 1;
+        std::printf("library: %zu assets made in %.1f s\n", tov::PhotoAsset::fetchAssetsWithOptions().count(), millisecondsSince(made) / 1000);
+    }
+    std::printf("library: %zu assets\n", tov::PhotoAsset::fetchAssetsWithOptions().count());
+
+    tov::Screen::main().configure(tov::Screen::phone());
+    tov::UITestDriver driver;
+    auto host = tov::ViewController::create();
+    driver.window().setRootViewController(host);
+    driver.launch();
+    driver.becomeActive();
+
+    // Opening: the app's settings for the several-photos flow.
+    const auto opening = Clock::now();
+    auto picker = ZKOSFenwaImagePickerIccpController::create(INT64_MAX, 3, {}, true);
+    picker->setAllowPickingVideo(true);
+    picker->setAllowPickingImage(true);
+    picker->sortAscendingByModificationDate = false;
+    picker->modalPresentationStyle = tov::ModalPresentationStyle::FullScreen;
+    host->presentViewController(picker, false);
+    std::shared_ptr<ZKOSFenwaPhotoPickerIccpController> grid;
+    tov::RunLoop::main().runUntil(
+        [&] {
+            grid = std::dynamic_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(picker->topViewController());
+            if (!grid || grid->completedFetchCount() == 0)
+                return false;
+            driver.window().updateIfNeeded();
+            return visibleThumbnailsIn(*grid);
+        },
+        60);
+    if (!grid || grid->completedFetchCount() == 0) {
+        std::fprintf(stderr, "the grid did not open\n");
+        return 1;
+    }
+    auto first = tov::HeadlessHost::render(driver.window());
+    const double firstRender = millisecondsSince(opening);
+    std::printf("first complete render: %.1f ms (%zu items, goal < 300 ms)%s\n", firstRender, grid->models().size(),
+        first.isError() ? " (render failed)" : "");
+
+    // The fling: one frame every 1/60 s, the offset moving at the given speed.
+    auto collection = grid->collectionView();
+    const double bottom = std::max(0.0, collection->contentSize().height + collection->contentInset().bottom - collection->bounds().height());
+    const double step = speed / 60;
+    std::vector<double> frames;
+    double layoutSum = 0;
+    double layoutWorst = 0;
+    for (double y = -collection->contentInset().top; y < bottom; y += step) {
+        const auto frame = Clock::now();
+        collection->setContentOffset({ 0, std::min(y + step, bottom) });
+        tov::RunLoop::main().runUntilIdle();
+        driver.window().updateIfNeeded();
+        const double layout = millisecondsSince(frame);
+        layoutSum += layout;
+        layoutWorst = std::max(layoutWorst, layout);
+        auto shot = tov::HeadlessHost::render(driver.window());
+        (void)shot;
+        frames.push_back(millisecondsSince(frame));
+    }
+    double sum = 0;
+    double worst = 0;
+    for (double f : frames) {
+        sum += f;
+        worst = std::max(worst, f);
+    }
+    std::printf("fling: %zu frames at %.0f points/s, mean %.2f ms (goal < 16), worst %.2f ms (goal < 33)\n", frames.size(), speed,
+        frames.empty() ? 0.0 : sum / static_cast<double>(frames.size()), worst);
+    std::printf("  of which cells, thumbnails and layout: mean %.2f ms, worst %.2f ms; the rest is drawing\n",
+        frames.empty() ? 0.0 : layoutSum / static_cast<double>(frames.size()), layoutWorst);
+    host->dismissViewController(false);
+    tov::RunLoop::main().runUntilIdle();
+    return 0;
+}
