@@ -213,3 +213,41 @@ TEST_F(PickerScreens, CloseDismissesThePickerFirstAndThenTellsTheDelegate)
 }
 
 }
+
+namespace {
+
+// Lets go of the picker from inside its report, as a presenting screen may.
+class ReleasingDelegate : public FenwaImagePickerControllerDelegate {
+public:
+    void fenwa_imagePickerControllerDidCancel(ZKOSFenwaImagePickerIccpController& picker) override
+    {
+        ++cancelled;
+        title = picker.className();
+        held.reset();
+    }
+    int cancelled { 0 };
+    std::string title;
+    std::shared_ptr<ZKOSFenwaImagePickerIccpController> held;
+};
+
+TEST_F(PickerScreens, TheDelegateMayReleaseThePickerInsideItsReport)
+{
+    openLibrary();
+    addVideo("clip.mov");
+    auto releasing = std::make_shared<ReleasingDelegate>();
+    auto made = makePicker(1, true);
+    made->setPickerDelegate(releasing);
+    present(made);
+    releasing->held = made;
+    std::weak_ptr<ZKOSFenwaImagePickerIccpController> weak = made;
+    made.reset();
+    picker.reset();
+    driver->tap(*driver->findByIdentifier("picker.close"));
+    driver->advance(1);
+    EXPECT_EQ(releasing->cancelled, 1);
+    EXPECT_EQ(releasing->title, "ZKOSFenwaImagePickerIccpController");
+    driver->runUntilIdle();
+    EXPECT_TRUE(weak.expired()) << "the picker goes once its report is over";
+}
+
+}
