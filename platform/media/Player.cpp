@@ -304,7 +304,10 @@ void Player::tick()
         }
     };
     if (!m_decoder) {
-        stopIdleTimer();
+        // Nothing to tick until an item is ready; startDecoding starts the ticks again.
+        if (m_timer)
+            m_timer->invalidate();
+        m_timer.reset();
         return;
     }
     double now = RunLoop::main().now();
