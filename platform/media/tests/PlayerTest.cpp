@@ -78,6 +78,7 @@ TEST(Player, PlaysToTheEndWithPeriodicTicksAndOneEndNotificationThenSeeks)
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(player->rate(), 0.0f);
     EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 2.0);
+    EXPECT_EQ(player->currentTime().value, player->currentItem()->duration().value) << "screens restart when the two are the same";
     ASSERT_GE(statuses.size(), 2u);
     EXPECT_EQ(statuses.back(), PlayerTimeControlStatus::Paused);
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), PlayerTimeControlStatus::Playing), statuses.end());
