@@ -5,7 +5,7 @@
 // the stored picture, and sine tones per audio channel. Each test gets a fresh
 // temporary folder, removed when the test ends.
 
-#include "platform/media/AffineTransform.h"
+#include "platform/graphics/AffineTransform.h"
 #include "platform/media/MediaConstants.h"
 #include "platform/media/MediaTime.h"
 #include "platform/media/OutputSettings.h"
