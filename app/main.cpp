@@ -1,6 +1,8 @@
 // Process entry of the app: picks the device (its folder and settings), makes the
-// folder's layout, and says where it is.
+// folder's layout, says where it is, and runs the application with its delegate.
 
+#include "frame/AppDelegate.h"
+#include "frame/ZKServicePromptPresenter.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DeviceSettings.h"
@@ -9,10 +11,13 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/photos/PhotoLibraryImporter.h"
+#include "platform/services/PromptPresenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HeadlessHost.h"
+#include "platform/ui/ImageResources.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/SdlHost.h"
-#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <cstdio>
@@ -20,10 +25,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr const char* kUsage = "usage: tovanique [--home PATH] [--device key=value]... [--screenshot PATH]\n"
+                               "       tovanique [--home PATH] [--device key=value]... --import FILE_OR_FOLDER...\n"
                                "  --home PATH          the device folder (default: $TOVANIQUE_HOME, else\n"
                                "                       ${XDG_DATA_HOME:-$HOME/.local/share}/tovanique)\n"
                                "  --device key=value   a device setting; beats TOVANIQUE_DEVICE_<KEY> and\n"
@@ -84,25 +91,21 @@ bool parseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-// The first screen until the app frame provides its own: a plain view in the app's
-// blue, so a window or a screenshot shows that start-up went through.
-std::shared_ptr<tov::Window> makeFirstScreen()
-{
-    auto window = tov::Window::create();
-    auto root = tov::ViewController::create();
-    root->view()->setBackgroundColor(tov::Color(0x00 / 255.0, 0x66 / 255.0, 0xDD / 255.0));
-    window->setRootViewController(root);
-    window->makeKeyAndVisible();
-    return window;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     tov::RunLoop::main().bindToCurrentThread();
+    // Photo import: everything after --import is a file or folder to copy into the
+    // device's photo library; the options before it choose the device.
+    int importAt = argc;
+    for (int i = 1; i < argc && importAt == argc; ++i) {
+        if (std::string(argv[i]) == "--import")
+            importAt = i;
+    }
+
     Options options;
-    if (!parseOptions(argc, argv, options))
+    if (!parseOptions(importAt, argv, options))
         return 2;
 
     if (options.home)
@@ -128,6 +131,9 @@ int main(int argc, char** argv)
     if (auto identifier = tov::Bundle::main()->bundleIdentifier(); !identifier.empty())
         tov::UserDefaults::setStandardDomainName(identifier);
 
+    if (importAt < argc)
+        return tov::PhotoLibraryImporter::runCommand(std::vector<std::string>(argv + importAt + 1, argv + argc));
+
     std::printf("Device folder: %s\n", sandbox->home().c_str());
     std::printf("Device: %s, %gx%g points at scale %g, system %s, model %s, language %s\n",
         device.idiom == tov::DeviceIdiom::Tablet ? "tablet" : "phone", device.screenWidth, device.screenHeight,
@@ -135,8 +141,17 @@ int main(int argc, char** argv)
     std::printf("Preferences: %s\n", tov::UserDefaults::standard()->file().c_str());
     std::fflush(stdout);
 
-    auto window = makeFirstScreen();
+    // The app as the system starts it: the screen of the device's idiom, the bundle's
+    // images, the services' screens shown with the toolkit, the delegate's class
+    // set-up before launch, then launch (which builds the window and the tabs).
+    tov::Screen::main().configure(device.idiom == tov::DeviceIdiom::Tablet ? tov::Screen::tablet() : tov::Screen::phone());
+    tov::ImageResources::setResourceRoot(tov::Bundle::main()->bundlePath());
+    tov::PromptPresenter::setDefaultPresenter(ZKServicePromptPresenter::create());
+    AppDelegate::initialize();
+    auto delegate = AppDelegate::create();
+    tov::Application::shared().setDelegate(delegate);
     tov::Application::shared().launch();
+    auto window = delegate->window;
 
     if (options.screenshotPath) {
         // Headless: let start-up work run, draw the first screen, and exit.

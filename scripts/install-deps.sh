@@ -18,6 +18,8 @@ PACKAGES=(
   libjpeg62-turbo-dev libpng-dev libheif-dev
   # headless display and fonts with CJK and emoji coverage
   xvfb xauth fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
+  # rendering the picker's SVG icons into its resource bundle (picker/art/render.sh)
+  librsvg2-bin
 )
 
 missing=()

@@ -1,16 +1,19 @@
 // tovanique-compress: runs one export through the re-encoding session with the
-// encoder settings the compress driver would use, for developers and for the
-// compression benchmark. Not an app feature.
+// encoder settings the compress driver sets (its configureSessionForModel), for
+// developers and for the compression benchmark. Not an app feature.
 //
 //   tovanique-compress INPUT OUTPUT --size WxH --bitrate BPS [--codec h264|hevc]
 //       [--fps N] [--audio-off] [--keep-spatial-audio] [--range START,DURATION]
 //
 // Prints progress, then "done status=S frames=N seconds=T"; on failure the error's
 // domain, code and text, with exit status 1 (2 for a bad command line).
+// The container follows OUTPUT's extension, and --keep-spatial-audio keeps six
+// channels only when the source has spatial audio, both as the driver decides.
 
+#include "compression/engine/ZKAssetEmslModel.h"
+#include "compression/engine/ZKAssetModelCompressEocuUtil.h"
 #include "compression/engine/ZKOSKRAVAssetExportCataSession.h"
-
-#include "platform/media/MediaConstants.h"
+#include "platform/media/Asset.h"
 
 #include <algorithm>
 #include <atomic>
@@ -90,7 +93,9 @@ bool parse(int argc, char** argv, Options& options, std::string& problem)
             options.keepSpatialAudio = true;
         } else if (arg == "--range") {
             const char* v = value();
-            if (!v || std::sscanf(v, "%lf,%lf", &options.rangeStart, &options.rangeDuration) != 2)
+            // The driver trims only by a positive length; anything else would quietly
+            // export the whole clip.
+            if (!v || std::sscanf(v, "%lf,%lf", &options.rangeStart, &options.rangeDuration) != 2 || !(options.rangeDuration > 0))
                 return problem = problem.empty() ? "--range takes START,DURATION in seconds" : problem, false;
             options.hasRange = true;
         } else if (!arg.empty() && arg[0] == '-') {
@@ -113,25 +118,6 @@ bool parse(int argc, char** argv, Options& options, std::string& problem)
     if (options.fps < 1)
         options.fps = 30;
     return true;
-}
-
-// The container for an output file name, as the compress driver picks it.
-std::string fileTypeForPath(const std::string& path)
-{
-    size_t dot = path.rfind('.');
-    std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    if (extension == "mov")
-        return kFileTypeQuickTimeMovie;
-    if (extension == "m4v")
-        return kFileTypeAppleM4V;
-    if (extension == "m4a")
-        return kFileTypeAppleM4A;
-    if (extension == "3gp" || extension == "3gpp")
-        return kFileType3GPP;
-    if (extension == "3g2" || extension == "3gp2")
-        return kFileType3GPP2;
-    return kFileTypeMPEG4;
 }
 
 // Prints progress in steps of a tenth and counts the video frames taken.
@@ -167,45 +153,25 @@ int main(int argc, char** argv)
     auto session = ZKOSKRAVAssetExportCataSession::exportSessionWithAsset(asset);
     auto printer = std::make_shared<ProgressPrinter>();
     session->delegate = printer;
-    session->outputFileType = fileTypeForPath(options.output);
-    session->outputURL = options.output;
-    session->outputFrameRate = float(options.fps);
-    if (options.hasRange) {
-        int32_t timescale = asset->duration().isNumeric() ? asset->duration().timescale : 600;
-        session->timeRange = TimeRange::make(MediaTime::makeWithSeconds(options.rangeStart, timescale),
-            MediaTime::make(int64_t(options.rangeDuration * timescale), timescale));
-    }
 
+    // The command line fills a model as the compress screen would, and the compress
+    // driver turns it into the session's settings, so this tool encodes exactly as the
+    // app does.
+    auto model = ZKAssetEmslModel::create();
+    model->videoCodec = options.hevc ? 1 : 0;
+    model->afterVideoSize = Size { double(options.width), double(options.height) };
+    model->afterBitRate = uint64_t(options.bitRate);
+    model->afterFrameRate = uint64_t(options.fps);
     auto videoTracks = asset->tracksWithMediaType(MediaType::Video);
-    int sourceRate = videoTracks.empty() ? 30 : int(videoTracks.front()->nominalFrameRate);
-    VideoOutputSettings video;
-    video.codec = options.hevc ? kVideoCodecTypeHEVC : kVideoCodecTypeH264;
-    video.width = options.width;
-    video.height = options.height;
-    video.compressionProperties.averageBitRate = options.bitRate;
-    video.compressionProperties.profileLevel = options.hevc ? kProfileLevelHEVCMainAutoLevel : kProfileLevelH264BaselineAutoLevel;
-    // Key frames at most one second apart.
-    video.compressionProperties.maxKeyFrameInterval = options.fps;
-    video.compressionProperties.expectedSourceFrameRate = sourceRate < 1 ? 30 : sourceRate;
-    video.compressionProperties.allowFrameReordering = true;
-    video.colorProperties = VideoColorProperties { kColorPrimariesITU_R_709_2, kTransferFunctionITU_R_709_2, kYCbCrMatrixITU_R_709_2 };
-    session->videoSettings = video;
-
-    AudioOutputSettings audio;
-    audio.sampleRate = 44100;
-    audio.encoderBitRate = 128000;
-    if (options.keepSpatialAudio) {
-        audio.formatID = kAudioFormatMPEG4AAC_HE;
-        audio.numberOfChannels = 6;
-        audio.channelLayout = AudioChannelLayout { kAudioChannelLayoutTagMPEG_5_1_D, 0, 0 };
-    } else {
-        audio.formatID = kAudioFormatMPEG4AAC;
-        audio.numberOfChannels = 2;
-        audio.channelLayout = AudioChannelLayout { kAudioChannelLayoutTagStereo, 0, 0 };
+    if (!videoTracks.empty())
+        model->beforeFrameRate = int64_t(videoTracks.front()->nominalFrameRate);
+    if (options.hasRange) {
+        model->trimBeginTime = float(options.rangeStart);
+        model->trimDuration = options.rangeDuration;
     }
-    session->keepSpatialAudio = options.keepSpatialAudio;
-    session->audioSettings = audio;
-    session->audioTrackDisabled = options.audioOff;
+    model->keepSpatialAudio = options.keepSpatialAudio;
+    model->isVideoMute = options.audioOff;
+    ZKAssetModelCompressEocuUtil::configureSessionForModel(*session, *model, options.output, false);
 
     std::mutex mutex;
     std::condition_variable ended;

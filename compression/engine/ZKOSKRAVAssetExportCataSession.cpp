@@ -25,6 +25,17 @@ void releaseQueue(std::shared_ptr<DispatchQueue> queue)
         DispatchQueue::global()->async([queue = std::move(queue)] {});
 }
 
+// Takes the pump blocks (and with them the inputs' references to the input queue)
+// off the inputs, so that an input outliving the session, in a task still queued
+// somewhere, never holds the queue's last reference.
+void detachPumps(const std::shared_ptr<AssetWriterInput>& video, const std::shared_ptr<AssetWriterInput>& audio)
+{
+    for (const auto& input : { video, audio }) {
+        if (input)
+            input->requestMediaDataWhenReadyOnQueue(nullptr, nullptr);
+    }
+}
+
 } // namespace
 
 std::shared_ptr<ZKOSKRAVAssetExportCataSession> ZKOSKRAVAssetExportCataSession::exportSessionWithAsset(std::shared_ptr<Asset> asset)
@@ -51,6 +62,7 @@ ZKOSKRAVAssetExportCataSession::~ZKOSKRAVAssetExportCataSession()
         if (handler)
             handler();
     }
+    detachPumps(m_videoInput, m_audioInput);
     // The last reference may go on the input queue itself (a pump or the cancel).
     releaseQueue(std::move(m_inputQueue));
 }
@@ -188,6 +200,10 @@ void ZKOSKRAVAssetExportCataSession::exportAsynchronouslyWithCompletionHandler(s
     // in the pump. A writer that cannot start never asks for data, so it ends the
     // export here.
     bool writing = writer->startWriting();
+    if (writing) {
+        std::lock_guard lock(m_mutex);
+        m_fileCreated = true;
+    }
     reader->startReading();
     writer->startSessionAtSourceTime(parameters.rangeStart);
     if (!writing) {
@@ -391,8 +407,14 @@ bool ZKOSKRAVAssetExportCataSession::encodeReadySamplesFromOutputToInput(uint64_
         if (delegate && delegate->implementsRenderFrame()) {
             auto pool = adaptor->pixelBufferPool();
             auto buffer = pool ? pool->createPixelBuffer() : ErrorOr<std::shared_ptr<PixelBuffer>>(makeMediaError(kMediaErrorOutOfMemory, "No pixel buffer pool"));
-            if (buffer.isError())
+            if (buffer.isError()) {
+                // Neither reader nor writer shows this failure, so the session keeps it.
+                std::lock_guard lock(m_mutex);
+                m_failed = true;
+                if (!m_storedError)
+                    m_storedError = buffer.releaseError();
                 return false;
+            }
             delegate->exportSessionRenderFrameWithPresentationTimeToBuffer(shared_from_this(), sample->imageBuffer(), fromRangeStart, buffer.value());
             // The writer's session starts at the range's start in source time, so the
             // rendered frame keeps the source time of the sample it replaces.
@@ -433,18 +455,20 @@ void ZKOSKRAVAssetExportCataSession::finish(uint64_t generation)
 {
     std::shared_ptr<AssetReader> reader;
     std::shared_ptr<AssetWriter> writer;
+    bool failedHere;
     {
         std::lock_guard lock(m_mutex);
         if (m_generation != generation)
             return;
         reader = m_reader;
         writer = m_writer;
+        failedHere = m_failed;
     }
-    if (reader->status() == AssetReaderStatus::Cancelled || writer->status() == AssetWriterStatus::Cancelled)
+    if (!failedHere && (reader->status() == AssetReaderStatus::Cancelled || writer->status() == AssetWriterStatus::Cancelled))
         return; // The cancel completes the export.
     if (writer->status() == AssetWriterStatus::Failed)
         return complete(generation);
-    if (reader->status() == AssetReaderStatus::Failed) {
+    if (reader->status() == AssetReaderStatus::Failed || failedHere) {
         // The file is useless without the rest of the source. The writer is
         // cancelled to drop it, yet the export failed: it reports failed, with the
         // reader's error, never cancelled.
@@ -470,10 +494,10 @@ void ZKOSKRAVAssetExportCataSession::complete(uint64_t generation)
             return;
         // The writer removes its own partial file; removing it here as well keeps the
         // promise even when the writer could not. Only a file this export's writer
-        // created is ever removed.
+        // created is ever removed: a writer that failed to start created none.
         AssetWriterStatus writerStatus = m_writer ? m_writer->status() : AssetWriterStatus::Unknown;
         bool ended = writerStatus == AssetWriterStatus::Failed || writerStatus == AssetWriterStatus::Cancelled || m_failed;
-        if (ended && writerStatus != AssetWriterStatus::Unknown)
+        if (ended && m_fileCreated)
             ::unlink(filePathFromURL(m_writer->outputURL()).c_str());
         handler = std::move(m_completionHandler);
         m_completionHandler = nullptr;
@@ -522,11 +546,14 @@ void ZKOSKRAVAssetExportCataSession::reset()
     std::function<void()> handler;
     std::shared_ptr<AssetReader> reader;
     std::shared_ptr<AssetWriter> writer;
+    std::shared_ptr<AssetWriterInput> videoInput;
+    std::shared_ptr<AssetWriterInput> audioInput;
     {
         std::lock_guard lock(m_mutex);
         ++m_generation;
         m_storedError.reset();
         m_failed = false;
+        m_fileCreated = false;
         m_cancelRequested = false;
         m_running = false;
         m_videoDone = false;
@@ -537,14 +564,15 @@ void ZKOSKRAVAssetExportCataSession::reset()
         writer = std::move(m_writer);
         m_videoOutput.reset();
         m_audioOutput.reset();
-        m_videoInput.reset();
-        m_audioInput.reset();
+        videoInput = std::move(m_videoInput);
+        audioInput = std::move(m_audioInput);
         m_videoPixelBufferAdaptor.reset();
         queue = std::move(m_inputQueue);
         handler = std::move(m_completionHandler);
         m_completionHandler = nullptr;
     }
     m_progress.store(0);
+    detachPumps(videoInput, audioInput);
     releaseQueue(std::move(queue));
 }
 

@@ -12,7 +12,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ErrorOr.h"
-#include "platform/media/AffineTransform.h"
+#include "platform/graphics/AffineTransform.h"
 #include "platform/media/Asset.h"
 #include "platform/media/AssetReader.h"
 #include "platform/media/AssetReaderAudioMixOutput.h"
@@ -189,6 +189,8 @@ private:
     // Set when the export failed in a way the writer's status does not show: a
     // set-up failure, or a reader failure for which the writer was cancelled.
     bool m_failed { false };
+    // The writer started, so the file at the output URL is this export's own.
+    bool m_fileCreated { false };
     bool m_cancelRequested { false };
     bool m_videoDone { false };
     bool m_audioDone { false };

@@ -42,7 +42,7 @@ Device Device::fromSettings(const DeviceSettings& settings)
     device.safeAreaInsets.left = settings.number(kSafeAreaLeftKey, 0);
     device.safeAreaInsets.bottom = settings.number(kSafeAreaBottomKey, tablet ? 20 : 34);
     device.safeAreaInsets.right = settings.number(kSafeAreaRightKey, 0);
-    device.systemVersion = settings.string(kSystemVersionKey, "17.0");
+    device.systemVersion = settings.string(kSystemVersionKey, "18.0");
     device.model = settings.string(kModelKey, machineName());
     device.preferredLanguages = settings.stringList(kLanguagesKey);
     device.region = settings.string(kRegionKey);

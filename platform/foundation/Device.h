@@ -57,7 +57,7 @@ public:
     double screenHeight { 844 };
     double scale { 3 };
     Insets safeAreaInsets { 47, 0, 34, 0 };
-    std::string systemVersion { "17.0" };
+    std::string systemVersion { "18.0" };
     // The machine's hardware name (uname) unless set.
     std::string model;
     // Empty when not set: the locale then comes from the environment.

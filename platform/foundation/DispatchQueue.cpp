@@ -54,6 +54,10 @@ public:
 // One pool for every global queue. It grows when all its threads are busy, so tasks
 // that block (waiting on main, on a semaphore) never starve the others; the cap only
 // guards against runaway fan-out. Higher priorities are taken first, FIFO within one.
+//
+// Every queued task is handed to a thread at submit time: an idle thread gets a wake
+// token, or a new thread starts for it. Counting threads that are merely "idle" would
+// let two tasks that wait for each other share one thread and deadlock.
 class ThreadPool {
 public:
     static constexpr size_t kMaxThreads = 64;
@@ -62,12 +66,17 @@ public:
     {
         std::unique_lock lock(m_mutex);
         m_tasks[-priority].push_back({ queue, std::move(task) });
-        if (m_idle == 0 && m_threads < kMaxThreads) {
+        if (m_available > 0) {
+            --m_available;
+            ++m_wakeTokens;
+            lock.unlock();
+            m_wakeup.notify_one();
+        } else if (m_threads < kMaxThreads) {
             ++m_threads;
             std::thread(&ThreadPool::workerLoop, this).detach();
+        } else {
+            ++m_backlog; // taken by the next thread that finishes a task
         }
-        lock.unlock();
-        m_wakeup.notify_one();
     }
 
 private:
@@ -78,13 +87,21 @@ private:
 
     void workerLoop()
     {
+        bool handedATask = true; // a new thread starts for the task that made it
         while (true) {
             Item item;
             {
                 std::unique_lock lock(m_mutex);
-                ++m_idle;
-                m_wakeup.wait(lock, [this] { return !m_tasks.empty(); });
-                --m_idle;
+                if (!handedATask) {
+                    if (m_backlog > 0) {
+                        --m_backlog;
+                    } else {
+                        ++m_available;
+                        m_wakeup.wait(lock, [this] { return m_wakeTokens > 0; });
+                        --m_wakeTokens;
+                    }
+                }
+                handedATask = false;
                 auto first = m_tasks.begin();
                 item = std::move(first->second.front());
                 first->second.pop_front();
@@ -101,7 +118,9 @@ private:
     std::condition_variable m_wakeup;
     std::map<int, std::deque<Item>> m_tasks; // keyed by -priority: highest first
     size_t m_threads { 0 };
-    size_t m_idle { 0 };
+    size_t m_available { 0 }; // idle threads not yet handed a task
+    size_t m_wakeTokens { 0 }; // tasks handed to idle threads that have not woken yet
+    size_t m_backlog { 0 }; // tasks queued while the pool was at its cap
 };
 
 ThreadPool& pool()
@@ -126,62 +145,72 @@ private:
 };
 
 // A serial queue owns one thread, started with the queue and joined when the queue
-// goes away after draining what was posted.
+// goes away after draining what was posted. The worker's state lives in a block it
+// shares with the queue, so a queue released by one of its own tasks (the thread is
+// then detached) never leaves the worker touching freed memory.
 class SerialQueue final : public DispatchQueue {
 public:
     explicit SerialQueue(std::string label)
         : DispatchQueue(Kind::Serial, std::move(label))
+        , m_state(std::make_shared<State>())
     {
-        m_thread = std::thread(&SerialQueue::workerLoop, this);
+        m_thread = std::thread(&SerialQueue::workerLoop, m_state, static_cast<const DispatchQueue*>(this), this->label());
+        m_threadId = m_thread.get_id();
     }
     ~SerialQueue() override
     {
         {
-            std::lock_guard lock(m_mutex);
-            m_closing = true;
+            std::lock_guard lock(m_state->mutex);
+            m_state->closing = true;
         }
-        m_wakeup.notify_all();
-        if (m_thread.get_id() == std::this_thread::get_id())
-            m_thread.detach(); // released by its own last task; the loop exits on its own
+        m_state->wakeup.notify_all();
+        if (m_threadId == std::this_thread::get_id())
+            m_thread.detach(); // released by its own task; the loop drains and exits on its own
         else
             m_thread.join();
     }
     void async(Task task) override
     {
         {
-            std::lock_guard lock(m_mutex);
-            m_tasks.push_back(std::move(task));
+            std::lock_guard lock(m_state->mutex);
+            m_state->tasks.push_back(std::move(task));
         }
-        m_wakeup.notify_one();
+        m_state->wakeup.notify_one();
     }
     bool isCurrent() const override { return std::this_thread::get_id() == m_threadId; }
 
 private:
-    void workerLoop()
+    struct State {
+        // Guarded by mutex.
+        std::mutex mutex;
+        std::condition_variable wakeup;
+        std::deque<Task> tasks;
+        bool closing { false };
+    };
+
+    // The queue pointer is only an identity for isCurrent()-style checks; it is never
+    // dereferenced here, because the queue may be gone while the loop drains.
+    static void workerLoop(std::shared_ptr<State> state, const DispatchQueue* identity, std::string label)
     {
-        m_threadId = std::this_thread::get_id();
-        CurrentQueueScope scope(this);
+        t_currentQueue = identity;
+        t_currentLabel = std::move(label);
         while (true) {
             Task task;
             {
-                std::unique_lock lock(m_mutex);
-                m_wakeup.wait(lock, [this] { return m_closing || !m_tasks.empty(); });
-                if (m_tasks.empty())
+                std::unique_lock lock(state->mutex);
+                state->wakeup.wait(lock, [&] { return state->closing || !state->tasks.empty(); });
+                if (state->tasks.empty())
                     return;
-                task = std::move(m_tasks.front());
-                m_tasks.pop_front();
+                task = std::move(state->tasks.front());
+                state->tasks.pop_front();
             }
             task();
         }
     }
 
+    std::shared_ptr<State> m_state;
     std::thread m_thread;
     std::thread::id m_threadId;
-    // Guarded by m_mutex.
-    std::mutex m_mutex;
-    std::condition_variable m_wakeup;
-    std::deque<Task> m_tasks;
-    bool m_closing { false };
 };
 
 } // namespace

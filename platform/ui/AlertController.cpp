@@ -1,10 +1,13 @@
 #include "platform/ui/AlertController.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 
@@ -71,7 +74,7 @@ bool AlertController::isPopover() const
 
 bool AlertController::isSideBySide() const
 {
-    return m_style == AlertControllerStyle::Alert && m_actions.size() == 2 && m_textFieldSetups.empty();
+    return m_style == AlertControllerStyle::Alert && m_actions.size() == 2;
 }
 
 std::shared_ptr<AlertAction> AlertController::cancelAction() const
@@ -104,6 +107,13 @@ void AlertController::selectAction(const std::shared_ptr<AlertAction>& action)
         return;
     }
     dismissViewController(true, [keep, action] { action->perform(); });
+}
+
+void AlertController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    // An alert shown again takes taps again.
+    m_selecting = false;
 }
 
 void AlertController::didDismissByTapOutside()
@@ -152,6 +162,8 @@ void AlertController::loadView()
     m_titleLabel->setHidden(title().empty());
     m_messageLabel->setText(m_message);
     m_messageLabel->setHidden(m_message.empty());
+    for (const auto& field : m_textFields)
+        m_box->addSubview(field);
     buildContent();
 }
 
@@ -239,9 +251,35 @@ void AlertController::addTextField(std::function<void(TextField&)> configure)
         logLine("ui: only alerts take text fields");
         return;
     }
-    m_textFieldSetups.push_back(std::move(configure));
-    if (isViewLoaded())
-        buildContent();
+    auto field = TextField::create(Rect(0, 0, kAlertWidth - 2 * kTextInset, kTextFieldHeight));
+    field->setBorderStyle(TextBorderStyle::Line);
+    field->setFont(Font::systemFont(13));
+    field->setBackgroundColor(SystemColor::systemBackground());
+    if (configure)
+        configure(*field);
+    m_textFields.push_back(field);
+    if (isViewLoaded()) {
+        m_box->addSubview(field);
+        view()->setNeedsLayout();
+    }
+}
+
+void AlertController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    if (!m_textFields.empty()) {
+        m_textFields.front()->becomeFirstResponder();
+        view()->setNeedsLayout();
+    }
+}
+
+void AlertController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    for (const auto& field : m_textFields) {
+        if (field->isFirstResponder())
+            field->resignFirstResponder();
+    }
 }
 
 double AlertController::layoutAlertBox(double width)
@@ -260,6 +298,14 @@ double AlertController::layoutAlertBox(double width)
         text = true;
     }
     y += text ? kAlertTextTop : 0;
+    if (!m_textFields.empty()) {
+        y -= text ? kAlertTextTop / 2 : 0;
+        for (const auto& field : m_textFields) {
+            field->setFrame(Rect(kTextInset, y, w, kTextFieldHeight));
+            y += kTextFieldHeight;
+        }
+        y += kTextInset;
+    }
     if (isSideBySide() && m_buttons.size() == 2) {
         const double half = width / 2;
         m_separators[0]->setFrame(Rect(0, y, width, kHairline));
@@ -314,7 +360,15 @@ void AlertController::layoutChildViews()
         m_dimming->setFrame(b);
     if (m_style == AlertControllerStyle::Alert) {
         const double h = layoutAlertBox(kAlertWidth);
-        m_box->setFrame(Rect(b.midX() - kAlertWidth / 2, b.midY() - h / 2, kAlertWidth, h));
+        // The box stands in the middle of what the keyboard leaves free.
+        double bottom = b.maxY();
+        if (Keyboard::shared().isVisible() && root->window()) {
+            const Rect keyboard = root->convertRectFromView(Keyboard::shared().frame(), root->window());
+            if (!keyboard.isNull() && keyboard.minY() > b.minY())
+                bottom = std::min(bottom, keyboard.minY());
+        }
+        const double middle = std::max(b.minY() + root->safeAreaInsets().top + h / 2, (b.minY() + bottom) / 2);
+        m_box->setFrame(Rect(b.midX() - kAlertWidth / 2, middle - h / 2, kAlertWidth, h));
         return;
     }
     if (isPopover()) {

@@ -5,8 +5,8 @@
 // must be anchored, whose cancel button is a tap outside it): a title and a message
 // (either may be empty), actions in the default, cancel and destructive styles, and
 // text fields read by the handlers. A tap on a button dismisses the alert, then runs
-// the action's handler. Two actions and no text fields stand side by side, the
-// cancel one on the left; otherwise actions are stacked, a cancel one last.
+// the action's handler. Two actions stand side by side, the cancel one on the left;
+// more are stacked, a cancel one last.
 // Main thread only; present it like any screen (the presenter holds it).
 
 #include "platform/ui/AlertAction.h"
@@ -47,7 +47,8 @@ public:
     // Drawn bold (the cancel action is bold when none is preferred).
     std::shared_ptr<AlertAction> preferredAction;
 
-    // Alerts only: a text field, set up by the block before it is shown.
+    // Alerts only: a text field, set up by the block at once (placeholder, text,
+    // secure entry, clear button, keyboard kind...).
     void addTextField(std::function<void(TextField&)> configure = {});
     const std::vector<std::shared_ptr<TextField>>& textFields() const { return m_textFields; }
 
@@ -58,6 +59,10 @@ public:
     void selectAction(const std::shared_ptr<AlertAction>& action);
 
     void loadView() override;
+    void viewWillAppear(bool animated) override;
+    // The first text field takes the focus; the alert stands above the keyboard.
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 protected:
     AlertController() = default;
@@ -78,7 +83,6 @@ private:
     std::string m_message;
     std::vector<std::shared_ptr<AlertAction>> m_actions;
     std::vector<std::shared_ptr<TextField>> m_textFields;
-    std::vector<std::function<void(TextField&)>> m_textFieldSetups;
     bool m_selecting { false };
 
     std::shared_ptr<View> m_dimming;

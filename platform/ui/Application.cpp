@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowScene.h"
@@ -22,6 +23,7 @@ void Application::launch()
     updateSceneStates();
     if (auto d = delegate())
         d->applicationDidFinishLaunching();
+    NotificationCenter::defaultCenter()->postNotificationName(kApplicationDidFinishLaunchingNotification);
 }
 
 void Application::becomeActive()
@@ -34,6 +36,7 @@ void Application::becomeActive()
     updateSceneStates();
     if (auto d = delegate())
         d->applicationDidBecomeActive();
+    NotificationCenter::defaultCenter()->postNotificationName(kApplicationDidBecomeActiveNotification);
 }
 
 void Application::resignActive()
@@ -44,6 +47,7 @@ void Application::resignActive()
     updateSceneStates();
     if (auto d = delegate())
         d->applicationWillResignActive();
+    NotificationCenter::defaultCenter()->postNotificationName(kApplicationWillResignActiveNotification);
 }
 
 void Application::enterBackground()
@@ -55,6 +59,7 @@ void Application::enterBackground()
     updateSceneStates();
     if (auto d = delegate())
         d->applicationDidEnterBackground();
+    NotificationCenter::defaultCenter()->postNotificationName(kApplicationDidEnterBackgroundNotification);
 }
 
 void Application::enterForeground()
@@ -65,6 +70,7 @@ void Application::enterForeground()
     updateSceneStates();
     if (auto d = delegate())
         d->applicationWillEnterForeground();
+    NotificationCenter::defaultCenter()->postNotificationName(kApplicationWillEnterForegroundNotification);
 }
 
 void Application::terminate()
@@ -75,6 +81,7 @@ void Application::terminate()
     updateSceneStates();
     if (auto d = delegate())
         d->applicationWillTerminate();
+    NotificationCenter::defaultCenter()->postNotificationName(kApplicationWillTerminateNotification);
 }
 
 void Application::setKeyWindow(std::shared_ptr<Window> window)

@@ -28,6 +28,15 @@ enum class InterfaceOrientation { Portrait = 1,
     LandscapeRight = 3,
     LandscapeLeft = 4 };
 
+// Posted on the default notification centre right after the delegate hears of each
+// change, as the phone platform does, so any object can follow the life cycle.
+inline constexpr const char* kApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
+inline constexpr const char* kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+inline constexpr const char* kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+inline constexpr const char* kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+inline constexpr const char* kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+
 class Application {
 public:
     static Application& shared();

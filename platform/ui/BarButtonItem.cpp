@@ -200,6 +200,8 @@ std::shared_ptr<View> BarButtonItem::view()
         return m_customView;
     if (isSpace())
         return nullptr;
+    if (m_button)
+        m_button->accessibilityIdentifier = accessibilityIdentifier;
     if (!m_button) {
         m_button = Button::buttonWithType(ButtonType::System);
         std::weak_ptr<BarButtonItem> weak = weak_from_this();

@@ -1,6 +1,7 @@
 #include "platform/ui/ProgressHUD.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
@@ -132,9 +133,12 @@ void ProgressHUD::updateIndicator()
         m_indicator->removeFromSuperview();
     m_indicator.reset();
     switch (m_mode) {
-    case ProgressHUDMode::Indeterminate:
-        m_indicator = ProgressHUDIndicatorView::create(ProgressIndicatorStyle::Spinner);
+    case ProgressHUDMode::Indeterminate: {
+        auto spinner = ActivityIndicatorView::create(ActivityIndicatorViewStyle::Large);
+        spinner->startAnimating();
+        m_indicator = spinner;
         break;
+    }
     case ProgressHUDMode::Determinate:
         m_indicator = ProgressHUDIndicatorView::create(ProgressIndicatorStyle::Pie);
         break;
@@ -165,6 +169,10 @@ void ProgressHUD::applyContentColor()
     m_button->layer()->setBorderColor(m_contentColor);
     if (auto indicator = std::dynamic_pointer_cast<ProgressHUDIndicatorView>(m_indicator))
         indicator->setColor(m_contentColor);
+    if (auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(m_indicator)) {
+        spinner->color = m_contentColor;
+        spinner->setNeedsDisplay();
+    }
 }
 
 void ProgressHUD::layoutSubviews()

@@ -1,8 +1,8 @@
 #pragma once
 
 // A progress HUD: a rounded bezel in the middle of the view it covers, holding an
-// indicator (a spinner, a pie, a ring or a bar for the progress, a custom view, or
-// none in text mode), a label, a multi-line details label and an optional button
+// indicator (a large activity indicator, a pie, a ring or a bar for the progress, a
+// custom view, or none in text mode), a label, a multi-line details label and an optional button
 // (Cancel, with a target-action). It covers the whole view and takes every touch
 // under it. Shown and hidden with a fade (kAnimationDuration) or at once; hiding
 // after a delay runs on the main loop's clock. Once hidden it calls its completion

@@ -1,6 +1,5 @@
 #include "platform/ui/ProgressHUDIndicatorView.h"
 
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/GraphicsContext.h"
 
 #include <algorithm>
@@ -11,8 +10,6 @@ namespace tov {
 
 namespace {
 
-// A spinner has twelve spokes and turns once a second.
-constexpr int kSpokes = 12;
 constexpr double kRoundSide = 37;
 constexpr Size kBarSize { 120, 10 };
 constexpr double kLineWidth = 2;
@@ -33,12 +30,6 @@ ProgressHUDIndicatorView::ProgressHUDIndicatorView(ProgressIndicatorStyle style)
 {
 }
 
-ProgressHUDIndicatorView::~ProgressHUDIndicatorView()
-{
-    if (m_link)
-        m_link->invalidate();
-}
-
 void ProgressHUDIndicatorView::setProgress(double progress)
 {
     m_progress = std::clamp(progress, 0.0, 1.0);
@@ -56,23 +47,6 @@ Size ProgressHUDIndicatorView::intrinsicContentSize() const
     return m_style == ProgressIndicatorStyle::Bar ? kBarSize : Size { kRoundSide, kRoundSide };
 }
 
-void ProgressHUDIndicatorView::didMoveToWindow()
-{
-    if (m_style != ProgressIndicatorStyle::Spinner)
-        return;
-    if (window() && !m_link) {
-        std::weak_ptr<View> weak = weak_from_this();
-        m_link = DisplayLink::create([weak](DisplayLink&) {
-            if (auto self = weak.lock())
-                self->setNeedsDisplay();
-        });
-        m_link->start();
-    } else if (!window() && m_link) {
-        m_link->invalidate();
-        m_link.reset();
-    }
-}
-
 void ProgressHUDIndicatorView::drawRect(GraphicsContext& context, const Rect&)
 {
     const Rect b = bounds();
@@ -82,21 +56,6 @@ void ProgressHUDIndicatorView::drawRect(GraphicsContext& context, const Rect&)
     context.setFillColor(m_color);
     context.setLineWidth(kLineWidth);
     switch (m_style) {
-    case ProgressIndicatorStyle::Spinner: {
-        const int phase = int(std::floor(RunLoop::main().now() * kSpokes)) % kSpokes;
-        context.setLineWidth(3);
-        for (int i = 0; i < kSpokes; ++i) {
-            const double angle = 2 * std::numbers::pi * i / kSpokes - std::numbers::pi / 2;
-            // The spoke at the phase is brightest; the ones behind it fade.
-            const int age = (phase - i + kSpokes) % kSpokes;
-            context.setStrokeColor(m_color.withAlphaComponent(1.0 - 0.75 * age / (kSpokes - 1)));
-            BezierPath spoke;
-            spoke.moveTo({ c.x + std::cos(angle) * radius * 0.5, c.y + std::sin(angle) * radius * 0.5 });
-            spoke.lineTo({ c.x + std::cos(angle) * radius, c.y + std::sin(angle) * radius });
-            context.strokePath(spoke);
-        }
-        break;
-    }
     case ProgressIndicatorStyle::Pie: {
         context.strokePath(BezierPath::ovalInRect(Rect(c.x - radius, c.y - radius, 2 * radius, 2 * radius)));
         if (m_progress > 0) {

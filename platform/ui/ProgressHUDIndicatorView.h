@@ -1,23 +1,19 @@
 #pragma once
 
-// The indicator of a progress HUD: a spinner turning once a second (on the main
-// loop's clock, while in a window), a pie, a ring or a bar filled to the progress,
-// in one colour. Main thread only; its HUD holds it.
+// The progress indicator of a progress HUD: a pie, a ring or a bar filled to the
+// progress, in one colour. Main thread only; its HUD holds it.
 
-#include "platform/ui/DisplayLink.h"
 #include "platform/ui/View.h"
 
 namespace tov {
 
-enum class ProgressIndicatorStyle { Spinner,
-    Pie,
+enum class ProgressIndicatorStyle { Pie,
     Ring,
     Bar };
 
 class ProgressHUDIndicatorView : public View {
 public:
     static std::shared_ptr<ProgressHUDIndicatorView> create(ProgressIndicatorStyle style);
-    ~ProgressHUDIndicatorView() override;
     std::string className() const override { return "ProgressHUDIndicatorView"; }
 
     ProgressIndicatorStyle style() const { return m_style; }
@@ -29,7 +25,6 @@ public:
 
     Size intrinsicContentSize() const override;
     void drawRect(GraphicsContext& context, const Rect& rect) override;
-    void didMoveToWindow() override;
 
 protected:
     friend class View;
@@ -39,7 +34,6 @@ private:
     ProgressIndicatorStyle m_style;
     double m_progress { 0 };
     Color m_color;
-    std::shared_ptr<DisplayLink> m_link;
 };
 
 } // namespace tov

@@ -78,7 +78,14 @@ void ScrollView::installRecognizers()
             self->handlePinch();
     });
     m_touchWatcher = ScrollViewTouchGestureRecognizer::create(
-        [this] { touchDown(); }, [this] { touchUp(); });
+        [](GestureRecognizer& r) {
+            if (auto* self = dynamic_cast<ScrollView*>(r.view()))
+                self->touchDown();
+        },
+        [](GestureRecognizer& r) {
+            if (auto* self = dynamic_cast<ScrollView*>(r.view()))
+                self->touchUp();
+        });
     m_touchWatcher->delaysTouchesBegan = m_delaysContentTouches;
     addGestureRecognizer(m_touchWatcher);
     addGestureRecognizer(m_pan);
@@ -622,7 +629,7 @@ void ScrollView::applyZoomScale(double scale)
     if (!view)
         return;
     m_zoomScale = scale;
-    view->setTransform(Transform2D::makeScale(scale, scale));
+    view->setTransform(AffineTransform::makeScale(scale, scale));
     const Size size = view->bounds().size;
     view->setCenter({ size.width * scale / 2, size.height * scale / 2 });
     setContentSize({ size.width * scale, size.height * scale });

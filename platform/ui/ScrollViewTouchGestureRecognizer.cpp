@@ -4,8 +4,7 @@
 
 namespace tov {
 
-std::shared_ptr<ScrollViewTouchGestureRecognizer> ScrollViewTouchGestureRecognizer::create(std::function<void()> onDown,
-    std::function<void()> onUp)
+std::shared_ptr<ScrollViewTouchGestureRecognizer> ScrollViewTouchGestureRecognizer::create(Callback onDown, Callback onUp)
 {
     std::shared_ptr<ScrollViewTouchGestureRecognizer> r(new ScrollViewTouchGestureRecognizer());
     r->m_onDown = std::move(onDown);
@@ -32,7 +31,7 @@ void ScrollViewTouchGestureRecognizer::touchesBegan(const TouchSet&, const Event
     if (!m_down) {
         m_down = true;
         if (m_onDown)
-            m_onDown();
+            m_onDown(*this);
     }
     if (delaysTouchesBegan && !m_timer && state() == GestureState::Possible) {
         std::weak_ptr<GestureRecognizer> weak = weak_from_this();
@@ -63,7 +62,7 @@ void ScrollViewTouchGestureRecognizer::reset()
     if (m_down) {
         m_down = false;
         if (m_onUp)
-            m_onUp();
+            m_onUp(*this);
     }
 }
 

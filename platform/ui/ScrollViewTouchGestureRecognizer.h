@@ -15,8 +15,9 @@ namespace tov {
 
 class ScrollViewTouchGestureRecognizer : public GestureRecognizer {
 public:
-    static std::shared_ptr<ScrollViewTouchGestureRecognizer> create(std::function<void()> onDown,
-        std::function<void()> onUp);
+    // The callbacks get the recogniser; its view is null once the view is going away.
+    using Callback = std::function<void(GestureRecognizer&)>;
+    static std::shared_ptr<ScrollViewTouchGestureRecognizer> create(Callback onDown, Callback onUp);
     ~ScrollViewTouchGestureRecognizer() override;
 
     // How long content touches are held back.
@@ -32,8 +33,8 @@ protected:
 private:
     void cancelTimer();
 
-    std::function<void()> m_onDown;
-    std::function<void()> m_onUp;
+    Callback m_onDown;
+    Callback m_onUp;
     bool m_down { false };
     uint64_t m_timer { 0 };
 };

@@ -4,6 +4,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
 
@@ -255,11 +257,27 @@ void SdlHost::handle(const SDL_Event& event)
                 responder->deleteBackward();
             else if (event.key.keysym.sym == SDLK_RETURN)
                 responder->insertText("\n");
+            else if (event.key.keysym.sym == SDLK_v && (event.key.keysym.mod & KMOD_CTRL))
+                pasteInto(responder);
         }
         break;
     default:
         break;
     }
+}
+
+void SdlHost::pasteInto(const std::shared_ptr<View>& responder)
+{
+    auto field = std::dynamic_pointer_cast<TextField>(responder);
+    if (!field)
+        return;
+    // The desktop's clipboard is what a paste on this desktop means.
+    if (char* text = SDL_GetClipboardText()) {
+        if (*text)
+            Pasteboard::general().setString(text);
+        SDL_free(text);
+    }
+    field->paste();
 }
 
 } // namespace tov

@@ -5,7 +5,8 @@
 // anything changed or an animation runs, and turns desktop input into the phone's:
 // the left mouse button is a finger; Ctrl or Alt plus a drag is a two-finger pinch
 // mirrored around the window's centre; the wheel is a pinch around the pointer;
-// typed keys go to the first responder as text. Focus, minimise, restore and close
+// typed keys go to the first responder as text (Ctrl+V pastes the desktop's clipboard
+// into a text field). Focus, minimise, restore and close
 // become the application's life-cycle events. Main thread only; owns the SDL window.
 
 #include "platform/foundation/ErrorOr.h"
@@ -19,6 +20,7 @@
 namespace tov {
 
 class Touch;
+class View;
 class Window;
 
 class SdlHost {
@@ -57,6 +59,7 @@ private:
     void moveFingers(Point p);
     void endFingers();
     void wheelPinch(Point p, double steps);
+    void pasteInto(const std::shared_ptr<View>& responder);
 
     std::shared_ptr<Window> m_window;
     SDL_Window* m_sdlWindow;

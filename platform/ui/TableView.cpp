@@ -506,7 +506,7 @@ int64_t TableView::numberOfRowsInSection(int64_t section)
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation)
 {
-    UpdateRecord record;
+    ListUpdate record;
     record.reloadedRows = paths;
     record.animated = animation != TableViewRowAnimation::None;
     applyUpdates(std::move(record));
@@ -514,7 +514,7 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
 
 void TableView::reloadSections(const std::set<int64_t>& sections, TableViewRowAnimation animation)
 {
-    UpdateRecord record;
+    ListUpdate record;
     record.reloadedSections = sections;
     record.animated = animation != TableViewRowAnimation::None;
     applyUpdates(std::move(record));
@@ -522,7 +522,7 @@ void TableView::reloadSections(const std::set<int64_t>& sections, TableViewRowAn
 
 void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation)
 {
-    UpdateRecord record;
+    ListUpdate record;
     record.insertedRows = paths;
     record.animated = animation != TableViewRowAnimation::None;
     applyUpdates(std::move(record));
@@ -530,7 +530,7 @@ void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
 
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation)
 {
-    UpdateRecord record;
+    ListUpdate record;
     record.deletedRows = paths;
     record.animated = animation != TableViewRowAnimation::None;
     applyUpdates(std::move(record));
@@ -538,7 +538,7 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
 
 void TableView::insertSections(const std::set<int64_t>& sections, TableViewRowAnimation animation)
 {
-    UpdateRecord record;
+    ListUpdate record;
     record.insertedSections = sections;
     record.animated = animation != TableViewRowAnimation::None;
     applyUpdates(std::move(record));
@@ -546,7 +546,7 @@ void TableView::insertSections(const std::set<int64_t>& sections, TableViewRowAn
 
 void TableView::deleteSections(const std::set<int64_t>& sections, TableViewRowAnimation animation)
 {
-    UpdateRecord record;
+    ListUpdate record;
     record.deletedSections = sections;
     record.animated = animation != TableViewRowAnimation::None;
     applyUpdates(std::move(record));
@@ -555,14 +555,14 @@ void TableView::deleteSections(const std::set<int64_t>& sections, TableViewRowAn
 void TableView::beginUpdates()
 {
     if (m_updateDepth++ == 0)
-        m_pendingUpdates = UpdateRecord {};
+        m_pendingUpdates = ListUpdate {};
 }
 
 void TableView::endUpdates()
 {
     if (m_updateDepth == 0 || --m_updateDepth > 0)
         return;
-    UpdateRecord record = m_pendingUpdates.value_or(UpdateRecord {});
+    ListUpdate record = m_pendingUpdates.value_or(ListUpdate {});
     m_pendingUpdates.reset();
     auto completions = std::move(m_updateCompletions);
     m_updateCompletions.clear();
@@ -587,49 +587,10 @@ void TableView::performBatchUpdates(const std::function<void()>& updates, std::f
     endUpdates();
 }
 
-std::optional<IndexPath> TableView::mapThroughUpdates(const IndexPath& path, const UpdateRecord& r)
-{
-    if (r.deletedSections.count(path.section) || r.reloadedSections.count(path.section))
-        return std::nullopt;
-    for (const IndexPath& d : r.deletedRows)
-        if (d == path)
-            return std::nullopt;
-    for (const IndexPath& d : r.reloadedRows)
-        if (d == path)
-            return std::nullopt;
-    int64_t section = path.section;
-    for (int64_t d : r.deletedSections)
-        if (d < path.section)
-            --section;
-    for (int64_t i : r.insertedSections)
-        if (i <= section)
-            ++section;
-    int64_t row = path.row;
-    for (const IndexPath& d : r.deletedRows)
-        if (d.section == path.section && d.row < path.row)
-            --row;
-    std::vector<int64_t> inserted;
-    for (const IndexPath& i : r.insertedRows)
-        if (i.section == section)
-            inserted.push_back(i.row);
-    std::sort(inserted.begin(), inserted.end());
-    for (int64_t i : inserted)
-        if (i <= row)
-            ++row;
-    return IndexPath { section, row };
-}
-
-void TableView::applyUpdates(UpdateRecord record)
+void TableView::applyUpdates(ListUpdate record)
 {
     if (m_updateDepth > 0 && m_pendingUpdates) {
-        UpdateRecord& p = *m_pendingUpdates;
-        p.insertedRows.insert(p.insertedRows.end(), record.insertedRows.begin(), record.insertedRows.end());
-        p.deletedRows.insert(p.deletedRows.end(), record.deletedRows.begin(), record.deletedRows.end());
-        p.reloadedRows.insert(p.reloadedRows.end(), record.reloadedRows.begin(), record.reloadedRows.end());
-        p.insertedSections.insert(record.insertedSections.begin(), record.insertedSections.end());
-        p.deletedSections.insert(record.deletedSections.begin(), record.deletedSections.end());
-        p.reloadedSections.insert(record.reloadedSections.begin(), record.reloadedSections.end());
-        p.animated = p.animated || record.animated;
+        m_pendingUpdates->merge(record);
         return;
     }
     std::shared_ptr<View> keep = shared_from_this();
@@ -648,17 +609,14 @@ void TableView::applyUpdates(UpdateRecord record)
     std::map<TableViewCell*, Rect> oldFrames;
     for (const auto& [path, cell] : m_visibleCells) {
         oldFrames[cell.get()] = cell->frame();
-        if (auto to = mapThroughUpdates(path, record))
+        if (auto to = record.map(path))
             moved[*to] = cell;
         else
             gone.push_back({ cell, path });
     }
     std::set<IndexPath> selected;
     for (const IndexPath& path : m_selected) {
-        UpdateRecord keepReloads = record;
-        keepReloads.reloadedRows.clear();
-        keepReloads.reloadedSections.clear();
-        if (auto to = mapThroughUpdates(path, keepReloads))
+        if (auto to = record.map(path, true))
             selected.insert(*to);
     }
     m_selected = std::move(selected);
@@ -668,7 +626,7 @@ void TableView::applyUpdates(UpdateRecord record)
         for (int64_t r = 0; r < old.numberOfRows(s); ++r) {
             if (old.isEstimated({ s, r }))
                 continue;
-            if (auto to = mapThroughUpdates({ s, r }, record); to && m_layout.isEstimated(*to))
+            if (auto to = record.map({ s, r }); to && m_layout.isEstimated(*to))
                 m_layout.setRowHeight(*to, old.rowHeight({ s, r }), false);
         }
     }

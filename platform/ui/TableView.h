@@ -15,6 +15,7 @@
 // by the table.
 
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ListUpdate.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
@@ -163,11 +164,6 @@ private:
     struct Shown {
         std::shared_ptr<TableViewCell> cell;
     };
-    struct UpdateRecord {
-        std::vector<IndexPath> insertedRows, deletedRows, reloadedRows;
-        std::set<int64_t> insertedSections, deletedSections, reloadedSections;
-        bool animated { false };
-    };
 
     void rebuildLayout();
     double headerHeightFor(int64_t section, bool hasTitle, bool hasView);
@@ -178,8 +174,7 @@ private:
     void recycleAllCells();
     void tileHeadersAndFooters(double minY, double maxY);
     std::shared_ptr<View> makeSupplementary(int64_t section, bool footer);
-    void applyUpdates(UpdateRecord record);
-    static std::optional<IndexPath> mapThroughUpdates(const IndexPath& path, const UpdateRecord& record);
+    void applyUpdates(ListUpdate record);
     void selectFromTouch(const IndexPath& path);
     bool selectionCirclesShown() const;
     void accessoryButtonTapped(TableViewCell& cell);
@@ -212,7 +207,7 @@ private:
     std::optional<IndexPath> m_highlighted;
     std::weak_ptr<Touch> m_selectionTouch;
     int m_updateDepth { 0 };
-    std::optional<UpdateRecord> m_pendingUpdates;
+    std::optional<ListUpdate> m_pendingUpdates;
     std::vector<std::function<void(bool)>> m_updateCompletions;
 
     std::shared_ptr<PanGestureRecognizer> m_swipe;

@@ -177,6 +177,7 @@ void TableViewCell::updateSelectionLook(bool animated)
         return;
     }
     std::weak_ptr<View> weak = m_selectedBackgroundView;
+    std::weak_ptr<View> weakCell = weak_from_this();
     if (shown) {
         m_selectedBackgroundView->setHidden(false);
         m_selectedBackgroundView->setAlpha(0);
@@ -184,9 +185,10 @@ void TableViewCell::updateSelectionLook(bool animated)
     } else {
         ViewAnimation::animate(
             kSelectionFade, [&] { m_selectedBackgroundView->setAlpha(0); },
-            [weak, this](bool finished) {
+            [weak, weakCell](bool finished) {
                 auto view = weak.lock();
-                if (view && finished && !m_selected && !m_highlighted) {
+                auto cell = std::static_pointer_cast<TableViewCell>(weakCell.lock());
+                if (view && cell && finished && !cell->m_selected && !cell->m_highlighted) {
                     view->setHidden(true);
                     view->setAlpha(1);
                 }

@@ -169,7 +169,14 @@ void Window::setTraitCollection(const TraitCollection& traits)
 
 void Window::setFirstResponder(const std::shared_ptr<View>& view)
 {
+    std::shared_ptr<View> old = m_firstResponder.lock();
+    if (old == view)
+        return;
     m_firstResponder = view;
+    if (old)
+        old->didResignFirstResponder();
+    if (view && m_firstResponder.lock() == view)
+        view->didBecomeFirstResponder();
 }
 
 void Window::sendEvent(const Event& event)

@@ -754,6 +754,7 @@ TEST_F(ExportSessionTest, CancelMidExportReportsCancelledRemovesTheFileAndResets
     session->exportAsynchronouslyWithCompletionHandler([&] { ++secondCalls; });
     EXPECT_EQ(secondCalls, 1);
     EXPECT_FALSE(session->error());
+    EXPECT_NE(session->status(), Session::StatusFailed);
 
     ASSERT_TRUE(test::runMainUntil([&] { return ended->calls.load() > 0; }, 60));
     EXPECT_EQ(ended->statusInBlock.load(), Session::StatusCancelled);

@@ -71,7 +71,7 @@ TEST(DeviceSettings, DefaultsDescribeTheReferencePhoneAndTablet)
     EXPECT_EQ(phone.scale, 3);
     EXPECT_EQ(phone.safeAreaInsets.top, 47);
     EXPECT_EQ(phone.safeAreaInsets.bottom, 34);
-    EXPECT_EQ(phone.systemVersion, "17.0");
+    EXPECT_EQ(phone.systemVersion, "18.0");
     EXPECT_FALSE(phone.model.empty());
     EXPECT_TRUE(phone.preferredLanguages.empty());
     EXPECT_FALSE(phone.networkOverride.has_value());

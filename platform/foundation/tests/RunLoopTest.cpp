@@ -127,3 +127,21 @@ TEST(DispatchQueue, GlobalQueuesRunConcurrentlyEvenWhenTasksBlock)
     }
     EXPECT_TRUE(test::runMainUntil([&] { return finished == 2; }));
 }
+
+TEST(DispatchQueue, ASerialQueueReleasedByItsOwnTaskDrainsSafely)
+{
+    // The last reference goes away inside the queue's own task; the tasks posted after
+    // it must still run on a worker that no longer has a queue object.
+    std::atomic<int> ran { 0 };
+    {
+        auto queue = DispatchQueue::createSerial("test.self-release");
+        auto holder = std::make_shared<std::shared_ptr<DispatchQueue>>(queue);
+        queue->async([holder, &ran] {
+            ++ran;
+            holder->reset();
+        });
+        queue->async([&ran] { ++ran; });
+        queue.reset();
+    }
+    EXPECT_TRUE(test::runMainUntil([&] { return ran == 2; }));
+}

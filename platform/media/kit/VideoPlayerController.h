@@ -13,6 +13,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/kit/VideoPlayerControlView.h"
 #include "platform/media/kit/VideoPlayerManager.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
 
 #include <functional>
@@ -20,9 +21,6 @@
 #include <string>
 
 namespace tov {
-
-// Posted by the application host when the application is about to become inactive.
-inline constexpr const char* kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
 
 class VideoPlayerController : public std::enable_shared_from_this<VideoPlayerController> {
 public:

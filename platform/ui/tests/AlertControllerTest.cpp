@@ -1,7 +1,9 @@
 #include "platform/ui/AlertController.h"
 
 #include "ControllerTestSupport.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/TextField.h"
 
 #include <gtest/gtest.h>
 
@@ -137,4 +139,43 @@ TEST_F(AlertControllerTest, APhoneActionSheetKeepsCancelApartAndATapOutsideCance
     driver->advance(1);
     EXPECT_EQ(ran, (std::vector<std::string> { "Cancel" }));
     EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(AlertControllerTest, AnAlertsTextFieldsAreSetUpAndReadInTheHandler)
+{
+    auto root = showRoot();
+    auto alert = AlertController::create("Rename", "", AlertControllerStyle::Alert);
+    alert->addTextField([](TextField& field) {
+        field.setPlaceholder("Name");
+        field.setText("clip");
+        field.setClearButtonMode(TextFieldViewMode::WhileEditing);
+    });
+    alert->addTextField([](TextField& field) {
+        field.setPlaceholder("Password");
+        field.setSecureTextEntry(true);
+        field.keyboardType = KeyboardType::NumberPad;
+    });
+    std::string typed;
+    alert->addAction(AlertAction::create("Cancel", AlertActionStyle::Cancel));
+    alert->addAction(AlertAction::create("OK", AlertActionStyle::Default, [&](AlertAction&) {
+        typed = alert->textFields()[0]->text() + "|" + alert->textFields()[1]->text();
+    }));
+    root->presentViewController(alert, true);
+    driver->advance(1);
+
+    ASSERT_EQ(alert->textFields().size(), 2u);
+    EXPECT_TRUE(alert->textFields()[0]->isFirstResponder()) << "the first field takes the focus";
+    EXPECT_TRUE(alert->textFields()[1]->isSecureTextEntry());
+    driver->type("_v2");
+    driver->tap(*alert->textFields()[1]);
+    driver->type("12a3");
+    driver->advance(1);
+    const Rect box = alert->textFields()[0]->superview()->frame();
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    EXPECT_LE(box.maxY(), Keyboard::shared().frame().minY()) << "the alert stands above the keyboard";
+
+    driver->tap(*driver->findByText("OK"));
+    driver->advance(1);
+    EXPECT_EQ(typed, "clip_v2|123") << "a number pad types digits only";
+    EXPECT_FALSE(Keyboard::shared().isVisible()) << "the keyboard leaves with the alert";
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,38 @@ TEST(Application, TellsTheDelegateOnceForEachRealChange)
     app.terminate();
     EXPECT_EQ(delegate->calls, (std::vector<std::string> { "launch", "active", "resign", "background", "foreground", "active", "terminate" }));
     EXPECT_EQ(app.state(), ApplicationState::NotRunning);
+    app.reset();
+}
+
+TEST(Application, PostsEachLifeCycleChangeAfterTheDelegateHeardIt)
+{
+    Application& app = Application::shared();
+    app.reset();
+    auto delegate = std::make_shared<RecordingDelegate>();
+    app.setDelegate(delegate);
+    std::vector<std::string> posted;
+    std::vector<ObserverToken> tokens;
+    for (const char* name : { kApplicationDidFinishLaunchingNotification, kApplicationDidBecomeActiveNotification,
+             kApplicationWillResignActiveNotification, kApplicationDidEnterBackgroundNotification,
+             kApplicationWillEnterForegroundNotification, kApplicationWillTerminateNotification }) {
+        tokens.push_back(NotificationCenter::defaultCenter()->addObserverForName(name, nullptr, [&, name](const Notification&) {
+            posted.push_back(std::string(name) + " after " + delegate->calls.back());
+        }));
+    }
+    app.launch();
+    app.becomeActive();
+    app.enterBackground();
+    app.becomeActive();
+    app.terminate();
+    EXPECT_EQ(posted, (std::vector<std::string> {
+                          "UIApplicationDidFinishLaunchingNotification after launch",
+                          "UIApplicationDidBecomeActiveNotification after active",
+                          "UIApplicationWillResignActiveNotification after resign",
+                          "UIApplicationDidEnterBackgroundNotification after background",
+                          "UIApplicationWillEnterForegroundNotification after foreground",
+                          "UIApplicationDidBecomeActiveNotification after active",
+                          "UIApplicationWillTerminateNotification after terminate",
+                      }));
     app.reset();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/ProgressHUD.h"
 
 #include "ControllerTestSupport.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/CustomAlertView.h"
 #include "platform/ui/Toast.h"
 
@@ -95,7 +96,7 @@ TEST_F(ProgressHUDTest, EachModeShowsItsIndicatorAndTheHUDCanGoOnTheFirstWindow)
         std::optional<ProgressIndicatorStyle> indicator;
     };
     const std::vector<Case> cases {
-        { ProgressHUDMode::Indeterminate, ProgressIndicatorStyle::Spinner },
+        { ProgressHUDMode::Indeterminate, std::nullopt },
         { ProgressHUDMode::Determinate, ProgressIndicatorStyle::Pie },
         { ProgressHUDMode::AnnularDeterminate, ProgressIndicatorStyle::Ring },
         { ProgressHUDMode::DeterminateHorizontalBar, ProgressIndicatorStyle::Bar },
@@ -116,6 +117,16 @@ TEST_F(ProgressHUDTest, EachModeShowsItsIndicatorAndTheHUDCanGoOnTheFirstWindow)
                 found = i;
         }
         EXPECT_EQ(found != nullptr, c.indicator.has_value());
+        std::shared_ptr<ActivityIndicatorView> spinner;
+        for (const auto& v : hud->bezelView()->subviews()) {
+            if (auto s = std::dynamic_pointer_cast<ActivityIndicatorView>(v))
+                spinner = s;
+        }
+        EXPECT_EQ(spinner != nullptr, c.mode == ProgressHUDMode::Indeterminate);
+        if (spinner) {
+            EXPECT_TRUE(spinner->isAnimating());
+            EXPECT_EQ(spinner->color, Color::red());
+        }
         if (found) {
             EXPECT_EQ(found->style(), *c.indicator);
             EXPECT_EQ(found->progress(), 1) << "progress is clamped";

@@ -44,6 +44,7 @@ public:
     std::vector<std::string> log;
     std::function<std::optional<double>(const IndexPath&)> height;
     std::optional<IndexPath> refuse;
+    std::function<void(TableView&)> onSelect;
 
     int64_t numberOfSectionsInTableView(TableView&) override { return static_cast<int64_t>(sections.size()); }
     int64_t tableViewNumberOfRowsInSection(TableView&, int64_t s) override
@@ -81,7 +82,12 @@ public:
             return std::nullopt;
         return path;
     }
-    void tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& path) override { log.push_back("select " + path.toString()); }
+    void tableViewDidSelectRowAtIndexPath(TableView& table, const IndexPath& path) override
+    {
+        log.push_back("select " + path.toString());
+        if (onSelect)
+            onSelect(table);
+    }
     void tableViewDidDeselectRowAtIndexPath(TableView&, const IndexPath& path) override { log.push_back("deselect " + path.toString()); }
 };
 
@@ -207,6 +213,27 @@ TEST(TableView, TapsSelectOneRowAndTheDelegateMayRefuse)
     EXPECT_TRUE(f.model->log.empty());
 }
 
+TEST(TableView, DelegateMayReloadOrDropTheTableWhenARowIsSelected)
+{
+    Fixture f({ numbered(5) });
+    f.model->onSelect = [&](TableView& table) {
+        f.model->sections[0].push_back("Added");
+        table.reloadData();
+    };
+    f.driver.tap(f.windowPointOfRow({ 0, 2 }));
+    EXPECT_EQ(f.table->numberOfRowsInSection(0), 6);
+    EXPECT_FALSE(f.table->indexPathForSelectedRow()) << "a reload clears the selection";
+    EXPECT_EQ(f.table->cellForRowAtIndexPath({ 0, 5 })->textLabel()->text(), "Added");
+
+    std::weak_ptr<TableView> weak = f.table;
+    f.model->onSelect = [&](TableView& table) {
+        table.removeFromSuperview();
+        f.table.reset();
+    };
+    f.driver.tap(f.windowPointOfRow({ 0, 1 }));
+    EXPECT_TRUE(weak.expired());
+}
+
 TEST(TableView, MultipleSelectionInEditModeReturnsTheSelectedRows)
 {
     Fixture f({ numbered(3, "A"), numbered(4, "B") });
@@ -323,7 +350,7 @@ TEST(TableView, AutomaticHeightsMeasureRowsAsTheyAppear)
     auto cell = f.table->cellForRowAtIndexPath({ 0, 1 });
     cell->textLabel()->setNumberOfLines(0);
     f.table->reloadRowsAtIndexPaths({ { 0, 1 } }, TableViewRowAnimation::None);
-    EXPECT_GT(f.table->rectForRowAtIndexPath({ 0, 1 }).height(), 44);
+    EXPECT_GT(f.table->rectForRowAtIndexPath({ 0, 1 }).height(), 2 * oneLine) << "several lines";
 }
 
 TEST(TableView, GroupedTableTreeMatchesTheExpectedDump)

@@ -1,0 +1,209 @@
+#include "compression/engine/ZKAssetEmslModel.h"
+#include "compression/engine/ZKAssetModelCompressEocuUtil.h"
+#include "compression/engine/ZKOSKRAVAssetExportCataSession.h"
+#include "platform/media/Asset.h"
+#include "platform/media/tests/MediaFixtures.h"
+
+#include <gtest/gtest.h>
+
+using Driver = ZKAssetModelCompressEocuUtil;
+using namespace tov;
+
+namespace {
+
+enum class Source {
+    StereoSDR,
+    HLG,
+    SixChannels,
+};
+
+struct Expected {
+    const char* codec;
+    const char* profile;
+    const char* primaries;
+    const char* transfer;
+    const char* matrix;
+    int keyFrameInterval;
+    double expectedSourceFrameRate;
+    float outputFrameRate;
+    const char* fileType;
+    bool trimmed;
+    bool audioDisabled;
+    bool spatial;
+};
+
+struct Row {
+    const char* name;
+    Source source;
+    int64_t codec;
+    bool preserveHDR;
+    int64_t beforeFrameRate;
+    uint64_t afterFrameRate;
+    const char* extension;
+    float trimBegin;
+    double trimDuration;
+    bool mute;
+    bool keepSpatial;
+    Expected expected;
+};
+
+const char* k709 = kColorPrimariesITU_R_709_2;
+
+} // namespace
+
+TEST(ZKAssetModelCompressEocuUtilSettings, TheSessionIsSetUpFromTheModelAndTheSource)
+{
+    test::ClipSpec sdr;
+    sdr.width = 64;
+    sdr.height = 36;
+    sdr.seconds = 0.2;
+    sdr.audioChannels = { 2 };
+    test::ClipSpec hlg = sdr;
+    hlg.width = 128;
+    hlg.height = 72;
+    hlg.codec = kVideoCodecTypeHEVC;
+    hlg.profileLevel = kProfileLevelHEVCMain10AutoLevel;
+    hlg.color = VideoColorProperties { kColorPrimariesITU_R_2020, kTransferFunctionITU_R_2100_HLG, kYCbCrMatrixITU_R_2020 };
+    hlg.tenBitSource = true;
+    test::ClipSpec six = sdr;
+    six.audioChannels = { 6 };
+    std::map<Source, std::shared_ptr<Asset>> sources {
+        { Source::StereoSDR, Asset::createWithURL(test::makeClip("sdr.mp4", sdr)) },
+        { Source::HLG, Asset::createWithURL(test::makeClip("hlg.mp4", hlg)) },
+        { Source::SixChannels, Asset::createWithURL(test::makeClip("six.mp4", six)) },
+    };
+
+    const Row rows[] = {
+        { "HLG, HEVC, HDR kept", Source::HLG, 1, true, 30, 30, "mp4", 0, 0, false, false,
+            { kVideoCodecTypeHEVC, kProfileLevelHEVCMain10AutoLevel, kColorPrimariesITU_R_2020, kTransferFunctionITU_R_2100_HLG, kYCbCrMatrixITU_R_2020, 30, 30, 30, kFileTypeMPEG4, false, false, false } },
+        { "HLG, H.264, HDR preference on", Source::HLG, 0, true, 30, 30, "mp4", 0, 0, false, false,
+            { kVideoCodecTypeH264, kProfileLevelH264BaselineAutoLevel, k709, k709, k709, 30, 30, 30, kFileTypeMPEG4, false, false, false } },
+        { "HLG, HEVC, HDR preference off", Source::HLG, 1, false, 30, 30, "mp4", 0, 0, false, false,
+            { kVideoCodecTypeHEVC, kProfileLevelHEVCMainAutoLevel, k709, k709, k709, 30, 30, 30, kFileTypeMPEG4, false, false, false } },
+        { "SDR, HEVC, HDR preference on", Source::StereoSDR, 1, true, 30, 30, "mp4", 0, 0, false, false,
+            { kVideoCodecTypeHEVC, kProfileLevelHEVCMainAutoLevel, k709, k709, k709, 30, 30, 30, kFileTypeMPEG4, false, false, false } },
+        { "frame rates unknown (-1) and unset (0)", Source::StereoSDR, 0, false, -1, 0, "mp4", 0, 0, false, false,
+            { kVideoCodecTypeH264, kProfileLevelH264BaselineAutoLevel, k709, k709, k709, 30, 30, 30, kFileTypeMPEG4, false, false, false } },
+        { "frame rates 25 in, 24 out", Source::StereoSDR, 0, false, 25, 24, "mp4", 0, 0, false, false,
+            { kVideoCodecTypeH264, kProfileLevelH264BaselineAutoLevel, k709, k709, k709, 24, 25, 24, kFileTypeMPEG4, false, false, false } },
+        { "mov container", Source::StereoSDR, 0, false, 30, 30, "mov", 0, 0, false, false,
+            { kVideoCodecTypeH264, kProfileLevelH264BaselineAutoLevel, k709, k709, k709, 30, 30, 30, kFileTypeQuickTimeMovie, false, false, false } },
+        { "m4v container", Source::StereoSDR, 0, false, 30, 30, "m4v", 0, 0, false, false,
+            { kVideoCodecTypeH264, kProfileLevelH264BaselineAutoLevel, k709, k709, k709, 30, 30, 30, kFileTypeAppleM4V, false, false, false } },
+        { "trim 2.5 s + 10 s", Source::StereoSDR, 0, false, 30, 30, "mp4", 2.5f, 10, false, false,
+            { kVideoCodecTypeH264, kProfileLevelH264BaselineAutoLevel, k709, k709, k709, 30, 30, 30, kFileTypeMPEG4, true, false, false } },
+        { "muted", Source::StereoSDR, 0, false, 30, 30, "mp4", 0, 0, true, false,
+            { kVideoCodecTypeH264, kProfileLevelH264BaselineAutoLevel, k709, k709, k709, 30, 30, 30, kFileTypeMPEG4, false, true, false } },
+        { "spatial audio asked, stereo source", Source::StereoSDR, 0, false, 30, 30, "mp4", 0, 0, false, true,
+            { kVideoCodecTypeH264, kProfileLevelH264BaselineAutoLevel, k709, k709, k709, 30, 30, 30, kFileTypeMPEG4, false, false, false } },
+        { "spatial audio asked, six-channel source", Source::SixChannels, 0, false, 30, 30, "mp4", 0, 0, false, true,
+            { kVideoCodecTypeH264, kProfileLevelH264BaselineAutoLevel, k709, k709, k709, 30, 30, 30, kFileTypeMPEG4, false, false, true } },
+        { "six-channel source, spatial audio not asked", Source::SixChannels, 0, false, 30, 30, "mp4", 0, 0, false, false,
+            { kVideoCodecTypeH264, kProfileLevelH264BaselineAutoLevel, k709, k709, k709, 30, 30, 30, kFileTypeMPEG4, false, false, false } },
+    };
+
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto model = ZKAssetEmslModel::create();
+        model->videoCodec = row.codec;
+        model->afterVideoSize = { 640, 360 };
+        model->afterBitRate = 1500000;
+        model->beforeFrameRate = row.beforeFrameRate;
+        model->afterFrameRate = row.afterFrameRate;
+        model->trimBeginTime = row.trimBegin;
+        model->trimDuration = row.trimDuration;
+        model->isVideoMute = row.mute;
+        model->keepSpatialAudio = row.keepSpatial;
+        auto& source = sources.at(row.source);
+        auto session = ZKOSKRAVAssetExportCataSession::exportSessionWithAsset(source);
+        std::string path = test::temporaryPath(std::string("out.") + row.extension);
+        Driver::configureSessionForModel(*session, *model, path, row.preserveHDR);
+        const auto& e = row.expected;
+
+        EXPECT_EQ(session->outputURL, path);
+        EXPECT_EQ(session->outputFileType, e.fileType);
+        EXPECT_EQ(session->outputFrameRate, e.outputFrameRate);
+        ASSERT_TRUE(session->videoSettings);
+        const auto& video = *session->videoSettings;
+        EXPECT_EQ(video.codec, e.codec);
+        EXPECT_EQ(video.width, 640);
+        EXPECT_EQ(video.height, 360);
+        EXPECT_EQ(video.compressionProperties.averageBitRate, 1500000);
+        EXPECT_EQ(video.compressionProperties.profileLevel, e.profile);
+        EXPECT_EQ(video.compressionProperties.maxKeyFrameInterval, e.keyFrameInterval);
+        EXPECT_EQ(video.compressionProperties.expectedSourceFrameRate, e.expectedSourceFrameRate);
+        EXPECT_EQ(video.compressionProperties.allowFrameReordering, true);
+        ASSERT_TRUE(video.colorProperties);
+        EXPECT_EQ(video.colorProperties->colorPrimaries, e.primaries);
+        EXPECT_EQ(video.colorProperties->transferFunction, e.transfer);
+        EXPECT_EQ(video.colorProperties->yCbCrMatrix, e.matrix);
+
+        if (e.trimmed)
+            EXPECT_EQ(session->timeRange, Driver::trimTimeRange(row.trimBegin, row.trimDuration, source->duration().timescale));
+        else
+            EXPECT_EQ(session->timeRange, TimeRange::everything());
+        EXPECT_EQ(session->audioTrackDisabled, e.audioDisabled);
+        EXPECT_EQ(session->keepSpatialAudio, e.spatial);
+        ASSERT_TRUE(session->audioSettings);
+        const auto& audio = *session->audioSettings;
+        EXPECT_EQ(audio.formatID, e.spatial ? kAudioFormatMPEG4AAC_HE : kAudioFormatMPEG4AAC);
+        EXPECT_EQ(audio.numberOfChannels, e.spatial ? 6 : 2);
+        EXPECT_EQ(audio.sampleRate, 44100);
+        EXPECT_EQ(audio.encoderBitRate, 128000);
+        ASSERT_TRUE(audio.channelLayout);
+        EXPECT_EQ(*audio.channelLayout, (AudioChannelLayout { e.spatial ? 0x007C0006u : 0x00650002u, 0, 0 }));
+    }
+
+    // The trim range at the timescale of a typical movie.
+    auto range = Driver::trimTimeRange(2.5f, 10, 600);
+    EXPECT_EQ(range.start.value, 1500);
+    EXPECT_EQ(range.start.timescale, 600);
+    EXPECT_EQ(range.duration.value, 6000);
+    EXPECT_EQ(range.duration.timescale, 600);
+}
+
+TEST(ZKAssetModelCompressEocuUtilSettings, ContainersFollowTheExtensionInAnyCase)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "qt", kFileTypeQuickTimeMovie },
+        { "MOV", kFileTypeQuickTimeMovie },
+        { "mp4", kFileTypeMPEG4 },
+        { "M4V", kFileTypeAppleM4V },
+        { "m4a", kFileTypeAppleM4A },
+        { "3gp", kFileType3GPP },
+        { "3GPP", kFileType3GPP },
+        { "3g2", kFileType3GPP2 },
+        { "3gp2", kFileType3GPP2 },
+        { "mkv", kFileTypeMPEG4 },
+        { "", kFileTypeMPEG4 },
+    };
+    for (const auto& [extension, type] : cases) {
+        SCOPED_TRACE(extension);
+        EXPECT_EQ(Driver::fileTypeFromFileExtension(extension), type);
+    }
+}
+
+TEST(ZKAssetModelCompressEocuUtilSettings, OutputNamesKeepOnlyTheOriginalsLastComponent)
+{
+    struct Case {
+        const char* original;
+        const char* format;
+        std::optional<std::string> name;
+    } cases[] = {
+        { "IMG_0001.MOV", "mp4", "IMG_0001.mp4" },
+        { "clip", "mov", "clip.mov" },
+        { "archive.tar.gz", "m4v", "archive.tar.m4v" },
+        { "../../etc/passwd", "mp4", "passwd.mp4" },
+        { "a/b/photo.HEIC", "jpg", "photo.jpg" },
+        { "", "mp4", "Video.mp4" },
+        { ".", "mp4", "Video.mp4" },
+        { "..", "mp4", "Video.mp4" },
+        { "dir/..", "mp4", "Video.mp4" },
+        { "clip.mov", "", "clip" },
+        { "clip.mov", "../x", std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.original + std::string(" + ") + c.format);
+        EXPECT_EQ(Driver::outputFileName(c.original, c.format, "Video"), c.name);
+    }
+}

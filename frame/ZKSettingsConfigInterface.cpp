@@ -1,0 +1,366 @@
+// The settings hub's toolbox for code without a screen at hand: tip and waiting HUDs,
+// alerts, the top-most screens, the window, scene and orientation, the rating facade
+// and store links. Every call is a main-thread call unless its comment says otherwise.
+
+#include "frame/ZKSettingsConfig.h"
+
+#include "frame/AppDelegate.h"
+#include "frame/ZKLocalizeEoesUtil.h"
+#include "frame/ZKObjectDispatch.h"
+#include "platform/ui/AlertAction.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowScene.h"
+
+#include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/services/RatingComponent.h"
+#include "platform/services/ServiceClock.h"
+#include "platform/services/URLOpener.h"
+#include "platform/services/UpdateChecker.h"
+#include "platform/services/VersionNumber.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+std::shared_ptr<tov::RatingComponent> rating()
+{
+    return tov::RatingComponent::shared();
+}
+
+std::string localized(const char* text)
+{
+    return ZKLocalizeEoesUtil::localizedStringForKeyWithDefault(text, text);
+}
+
+// The HUDs follow only the window root's presented chain to its end, so they appear
+// over a presented screen but at the level of the root otherwise.
+std::shared_ptr<tov::View> hudHostView()
+{
+    auto controller = AppDelegate::windowRootViewController();
+    if (!controller)
+        return nullptr;
+    while (auto presented = controller->presentedViewController())
+        controller = presented;
+    return controller->view();
+}
+
+// The app frame's HUD text colour.
+const tov::Color kHUDContentColor = tov::Color::black();
+
+}
+
+void ZKSettingsConfig::showTipViewWithMessage(const std::string& message)
+{
+    auto host = hudHostView();
+    if (!host)
+        return;
+    auto hud = tov::ProgressHUD::showHUDAddedTo(host, true);
+    hud->setMode(tov::ProgressHUDMode::Text);
+    hud->detailsLabel()->setText(message);
+    hud->detailsLabel()->setNumberOfLines(0);
+    hud->setContentColor(kHUDContentColor);
+    hud->removeFromSuperViewOnHide = true;
+    hud->hideAnimatedAfterDelay(true, kTipDuration);
+}
+
+void ZKSettingsConfig::showWaitingViewWithMessage(const std::string& message)
+{
+    if (auto previous = m_waitingView.lock()) {
+        previous->removeFromSuperViewOnHide = true;
+        previous->hideAnimated(false);
+    }
+    m_waitingView.reset();
+    auto host = hudHostView();
+    if (!host)
+        return;
+    auto hud = tov::ProgressHUD::showHUDAddedTo(host, true);
+    hud->setMode(tov::ProgressHUDMode::Indeterminate);
+    hud->label()->setText(message);
+    hud->setContentColor(kHUDContentColor);
+    hud->removeFromSuperViewOnHide = true;
+    m_waitingView = hud;
+}
+
+void ZKSettingsConfig::dismissWaitingView()
+{
+    if (auto hud = m_waitingView.lock())
+        hud->hideAnimated(false);
+    m_waitingView.reset();
+}
+
+void ZKSettingsConfig::showAlertViewWithMessage(const std::string& message)
+{
+    showAlertViewWithTitleSessage("", message);
+}
+
+void ZKSettingsConfig::showAlertViewWithTitleSessage(const std::string& title, const std::string& message)
+{
+    auto presenter = topMostController();
+    if (!presenter)
+        return;
+    auto alert = tov::AlertController::create(title, message, tov::AlertControllerStyle::Alert);
+    alert->addAction(tov::AlertAction::create(localized("OK"), tov::AlertActionStyle::Cancel));
+    presenter->presentViewController(alert, true);
+}
+
+void ZKSettingsConfig::showTurnOnWirelessDataSettingsAlertView()
+{
+    auto presenter = topMostController();
+    if (!presenter)
+        return;
+    auto alert = tov::AlertController::create("", localized("Turn on wireless data in settings"), tov::AlertControllerStyle::Alert);
+    alert->addAction(tov::AlertAction::create(localized("Set up"), tov::AlertActionStyle::Default, [](tov::AlertAction&) {
+        // The app's page in the system settings.
+        tov::URLOpener::shared()->openURL("app-settings:", nullptr);
+    }));
+    alert->addAction(tov::AlertAction::create(ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("cancel", "Cancel"),
+        tov::AlertActionStyle::Cancel));
+    presenter->presentViewController(alert, true);
+}
+
+void ZKSettingsConfig::showBrimvaleRateForUserFunctionViewWithMsg(const std::string& message)
+{
+    auto presenter = topMostController();
+    if (!presenter)
+        return;
+    auto alert = tov::AlertController::create("", message, tov::AlertControllerStyle::Alert);
+    std::weak_ptr<ZKSettingsConfig> weak = weak_from_this();
+    alert->addAction(tov::AlertAction::create(localized("Rate Us"), tov::AlertActionStyle::Default, [weak](tov::AlertAction&) {
+        if (auto hub = weak.lock())
+            hub->openBrimvaleRatingsPageInAppStore();
+    }));
+    alert->addAction(tov::AlertAction::create(ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("cancel", "Cancel"),
+        tov::AlertActionStyle::Cancel));
+    presenter->presentViewController(alert, true);
+}
+
+bool ZKSettingsConfig::isValidPresentedViewController(const std::shared_ptr<tov::ViewController>& controller)
+{
+    return controller && !controller->isAlertController() && !controller->isActivityViewController();
+}
+
+std::shared_ptr<tov::ViewController> ZKSettingsConfig::topMostController() const
+{
+    auto current = AppDelegate::windowRootViewController();
+    while (current) {
+        if (auto navigation = std::dynamic_pointer_cast<tov::NavigationController>(current); navigation && navigation->topViewController()) {
+            current = navigation->topViewController();
+        } else if (auto tabs = std::dynamic_pointer_cast<tov::TabBarController>(current); tabs && tabs->selectedViewController()) {
+            current = tabs->selectedViewController();
+        } else if (auto presented = current->presentedViewController(); isValidPresentedViewController(presented)) {
+            current = presented;
+        } else {
+            break;
+        }
+    }
+    return current;
+}
+
+std::shared_ptr<tov::ViewController> ZKSettingsConfig::topMostFullScreenViewController() const
+{
+    auto current = AppDelegate::windowRootViewController();
+    while (current) {
+        auto presented = current->presentedViewController();
+        if (!isValidPresentedViewController(presented))
+            break;
+        current = presented;
+    }
+    return current;
+}
+
+std::shared_ptr<tov::Window> ZKSettingsConfig::currentWindow() const
+{
+    std::shared_ptr<tov::Window> window;
+    ZKObjectDispatch::dispatch_main_sync_safe([&] { window = unsafe_currentWindow(); });
+    return window;
+}
+
+std::shared_ptr<tov::Window> ZKSettingsConfig::unsafe_currentWindow() const
+{
+    if (auto scene = unsafe_currentWindowScene())
+        return scene->keyWindow();
+    auto windows = tov::Application::shared().windows();
+    return windows.empty() ? nullptr : windows.front();
+}
+
+std::shared_ptr<tov::WindowScene> ZKSettingsConfig::currentWindowScene() const
+{
+    std::shared_ptr<tov::WindowScene> scene;
+    ZKObjectDispatch::dispatch_main_sync_safe([&] { scene = unsafe_currentWindowScene(); });
+    return scene;
+}
+
+std::shared_ptr<tov::WindowScene> ZKSettingsConfig::unsafe_currentWindowScene() const
+{
+    const auto& scenes = tov::Application::shared().connectedScenes();
+    for (const auto& scene : scenes) {
+        if (scene->activationState() == tov::SceneActivationState::ForegroundActive)
+            return scene;
+    }
+    return scenes.empty() ? nullptr : scenes.front();
+}
+
+int64_t ZKSettingsConfig::currentStatusBarOrientation() const
+{
+    int64_t orientation = 0;
+    ZKObjectDispatch::dispatch_main_sync_safe([&] { orientation = unsafe_currentStatusBarOrientation(); });
+    return orientation;
+}
+
+int64_t ZKSettingsConfig::unsafe_currentStatusBarOrientation() const
+{
+    if (auto scene = unsafe_currentWindowScene())
+        return static_cast<int64_t>(scene->interfaceOrientation());
+    return static_cast<int64_t>(tov::Application::shared().statusBarOrientation);
+}
+
+void ZKSettingsConfig::initInfoForRate()
+{
+    auto component = rating();
+    if (!liteVersionAppId.empty()) {
+        uint64_t identifier = 0;
+        const char* end = liteVersionAppId.data() + liteVersionAppId.size();
+        // The integer value of the text: its leading digits, 0 when there are none.
+        std::from_chars(liteVersionAppId.data(), end, identifier);
+        component->appStoreID = identifier;
+    }
+    component->setDelegate(std::static_pointer_cast<tov::RatingComponentDelegate>(shared_from_this()));
+    component->eventsUntilPrompt = eventsCountForPromptRate;
+    component->remindPeriod = 1;
+    component->daysUntilPrompt = 0;
+    component->usesUntilPrompt = 1;
+    component->promptAtLaunch = false;
+    component->onlyPromptIfLatestVersion = false;
+    component->remindButtonLabel = "";
+    component->promptForNewVersionIfUserRated = true;
+}
+
+void ZKSettingsConfig::increaseRatingEvent(bool deferPrompt)
+{
+    rating()->logEvent(deferPrompt);
+}
+
+void ZKSettingsConfig::clearRatingEvent()
+{
+    rating()->setEventCount(0);
+}
+
+bool ZKSettingsConfig::shouldPromptForRatingIgnoreEvent() const
+{
+    return rating()->shouldPromptForRating(true);
+}
+
+void ZKSettingsConfig::setRatedStateForThisVersion(bool rated)
+{
+    rating()->setRatedThisVersion(rated);
+}
+
+void ZKSettingsConfig::openBrimvaleRatingsPageInAppStore()
+{
+    rating()->openRatingsPageInAppStore();
+    setRatedStateForThisVersion(true);
+}
+
+bool ZKSettingsConfig::isThisBrimvaleVersionRated() const
+{
+    return rating()->ratedThisVersion();
+}
+
+bool ZKSettingsConfig::isBrimvaleAnyVersionRated() const
+{
+    return rating()->ratedAnyVersion();
+}
+
+bool ZKSettingsConfig::isFirstUseApp() const
+{
+    return !rating()->firstUsed().has_value();
+}
+
+uint64_t ZKSettingsConfig::appShiyKaiqiDeCishu() const
+{
+    return rating()->usesCount();
+}
+
+uint64_t ZKSettingsConfig::appShiyKaiqiDeTianShu() const
+{
+    auto firstUsed = rating()->firstUsed();
+    if (!firstUsed)
+        return 0;
+    const double days = std::trunc((tov::ServiceClock::now() - *firstUsed) / tov::ServiceClock::kSecondsPerDay);
+    return days > 0 ? static_cast<uint64_t>(days) : 0;
+}
+
+void ZKSettingsConfig::promptForRating()
+{
+    rating()->promptForRating();
+}
+
+void ZKSettingsConfig::promptIfAllCriteriaMet()
+{
+    rating()->promptIfAllCriteriaMet();
+}
+
+std::string ZKSettingsConfig::currentAppID() const
+{
+    return std::to_string(rating()->appStoreID);
+}
+
+std::string ZKSettingsConfig::appStoreTrackName() const
+{
+    return rating()->appStoreTrackName();
+}
+
+std::string ZKSettingsConfig::applicationName() const
+{
+    return rating()->applicationName;
+}
+
+void ZKSettingsConfig::ratingUserDidDeclineToRateApp()
+{
+    // The prompt may come back after new events.
+    auto component = rating();
+    component->setEventCount(0);
+    component->setDeclinedThisVersion(false);
+}
+
+void ZKSettingsConfig::ratingDidDetectAppUpdate()
+{
+    setUpgradeFromOldVersion(true);
+}
+
+void ZKSettingsConfig::clearRecordingCounts()
+{
+    rating()->setEventCount(0);
+    clearViewAppearCountForShowFullscreenAd();
+}
+
+bool ZKSettingsConfig::isDangQianBanBenShiFouZaiXian()
+{
+    auto defaults = tov::UserDefaults::standard();
+    if (defaults->boolForKey(kVersionOnlineKey))
+        return true;
+    // The rating component's latest store version comes from the same device setting.
+    const std::string latest = tov::DeviceSettings::current()->string(tov::UpdateChecker::kLatestVersionKey);
+    const std::string running = rating()->applicationVersion;
+    if (latest.empty() || tov::VersionNumber::compare(running, latest) > 0)
+        return false;
+    defaults->setBool(kVersionOnlineKey, true);
+    if (auto saved = defaults->synchronize(); saved.isError())
+        tov::logLine("The settings hub could not save the store state: " + saved.error().toString());
+    return true;
+}
+
+void ZKSettingsConfig::openAppStorePageForAppId(const std::string& identifier)
+{
+    if (identifier.empty())
+        return;
+    tov::URLOpener::shared()->openURL(tov::URLOpener::storeURL(identifier, tov::StorePageKind::Product), nullptr);
+}

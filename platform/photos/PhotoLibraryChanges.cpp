@@ -1,0 +1,382 @@
+// PhotoLibrary: applying change blocks (creation, edits, albums, deletion with the
+// user's confirmation, restore). Runs on the change queue only.
+
+#include "platform/photos/PhotoLibrary.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/photos/AssetChangeRequest.h"
+#include "platform/photos/AssetCollectionChangeRequest.h"
+#include "platform/photos/MediaProber.h"
+#include "platform/photos/PhotoChange.h"
+#include "platform/photos/internal/ChangeTransaction.h"
+#include "platform/photos/internal/FileStore.h"
+#include "platform/photos/internal/Identifiers.h"
+#include "platform/photos/internal/PhotoIndex.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <future>
+
+namespace tov {
+
+namespace {
+
+constexpr const char* kNextImageNumberKey = "nextImageNumber";
+
+double wallNow()
+{
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+Error accessError(AuthorizationStatus status)
+{
+    if (status == AuthorizationStatus::Restricted)
+        return Error::make(kPhotosErrorDomain, PhotosErrorCode::AccessRestricted, "Access to the photo library is restricted.");
+    return Error::make(kPhotosErrorDomain, PhotosErrorCode::AccessUserDenied, "The user has not allowed access to the photo library.");
+}
+
+struct StagedAsset {
+    AssetRecord record;
+    std::string stagedPath;
+    std::string finalPath;
+};
+
+std::string itemNoun(const std::vector<AssetRecord>& records)
+{
+    bool allImages = true;
+    bool allVideos = true;
+    for (const auto& record : records) {
+        allImages = allImages && record.mediaType == AssetMediaType::Image;
+        allVideos = allVideos && record.mediaType == AssetMediaType::Video;
+    }
+    bool one = records.size() == 1;
+    if (allImages)
+        return one ? "this photo" : "these " + std::to_string(records.size()) + " photos";
+    if (allVideos)
+        return one ? "this video" : "these " + std::to_string(records.size()) + " videos";
+    return one ? "this item" : "these " + std::to_string(records.size()) + " items";
+}
+
+// The values a change request sets (creation date, location, favorite, hidden), the
+// same for a new asset as for an edited one.
+void applyRequestedValues(const AssetChangeRequest& request, AssetRecord& record)
+{
+    if (request.newCreationDate())
+        record.creationDate = *request.newCreationDate();
+    if (request.newLocation())
+        record.location = *request.newLocation();
+    if (request.newFavorite())
+        record.favorite = *request.newFavorite();
+    if (request.newHidden())
+        record.hidden = *request.newHidden();
+}
+
+} // namespace
+
+void PhotoLibrary::performChanges(std::function<void()> changes, std::function<void(bool, std::optional<Error>)> completion)
+{
+    auto self = shared_from_this();
+    m_changeQueue->async([self, changes = std::move(changes), completion = std::move(completion)]() mutable {
+        auto callbackQueue = self->m_callbackQueue;
+        self->runChanges(changes, false, [&callbackQueue, completion = std::move(completion)](ErrorOr<void> result) mutable {
+            callbackQueue->async([completion = std::move(completion), result = std::move(result)] {
+                if (!completion)
+                    return;
+                if (result.isError())
+                    completion(false, result.error());
+                else
+                    completion(true, std::nullopt);
+            });
+        });
+        callbackQueue.reset();
+        releaseOffLibraryQueues(std::move(self));
+    });
+}
+
+ErrorOr<void> PhotoLibrary::performChangesAndWait(std::function<void()> changes)
+{
+    ErrorOr<void> outcome;
+    m_changeQueue->sync([&] {
+        runChanges(changes, false, [&](ErrorOr<void> result) { outcome = std::move(result); });
+    });
+    return outcome;
+}
+
+ErrorOr<void> PhotoLibrary::performSystemChangesAndWait(std::function<void()> changes)
+{
+    ErrorOr<void> outcome;
+    m_changeQueue->sync([&] {
+        runChanges(changes, true, [&](ErrorOr<void> result) { outcome = std::move(result); });
+    });
+    return outcome;
+}
+
+void PhotoLibrary::runChanges(const std::function<void()>& changes, bool asSystem, std::function<void(ErrorOr<void>)> done)
+{
+    ChangeTransaction transaction;
+    {
+        ChangeTransaction::Scope scope(transaction);
+        if (changes)
+            changes();
+    }
+    auto change = apply(transaction, asSystem);
+    if (change.isError()) {
+        logLine("PhotoLibrary: change failed: " + change.error().toString());
+        done(change.releaseError());
+        return;
+    }
+    if (!change->isEmpty())
+        notifyObservers(change.releaseValue());
+    done({});
+}
+
+ErrorOr<void> PhotoLibrary::ensureWriteAccess()
+{
+    auto status = authorizationStatusForAccessLevel(AccessLevel::ReadWrite);
+    if (status == AuthorizationStatus::NotDetermined) {
+        // The first change asks, as the system does. The answer is taken directly, not
+        // through the callback queue, which may itself be waiting on this change.
+        std::promise<AuthorizationStatus> answered;
+        auto answer = answered.get_future();
+        requestAccess(
+            AccessLevel::ReadWrite, [&answered](AuthorizationStatus result) { answered.set_value(result); }, true);
+        status = answer.get();
+    }
+    if (status == AuthorizationStatus::Authorized || status == AuthorizationStatus::Limited)
+        return {};
+    return accessError(status);
+}
+
+ErrorOr<void> PhotoLibrary::confirmDeletion(const std::vector<std::string>& identifiers)
+{
+    std::vector<AssetRecord> records;
+    bool permanently = true;
+    for (const auto& identifier : identifiers) {
+        if (auto record = TRY(m_index->assetWithIdentifier(identifier))) {
+            permanently = permanently && record->deletedDate.has_value();
+            records.push_back(*record);
+        }
+    }
+    if (records.empty())
+        return {};
+    std::shared_ptr<ConfirmationPrompt> prompt;
+    {
+        std::lock_guard lock(m_mutex);
+        prompt = m_confirmationPrompt.lock();
+    }
+    Error refused = Error::make(kPhotosErrorDomain, PhotosErrorCode::UserCancelled, "The user did not allow the deletion.");
+    if (!prompt) {
+        logLine("PhotoLibrary: no confirmation prompt is set; deletion refused");
+        return refused;
+    }
+    ConfirmationRequest request;
+    request.title = "Allow \u201C" + m_configuration.applicationName + "\u201D to delete " + itemNoun(records) + "?";
+    request.message = permanently ? "This cannot be undone."
+                                  : (records.size() == 1 ? "It will be moved to Recently Deleted." : "They will be moved to Recently Deleted.");
+    request.confirmButtonTitle = "Delete";
+    request.cancelButtonTitle = "Don\u2019t Allow";
+    for (const auto& record : records)
+        request.assetIdentifiers.push_back(record.localIdentifier);
+
+    auto answered = std::make_shared<std::promise<bool>>();
+    auto once = std::make_shared<std::once_flag>();
+    auto answer = answered->get_future();
+    DispatchQueue::main()->async([prompt, request, answered, once] {
+        prompt->confirm(request, [answered, once](bool confirmed) {
+            std::call_once(*once, [&] { answered->set_value(confirmed); });
+        });
+    });
+    if (!answer.get())
+        return refused;
+    return {};
+}
+
+ErrorOr<PhotoChange> PhotoLibrary::apply(ChangeTransaction& transaction, bool asSystem)
+{
+    PhotoChange change;
+    if (transaction.isEmpty())
+        return change;
+    if (!asSystem) {
+        TRY(ensureWriteAccess());
+        if (!transaction.deletedAssets.empty())
+            TRY(confirmDeletion(transaction.deletedAssets));
+    }
+
+    double now = wallNow();
+    std::vector<StagedAsset> staged;
+    auto dropStaged = [&] {
+        for (const auto& item : staged) {
+            ::unlink(item.stagedPath.c_str());
+            ::unlink(item.finalPath.c_str());
+        }
+    };
+    int64_t nextImageNumber = 1;
+    if (auto stored = TRY(m_index->metaValue(kNextImageNumberKey)))
+        nextImageNumber = std::stoll(*stored);
+    int64_t firstImageNumber = nextImageNumber;
+
+    // Files are copied and probed before the index transaction opens, so the
+    // transaction stays short and a bad file fails the change before anything shows.
+    std::vector<AssetRecord> edited;
+    for (const auto& request : transaction.assetRequests) {
+        if (request->source() == AssetChangeRequest::Source::None) {
+            auto record = TRY(m_index->assetWithIdentifier(request->targetIdentifier()));
+            if (!record || record->deletedDate) {
+                dropStaged();
+                return Error::make(kPhotosErrorDomain, PhotosErrorCode::IdentifierNotFound, "No asset " + request->targetIdentifier());
+            }
+            edited.push_back(*record);
+            continue;
+        }
+        StagedAsset item;
+        std::string name = photos::makeUUID();
+        item.stagedPath = stagingFolder() + "/" + name;
+        ErrorOr<void> copied;
+        std::string originalFilename;
+        if (request->source() == AssetChangeRequest::Source::ImageData) {
+            copied = photos::writeFileExclusive(item.stagedPath, request->sourceData());
+        } else {
+            originalFilename = photos::lastPathComponent(request->sourcePath());
+            copied = originalFilename.empty()
+                ? ErrorOr<void>(Error::make(kPhotosErrorDomain, PhotosErrorCode::InvalidParameter, "Not a file: " + request->sourcePath()))
+                : photos::copyFileExclusive(request->sourcePath(), item.stagedPath);
+        }
+        if (copied.isError()) {
+            dropStaged();
+            return copied.releaseError();
+        }
+        staged.push_back(item);
+        auto probed = m_prober->probe(item.stagedPath);
+        if (probed.isError()) {
+            dropStaged();
+            return probed.releaseError();
+        }
+        bool wantsVideo = request->source() == AssetChangeRequest::Source::VideoFile;
+        if ((probed->mediaType == AssetMediaType::Video) != wantsVideo) {
+            dropStaged();
+            return Error::make(kPhotosErrorDomain, PhotosErrorCode::InvalidResource,
+                std::string("The file is not ") + (wantsVideo ? "a video" : "an image") + ": " + request->sourcePath());
+        }
+        if (originalFilename.empty()) {
+            char text[32];
+            std::string extension = probed->preferredExtension;
+            for (auto& c : extension)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            std::snprintf(text, sizeof text, "IMG_%04lld.", static_cast<long long>(nextImageNumber++ % 10000));
+            originalFilename = text + extension;
+        }
+        struct stat info { };
+        ::stat(item.stagedPath.c_str(), &info);
+
+        AssetRecord& record = staged.back().record;
+        record.localIdentifier = request->targetIdentifier();
+        record.mediaType = probed->mediaType;
+        record.pixelWidth = probed->pixelWidth;
+        record.pixelHeight = probed->pixelHeight;
+        record.duration = probed->duration;
+        record.frameRate = probed->frameRate;
+        record.orientation = probed->orientation;
+        if (record.mediaType == AssetMediaType::Video && record.frameRate >= kHighFrameRateThreshold)
+            record.mediaSubtypes |= AssetMediaSubtype::VideoHighFrameRate;
+        record.creationDate = probed->creationDate ? probed->creationDate : std::optional<double>(now);
+        record.location = probed->location;
+        record.modificationDate = now;
+        record.addedDate = now;
+        record.originalFilename = originalFilename;
+        record.storedFilename = name + "." + (probed->preferredExtension.empty() ? "bin" : probed->preferredExtension);
+        record.fileSize = static_cast<uint64_t>(info.st_size);
+        record.uniformTypeIdentifier = probed->uniformTypeIdentifier;
+        staged.back().finalPath = m_configuration.rootPath + "/media/" + record.storedFilename;
+        applyRequestedValues(*request, record);
+    }
+
+    std::vector<AssetRecord> purged;
+    bool limited = authorizationStatusForAccessLevel(AccessLevel::ReadWrite) == AuthorizationStatus::Limited;
+    TRY(m_index->begin());
+    auto result = [&]() -> ErrorOr<void> {
+        for (auto& item : staged) {
+            TRY(m_index->insertAsset(item.record));
+            // Under limited access, what the app creates is shared with it at once.
+            if (limited)
+                TRY(m_index->addAllowedIdentifier(item.record.localIdentifier));
+            change.insertedAssetIdentifiers.insert(item.record.localIdentifier);
+        }
+        if (nextImageNumber != firstImageNumber)
+            TRY(m_index->setMetaValue(kNextImageNumberKey, std::to_string(nextImageNumber)));
+        size_t editIndex = 0;
+        for (const auto& request : transaction.assetRequests) {
+            if (request->source() != AssetChangeRequest::Source::None)
+                continue;
+            AssetRecord& record = edited[editIndex++];
+            applyRequestedValues(*request, record);
+            record.modificationDate = now;
+            TRY(m_index->updateAsset(record));
+            change.changedAssetIdentifiers.insert(record.localIdentifier);
+        }
+        for (const auto& request : transaction.collectionRequests) {
+            const auto& identifier = request->targetIdentifier();
+            if (request->isCreation()) {
+                AlbumRecord album;
+                album.localIdentifier = identifier;
+                album.title = request->newTitle().value_or("");
+                album.creationDate = now;
+                TRY(m_index->insertAlbum(album));
+                change.insertedCollectionIdentifiers.insert(identifier);
+            } else {
+                if (TRY(m_index->albums({ identifier }, std::nullopt, false)).empty())
+                    return Error::make(kPhotosErrorDomain, PhotosErrorCode::IdentifierNotFound, "No album " + identifier);
+                if (request->newTitle())
+                    TRY(m_index->setAlbumTitle(identifier, *request->newTitle()));
+                change.changedCollectionIdentifiers.insert(identifier);
+            }
+            for (const auto& asset : request->addedIdentifiers())
+                TRY(m_index->addToAlbum(identifier, asset));
+            for (const auto& asset : request->removedIdentifiers())
+                TRY(m_index->removeFromAlbum(identifier, asset));
+        }
+        for (const auto& identifier : transaction.deletedAssets) {
+            auto record = TRY(m_index->assetWithIdentifier(identifier));
+            if (!record)
+                continue;
+            for (const auto& album : TRY(m_index->albumsContaining(identifier, false)))
+                change.changedCollectionIdentifiers.insert(album.localIdentifier);
+            if (record->deletedDate) {
+                TRY(m_index->purge(identifier));
+                purged.push_back(*record);
+            } else {
+                TRY(m_index->markDeleted(identifier, now));
+            }
+            change.removedAssetIdentifiers.insert(identifier);
+        }
+        for (const auto& identifier : transaction.restoredAssets) {
+            auto record = TRY(m_index->assetWithIdentifier(identifier));
+            if (!record || !record->deletedDate)
+                continue;
+            TRY(m_index->restore(identifier));
+            change.insertedAssetIdentifiers.insert(identifier);
+        }
+        for (const auto& identifier : transaction.deletedCollections) {
+            TRY(m_index->deleteAlbum(identifier));
+            change.removedCollectionIdentifiers.insert(identifier);
+        }
+        // The files go into place last: a crash before the commit leaves only files
+        // no row names, which the next open removes.
+        for (const auto& item : staged)
+            TRY(photos::moveFile(item.stagedPath, item.finalPath));
+        return m_index->commit();
+    }();
+    if (result.isError()) {
+        m_index->rollback();
+        dropStaged();
+        return result.releaseError();
+    }
+    for (const auto& record : purged)
+        ::unlink(storedFilePath(record).c_str());
+    return change;
+}
+
+} // namespace tov

@@ -1,0 +1,54 @@
+#pragma once
+
+// Brings media files into the photo library the way a simulator's "add media" does:
+// each photo or video (folders are walked, in name order) is copied in, one index
+// transaction per file, with its creation date and location from its own metadata
+// (EXIF, QuickTime), else the file's modification time. Files that are not media
+// or do not decode are skipped with a reason. Blocking; call it off the main thread
+// or from a command-line tool. Used by `tovanique --import`.
+
+#include "platform/photos/PhotoLibrary.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tov {
+
+class PhotoLibraryImporter {
+public:
+    struct Imported {
+        std::string path;
+        std::string localIdentifier;
+    };
+    struct Skipped {
+        std::string path;
+        std::string reason;
+    };
+    struct Report {
+        std::vector<Imported> imported;
+        std::vector<Skipped> skipped;
+    };
+
+    explicit PhotoLibraryImporter(std::shared_ptr<PhotoLibrary> library)
+        : m_library(std::move(library))
+    {
+    }
+
+    // Imports every path (files and folders); tells print one line per file.
+    Report importPaths(const std::vector<std::string>& paths, const std::function<void(const std::string&)>& print = {});
+
+    // The `--import` command: imports into the current device's library, prints to
+    // standard output, and returns the exit status: 0 when every file was imported,
+    // 1 when some were skipped, 2 for no paths or a library that cannot be opened.
+    static int runCommand(const std::vector<std::string>& paths);
+
+private:
+    ErrorOr<std::string> importFile(const std::string& path, std::string& description);
+
+    std::shared_ptr<PhotoLibrary> m_library;
+};
+
+} // namespace tov

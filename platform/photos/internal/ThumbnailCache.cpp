@@ -1,0 +1,64 @@
+#include "platform/photos/internal/ThumbnailCache.h"
+
+#include "platform/graphics/Image.h"
+#include "platform/photos/internal/FileStore.h"
+#include "platform/photos/internal/Identifiers.h"
+#include "platform/photos/internal/PosterFrame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tov {
+
+std::string ThumbnailCache::pathFor(const AssetRecord& record) const
+{
+    // The stored file's generated name, never the original one.
+    std::string base = record.storedFilename.substr(0, record.storedFilename.find('.'));
+    return m_folder + "/" + base + ".jpg";
+}
+
+std::shared_ptr<Image> ThumbnailCache::cachedThumbnail(const AssetRecord& record) const
+{
+    auto image = Image::fromFile(pathFor(record));
+    return image.isError() ? nullptr : image.releaseValue();
+}
+
+ErrorOr<std::shared_ptr<Image>> ThumbnailCache::thumbnail(const AssetRecord& record, const std::shared_ptr<Image>& decodedOriginal)
+{
+    if (auto cached = cachedThumbnail(record))
+        return cached;
+    Size upright = decodedOriginal->pixelSize();
+    double longSide = std::max(upright.width, upright.height);
+    double factor = longSide > kThumbnailSide ? kThumbnailSide / longSide : 1.0;
+    Size target { std::max(1.0, std::round(upright.width * factor)), std::max(1.0, std::round(upright.height * factor)) };
+    auto thumbnail = TRY(decodedOriginal->scaledTo(target, 1.0));
+    TRY(store(pathFor(record), TRY(thumbnail->jpegData(0.8))));
+    return thumbnail;
+}
+
+ErrorOr<std::shared_ptr<Image>> ThumbnailCache::poster(const AssetRecord& record, const std::string& storedPath)
+{
+    std::string path = pathFor(record);
+    path.insert(path.size() - 4, "-poster");
+    if (auto cached = Image::fromFile(path); !cached.isError())
+        return cached.releaseValue();
+    auto poster = TRY(photos::readPosterFrame(storedPath));
+    // The cache is a convenience: a poster that cannot be kept is still shown.
+    if (auto bytes = poster->jpegData(0.9); !bytes.isError())
+        (void)store(path, bytes.value());
+    return poster;
+}
+
+ErrorOr<void> ThumbnailCache::store(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::string temporary = path + "." + photos::makeUUID() + ".part";
+    TRY(photos::writeFileExclusive(temporary, bytes));
+    if (auto moved = photos::moveFile(temporary, path); moved.isError()) {
+        std::remove(temporary.c_str());
+        return moved.releaseError();
+    }
+    return {};
+}
+
+} // namespace tov
