@@ -1,6 +1,7 @@
 #include "compression/engine/ZKCompressEmslManager.h"
 
 #include "compression/engine/EngineNumbers.h"
+#include "platform/media/AudioSession.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,4 +121,11 @@ void ZKCompressEmslManager::caculateBrimvaleCompressModelForWithFactory(ZKAssetE
     model.afterVideoSize = output;
     model.afterVideoFileSize = ZKEngineNumbers::truncToUInt64(bytes);
     model.outputFormat = factory.formatParameter ? factory.formatParameter->selectedOption : std::string();
+}
+
+void ZKCompressEmslManager::setupAudioSession() const
+{
+    auto& session = tov::AudioSession::sharedInstance();
+    (void)session.setCategory(tov::kAudioSessionCategoryPlayback);
+    (void)session.setActive(true);
 }

@@ -27,6 +27,10 @@ public:
     // The normal mode's share of the source bit rate by quality index; 0.85 outside 0..5.
     float currSelectedPercentForIndex(int64_t index) const;
 
+    // Puts the shared audio session into the playback category and activates it, so
+    // previews make sound; errors of either step are ignored, as nothing depends on them.
+    void setupAudioSession() const;
+
 private:
     ZKCompressEmslManager() = default;
 };

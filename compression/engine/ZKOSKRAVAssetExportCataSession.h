@@ -12,7 +12,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ErrorOr.h"
-#include "platform/media/AffineTransform.h"
+#include "platform/graphics/AffineTransform.h"
 #include "platform/media/Asset.h"
 #include "platform/media/AssetReader.h"
 #include "platform/media/AssetReaderAudioMixOutput.h"

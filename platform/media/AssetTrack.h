@@ -5,8 +5,8 @@
 // once the asset has loaded, so any thread may read it; the asset owns its
 // tracks and each track points back to it weakly.
 
+#include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Geometry.h"
-#include "platform/media/AffineTransform.h"
 #include "platform/media/FormatDescription.h"
 #include "platform/media/MediaConstants.h"
 #include "platform/media/TimeRange.h"

@@ -66,7 +66,14 @@ std::optional<Error> Player::error() const
     return m_item->error();
 }
 
-MediaTime Player::currentTime() const { return MediaTime::makeWithSeconds(m_time, 600); }
+MediaTime Player::currentTime() const
+{
+    // At the end the time is the item's own duration, so that callers comparing the
+    // two (to restart from the beginning) find them equal.
+    if (m_item && m_item->duration().isNumeric() && m_time >= durationSeconds())
+        return m_item->duration();
+    return MediaTime::makeWithSeconds(m_time, 600);
+}
 
 double Player::durationSeconds() const
 {
@@ -304,7 +311,10 @@ void Player::tick()
         }
     };
     if (!m_decoder) {
-        stopIdleTimer();
+        // Nothing to tick until an item is ready; startDecoding starts the ticks again.
+        if (m_timer)
+            m_timer->invalidate();
+        m_timer.reset();
         return;
     }
     double now = RunLoop::main().now();
@@ -438,7 +448,9 @@ void Player::firePeriodicObservers(bool force)
         auto index = int64_t(std::floor(m_time / observer->interval + 1e-9));
         if (!force && index == observer->lastIndex)
             continue;
-        if (force && observer->lastFired == m_time)
+        // A jump, start or stop at the time just reported says nothing new (sound
+        // clocks land within rounding of a picture's time).
+        if (force && std::abs(observer->lastFired - m_time) < 1e-6)
             continue;
         observer->lastIndex = index;
         observer->lastFired = m_time;

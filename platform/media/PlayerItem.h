@@ -10,8 +10,8 @@
 
 #include "platform/foundation/ErrorOr.h"
 #include "platform/foundation/KeyValueObservable.h"
+#include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Geometry.h"
-#include "platform/media/AffineTransform.h"
 #include "platform/media/Asset.h"
 #include "platform/media/MediaTime.h"
 

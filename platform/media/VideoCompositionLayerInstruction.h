@@ -4,7 +4,7 @@
 // pixels to render-size pixels) and opacity, each set at times; the value set
 // at the latest time not after t holds at t. Plain value, copied into compositions.
 
-#include "platform/media/AffineTransform.h"
+#include "platform/graphics/AffineTransform.h"
 #include "platform/media/MediaTime.h"
 
 #include <cstdint>

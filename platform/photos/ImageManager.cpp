@@ -3,6 +3,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/Asset.h"
+#include "platform/media/AssetExportSession.h"
+#include "platform/media/PlayerItem.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/internal/FileStore.h"
 #include "platform/photos/internal/ThumbnailCache.h"
@@ -326,6 +328,23 @@ ImageRequestID ImageManager::requestAVAssetForVideo(const PhotoAsset& asset, con
             deliver(Asset::createWithURL(path.value()), info);
         });
     return request->id;
+}
+
+ImageRequestID ImageManager::requestPlayerItemForVideo(const PhotoAsset& asset, const VideoRequestOptions& options, PlayerItemResultHandler handler)
+{
+    return requestAVAssetForVideo(asset, options, [handler = std::move(handler)](std::shared_ptr<Asset> media, const RequestInfo& info) {
+        if (handler)
+            handler(media ? PlayerItem::create(std::move(media)) : nullptr, info);
+    });
+}
+
+ImageRequestID ImageManager::requestExportSessionForVideo(const PhotoAsset& asset, const VideoRequestOptions& options, const std::string& exportPreset,
+    ExportSessionResultHandler handler)
+{
+    return requestAVAssetForVideo(asset, options, [exportPreset, handler = std::move(handler)](std::shared_ptr<Asset> media, const RequestInfo& info) {
+        if (handler)
+            handler(media ? AssetExportSession::create(std::move(media), exportPreset) : nullptr, info);
+    });
 }
 
 } // namespace tov

@@ -28,8 +28,10 @@
 namespace tov {
 
 class Asset;
+class AssetExportSession;
 class Image;
 class PhotoLibrary;
+class PlayerItem;
 
 class ImageManager : public std::enable_shared_from_this<ImageManager> {
 public:
@@ -37,6 +39,8 @@ public:
     // data is empty (nullopt) for a video or a failure; orientation is the EXIF code.
     using ImageDataResultHandler = std::function<void(std::optional<std::vector<uint8_t>> data, const std::string& dataUTI, int orientation, const RequestInfo& info)>;
     using VideoResultHandler = std::function<void(std::shared_ptr<Asset> asset, const RequestInfo& info)>;
+    using PlayerItemResultHandler = std::function<void(std::shared_ptr<PlayerItem> playerItem, const RequestInfo& info)>;
+    using ExportSessionResultHandler = std::function<void(std::shared_ptr<AssetExportSession> exportSession, const RequestInfo& info)>;
 
     // Asks for the full-size image.
     static constexpr Size kMaximumSize { -1, -1 };
@@ -53,6 +57,13 @@ public:
     // A media asset over the stored file (this library keeps no edits, so the current
     // and original versions are the same file).
     ImageRequestID requestAVAssetForVideo(const PhotoAsset& asset, const VideoRequestOptions& options, VideoResultHandler handler);
+    // A player item over that media asset, answered like requestAVAssetForVideo (null,
+    // with the error in the info, when the video cannot be had).
+    ImageRequestID requestPlayerItemForVideo(const PhotoAsset& asset, const VideoRequestOptions& options, PlayerItemResultHandler handler);
+    // An export session with the preset over that media asset; null when the video
+    // cannot be had (error in the info) or the preset does not suit it.
+    ImageRequestID requestExportSessionForVideo(const PhotoAsset& asset, const VideoRequestOptions& options, const std::string& exportPreset,
+        ExportSessionResultHandler handler);
     // Unknown or finished ids are ignored.
     void cancelImageRequest(ImageRequestID requestID);
 

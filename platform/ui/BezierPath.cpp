@@ -178,7 +178,7 @@ void BezierPath::append(const BezierPath& other)
     m_subpathStart = other.m_subpathStart;
 }
 
-void BezierPath::applyTransform(const Transform2D& t)
+void BezierPath::applyTransform(const AffineTransform& t)
 {
     for (Element& e : m_elements) {
         for (Point& p : e.points)

@@ -6,8 +6,8 @@
 // reversed inner rectangle punches a hole under the non-zero rule). Plain value;
 // main thread only in practice, but it holds no shared state.
 
+#include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Geometry.h"
-#include "platform/ui/Transform2D.h"
 
 #include <cairo.h>
 #include <cstdint>
@@ -59,7 +59,7 @@ public:
     void addArc(Point center, double radius, double startAngle, double endAngle, bool clockwise);
     void close();
     void append(const BezierPath& other);
-    void applyTransform(const Transform2D& t);
+    void applyTransform(const AffineTransform& t);
 
     // The same outline traversed backwards, subpath by subpath.
     BezierPath reversed() const;

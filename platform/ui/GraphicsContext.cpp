@@ -135,7 +135,7 @@ void GraphicsContext::translate(double x, double y) { cairo_translate(m_cr, x, y
 void GraphicsContext::scale(double sx, double sy) { cairo_scale(m_cr, sx, sy); }
 void GraphicsContext::rotate(double radians) { cairo_rotate(m_cr, radians); }
 
-void GraphicsContext::concat(const Transform2D& t)
+void GraphicsContext::concat(const AffineTransform& t)
 {
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);

@@ -5,10 +5,10 @@
 // shadows, images and text, over a cairo context whose user space is in points.
 // Lives for one draw call on the main thread; it does not own the cairo context.
 
+#include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/BezierPath.h"
-#include "platform/ui/Transform2D.h"
 
 #include <cairo.h>
 #include <memory>
@@ -53,7 +53,7 @@ public:
     void translate(double x, double y);
     void scale(double sx, double sy);
     void rotate(double radians);
-    void concat(const Transform2D& transform);
+    void concat(const AffineTransform& transform);
 
     // A linear gradient over the rectangle; points in user space.
     void fillLinearGradient(const Rect& rect, const std::vector<Color>& colors, const std::vector<double>& locations,

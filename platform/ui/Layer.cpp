@@ -62,13 +62,13 @@ void Layer::setAnchorPoint(Point anchor)
     m_anchorPoint = anchor;
 }
 
-void Layer::setTransform(const Transform2D& transform)
+void Layer::setTransform(const AffineTransform& transform)
 {
     willChange(AnimatableProperty::Transform, transform);
     m_transform = transform;
 }
 
-static Rect frameOf(const Rect& bounds, Point position, Point anchor, const Transform2D& transform)
+static Rect frameOf(const Rect& bounds, Point position, Point anchor, const AffineTransform& transform)
 {
     const double w = bounds.size.width, h = bounds.size.height;
     const Rect local(-anchor.x * w, -anchor.y * h, w, h);
@@ -253,7 +253,7 @@ Point Layer::convertToSuperlayer(Point p) const
 
 Point Layer::convertFromSuperlayer(Point p) const
 {
-    const Point local = m_transform.inverted().apply(Point { p.x - m_position.x, p.y - m_position.y });
+    const Point local = m_transform.invert().apply(Point { p.x - m_position.x, p.y - m_position.y });
     return { local.x + m_bounds.origin.x + m_anchorPoint.x * m_bounds.size.width,
         local.y + m_bounds.origin.y + m_anchorPoint.y * m_bounds.size.height };
 }
@@ -357,9 +357,9 @@ double Layer::presentationDouble(AnimatableProperty property) const
 
 Rect Layer::presentationBounds() const { return std::get<Rect>(presentationValue(AnimatableProperty::Bounds)); }
 Point Layer::presentationPosition() const { return std::get<Point>(presentationValue(AnimatableProperty::Position)); }
-Transform2D Layer::presentationTransform() const
+AffineTransform Layer::presentationTransform() const
 {
-    return std::get<Transform2D>(presentationValue(AnimatableProperty::Transform));
+    return std::get<AffineTransform>(presentationValue(AnimatableProperty::Transform));
 }
 double Layer::presentationOpacity() const { return presentationDouble(AnimatableProperty::Opacity); }
 

@@ -11,11 +11,11 @@
 // presentation value (the model value, or the value of a running animation at the
 // main loop clock's current time). Rendering reads presentation values.
 
+#include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/BezierPath.h"
 #include "platform/ui/PropertyAnimation.h"
-#include "platform/ui/Transform2D.h"
 
 #include <cstdint>
 #include <map>
@@ -45,8 +45,8 @@ public:
     void setPosition(Point position);
     Point anchorPoint() const { return m_anchorPoint; }
     void setAnchorPoint(Point anchor);
-    const Transform2D& transform() const { return m_transform; }
-    void setTransform(const Transform2D& transform);
+    const AffineTransform& transform() const { return m_transform; }
+    void setTransform(const AffineTransform& transform);
     // Derived from bounds, position, anchor point and transform (the bounding box when
     // the transform is not the identity). Setting it keeps the transform.
     Rect frame() const;
@@ -124,7 +124,7 @@ public:
     double presentationDouble(AnimatableProperty property) const;
     Rect presentationBounds() const;
     Point presentationPosition() const;
-    Transform2D presentationTransform() const;
+    AffineTransform presentationTransform() const;
     double presentationOpacity() const;
     Rect presentationFrame() const;
 
@@ -147,7 +147,7 @@ private:
     Rect m_bounds;
     Point m_position;
     Point m_anchorPoint { 0.5, 0.5 };
-    Transform2D m_transform;
+    AffineTransform m_transform;
     double m_zPosition { 0 };
     double m_opacity { 1 };
     bool m_hidden { false };

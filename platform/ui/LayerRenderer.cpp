@@ -35,7 +35,7 @@ void LayerRenderer::render(cairo_t* cr, Layer& layer)
         return;
     const Rect bounds = layer.presentationBounds();
     const Point position = layer.presentationPosition();
-    const Transform2D transform = layer.presentationTransform();
+    const AffineTransform transform = layer.presentationTransform();
     const Point anchor = layer.anchorPoint();
 
     cairo_save(cr);

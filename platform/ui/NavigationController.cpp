@@ -197,7 +197,7 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
     if (interactive)
         return;
     const double w = view()->bounds().width();
-    to->view()->setTransform(Transform2D::makeTranslation(push ? w : -kParallax * w, 0));
+    to->view()->setTransform(AffineTransform::makeTranslation(push ? w : -kParallax * w, 0));
     if (!push)
         view()->insertSubviewBelow(to->view(), from->view().get());
     const uint64_t serial = m_transitionSerial;
@@ -205,8 +205,8 @@ void NavigationController::transition(std::vector<std::shared_ptr<ViewController
     ViewAnimation::animate(
         kTransitionDuration, 0, TimingCurve::easeInOut(),
         [&] {
-            to->view()->setTransform(Transform2D::identity());
-            from->view()->setTransform(Transform2D::makeTranslation(push ? -kParallax * w : w, 0));
+            to->view()->setTransform(AffineTransform::identity());
+            from->view()->setTransform(AffineTransform::makeTranslation(push ? -kParallax * w : w, 0));
         },
         [weak, serial](bool) {
             auto self = std::static_pointer_cast<NavigationController>(weak.lock());
@@ -226,11 +226,11 @@ void NavigationController::finishTransition(bool completed)
     if (!completed) {
         // A cancelled interactive pop: the top screen stays.
         if (t.to && t.to->isViewLoaded()) {
-            t.to->view()->setTransform(Transform2D::identity());
+            t.to->view()->setTransform(AffineTransform::identity());
             t.to->view()->removeFromSuperview();
         }
         if (t.from && t.from->isViewLoaded())
-            t.from->view()->setTransform(Transform2D::identity());
+            t.from->view()->setTransform(AffineTransform::identity());
         for (const auto& c : t.removed) {
             m_stack.push_back(c);
             c->didMoveToParentViewController(this);
@@ -249,11 +249,11 @@ void NavigationController::finishTransition(bool completed)
         return;
     }
     if (t.from && t.from != t.to && t.from->isViewLoaded()) {
-        t.from->view()->setTransform(Transform2D::identity());
+        t.from->view()->setTransform(AffineTransform::identity());
         t.from->view()->removeFromSuperview();
     }
     if (t.to && t.to->isViewLoaded())
-        t.to->view()->setTransform(Transform2D::identity());
+        t.to->view()->setTransform(AffineTransform::identity());
     if (isViewLoaded())
         m_shown = t.to;
     if (onScreen && t.from != t.to) {
@@ -288,7 +288,7 @@ void NavigationController::installView(ViewController& controller, bool below)
 {
     auto container = view();
     auto v = controller.view();
-    v->setTransform(Transform2D::identity());
+    v->setTransform(AffineTransform::identity());
     v->autoresizingMask = AutoresizingFlexibleWidth | AutoresizingFlexibleHeight;
     if (below && m_shown && m_shown->isViewLoaded() && m_shown->view()->superview() == container)
         container->insertSubviewBelow(v, m_shown->view().get());
@@ -404,8 +404,8 @@ void NavigationController::handlePopGesture(GestureRecognizer& recognizer)
         [[fallthrough]];
     case GestureState::Changed:
         if (m_transition && m_transition->interactive) {
-            m_transition->from->view()->setTransform(Transform2D::makeTranslation(tx, 0));
-            m_transition->to->view()->setTransform(Transform2D::makeTranslation(-kParallax * w * (1 - tx / w), 0));
+            m_transition->from->view()->setTransform(AffineTransform::makeTranslation(tx, 0));
+            m_transition->to->view()->setTransform(AffineTransform::makeTranslation(-kParallax * w * (1 - tx / w), 0));
         }
         return;
     case GestureState::Ended:
@@ -423,8 +423,8 @@ void NavigationController::handlePopGesture(GestureRecognizer& recognizer)
         ViewAnimation::animate(
             std::max(kShortestRemainder, kTransitionDuration * remaining),
             [&] {
-                from->view()->setTransform(Transform2D::makeTranslation(complete ? w : 0, 0));
-                to->view()->setTransform(Transform2D::makeTranslation(complete ? 0 : -kParallax * w, 0));
+                from->view()->setTransform(AffineTransform::makeTranslation(complete ? w : 0, 0));
+                to->view()->setTransform(AffineTransform::makeTranslation(complete ? 0 : -kParallax * w, 0));
             },
             [weak, serial, complete](bool) {
                 auto self = std::static_pointer_cast<NavigationController>(weak.lock());

@@ -136,7 +136,7 @@ void PopoverPresentationController::installPresentedView(View& container, const 
     if (backgroundColor)
         m_bubble->setFillColor(*backgroundColor);
     container.addSubview(m_bubble);
-    presentedView->setTransform(Transform2D::identity());
+    presentedView->setTransform(AffineTransform::identity());
     presentedView->layer()->setCornerRadius(PopoverBackgroundView::kCornerRadius);
     presentedView->setClipsToBounds(true);
     m_bubble->addSubview(presentedView);

@@ -105,7 +105,7 @@ void PresentationController::installPresentedView(View& container, const std::sh
         presentedView->layer()->setMaskedCorners(RectCornerTopLeft | RectCornerTopRight);
         presentedView->setClipsToBounds(true);
     }
-    presentedView->setTransform(Transform2D::identity());
+    presentedView->setTransform(AffineTransform::identity());
     presentedView->setFrame(frameOfPresentedView(container.bounds()));
     container.addSubview(presentedView);
 }
@@ -194,7 +194,7 @@ void PresentationController::finishPresenting(Completion completion)
     auto presenter = m_presenting.lock();
     auto presented = m_presented.lock();
     if (auto v = transitionView()) {
-        v->setTransform(Transform2D::identity());
+        v->setTransform(AffineTransform::identity());
         v->setAlpha(1);
     }
     if (m_dimming)
@@ -228,7 +228,7 @@ void PresentationController::animateIn(bool animated, Completion done)
     const bool slide = presented && presented->modalTransitionStyle == ModalTransitionStyle::CoverVertical
         && m_style != ModalPresentationStyle::Popover;
     if (slide)
-        v->setTransform(Transform2D::makeTranslation(0, m_container->bounds().height() - v->frame().minY()));
+        v->setTransform(AffineTransform::makeTranslation(0, m_container->bounds().height() - v->frame().minY()));
     else
         v->setAlpha(0);
     if (m_dimming)
@@ -236,7 +236,7 @@ void PresentationController::animateIn(bool animated, Completion done)
     ViewAnimation::animate(
         kTransitionDuration, 0, TimingCurve::easeInOut(),
         [&] {
-            v->setTransform(Transform2D::identity());
+            v->setTransform(AffineTransform::identity());
             v->setAlpha(1);
             if (m_dimming)
                 m_dimming->setAlpha(1);
@@ -259,7 +259,7 @@ void PresentationController::animateOut(bool animated, Completion done)
         kTransitionDuration, 0, TimingCurve::easeInOut(),
         [&] {
             if (slide)
-                v->setTransform(Transform2D::makeTranslation(0, drop));
+                v->setTransform(AffineTransform::makeTranslation(0, drop));
             else
                 v->setAlpha(0);
             if (m_dimming)
@@ -273,7 +273,7 @@ void PresentationController::tearDown()
     if (auto presented = m_presented.lock(); presented && presented->isViewLoaded()) {
         auto v = presented->view();
         v->removeFromSuperview();
-        v->setTransform(Transform2D::identity());
+        v->setTransform(AffineTransform::identity());
         v->setAlpha(1);
     }
     if (m_container) {

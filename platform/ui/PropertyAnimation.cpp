@@ -22,9 +22,9 @@ AnimatableValue interpolate(const AnimatableValue& from, const AnimatableValue& 
         const Rect& b = std::get<Rect>(to);
         return Rect(lerp(a->origin, b.origin, t), Size { lerp(a->size.width, b.size.width, t), lerp(a->size.height, b.size.height, t) });
     }
-    if (auto* a = std::get_if<Transform2D>(&from)) {
-        const Transform2D& b = std::get<Transform2D>(to);
-        return Transform2D { lerp(a->a, b.a, t), lerp(a->b, b.b, t), lerp(a->c, b.c, t), lerp(a->d, b.d, t),
+    if (auto* a = std::get_if<AffineTransform>(&from)) {
+        const AffineTransform& b = std::get<AffineTransform>(to);
+        return AffineTransform { lerp(a->a, b.a, t), lerp(a->b, b.b, t), lerp(a->c, b.c, t), lerp(a->d, b.d, t),
             lerp(a->tx, b.tx, t), lerp(a->ty, b.ty, t) };
     }
     const Color& a = std::get<Color>(from);

@@ -5,10 +5,10 @@
 // that property; once the clock passes the end, the layer drops it and the model
 // value shows again. Main thread only; owned by the layer it is added to.
 
+#include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/TimingCurve.h"
-#include "platform/ui/Transform2D.h"
 
 #include <functional>
 #include <memory>
@@ -29,7 +29,7 @@ enum class AnimatableProperty {
     StrokeEnd,
 };
 
-using AnimatableValue = std::variant<double, Point, Rect, Transform2D, Color>;
+using AnimatableValue = std::variant<double, Point, Rect, AffineTransform, Color>;
 
 // Component-wise interpolation; progress may leave 0..1 (springs overshoot).
 AnimatableValue interpolate(const AnimatableValue& from, const AnimatableValue& to, double progress);

@@ -629,7 +629,7 @@ void ScrollView::applyZoomScale(double scale)
     if (!view)
         return;
     m_zoomScale = scale;
-    view->setTransform(Transform2D::makeScale(scale, scale));
+    view->setTransform(AffineTransform::makeScale(scale, scale));
     const Size size = view->bounds().size;
     view->setCenter({ size.width * scale / 2, size.height * scale / 2 });
     setContentSize({ size.width * scale, size.height * scale });

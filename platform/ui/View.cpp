@@ -89,7 +89,7 @@ void View::setCenter(Point center)
     notifyFrameObservers();
 }
 
-void View::setTransform(const Transform2D& transform)
+void View::setTransform(const AffineTransform& transform)
 {
     if (transform == this->transform())
         return;

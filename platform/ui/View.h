@@ -8,12 +8,12 @@
 // Main thread only. A superview holds its subviews; the superview link is weak.
 // Views are made with create() (or a subclass's create()), never on the stack.
 
+#include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/LayoutAnchor.h"
 #include "platform/ui/Touch.h"
-#include "platform/ui/Transform2D.h"
 
 #include <cstdint>
 #include <functional>
@@ -73,8 +73,8 @@ public:
     void setBounds(const Rect& bounds);
     Point center() const { return m_layer->position(); }
     void setCenter(Point center);
-    const Transform2D& transform() const { return m_layer->transform(); }
-    void setTransform(const Transform2D& transform);
+    const AffineTransform& transform() const { return m_layer->transform(); }
+    void setTransform(const AffineTransform& transform);
     // The frame as it is on screen now (during an animation, the in-between frame).
     Rect presentationFrame() const { return m_layer->presentationFrame(); }
 

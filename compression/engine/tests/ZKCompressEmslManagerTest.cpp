@@ -1,4 +1,5 @@
 #include "compression/engine/ZKCompressEmslManager.h"
+#include "platform/media/AudioSession.h"
 
 #include <gtest/gtest.h>
 
@@ -138,4 +139,14 @@ TEST(ZKCompressEmslManager, AFactoryWithoutLoadedParametersStillGivesSafeValues)
     EXPECT_EQ(model->afterFrameRate, 0u);
     EXPECT_EQ(model->afterVideoFileSize, 532'000u);
     EXPECT_EQ(model->outputFormat, "");
+}
+
+TEST(ZKCompressEmslManager, SetupAudioSessionPutsTheSharedSessionIntoActivePlayback)
+{
+    auto& session = tov::AudioSession::sharedInstance();
+    session.reset();
+    ZKCompressEmslManager::shareInstance()->setupAudioSession();
+    EXPECT_EQ(session.category(), tov::kAudioSessionCategoryPlayback);
+    EXPECT_TRUE(session.isActive());
+    session.reset();
 }

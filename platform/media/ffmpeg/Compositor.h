@@ -9,8 +9,8 @@
 // swscale; any other transform is sampled per pixel. Owned by one stage thread.
 
 #include "platform/foundation/ErrorOr.h"
+#include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Geometry.h"
-#include "platform/media/AffineTransform.h"
 #include "platform/media/ffmpeg/FFmpeg.h"
 #include "platform/media/ffmpeg/FrameConverter.h"
 

@@ -28,7 +28,7 @@ InputFile::InputFile(std::string path, InputFormatPtr format)
 {
 }
 
-ErrorOr<CodecContextPtr> InputFile::openDecoder(int streamIndex) const
+ErrorOr<CodecContextPtr> InputFile::openDecoder(int streamIndex, unsigned maxFrameThreads) const
 {
     const AVStream* st = stream(streamIndex);
     const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
@@ -45,7 +45,7 @@ ErrorOr<CodecContextPtr> InputFile::openDecoder(int streamIndex) const
         // Frame threads add a frame of latency and a picture of memory each; four keep
         // a 1080p decode ahead of the encoder, which needs the other cores (a 1080p
         // to 720p export on 8 cores ran 10% faster and used 30 MB less than with 8).
-        context->thread_count = int(std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
+        context->thread_count = int(std::min(std::max(1u, maxFrameThreads), std::max(1u, std::thread::hardware_concurrency())));
         context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     }
     ret = avcodec_open2(context.get(), codec, nullptr);

@@ -22,8 +22,9 @@ public:
     AVStream* stream(int index) const { return m_format->streams[index]; }
     const std::string& path() const { return m_path; }
 
-    // A decoder for one stream; video decoders use frame threads.
-    ErrorOr<CodecContextPtr> openDecoder(int streamIndex) const;
+    // A decoder for one stream; video decoders use up to maxFrameThreads frame threads
+    // (fewer keep less memory and latency, for playback).
+    ErrorOr<CodecContextPtr> openDecoder(int streamIndex, unsigned maxFrameThreads = 4) const;
 
     // Reads the next packet of a wanted stream into packet. True: a packet; false:
     // the clean end of the file. An error when reading fails or the file ends

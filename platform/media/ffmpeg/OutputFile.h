@@ -7,7 +7,7 @@
 // list. Thread-safe: encoder stages of several inputs write concurrently.
 
 #include "platform/foundation/ErrorOr.h"
-#include "platform/media/AffineTransform.h"
+#include "platform/graphics/AffineTransform.h"
 #include "platform/media/ffmpeg/FFmpeg.h"
 
 #include <map>

@@ -20,6 +20,9 @@ constexpr size_t kFrameQueueCapacity = 4;
 // Compressed packets waiting to be decoded, all streams together: far more than any
 // interleaving distance of real files, little memory compared with the pictures.
 constexpr size_t kPacketBytesLimit = 16 * 1024 * 1024;
+// Two frame threads decode 1080p far faster than real time; each further one only
+// holds more pictures (four cost about 20 MB more in bench/playback at 1080p).
+constexpr unsigned kVideoFrameThreads = 2;
 // Sound is decoded while the stream is less than half full, so writes never wait long.
 constexpr double kAudioFillFraction = 0.5;
 
@@ -114,7 +117,7 @@ ErrorOr<void> PlaybackDecoder::decodeLoop(std::stop_token stop)
     auto file = TRY(InputFile::open(m_config.path));
     std::unique_ptr<StreamDecoder> video, audio;
     if (m_config.videoStream >= 0)
-        video = TRY(StreamDecoder::open(*file, m_config.videoStream));
+        video = TRY(StreamDecoder::open(*file, m_config.videoStream, kVideoFrameThreads));
     if (m_config.audioStream >= 0 && m_config.audio)
         audio = TRY(StreamDecoder::open(*file, m_config.audioStream));
     std::vector<bool> wanted(file->context()->nb_streams, false);

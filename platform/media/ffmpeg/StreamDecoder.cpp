@@ -2,9 +2,9 @@
 
 namespace tov::ff {
 
-ErrorOr<std::unique_ptr<StreamDecoder>> StreamDecoder::open(const InputFile& file, int stream)
+ErrorOr<std::unique_ptr<StreamDecoder>> StreamDecoder::open(const InputFile& file, int stream, unsigned maxFrameThreads)
 {
-    CodecContextPtr context = TRY(file.openDecoder(stream));
+    CodecContextPtr context = TRY(file.openDecoder(stream, maxFrameThreads));
     return std::unique_ptr<StreamDecoder>(new StreamDecoder(std::move(context), stream, file.stream(stream)->time_base, file.path()));
 }
 

@@ -14,7 +14,7 @@ namespace tov::ff {
 
 class StreamDecoder {
 public:
-    static ErrorOr<std::unique_ptr<StreamDecoder>> open(const InputFile& file, int stream);
+    static ErrorOr<std::unique_ptr<StreamDecoder>> open(const InputFile& file, int stream, unsigned maxFrameThreads = 4);
 
     // A null packet starts draining.
     ErrorOr<void> sendPacket(const AVPacket* packet);

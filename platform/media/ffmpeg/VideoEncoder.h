@@ -8,7 +8,7 @@
 // on the input's stage thread only.
 
 #include "platform/foundation/ErrorOr.h"
-#include "platform/media/AffineTransform.h"
+#include "platform/graphics/AffineTransform.h"
 #include "platform/media/OutputSettings.h"
 #include "platform/media/SampleBuffer.h"
 #include "platform/media/ffmpeg/FFmpeg.h"

@@ -5,8 +5,8 @@
 // the stored picture, and sine tones per audio channel. Each test gets a fresh
 // temporary folder, removed when the test ends.
 
+#include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Image.h"
-#include "platform/media/AffineTransform.h"
 #include "platform/media/MediaConstants.h"
 #include "platform/media/MediaTime.h"
 #include "platform/media/OutputSettings.h"

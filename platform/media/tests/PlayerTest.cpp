@@ -78,6 +78,7 @@ TEST(Player, PlaysToTheEndWithPeriodicTicksAndOneEndNotificationThenSeeks)
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(player->rate(), 0.0f);
     EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 2.0);
+    EXPECT_EQ(player->currentTime().value, player->currentItem()->duration().value) << "screens restart when the two are the same";
     ASSERT_GE(statuses.size(), 2u);
     EXPECT_EQ(statuses.back(), PlayerTimeControlStatus::Paused);
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), PlayerTimeControlStatus::Playing), statuses.end());
@@ -151,6 +152,31 @@ TEST(Player, TheClockFollowsVirtualTimeWithAndWithoutSound)
         RunLoop::main().advance(0.5);
         EXPECT_DOUBLE_EQ(player->currentTime().seconds(), paused);
     }
+}
+
+TEST(Player, ASupersededSeekOrAReplacedItemEndsTheEarlierSeekWithFalse)
+{
+    auto player = Player::createWithURL(numberedClip(false));
+    std::vector<std::pair<int, bool>> completions;
+    player->seekToTimeToleranceBeforeToleranceAfter(MediaTime::make(1, 2), MediaTime::zero(), MediaTime::zero(), [&](bool ok) { completions.push_back({ 1, ok }); });
+    player->seekToTimeToleranceBeforeToleranceAfter(MediaTime::make(1, 1), MediaTime::zero(), MediaTime::zero(), [&](bool ok) { completions.push_back({ 2, ok }); });
+    ASSERT_TRUE(test::runMainUntil([&] { return completions.size() == 2; }));
+    EXPECT_EQ(completions[0], std::make_pair(1, false));
+    EXPECT_EQ(completions[1], std::make_pair(2, true));
+    EXPECT_EQ(test::readFrameNumber(*player->currentImage()), 30);
+
+    auto other = PlayerItem::createWithURL(numberedClip(true));
+    player->seekToTimeToleranceBeforeToleranceAfter(MediaTime::make(3, 2), MediaTime::zero(), MediaTime::zero(), [&](bool ok) { completions.push_back({ 3, ok }); });
+    player->replaceCurrentItemWithPlayerItem(other);
+    ASSERT_EQ(completions.size(), 3u);
+    EXPECT_EQ(completions[2], std::make_pair(3, false));
+    EXPECT_EQ(player->currentImage(), nullptr);
+    EXPECT_DOUBLE_EQ(player->currentTime().seconds(), 0);
+    // The new item shows its first picture once it is ready.
+    ASSERT_TRUE(test::runMainUntil([&] { return player->currentImage() != nullptr; }));
+    EXPECT_EQ(test::readFrameNumber(*player->currentImage()), 0);
+    player->replaceCurrentItemWithPlayerItem(nullptr);
+    EXPECT_EQ(player->status(), PlayerStatus::Unknown);
 }
 
 TEST(Player, AFileThatCannotPlayFailsTheItemAndNeverPlays)

@@ -1,6 +1,8 @@
 #include "PhotosTestSupport.h"
 
 #include "platform/media/Asset.h"
+#include "platform/media/AssetExportSession.h"
+#include "platform/media/PlayerItem.h"
 #include "platform/photos/ImageManager.h"
 
 #include <future>
@@ -199,6 +201,39 @@ TEST_F(ImageRequests, AVideoRequestGivesAPlayableAssetOnALibraryQueue)
     EXPECT_TRUE(onLibraryQueue);
     ASSERT_FALSE(media->load().isError());
     EXPECT_NEAR(media->duration().seconds(), 0.5, 0.05);
+}
+
+TEST_F(ImageRequests, PlayerItemAndExportSessionRequestsWrapTheVideosMediaAsset)
+{
+    std::string path = folder + "/clip.mov";
+    writeMovie(path, 32, 24, 30, 15);
+    auto video = assetFor(createAsset(path, true));
+    std::promise<std::shared_ptr<PlayerItem>> item;
+    manager->requestPlayerItemForVideo(*video, {}, [&](std::shared_ptr<PlayerItem> playerItem, const RequestInfo&) { item.set_value(playerItem); });
+    auto playerItem = item.get_future().get();
+    ASSERT_TRUE(playerItem);
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return playerItem->status() != PlayerItemStatus::Unknown; }));
+    EXPECT_EQ(playerItem->status(), PlayerItemStatus::ReadyToPlay);
+    EXPECT_NEAR(playerItem->duration().seconds(), 0.5, 0.05);
+
+    struct Answer {
+        std::shared_ptr<AssetExportSession> session;
+        bool failed;
+    };
+    auto exportFor = [&](const PhotoAsset& asset, const std::string& preset) {
+        std::promise<Answer> answer;
+        manager->requestExportSessionForVideo(asset, {}, preset, [&](std::shared_ptr<AssetExportSession> session, const RequestInfo& info) {
+            answer.set_value({ session, info.error.has_value() });
+        });
+        return answer.get_future().get();
+    };
+    auto passthrough = exportFor(*video, kAssetExportPresetPassthrough);
+    ASSERT_TRUE(passthrough.session);
+    EXPECT_EQ(passthrough.session->presetName(), kAssetExportPresetPassthrough);
+    // A 32 x 24 video has no 1920 x 1080 preset: no session, but no error either.
+    auto large = exportFor(*video, kAssetExportPreset1920x1080);
+    EXPECT_FALSE(large.session);
+    EXPECT_FALSE(large.failed);
 }
 
 class CloudRequests : public ImageRequests {

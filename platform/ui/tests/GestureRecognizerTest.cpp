@@ -98,7 +98,7 @@ TEST(GestureRecognizer, PanTranslationIsMeasuredInEachViewsCoordinates)
     Screen s;
     auto container = View::create(Rect(0, 0, 400, 400));
     auto scaled = View::create(Rect(100, 100, 100, 100));
-    scaled->setTransform(Transform2D::makeScale(2, 2));
+    scaled->setTransform(AffineTransform::makeScale(2, 2));
     container->addSubview(scaled);
     s.driver.window().addSubview(container);
     Point inContainer, inScaled, velocity;

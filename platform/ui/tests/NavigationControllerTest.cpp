@@ -142,7 +142,7 @@ TEST_F(NavigationControllerTest, TheInteractivePopFollowsAnEdgeDrag)
     EXPECT_EQ(nav->topViewController(), a);
     EXPECT_EQ(take(),
         (CallLog { "B.willDisappear", "A.willAppear", "B.didDisappear", "A.didAppear", "B.removedForGood" }));
-    EXPECT_TRUE(a->view()->transform() == Transform2D::identity());
+    EXPECT_TRUE(a->view()->transform() == AffineTransform::identity());
 }
 
 TEST_F(NavigationControllerTest, TheTabBarHidesWhileAPushedScreenAsksForIt)

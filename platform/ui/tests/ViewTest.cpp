@@ -39,7 +39,7 @@ TEST(View, FrameBoundsAndCentreStayConsistent)
     EXPECT_EQ(v->frame(), Rect(50, 75, 100, 50));
     v->setBounds(Rect(0, 0, 40, 40));
     EXPECT_EQ(v->frame(), Rect(80, 80, 40, 40));
-    v->setTransform(Transform2D::makeScale(2, 2));
+    v->setTransform(AffineTransform::makeScale(2, 2));
     EXPECT_EQ(v->frame(), Rect(60, 60, 80, 80));
     EXPECT_EQ(v->bounds(), Rect(0, 0, 40, 40));
 }
@@ -108,7 +108,7 @@ TEST(View, ConvertsPointsThroughScaledAndOffsetViews)
     auto root = View::create(Rect(0, 0, 400, 400));
     auto container = View::create(Rect(100, 100, 200, 200));
     auto scaled = View::create(Rect(50, 50, 50, 50));
-    scaled->setTransform(Transform2D::makeScale(2, 2));
+    scaled->setTransform(AffineTransform::makeScale(2, 2));
     root->addSubview(container);
     container->addSubview(scaled);
     // scaled spans 25..125 in the container; its own origin is at (25, 25) there.

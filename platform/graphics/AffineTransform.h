@@ -3,7 +3,8 @@
 // A 2-D affine transform as the platform writes it: a point (x, y) maps to
 // (a·x + c·y + tx, b·x + d·y + ty). rotate/scale/translate prepend the new
 // operation (it is applied first, then this transform), and concat(t1, t2)
-// applies t1 then t2. Plain value.
+// applies t1 then t2. One type for media (track and layer transforms) and the UI
+// toolkit (view and layer transforms); a plain value, copy freely between threads.
 
 #include "platform/graphics/Geometry.h"
 
@@ -33,7 +34,8 @@ struct AffineTransform {
     Point apply(Point p) const { return { a * p.x + c * p.y + tx, b * p.x + d * p.y + ty }; }
     // Sizes ignore the translation; the result may have negative extents.
     Size apply(Size s) const { return { a * s.width + c * s.height, b * s.width + d * s.height }; }
-    // The smallest rectangle holding the four transformed corners.
+    // The smallest rectangle holding the four transformed corners; the null
+    // rectangle stays null.
     Rect apply(const Rect& r) const;
 
     std::string toString() const;

@@ -1,4 +1,4 @@
-#include "platform/media/AffineTransform.h"
+#include "platform/graphics/AffineTransform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +47,9 @@ AffineTransform AffineTransform::invert() const
 
 Rect AffineTransform::apply(const Rect& r) const
 {
+    // The null rectangle's infinite origin would turn into NaNs (0 · ∞) otherwise.
+    if (r.isNull())
+        return r;
     Point corners[4] = {
         apply(Point { r.minX(), r.minY() }),
         apply(Point { r.maxX(), r.minY() }),

@@ -1,4 +1,4 @@
-#include "platform/media/AffineTransform.h"
+#include "platform/graphics/AffineTransform.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
