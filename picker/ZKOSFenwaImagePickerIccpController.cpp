@@ -8,6 +8,7 @@
 #include "picker/UIImageMyBundle.h"
 #include "picker/ZKOSFenwaImageIccpManager.h"
 #include "picker/ZKOSFenwaPhotoPickerIccpController.h"
+#include "picker/ZKOSFenwaPhotoPreviewIccpController.h"
 #include "picker/ZKOSFenwaVideoPlayerIccpController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/BitmapContext.h"
@@ -54,6 +55,64 @@ std::shared_ptr<ZKOSFenwaImagePickerIccpController> ZKOSFenwaImagePickerIccpCont
 {
     std::shared_ptr<ZKOSFenwaImagePickerIccpController> picker(new ZKOSFenwaImagePickerIccpController());
     picker->construct(maxImagesCount, columnNumber, std::move(delegate), pushPhotoPickerVc);
+    return picker;
+}
+
+std::shared_ptr<ZKOSFenwaImagePickerIccpController> ZKOSFenwaImagePickerIccpController::initWithSelectedAssetsSelectedPhotosIndex(
+    Assets selectedAssets, Images selectedPhotos, int64_t index)
+{
+    std::shared_ptr<ZKOSFenwaImagePickerIccpController> picker(new ZKOSFenwaImagePickerIccpController());
+    picker->m_pushPhotoPickerVc = false;
+    auto preview = ZKOSFenwaPhotoPreviewIccpController::create();
+    picker->setViewControllers({ preview }, false);
+    // Room for every given item again, and the select buttons to put them back with.
+    picker->setMaxImagesCount(std::max<int64_t>(9, static_cast<int64_t>(selectedAssets.size())));
+    picker->setSelectedAssets(std::move(selectedAssets));
+    picker->configDefaultSetting();
+    preview->setPhotos(std::move(selectedPhotos));
+    preview->setCurrentIndex(index);
+    std::weak_ptr<ZKOSFenwaImagePickerIccpController> weak = picker;
+    preview->doneButtonClickBlockWithPreviewType = [weak](const Images& photos, const Assets& assets, bool isSelectOriginalPhoto) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        auto report = [self, photos, assets, isSelectOriginalPhoto] {
+            if (self->didFinishPickingPhotosHandle)
+                self->didFinishPickingPhotosHandle(photos, assets, isSelectOriginalPhoto);
+        };
+        if (self->autoDismiss)
+            self->dismissViewController(true, report);
+        else
+            report();
+    };
+    return picker;
+}
+
+std::shared_ptr<ZKOSFenwaImagePickerIccpController> ZKOSFenwaImagePickerIccpController::initCropTypeWithAssetPhotoCompletion(AssetPointer asset,
+    ImagePointer photo, std::function<void(const ImagePointer&, const AssetPointer&)> completion)
+{
+    std::shared_ptr<ZKOSFenwaImagePickerIccpController> picker(new ZKOSFenwaImagePickerIccpController());
+    picker->m_pushPhotoPickerVc = false;
+    auto preview = ZKOSFenwaPhotoPreviewIccpController::create();
+    picker->setViewControllers({ preview }, false);
+    picker->setMaxImagesCount(1);
+    picker->setAllowPickingImage(true);
+    picker->setAllowCrop(true);
+    picker->setSelectedAssets({ std::move(asset) });
+    picker->configDefaultSetting();
+    preview->setPhotos({ std::move(photo) });
+    preview->isCropImage = true;
+    preview->setCurrentIndex(0);
+    std::weak_ptr<ZKOSFenwaImagePickerIccpController> weak = picker;
+    preview->doneButtonClickBlockCropMode = [weak, completion](const ImagePointer& cropImage, const AssetPointer& cropped) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->dismissViewController(true, [completion, cropImage, cropped] {
+            if (completion)
+                completion(cropImage, cropped);
+        });
+    };
     return picker;
 }
 

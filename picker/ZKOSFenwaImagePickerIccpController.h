@@ -158,6 +158,15 @@ public:
         std::weak_ptr<FenwaImagePickerControllerDelegate> delegate, bool pushPhotoPickerVc);
     ~ZKOSFenwaImagePickerIccpController() override;
 
+    // A picker that opens on the photo preview of the given assets and their images, at
+    // index (no album list, no grid). Its Done dismisses it (with autoDismiss) and then
+    // hands the images and assets still picked to didFinishPickingPhotosHandle.
+    static std::shared_ptr<ZKOSFenwaImagePickerIccpController> initWithSelectedAssetsSelectedPhotosIndex(Assets selectedAssets,
+        Images selectedPhotos, int64_t index);
+    // A picker that crops one photo: the preview in crop mode, one item at most. Its
+    // Done dismisses it, animated, and then calls completion(cropped image, asset).
+    static std::shared_ptr<ZKOSFenwaImagePickerIccpController> initCropTypeWithAssetPhotoCompletion(AssetPointer asset,
+        ImagePointer photo, std::function<void(const ImagePointer& cropImage, const AssetPointer& asset)> completion);
     std::string className() const override { return "ZKOSFenwaImagePickerIccpController"; }
 
     // ---- Flow and selection.

@@ -274,11 +274,14 @@ void ZKOSFenwaPhotoPreviewIccpController::configCropView()
     auto imagePicker = picker();
     if (!imagePicker || imagePicker->maxImagesCount() > 1 || !imagePicker->allowCrop() || !imagePicker->allowPickingImage())
         return;
+    const tov::Rect cropRect = imagePicker->cropRect();
+    // Adding the overlay lays the view out again: build it only when what it shows changed.
+    if (m_cropView && m_cropView->frame() == cropRect && m_cropBgView->frame() == view()->bounds())
+        return;
     if (m_cropBgView)
         m_cropBgView->removeFromSuperview();
     if (m_cropView)
         m_cropView->removeFromSuperview();
-    const tov::Rect cropRect = imagePicker->cropRect();
     m_cropBgView = tov::View::create(view()->bounds());
     m_cropBgView->userInteractionEnabled = false;
     m_cropBgView->setBackgroundColor(tov::Color(0, 0, 0, 0));

@@ -16,6 +16,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
 
@@ -308,6 +309,79 @@ TEST_F(PreviewPager, TheGridOpensThePagerOnTheTappedItemAndPreviewOnTheSelection
     driver.tap(grid->collectionView()->convertPointToView({ gifFrame.origin.x + 15, gifFrame.origin.y + gifFrame.size.height - 15 }, nullptr));
     ASSERT_TRUE(waitFor([&] { return !picker->isTransitioning(); }));
     EXPECT_TRUE(std::dynamic_pointer_cast<ZKOSFenwaGifPhotoPreviewIccpController>(picker->topViewController()));
+}
+
+TEST_F(PreviewPager, APreviewOnlyPickerHandsBackWhatIsStillPickedOnceItHasGone)
+{
+    auto models = makeModels(3);
+    std::vector<std::shared_ptr<const tov::PhotoAsset>> assets;
+    std::vector<std::shared_ptr<tov::Image>> photos;
+    for (const auto& model : models) {
+        assets.push_back(model->asset);
+        photos.push_back(tov::test::makeImage(30, 20));
+    }
+    auto host = tov::ViewController::create();
+    driver.window().setRootViewController(host);
+    picker = ZKOSFenwaImagePickerIccpController::initWithSelectedAssetsSelectedPhotosIndex(assets, photos, 1);
+    std::vector<std::shared_ptr<tov::Image>> handedPhotos;
+    std::vector<std::shared_ptr<const tov::PhotoAsset>> handedAssets;
+    bool pickerGone = false;
+    picker->didFinishPickingPhotosHandle = [&](const auto& images, const auto& picked, bool) {
+        handedPhotos = images;
+        handedAssets = picked;
+        pickerGone = host->presentedViewController() == nullptr;
+    };
+    host->presentViewController(picker, false);
+    driver.runUntilIdle();
+    pager = std::dynamic_pointer_cast<ZKOSFenwaPhotoPreviewIccpController>(picker->topViewController());
+    ASSERT_TRUE(pager);
+    EXPECT_EQ(pager->currentIndex(), 1);
+    ASSERT_EQ(pager->models.size(), 3u);
+    EXPECT_TRUE(pager->selectButton()->isSelected());
+
+    // The middle item is put back; Done hands over the other two.
+    driver.tap(*pager->selectButton());
+    EXPECT_EQ(picker->selectedModels().size(), 2u);
+    driver.tap(*pager->doneButton());
+    ASSERT_TRUE(waitFor([&] { return !handedAssets.empty(); }));
+    EXPECT_TRUE(pickerGone);
+    ASSERT_EQ(handedAssets.size(), 2u);
+    EXPECT_EQ(handedAssets[0], assets[0]);
+    EXPECT_EQ(handedAssets[1], assets[2]);
+    ASSERT_EQ(handedPhotos.size(), 2u);
+    EXPECT_EQ(handedPhotos[1], photos[2]);
+}
+
+TEST_F(PreviewPager, ACropPickerHandsBackTheCropRectangleOfThePhoto)
+{
+    auto models = makeModels(1);
+    auto host = tov::ViewController::create();
+    driver.window().setRootViewController(host);
+    std::shared_ptr<tov::Image> cropped;
+    std::shared_ptr<const tov::PhotoAsset> croppedAsset;
+    picker = ZKOSFenwaImagePickerIccpController::initCropTypeWithAssetPhotoCompletion(models[0]->asset, tov::test::makeImage(300, 200),
+        [&](const auto& image, const auto& asset) {
+            cropped = image;
+            croppedAsset = asset;
+        });
+    host->presentViewController(picker, false);
+    driver.runUntilIdle();
+    pager = std::dynamic_pointer_cast<ZKOSFenwaPhotoPreviewIccpController>(picker->topViewController());
+    ASSERT_TRUE(pager);
+    ASSERT_TRUE(pager->cropView());
+    EXPECT_EQ(pager->cropView()->frame(), picker->cropRect());
+    EXPECT_TRUE(pager->numberImageView()->isHidden()) << "the crop look has no count badge";
+    auto page = std::dynamic_pointer_cast<ZKOSFenwaPhotoPreviewIccpCell>(pager->collectionView()->cellForItemAtIndexPath(tov::IndexPath::forItem(0, 0)));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitFor([&] { return page->previewView()->imageView()->image() != nullptr; }));
+
+    driver.tap(*pager->doneButton());
+    ASSERT_TRUE(waitFor([&] { return cropped != nullptr; }));
+    EXPECT_EQ(croppedAsset, models[0]->asset);
+    EXPECT_EQ(host->presentedViewController(), nullptr);
+    const double side = picker->cropRect().size.width * tov::Screen::main().scale();
+    EXPECT_NEAR(cropped->pixelWidth(), side, 1);
+    EXPECT_NEAR(cropped->pixelHeight(), side, 1);
 }
 
 }
