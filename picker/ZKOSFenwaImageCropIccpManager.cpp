@@ -48,16 +48,16 @@ std::shared_ptr<tov::Image> ZKOSFenwaImageCropIccpManager::cropImageViewToRectZo
     const tov::Rect shown = imageView.convertRectToView(imageView.bounds(), &containerView);
     const tov::Point imageCenter { shown.origin.x + shown.size.width / 2, shown.origin.y + shown.size.height / 2 };
     const tov::Point cropCenter { rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2 };
-    const auto transform = tov::Transform2D::identity()
-                               .translatedBy(imageCenter.x - cropCenter.x, imageCenter.y - cropCenter.y)
-                               .scaledBy(zoomScale, zoomScale);
+    const auto transform = tov::AffineTransform::identity()
+                               .translate(imageCenter.x - cropCenter.x, imageCenter.y - cropCenter.y)
+                               .scale(zoomScale, zoomScale);
     auto cropped = newTransformedImageSourceImageSourceSizeOutputWidthCropSizeImageViewSize(transform, *image, image->size(),
         rect.size.width * tov::Screen::main().scale(), rect.size, imageView.frame().size);
     return cropped ? ZKOSFenwaImageIccpManager::manager()->fixOrientation(cropped) : nullptr;
 }
 
 std::shared_ptr<tov::Image> ZKOSFenwaImageCropIccpManager::newTransformedImageSourceImageSourceSizeOutputWidthCropSizeImageViewSize(
-    const tov::Transform2D& transform, const tov::Image& sourceImage, tov::Size sourceSize, double outputWidth,
+    const tov::AffineTransform& transform, const tov::Image& sourceImage, tov::Size sourceSize, double outputWidth,
     tov::Size cropSize, tov::Size imageViewSize)
 {
     if (outputWidth <= 0 || cropSize.width <= 0 || cropSize.height <= 0)

@@ -7,7 +7,7 @@
 
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
-#include "platform/ui/Transform2D.h"
+#include "platform/graphics/AffineTransform.h"
 
 #include <memory>
 
@@ -35,7 +35,7 @@ public:
     // outputWidth pixels wide and cropSize's proportion high; the transform's origin is
     // the crop's centre and the image is imageViewSize points, centred there.
     static std::shared_ptr<tov::Image> newTransformedImageSourceImageSourceSizeOutputWidthCropSizeImageViewSize(
-        const tov::Transform2D& transform, const tov::Image& sourceImage, tov::Size sourceSize, double outputWidth,
+        const tov::AffineTransform& transform, const tov::Image& sourceImage, tov::Size sourceSize, double outputWidth,
         tov::Size cropSize, tov::Size imageViewSize);
 
     // The image redrawn at size pixels (scale 1) without interpolation.
