@@ -5,9 +5,9 @@
 // rectangle (at its zoom) into a new image, and clipping an image to a circle.
 // Class methods only; main thread (they read views and the main screen).
 
+#include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/graphics/Image.h"
-#include "platform/graphics/AffineTransform.h"
 
 #include <memory>
 
