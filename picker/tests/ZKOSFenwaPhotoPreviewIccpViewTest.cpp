@@ -188,9 +188,12 @@ TEST_F(PhotoPreviewView, AGifModelPlaysItsDecodedFrames)
     auto model = addModel("moving.gif", picker_test::makeAnimatedGif(12, { 10 }));
     ASSERT_EQ(model->type, FenwaAssetModelMediaType::PhotoGif);
     view->setModel(model);
-    // The still comes first, then the original data, decoded for the preview.
-    ASSERT_TRUE(waitFor([&] { return view->isRequestingGIF(); }));
-    ASSERT_TRUE(waitFor([&] { return !view->isRequestingGIF(); }));
+    // The still comes first, then the original data, decoded for the preview. The
+    // request for the data can come and go between two looks, so only its end is awaited.
+    ASSERT_TRUE(waitFor([&] {
+        auto image = view->imageView()->image();
+        return !view->isRequestingGIF() && image && image->isAnimated();
+    }));
     ASSERT_TRUE(view->imageView()->image() && view->imageView()->image()->isAnimated());
     EXPECT_EQ(view->imageView()->image()->images().size(), 12u);
     EXPECT_NEAR(view->imageView()->image()->duration(), 1.2, 1e-4);
