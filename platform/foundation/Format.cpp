@@ -17,7 +17,7 @@ enum class Length { None,
     LongLong,
     LongDouble };
 
-// One parsed conversion specification, between its "%" and its conversion letter.
+// One parsed conversion directive, between its "%" and its conversion letter.
 struct Spec {
     std::string_view text;
     std::string flags;
@@ -33,7 +33,7 @@ Error formatError(FormatErrorCode code, std::string_view format, const std::stri
         "Format \"" + std::string(format) + "\": " + detail);
 }
 
-// Renders one value with a conversion specification we built ourselves from
+// Renders one value with a conversion directive we built ourselves from
 // checked parts; the outside format string never reaches printf.
 template <typename T>
 std::string printOne(const std::string& spec, T value)
