@@ -1,6 +1,6 @@
 #include "picker/UIViewFenwaLayout.h"
 
-#include "platform/ui/Transform2D.h"
+#include "platform/graphics/AffineTransform.h"
 #include "platform/ui/ViewAnimation.h"
 
 #include <functional>
@@ -26,7 +26,7 @@ void runScaleSteps(std::weak_ptr<tov::Layer> weakLayer, std::vector<std::pair<do
         return;
     const auto [duration, scale] = steps[index];
     tov::ViewAnimation::animate(
-        duration, [&] { layer->setTransform(tov::Transform2D::makeScale(scale, scale)); },
+        duration, [&] { layer->setTransform(tov::AffineTransform::makeScale(scale, scale)); },
         [weakLayer, steps, index](bool) { runScaleSteps(weakLayer, steps, index + 1); });
 }
 
