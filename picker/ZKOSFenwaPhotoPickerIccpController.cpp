@@ -1,5 +1,6 @@
 #include "picker/ZKOSFenwaPhotoPickerIccpController.h"
 
+#include "compression/engine/ZKCompressEmslManager.h"
 #include "compression/engine/ZKOSFilesizeCata.h"
 #include "frame/ZKAppLocalizeEoesUtil.h"
 #include "frame/ZKColorConstructors.h"
@@ -144,8 +145,7 @@ void ZKOSFenwaPhotoPickerIccpController::viewDidLoad()
         && ((p->allowTakePicture && p->allowPickingImage()) || (p->allowTakeVideo && p->allowPickingVideo()));
     m_operationQueue = tov::OperationQueue::create("picker.done");
     m_operationQueue->setMaxConcurrentOperationCount(kMaxConcurrentRequests);
-    // FIXME: the shared audio session (playback category) comes with the compression
-    // manager's audio set-up; nothing here plays sound before the video preview does.
+    ZKCompressEmslManager::shareInstance()->setupAudioSession();
     m_sort = FenwaPhotoGridSort::load(*tov::UserDefaults::standard());
     manager->setAssetSort(m_sort.sortType);
     manager->setSortAsc(m_sort.ascending);

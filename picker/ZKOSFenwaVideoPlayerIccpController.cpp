@@ -5,6 +5,7 @@
 #include "picker/UIImageMyBundle.h"
 #include "picker/ZKOSFenwaImageIccpManager.h"
 #include "picker/ZKOSFenwaImagePickerIccpController.h"
+#include "picker/ZKOSFenwaVideoCropIccpController.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -107,6 +109,8 @@ void ZKOSFenwaVideoPlayerIccpController::configMoviePlayer()
                 self->m_cover = std::move(photo);
                 if (self->m_doneButton)
                     self->m_doneButton->setEnabled(true);
+                if (self->m_editButton)
+                    self->m_editButton->setEnabled(true);
             }
         });
     manager->getVideoWithAssetCompletion(m_model->asset, [weak](std::shared_ptr<tov::PlayerItem> item, const tov::RequestInfo&) {
@@ -180,12 +184,28 @@ void ZKOSFenwaVideoPlayerIccpController::configBottomToolBar()
                 self->doneButtonClick();
         },
         tov::ControlEventTouchUpInside);
-    // FIXME: the edit button (allowEditVideo, which no flow turns on) opens the
-    // in-picker trim screen, which comes with the picker's secondary tools.
+    auto p = picker();
+    const double seconds = m_model && m_model->asset ? m_model->asset->duration : 0;
+    if (p && p->allowEditVideo && std::round(seconds) > 1) {
+        m_editButton = tov::Button::create();
+        m_editButton->accessibilityIdentifier = "videoPreview.edit";
+        m_editButton->titleLabel()->setFont(tov::Font::systemFont(16));
+        m_editButton->setEnabled(m_cover != nullptr);
+        m_editButton->setTitle(p->editBtnTitleStr, tov::ControlStateNormal);
+        m_editButton->setTitleColor(p->oKButtonTitleColorNormal, tov::ControlStateNormal);
+        m_editButton->setTitleColor(p->oKButtonTitleColorDisabled, tov::ControlStateDisabled);
+        m_editButton->addAction(
+            [weak](tov::Control&) {
+                if (auto self = weak.lock())
+                    self->editButtonClick();
+            },
+            tov::ControlEventTouchUpInside);
+        m_toolBar->addSubview(m_editButton);
+    }
     m_toolBar->addSubview(m_doneButton);
     view()->addSubview(m_toolBar);
-    if (auto p = picker(); p && p->videoPreviewPageUIConfigBlock)
-        p->videoPreviewPageUIConfigBlock({ m_playButton, m_toolBar, nullptr, m_doneButton });
+    if (p && p->videoPreviewPageUIConfigBlock)
+        p->videoPreviewPageUIConfigBlock({ m_playButton, m_toolBar, m_editButton, m_doneButton });
 }
 
 std::shared_ptr<tov::View> ZKOSFenwaVideoPlayerIccpController::iCloudErrorView()
@@ -223,10 +243,14 @@ void ZKOSFenwaVideoPlayerIccpController::viewDidLayoutSubviews()
         const double width = m_doneButton->frame().width();
         m_doneButton->setFrame({ b.width() - width - kButtonMargin, 0, std::max(kMinimumButtonWidth, width), kToolBarHeight });
     }
+    if (m_editButton) {
+        m_editButton->sizeToFit();
+        m_editButton->setFrame({ kButtonMargin, 0, m_editButton->frame().width(), kToolBarHeight });
+    }
     if (m_playButton)
         m_playButton->setFrame({ 0, top, b.width(), std::max(0.0, b.height() - top - barHeight) });
     if (auto p = picker(); p && p->videoPreviewPageDidLayoutSubviewsBlock)
-        p->videoPreviewPageDidLayoutSubviewsBlock({ m_playButton, m_toolBar, nullptr, m_doneButton });
+        p->videoPreviewPageDidLayoutSubviewsBlock({ m_playButton, m_toolBar, m_editButton, m_doneButton });
 }
 
 void ZKOSFenwaVideoPlayerIccpController::playButtonClick()
@@ -268,9 +292,44 @@ void ZKOSFenwaVideoPlayerIccpController::doneButtonClick()
 {
     if (!m_model || !m_model->asset || ZKOSFenwaImageIccpManager::manager()->isAssetCannotBeSelected(*m_model->asset))
         return;
-    // FIXME: with allowEditVideo (no flow turns it on) Done first exports the video
-    // with the picker's preset; that export comes with the service's export paths.
-    dismissAndCallDelegateMethod();
+    auto p = picker();
+    if (!p || !p->allowEditVideo) {
+        dismissAndCallDelegateMethod();
+        return;
+    }
+    // Edit mode: the video is exported with the picker's preset first.
+    p->showProgressHUD();
+    if (m_player)
+        m_player->pause();
+    std::weak_ptr<ZKOSFenwaVideoPlayerIccpController> weak = std::static_pointer_cast<ZKOSFenwaVideoPlayerIccpController>(shared_from_this());
+    auto finish = [weak](std::optional<std::string> path, std::optional<std::string> error) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->m_outputPath = std::move(path);
+        self->m_errorMsg = std::move(error);
+        if (auto p = self->picker())
+            p->hideProgressHUD();
+        self->dismissAndCallDelegateMethod();
+    };
+    ZKOSFenwaImageIccpManager::manager()->getVideoOutputPathWithAssetPresetNameSuccessFailure(
+        m_model->asset, p->presetName, [finish](const std::string& outputPath) { finish(outputPath, std::nullopt); },
+        [finish](const std::string& errorMessage, const std::optional<tov::Error>&) { finish(std::nullopt, errorMessage); });
+}
+
+void ZKOSFenwaVideoPlayerIccpController::editButtonClick()
+{
+    auto p = picker();
+    if (!p || !m_model)
+        return;
+    if (m_player)
+        pausePlayerAndShowNaviBar();
+    auto trim = ZKOSFenwaVideoCropIccpController::create();
+    trim->model = m_model;
+    trim->imagePickerVc = p;
+    trim->modalPresentationStyle = tov::ModalPresentationStyle::FullScreen;
+    trim->modalTransitionStyle = tov::ModalTransitionStyle::CrossDissolve;
+    presentViewController(trim, true);
 }
 
 void ZKOSFenwaVideoPlayerIccpController::dismissAndCallDelegateMethod()
@@ -298,7 +357,16 @@ void ZKOSFenwaVideoPlayerIccpController::callDelegateMethod()
     auto p = picker();
     if (!p || !m_model)
         return;
-    if (auto delegate = p->pickerDelegate())
+    auto delegate = p->pickerDelegate();
+    if (p->allowEditVideo) {
+        const auto cover = m_outputPath ? m_cover : nullptr;
+        if (delegate)
+            delegate->imagePickerControllerDidFinishPickingAndEditingVideoOutputPathError(*p, cover, m_outputPath, m_errorMsg);
+        if (p->didFinishPickingAndEditingVideoHandle)
+            p->didFinishPickingAndEditingVideoHandle(cover, m_outputPath, m_errorMsg);
+        return;
+    }
+    if (delegate)
         delegate->imagePickerControllerDidFinishPickingVideoSourceAssets(*p, m_cover, m_model->asset);
     if (p->didFinishPickingVideoHandle)
         p->didFinishPickingVideoHandle(m_cover, m_model->asset);

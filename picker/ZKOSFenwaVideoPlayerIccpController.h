@@ -43,6 +43,8 @@ public:
     const std::shared_ptr<tov::Button>& playButton() const { return m_playButton; }
     const std::shared_ptr<tov::View>& toolBar() const { return m_toolBar; }
     const std::shared_ptr<tov::Button>& doneButton() const { return m_doneButton; }
+    // Only with the picker's allowEditVideo and a video longer than a second.
+    const std::shared_ptr<tov::Button>& editButton() const { return m_editButton; }
     // The "iCloud sync failed" strip, made on first use and hidden.
     std::shared_ptr<tov::View> iCloudErrorView();
     bool needShowStatusBar { true };
@@ -55,6 +57,8 @@ public:
     void doneButtonClick();
     void dismissAndCallDelegateMethod();
     void callDelegateMethod();
+    // Edit mode: opens the picker's trim screen over this one.
+    void editButtonClick();
 
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
@@ -79,7 +83,11 @@ private:
     std::shared_ptr<tov::Button> m_playButton;
     std::shared_ptr<tov::View> m_toolBar;
     std::shared_ptr<tov::Button> m_doneButton;
+    std::shared_ptr<tov::Button> m_editButton;
     std::shared_ptr<tov::View> m_iCloudErrorView;
+    // The edit-mode export's result: the file, or the error text.
+    std::optional<std::string> m_outputPath;
+    std::optional<std::string> m_errorMsg;
     bool m_statusBarHidden { false };
     tov::ObserverToken m_resignActiveToken;
     tov::ObserverToken m_playedToEndToken;

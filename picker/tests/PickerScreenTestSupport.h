@@ -59,12 +59,19 @@ public:
         record(picker, "video " + asset->valueForKey("filename") + (cover ? " with cover" : " without cover"));
     }
     void fenwa_imagePickerControllerDidCancel(ZKOSFenwaImagePickerIccpController& picker) override { record(picker, "cancel"); }
+    void imagePickerControllerDidFinishPickingAndEditingVideoOutputPathError(ZKOSFenwaImagePickerIccpController& picker,
+        const ImagePointer& cover, const std::optional<std::string>& outputPath, const std::optional<std::string>& errorMessage) override
+    {
+        record(picker, std::string("edited ") + (outputPath ? "to a file" : "failed: " + errorMessage.value_or("")) + (cover ? " with cover" : ""));
+        editedPath = outputPath;
+    }
 
     std::vector<std::string> calls;
     // For each call: whether the picker was still presented when it came.
     std::vector<bool> pickerStillPresented;
     Images photos;
     Assets assets;
+    std::optional<std::string> editedPath;
 
 private:
     void record(ZKOSFenwaImagePickerIccpController& picker, const std::string& text)

@@ -9,11 +9,13 @@ namespace {
 class VideoPreview : public picker_test::PickerScreens {
 protected:
     // The one-video flow with one clip; a tap on its picture opens the preview.
-    std::shared_ptr<ZKOSFenwaVideoPlayerIccpController> openPreview(int seconds = 2)
+    std::shared_ptr<ZKOSFenwaVideoPlayerIccpController> openPreview(int seconds = 2, bool allowEditVideo = false)
     {
         openLibrary();
         addVideo("clip.mov", seconds);
-        present(makePicker(1, true));
+        auto made = makePicker(1, true);
+        made->allowEditVideo = allowEditVideo;
+        present(made);
         auto cell = cellNamed("clip.mov");
         EXPECT_NE(cell, nullptr);
         EXPECT_TRUE(cell->selectPhotoButton()->isHidden()) << "a one-video pick only opens the video";
@@ -95,6 +97,24 @@ TEST_F(VideoPreview, DoneWaitsForTheStillImageThenDismissesFirstAndCallsTheDeleg
     EXPECT_EQ(host->presentedViewController(), nullptr);
     ASSERT_EQ(delegate->calls, std::vector<std::string> { "video clip.mov with cover" });
     EXPECT_FALSE(delegate->pickerStillPresented[0]) << "dismissed first, delegate second";
+}
+
+TEST_F(VideoPreview, InEditModeDoneExportsTheVideoAndReportsTheFile)
+{
+    auto preview = openPreview(3, true);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->editButton(), nullptr) << "edit mode adds the edit button";
+    EXPECT_TRUE(preview->editButton()->isEnabled());
+    driver->tap(*preview->doneButton());
+    ASSERT_TRUE(tov::test::runMainUntil([&] {
+        tov::RunLoop::main().advance(0.05);
+        return !delegate->calls.empty();
+    }));
+    EXPECT_EQ(delegate->calls, std::vector<std::string> { "edited to a file with cover" });
+    ASSERT_TRUE(delegate->editedPath);
+    EXPECT_TRUE(std::filesystem::exists(*delegate->editedPath));
+    EXPECT_GT(std::filesystem::file_size(*delegate->editedPath), 0u);
+    EXPECT_FALSE(delegate->pickerStillPresented[0]);
 }
 
 }
