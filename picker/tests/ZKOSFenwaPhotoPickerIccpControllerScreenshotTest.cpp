@@ -45,6 +45,7 @@ TEST_F(GridScreenshot, VideoCellsShowTheirStripsWithAnOrangeBitRateOverTheThumbn
         return true;
     }));
     driver->advance(1);
+    ASSERT_TRUE(tov::test::runMainUntil([&] { return !picker->isTransitioning() && !picker->isProgressHUDShown(); }));
     auto shot = driver->screenshot();
     ASSERT_FALSE(shot.isError()) << shot.error().toString();
     if (const char* folder = std::getenv("TOVANIQUE_SCREENSHOT_DIR")) {
