@@ -1,6 +1,6 @@
 #include "ads/ZKAdPrivacyConsentManager.h"
 
-#include "AdsTestHelpers.h"
+#include "frame/tests/FrameTestHelpers.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/TestEnvironment.h"
@@ -24,14 +24,14 @@ const bool registered = [] {
 
 struct ConsentManagerTest : testing::Test {
     std::shared_ptr<ZKAdPrivacyConsentManager> manager = ZKAdPrivacyConsentManager::sharedInstance();
-    std::shared_ptr<adstest::RecordingPresenter> presenter = std::make_shared<adstest::RecordingPresenter>();
+    std::shared_ptr<frametest::RecordingPresenter> presenter = std::make_shared<frametest::RecordingPresenter>();
     tov::UITestDriver driver;
     std::shared_ptr<tov::ViewController> root = tov::ViewController::create();
 
     void SetUp() override
     {
         tov::PromptPresenter::setDefaultPresenter(presenter);
-        adstest::setDeviceSettings({ { "network", "wifi" } });
+        frametest::setDeviceSettings({ { "network", "wifi" } });
         driver.window().setRootViewController(root);
     }
     bool storedKey() { return tov::UserDefaults::standard()->boolForKey(ZKAdPrivacyConsentManager::kCanRequestAdsKey); }
@@ -76,7 +76,7 @@ TEST_F(ConsentManagerTest, AScreenThatWentAwayDuringTheUpdateIsReplacedByTheTopM
 
 TEST_F(ConsentManagerTest, AnUpdateErrorReachesTheCompletionAndShowsNothing)
 {
-    adstest::setDeviceSettings({ { "network", "none" } });
+    frametest::setDeviceSettings({ { "network", "none" } });
     std::optional<tov::Error> received;
     bool done = false;
     manager->gatherConsentFromConsentCompressVideoPresentationViewControllerConsentGatheringComplete(nullptr,

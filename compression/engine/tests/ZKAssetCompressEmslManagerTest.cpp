@@ -2,7 +2,7 @@
 
 #include "compression/engine/ZKOSKRAVAssetExportCataSession.h"
 #include "platform/media/Asset.h"
-#include "platform/media/tests/MediaInspection.h"
+#include "platform/media/tests/MediaProbe.h"
 
 using namespace drivers_test;
 using Manager = ZKAssetCompressEmslManager;

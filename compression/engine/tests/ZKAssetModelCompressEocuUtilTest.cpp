@@ -1,7 +1,7 @@
 #include "DriverTestSupport.h"
 
 #include "platform/graphics/Image.h"
-#include "platform/media/tests/MediaInspection.h"
+#include "platform/media/tests/MediaProbe.h"
 
 #include <atomic>
 

@@ -1,5 +1,5 @@
 #include "MediaFixtures.h"
-#include "MediaInspection.h"
+#include "MediaProbe.h"
 
 #include "platform/foundation/testing/TestEnvironment.h"
 #include "platform/media/AssetExportSession.h"

@@ -1,5 +1,5 @@
 #include "MediaFixtures.h"
-#include "MediaInspection.h"
+#include "MediaProbe.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"

@@ -1,4 +1,4 @@
-#include "MediaInspection.h"
+#include "MediaProbe.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
