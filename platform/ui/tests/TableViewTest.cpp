@@ -123,7 +123,7 @@ struct Fixture {
 
 std::string expectedPath(const std::string& name)
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "expected" / name).string();
+    return (std::filesystem::path(TOV_UI_EXPECTED_DIR) / name).string();
 }
 
 }

@@ -46,7 +46,7 @@ public:
 
 std::string expectedPath(const std::string& name)
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "expected" / name).string();
+    return (std::filesystem::path(TOV_UI_EXPECTED_DIR) / name).string();
 }
 
 }
