@@ -115,10 +115,10 @@ ErrorOr<void> FrameConverter::buildToneMapGraph(const AVFrame* source, int width
     // The equations of ToneMapper.h, step by step. HLG is linearised with the
     // exact BT.2100 EOTF (agamma=0): zimg's approximate one raises each component
     // to the system gamma on its own, which oversaturates bright colours by up to
-    // 18 code values. The peak is passed, not left to tonemap: it would take the
-    // linear tag for "not PQ". Going through 16-bit R'G'B' clips what lies outside
-    // BT.709's gamut or above its peak to [0, 1]; encoded unclipped, a BT.2020 red
-    // gives Y' below black and Cr beyond 255 that decoders turn into a dull red.
+    // 18 code values. The peak is passed rather than left to tonemap's own guess,
+    // so that both paths use the same one. Going through 16-bit R'G'B' clips what
+    // lies outside BT.709's gamut or above its peak to [0, 1]; encoded unclipped,
+    // a BT.2020 red gives Y' below black and Cr beyond 255, a dull red once decoded.
     const char* transfer = source->color_trc == AVCOL_TRC_SMPTE2084 ? "smpte2084" : "arib-std-b67";
     // to_chars: a decimal point whatever the process's locale.
     char peak[32] {};
