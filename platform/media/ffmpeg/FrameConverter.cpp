@@ -2,7 +2,9 @@
 
 #include "platform/media/ffmpeg/ToneMapper.h"
 
-#include <mutex>
+#include <atomic>
+#include <charconv>
+#include <cmath>
 #include <string>
 
 namespace tov::ff {
@@ -23,6 +25,8 @@ int swsMatrix(AVColorSpace space)
         return SWS_CS_ITU601;
     }
 }
+
+std::atomic<bool> softwareToneMappingForced { false };
 
 bool isRGB(AVPixelFormat format)
 {
@@ -45,12 +49,14 @@ bool FrameConverter::hasZscale()
     return available;
 }
 
+void FrameConverter::setSoftwareToneMappingForced(bool forced) { softwareToneMappingForced = forced; }
+
 ErrorOr<FramePtr> FrameConverter::convert(const AVFrame* source, int width, int height, AVPixelFormat format, const ColorTarget& target)
 {
     bool sourceHDR = isHDRTransfer(source->color_trc);
     bool targetHDR = isHDRTransfer(target.transfer);
     if (sourceHDR && !targetHDR && target.transfer != AVCOL_TRC_UNSPECIFIED && !isRGB(format)) {
-        if (hasZscale())
+        if (hasZscale() && !softwareToneMappingForced)
             return toneMap(source, width, height, format);
         return ToneMapper::toneMapToBT709(source, width, height, format);
     }
@@ -106,14 +112,21 @@ ErrorOr<void> FrameConverter::buildToneMapGraph(const AVFrame* source, int width
         ret = avfilter_graph_create_filter(&m_graphSink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, m_graph.get());
     if (ret < 0)
         return errorFromAV(ret, kMediaErrorUnknown, "Cannot build the tone-mapping filter");
-    // Linear light at 100 nits, BT.709 primaries, Hable's curve without
-    // desaturation, then BT.709 transfer, matrix and video range at the target size.
-    const char* primaries = "bt2020";
+    // The equations of ToneMapper.h, step by step. HLG is linearised with the
+    // exact BT.2100 EOTF (agamma=0): zimg's approximate one raises each component
+    // to the system gamma on its own, which oversaturates bright colours by up to
+    // 18 code values. The peak is passed rather than left to tonemap's own guess,
+    // so that both paths use the same one. Going through 16-bit R'G'B' clips what
+    // lies outside BT.709's gamut or above its peak to [0, 1]; encoded unclipped,
+    // a BT.2020 red gives Y' below black and Cr beyond 255, a dull red once decoded.
     const char* transfer = source->color_trc == AVCOL_TRC_SMPTE2084 ? "smpte2084" : "arib-std-b67";
-    std::string description = std::string("zscale=primariesin=") + primaries + ":transferin=" + transfer + ":matrixin=2020_ncl:rangein=" + (source->color_range == AVCOL_RANGE_JPEG ? "full" : "limited")
-        + ":transfer=linear:npl=100,format=gbrpf32le,zscale=primaries=bt709,tonemap=tonemap=hable:desat=0,"
-          "zscale=transfer=bt709:matrix=bt709:range=limited:width="
-        + std::to_string(width) + ":height=" + std::to_string(height) + ",format=" + av_get_pix_fmt_name(format);
+    // to_chars: a decimal point whatever the process's locale.
+    char peak[32] {};
+    std::to_chars(peak, peak + sizeof peak - 1, ToneMapper::signalPeak(source));
+    std::string description = std::string("zscale=primariesin=bt2020:transferin=") + transfer + ":matrixin=2020_ncl:rangein=" + (source->color_range == AVCOL_RANGE_JPEG ? "full" : "limited")
+        + ":transfer=linear:npl=100:agamma=0,format=gbrpf32le,zscale=primaries=bt709,tonemap=tonemap=hable:desat=0:peak=" + peak
+        + ",zscale=transfer=bt709,format=gbrp16le,zscale=matrix=bt709:range=limited:width=" + std::to_string(width) + ":height=" + std::to_string(height)
+        + ",format=" + av_get_pix_fmt_name(format);
     AVFilterInOut* outputs = avfilter_inout_alloc();
     AVFilterInOut* inputs = avfilter_inout_alloc();
     outputs->name = av_strdup("in");
@@ -132,7 +145,8 @@ ErrorOr<void> FrameConverter::buildToneMapGraph(const AVFrame* source, int width
 
 ErrorOr<FramePtr> FrameConverter::toneMap(const AVFrame* source, int width, int height, AVPixelFormat format)
 {
-    Key key { source->width, source->height, source->format, int(source->color_trc), int(source->color_range), width, height, int(format), 0 };
+    Key key { source->width, source->height, source->format, int(source->color_trc), int(source->color_range), width, height, int(format), 0,
+        int(std::lround(ToneMapper::signalPeak(source) * 100)) };
     if (!m_graph || !(key == m_graphKey)) {
         TRY(buildToneMapGraph(source, width, height, format));
         m_graphKey = key;

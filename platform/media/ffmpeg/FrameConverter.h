@@ -4,9 +4,10 @@
 // pixel format and colour a consumer needs, in one pass where it can:
 // - swscale with the source's and target's YCbCr matrices (a BT.601 or untagged
 //   SD source written as BT.709 gets its matrix converted, not relabelled);
-// - an HDR (PQ or HLG) source going to an SDR target is tone-mapped to BT.709
-//   through libavfilter: zscale + tonemap when zscale exists, otherwise the
-//   software fallback of ToneMapper; it is never just relabelled.
+// - an HDR (PQ or HLG) source going to an SDR target is tone-mapped to BT.709:
+//   through libavfilter's zscale + tonemap when zscale exists, otherwise by
+//   ToneMapper in software; both follow the same equations (ToneMapper.h) and
+//   give the same picture within a code value or two. Never just relabelled.
 // Owned by one stage thread; contexts are rebuilt when the source changes.
 
 #include "platform/foundation/ErrorOr.h"
@@ -27,6 +28,9 @@ public:
     static AVColorSpace effectiveMatrix(const AVFrame* frame);
     // True when zscale is in this libavfilter build (checked once).
     static bool hasZscale();
+    // Makes every converter in the process tone-map with ToneMapper even where
+    // zscale exists, so that tests check both paths on one machine.
+    static void setSoftwareToneMappingForced(bool forced);
 
     // A new frame of width × height in format with target's tags. pts is copied.
     ErrorOr<FramePtr> convert(const AVFrame* source, int width, int height, AVPixelFormat format, const ColorTarget& target);
@@ -39,6 +43,8 @@ private:
     SwsPtr m_sws;
     struct Key {
         int srcW, srcH, srcFormat, srcMatrix, srcRange, dstW, dstH, dstFormat, dstMatrix;
+        // The tone-mapping graph's signal peak in cd/m²; 0 for swscale.
+        int peak { 0 };
         bool operator==(const Key&) const = default;
     };
     Key m_swsKey {};

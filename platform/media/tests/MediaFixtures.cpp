@@ -48,6 +48,12 @@ uint32_t nextNoise(uint32_t& state)
 std::shared_ptr<PixelBuffer> makePicture(const ClipSpec& spec, int index)
 {
     auto buffer = PixelBuffer::create(spec.width, spec.height, spec.tenBitSource ? PixelFormat::YUV420Planar10 : PixelFormat::YUV420Planar).releaseValue();
+    if (spec.paint) {
+        spec.paint(*buffer, index);
+        if (spec.color)
+            buffer->setColorTags(spec.color->colorPrimaries, spec.color->transferFunction, spec.color->yCbCrMatrix);
+        return buffer;
+    }
     int shift = spec.tenBitSource ? 2 : 0;
     uint32_t noise = 12345u + uint32_t(index) * 7919u;
     int marker = markerSize(spec.width, spec.height);

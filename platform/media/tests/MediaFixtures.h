@@ -11,9 +11,14 @@
 #include "platform/media/MediaTime.h"
 #include "platform/media/OutputSettings.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace tov {
+class PixelBuffer;
+}
 
 namespace tov::test {
 
@@ -32,6 +37,9 @@ struct ClipSpec {
     // Source pictures at 10 bits, tagged with color (for HDR clips).
     bool tenBitSource { false };
     bool noisy { false };
+    // Draws each picture (given its index) instead of the gradient and marker;
+    // the colour tags still come from color.
+    std::function<void(PixelBuffer&, int)> paint;
     // Draws each picture's index as eight black or white blocks across the bottom
     // quarter (bit 7 on the left), readable back with readFrameNumber.
     bool frameNumber { false };

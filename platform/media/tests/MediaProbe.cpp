@@ -79,6 +79,10 @@ void decodeFirstPicture(AVFormatContext* format, int index, StreamInfo& info)
         info.cornerY = at(0, 2, 2);
         info.cornerCb = at(1, 1, 1);
         info.cornerCr = at(2, 1, 1);
+        info.picture = std::shared_ptr<const AVFrame>(av_frame_clone(frame), [](const AVFrame* kept) {
+            AVFrame* owned = const_cast<AVFrame*>(kept);
+            av_frame_free(&owned);
+        });
     }
     av_frame_free(&frame);
     av_packet_free(&packet);

@@ -6,6 +6,7 @@
 // tags, and the container's boxes.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ struct StreamInfo {
     int cornerY { -1 };
     int cornerCb { -1 };
     int cornerCr { -1 };
+    // That picture itself, for checks that read more of it.
+    std::shared_ptr<const AVFrame> picture;
 
     int64_t totalBytes() const;
 };
