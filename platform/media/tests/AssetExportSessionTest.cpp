@@ -212,6 +212,7 @@ TEST(AssetExportSession, CancelLeavesNoFileWhetherWaitingOrExporting)
     auto asset = Asset::createWithURL(test::makeClip("big.mp4", spec));
 
     auto early = AssetExportSession::create(asset, kAssetExportPresetHighestQuality);
+    ASSERT_NE(early, nullptr);
     early->outputURL = test::temporaryPath("early.mp4");
     early->outputFileType = kFileTypeMPEG4;
     early->cancelExport();

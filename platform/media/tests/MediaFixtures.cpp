@@ -254,7 +254,9 @@ std::string makeClip(const std::string& name, const ClipSpec& spec)
             }
         });
     }
-    bool done = runMainUntil([&] { return finished->load() || writer->status() == AssetWriterStatus::Failed; }, 60);
+    // Only a guard against a hang: a loaded machine encodes the larger noisy clips far
+    // slower than real time, and ctest's own limit is ten minutes.
+    bool done = runMainUntil([&] { return finished->load() || writer->status() == AssetWriterStatus::Failed; }, 300);
     EXPECT_TRUE(done);
     if (writer->status() != AssetWriterStatus::Completed)
         ADD_FAILURE() << "fixture writer ended with status " << int(writer->status()) << ": " << (writer->error() ? writer->error()->toString() : "no error");
