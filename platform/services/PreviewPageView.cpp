@@ -97,10 +97,14 @@ void PreviewPageView::setShown(bool shown)
     if (shown == m_shown)
         return;
     m_shown = shown;
-    if (shown)
+    if (shown) {
         startMediaIfShown();
-    else
-        pauseMedia();
+        return;
+    }
+    pauseMedia();
+    // A picture left zoomed comes back at its size, as on the phone.
+    if (auto picture = std::dynamic_pointer_cast<PreviewPictureView>(m_content))
+        picture->setZoomScale(picture->minimumZoomScale);
 }
 
 void PreviewPageView::startMediaIfShown()
