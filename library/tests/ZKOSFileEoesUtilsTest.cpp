@@ -1,5 +1,5 @@
-#include "library/ZKFileEoesModel.h"
 #include "library/ZKOSFileEoesUtils.h"
+#include "library/ZKFileEoesModel.h"
 
 #include "frame/ZKFileManagerPaths.h"
 #include "platform/foundation/Bundle.h"

@@ -11,15 +11,6 @@ namespace tov {
 
 namespace {
 
-std::string lastComponent(const std::string& path)
-{
-    std::string_view view = path;
-    while (view.size() > 1 && view.back() == '/')
-        view.remove_suffix(1);
-    auto slash = view.rfind('/');
-    return std::string(slash == std::string_view::npos ? view : view.substr(slash + 1));
-}
-
 // Backs up from position to the start of a UTF-8 character.
 size_t characterStart(const std::string& text, size_t position)
 {
@@ -33,7 +24,7 @@ PreviewContent emptyContent(const std::string& path)
     PreviewContent content;
     content.kind = PreviewContent::Kind::Empty;
     content.path = path;
-    content.name = lastComponent(path);
+    content.name = PreviewContent::nameForPath(path);
     std::error_code error;
     auto status = std::filesystem::status(path, error);
     bool isFolder = !error && std::filesystem::is_directory(status);
@@ -73,11 +64,20 @@ std::vector<std::string> PreviewContent::chunksOfText(const std::string& text, s
     return chunks;
 }
 
+std::string PreviewContent::nameForPath(const std::string& path)
+{
+    std::string_view view = path;
+    while (view.size() > 1 && view.back() == '/')
+        view.remove_suffix(1);
+    auto slash = view.rfind('/');
+    return std::string(slash == std::string_view::npos ? view : view.substr(slash + 1));
+}
+
 std::string PreviewContent::kindDescriptionForPath(const std::string& path, bool isFolder)
 {
     if (isFolder)
         return "Folder";
-    std::string name = lastComponent(path);
+    std::string name = PreviewContent::nameForPath(path);
     auto dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
         return "Document";

@@ -53,6 +53,8 @@ struct PreviewContent {
     // Splits text into chunks of at most about maxBytes, each ending after a line
     // break when the chunk has one, never inside a UTF-8 character.
     static std::vector<std::string> chunksOfText(const std::string& text, size_t maxBytes);
+    // The file's name: the path's last component, trailing slashes ignored.
+    static std::string nameForPath(const std::string& path);
     // "Folder", "<EXT> File" or "Document".
     static std::string kindDescriptionForPath(const std::string& path, bool isFolder);
     // File sizes as the platform writes them: "Zero KB", "1 byte", "999 bytes",

@@ -1,6 +1,7 @@
 #include "platform/services/PreviewController.h"
 
 #include "platform/media/FileURL.h"
+#include "platform/services/PreviewContent.h"
 #include "platform/services/PreviewPageView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -12,19 +13,6 @@
 #include <cmath>
 
 namespace tov {
-
-namespace {
-
-std::string lastComponent(const std::string& path)
-{
-    std::string_view view = path;
-    while (view.size() > 1 && view.back() == '/')
-        view.remove_suffix(1);
-    auto slash = view.rfind('/');
-    return std::string(slash == std::string_view::npos ? view : view.substr(slash + 1));
-}
-
-} // namespace
 
 // Hears the pager's scrolling for the controller, which it holds weakly.
 class PreviewController::Pager : public ScrollViewDelegate {
@@ -165,6 +153,9 @@ void PreviewController::viewDidLoad()
     m_bar->setBackgroundColor(Color::fromWhite(0.97, 0.96));
     m_bar->accessibilityIdentifier = "PreviewBar";
     root->addSubview(m_bar);
+    m_barSeparator = View::create();
+    m_barSeparator->setBackgroundColor(Color::fromWhite(0.78, 1));
+    m_bar->addSubview(m_barSeparator);
     m_doneButton = Button::buttonWithType(ButtonType::System);
     m_doneButton->setTitle("Done", ControlStateNormal);
     m_doneButton->titleLabel()->setFont(Font::systemFont(17, FontWeight::Semibold));
@@ -204,6 +195,7 @@ void PreviewController::viewDidLayoutSubviews()
     const double top = view()->safeAreaInsets().top;
     const double barBottom = top + kBarHeight;
     m_bar->setFrame(Rect(0, 0, bounds.width(), barBottom));
+    m_barSeparator->setFrame(Rect(0, barBottom - 0.5, bounds.width(), 0.5));
     m_doneButton->setFrame(Rect(8, top, 64, kBarHeight));
     // The name and the counter share the bar's middle, clear of Done on both sides.
     const double side = 80;
@@ -276,7 +268,7 @@ void PreviewController::updateBar()
     if (!m_titleLabel)
         return;
     const int64_t count = numberOfPreviewItems();
-    m_titleLabel->setText(count > 0 ? lastComponent(previewItemPathAtIndex(m_currentIndex)) : std::string());
+    m_titleLabel->setText(count > 0 ? PreviewContent::nameForPath(previewItemPathAtIndex(m_currentIndex)) : std::string());
     m_counterLabel->setText(count > 1 ? counterText(m_currentIndex, count) : std::string());
     m_counterLabel->setHidden(count <= 1);
     if (isViewLoaded())

@@ -95,6 +95,7 @@ private:
     std::shared_ptr<Pager> m_pagerDelegate;
     std::map<int64_t, std::shared_ptr<PreviewPageView>> m_pages;
     std::shared_ptr<View> m_bar;
+    std::shared_ptr<View> m_barSeparator;
     std::shared_ptr<Button> m_doneButton;
     std::shared_ptr<Label> m_titleLabel;
     std::shared_ptr<Label> m_counterLabel;

@@ -48,7 +48,7 @@ std::vector<Update> thumbnailsOf(const std::string& path, Size size, double scal
     auto generator = ThumbnailGenerator::create(queue);
     Recorder recorder;
     generator->generateRepresentationsForRequest(ThumbnailRequest::create(path, size, scale, types), recorder.handler());
-    queue->sync([] { });
+    queue->sync([] {});
     return recorder.updates;
 }
 
@@ -217,7 +217,7 @@ TEST(ThumbnailGenerator, ACancelledRequestNeverAnswersAndAHandlerMayCancelItsOwn
     generator->cancelRequest(request);
     EXPECT_TRUE(request->isCancelled());
     release.set_value();
-    queue->sync([] { });
+    queue->sync([] {});
     EXPECT_EQ(cancelled.count(), 0u);
 
     // Cancelled from inside its first update: no second one.
@@ -229,7 +229,7 @@ TEST(ThumbnailGenerator, ACancelledRequestNeverAnswersAndAHandlerMayCancelItsOwn
         recordAndCancel(representation, type, error);
         generator->cancelRequest(weakSecond.lock());
     });
-    queue->sync([] { });
+    queue->sync([] {});
     EXPECT_EQ(self.count(), 1u);
 }
 
