@@ -16,6 +16,8 @@ PACKAGES=(
   # graphics and windowing
   libcairo2-dev libpango1.0-dev librsvg2-dev libsdl2-dev libx11-dev
   libjpeg62-turbo-dev libpng-dev libheif-dev
+  # PDF pages in the quick-look preview and the thumbnail generator
+  libpoppler-glib-dev
   # headless display and fonts with CJK and emoji coverage
   xvfb xauth fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   # rendering the picker's SVG icons into its resource bundle (picker/art/render.sh)

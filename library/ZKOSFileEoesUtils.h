@@ -1,0 +1,73 @@
+#pragma once
+
+// The library's file-type utility: the type code of a path (folders on disk, files by
+// their lower-cased extension in the bundle's "ExtensionCategorys.json" table,
+// numbered archive volumes by name), the icon of each type, the extension lists of
+// videos the photo library takes and media the compressor reads, and the library's
+// two root folders. Stateless apart from the extension table, which is read once per
+// process on the first query that needs it (again later while it is missing).
+// Callers use it on the main thread; the table and the patterns are thread-safe.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tov {
+class Image;
+}
+
+// The type codes every part of the library switches on.
+enum ZKFileEoesType : int64_t {
+    ZKFileEoesTypeText = 0,
+    ZKFileEoesTypePDF = 1,
+    ZKFileEoesTypeImage = 2,
+    ZKFileEoesTypeAudio = 3,
+    ZKFileEoesTypeVideo = 4,
+    ZKFileEoesTypeTorrent = 5,
+    ZKFileEoesTypeOther = 6,
+    ZKFileEoesTypeArchive = 7,
+    ZKFileEoesTypeFolder = 8,
+    ZKFileEoesTypeUnknown = 9,
+};
+
+class ZKOSFileEoesUtils {
+public:
+    // 8 for a folder on disk (links followed); else the table's code of the lower-cased
+    // extension; else 7 for a numbered archive volume; else 9. A path that does not
+    // exist is typed by its name alone.
+    static int64_t getFileType(std::string_view path);
+    // The table's code of the lower-cased extension (no dot); 9 when it is empty or
+    // not in the table. No name patterns.
+    static int64_t fileTypeForExtension(std::string_view extension);
+    // The last path component against the eight volume patterns, case-insensitively.
+    static bool isMultiVolumeArchiveForPath(std::string_view path);
+    static bool isCanSaveVideoFormatForPath(std::string_view path);
+    static bool isSystemSupportCompressVideoMediaFormatForPath(std::string_view path);
+
+    // The icon of the path's type: the folder icon for folders, the chm/txt/epub
+    // pictures whatever their code, else the icon of the code (unknown beyond 7).
+    // Main thread only (named images). Null only when the resource is missing.
+    static std::shared_ptr<tov::Image> fileTypeCompressVideoIconImageForFilePath(std::string_view path);
+    // The name of that image.
+    static std::string fileTypeIconImageNameForFilePath(std::string_view path);
+    // "filetype_text_chm", "filetype_text_txt" or "filetype_text_epub" by extension;
+    // null (nothing) for any other file.
+    static std::shared_ptr<tov::Image> formatImageForFilePath(std::string_view path);
+    static std::optional<std::string> formatImageNameForFilePath(std::string_view path);
+
+    // Library/Caches of the app's home.
+    static std::string getCachesPath();
+    // The Documents folder, the library's root.
+    static std::string getLocalFileRootPath();
+
+    // The lower-cased extension without the dot ("" for none; a name that starts
+    // with its only dot has none).
+    static std::string lowercaseExtension(std::string_view path);
+    // The last component, trailing slashes ignored.
+    static std::string lastPathComponent(std::string_view path);
+
+    // Forgets the extension table so that the next query reads it again. For tests.
+    static void resetExtensionTable();
+};
