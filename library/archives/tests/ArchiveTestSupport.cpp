@@ -2,9 +2,9 @@
 
 #include "platform/foundation/testing/TemporaryDeviceHome.h"
 
+#include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
-#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
