@@ -1,6 +1,7 @@
 #include "library/archives/ZKOSArchiveVolumeSet.h"
 
 #include "library/archives/ZKOSArchiveErrors.h"
+#include "library/archives/ZKOSRar4Blocks.h"
 #include "platform/foundation/Regex.h"
 
 #include <algorithm>
@@ -76,38 +77,6 @@ uint64_t littleEndian(const unsigned char* bytes, size_t count)
     for (size_t i = count; i-- > 0;)
         value = (value << 8) | bytes[i];
     return value;
-}
-
-// Whether a rar volume's own blocks say that another volume follows it: its end block
-// has the next-volume flag, or, without an end block, its last file is split after it.
-bool rarVolumeContinues(const std::string& path)
-{
-    static constexpr std::array<unsigned char, 7> kMark { 0x52, 0x61, 0x72, 0x21, 0x1a, 0x07, 0x00 };
-    auto mark = readAt(path, 0, kMark.size());
-    if (mark.size() != kMark.size() || !std::equal(kMark.begin(), kMark.end(), mark.begin()))
-        return false;
-    uint64_t size = fileSize(path);
-    uint64_t position = kMark.size();
-    bool lastFileSplitAfter = false;
-    while (position + 7 <= size) {
-        auto header = readAt(path, position, 11);
-        if (header.size() < 7)
-            break;
-        unsigned type = header[2];
-        uint64_t flags = littleEndian(&header[3], 2);
-        uint64_t headerSize = littleEndian(&header[5], 2);
-        uint64_t added = 0;
-        if ((flags & 0x8000) && header.size() >= 11)
-            added = littleEndian(&header[7], 4);
-        if (type == 0x7b)
-            return flags & 0x0001;
-        if (type == 0x74)
-            lastFileSplitAfter = flags & 0x0002;
-        if (headerSize < 7)
-            break;
-        position += headerSize + added;
-    }
-    return lastFileSplitAfter;
 }
 
 }
@@ -233,7 +202,7 @@ tov::ErrorOr<void> ZKOSArchiveVolumeSet::checkLastVolume(const std::string& erro
         return missingNext();
     }
     case Format::Rar:
-        if (rarVolumeContinues(m_paths.back())) {
+        if (ZKOSRar4Blocks::volumeContinues(ZKOSRar4Blocks::readBlocks(m_paths.back()))) {
             if (m_naming == Naming::Single) {
                 // A lone "x.partN.rar" is Numbered already; a lone "x.rar" continues in
                 // "x.r00".

@@ -4,6 +4,8 @@
 #include "library/archives/ZKOSArchiveErrors.h"
 #include "library/archives/ZKOSArchiveExtractionWriter.h"
 #include "library/archives/ZKOSArchiveVolumeSet.h"
+#include "library/archives/ZKOSRar4Blocks.h"
+#include "platform/foundation/DisplayText.h"
 
 #include <algorithm>
 #include <archive.h>
@@ -205,7 +207,8 @@ std::string entryName(archive_entry* entry)
     return {};
 }
 
-tov::ErrorOr<void> copyData(archive* handle, ZKOSArchiveExtractionWriter& writer, ZKOSArchiveExtractionWriter::File& file)
+// Copies the entry's data; checksum, when given, receives the data's CRC-32.
+tov::ErrorOr<void> copyData(archive* handle, ZKOSArchiveExtractionWriter& writer, ZKOSArchiveExtractionWriter::File& file, uLong* checksum)
 {
     std::vector<char> block(kBlockSize);
     while (true) {
@@ -214,14 +217,16 @@ tov::ErrorOr<void> copyData(archive* handle, ZKOSArchiveExtractionWriter& writer
             return readError(handle);
         if (got == 0)
             return {};
+        if (checksum)
+            *checksum = crc32(*checksum, reinterpret_cast<const Bytef*>(block.data()), static_cast<uInt>(got));
         TRY(writer.write(file, block.data(), static_cast<size_t>(got)));
     }
 }
 
-tov::ErrorOr<void> extractEntries(archive* handle, const Request& request, ZKOSArchiveExtractionWriter& writer)
+tov::ErrorOr<void> extractEntries(archive* handle, const Request& request, const std::vector<uint32_t>& rar4Checksums, ZKOSArchiveExtractionWriter& writer)
 {
     archive_entry* entry = nullptr;
-    while (true) {
+    for (size_t index = 0;; ++index) {
         int result = archive_read_next_header(handle, &entry);
         if (result == ARCHIVE_EOF)
             return {};
@@ -255,7 +260,13 @@ tov::ErrorOr<void> extractEntries(archive* handle, const Request& request, ZKOSA
             uint32_t mode = rawFile ? 0644 : static_cast<uint32_t>(archive_entry_perm(entry));
             auto file = TRY(writer.beginFile(name, mode, date));
             if (file) {
-                TRY(copyData(handle, writer, *file));
+                bool checked = archive_format(handle) == ARCHIVE_FORMAT_RAR && index < rar4Checksums.size();
+                uLong checksum = crc32(0, nullptr, 0);
+                TRY(copyData(handle, writer, *file, checked ? &checksum : nullptr));
+                if (checked && checksum != rar4Checksums[index]) {
+                    return ZKOSArchiveErrors::make(kZKOSArchiveErrorDomain, kZKOSArchiveErrorUnreadable,
+                        "RAR: the checksum of " + tov::DisplayText::quoted(name) + " does not match");
+                }
                 TRY(writer.finishFile(*file));
             }
             break;
@@ -285,7 +296,10 @@ tov::ErrorOr<void> extract(const Request& request, std::vector<std::string>* ski
     options.limits = ZKOSArchiveExtractionLimits::current();
     options.logPrefix = "[ZKOSArchive]";
     auto writer = TRY(ZKOSArchiveExtractionWriter::open(request.destination, options));
-    auto result = extractEntries(opened.handle.get(), request, *writer);
+    std::vector<uint32_t> rar4Checksums;
+    if (request.format == Format::Rar)
+        rar4Checksums = ZKOSRar4Blocks::entryChecksums(set.paths());
+    auto result = extractEntries(opened.handle.get(), request, rar4Checksums, *writer);
     if (skippedEntries)
         *skippedEntries = writer->skippedEntries();
     if (result.isError()) {

@@ -16,6 +16,17 @@
 
 namespace archive_test {
 
+std::string noise(size_t size, uint32_t seed)
+{
+    std::string bytes(size, '\0');
+    uint32_t state = seed;
+    for (auto& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
 fs::path workFolder(const std::string& name)
 {
     fs::path folder = tov::test::TemporaryDeviceHome::path() / "work" / name;

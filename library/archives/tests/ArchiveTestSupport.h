@@ -33,6 +33,9 @@ struct Entry {
     static Entry hardLink(std::string name, std::string target) { return { Kind::HardLink, std::move(name), std::move(target), 0644 }; }
 };
 
+// Bytes that do not compress, the same for the same seed.
+std::string noise(size_t size, uint32_t seed = 1);
+
 // A fresh folder below the test's device home.
 fs::path workFolder(const std::string& name);
 void writeFile(const fs::path& path, const std::string& content);
