@@ -18,6 +18,8 @@ PACKAGES=(
   libjpeg62-turbo-dev libpng-dev libheif-dev
   # headless display and fonts with CJK and emoji coverage
   xvfb xauth fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
+  # an outside zip tool the archive tests check the AES archives against
+  p7zip-full
   # rendering the picker's SVG icons into its resource bundle (picker/art/render.sh)
   librsvg2-bin
 )
