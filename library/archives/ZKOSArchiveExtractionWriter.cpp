@@ -335,21 +335,30 @@ tov::ErrorOr<ZKOSArchiveExtractionWriter::Walk> ZKOSArchiveExtractionWriter::pre
     return Walk::Ready;
 }
 
-tov::ErrorOr<std::optional<ZKOSArchiveExtractionWriter::File>> ZKOSArchiveExtractionWriter::beginFile(std::string_view name, uint32_t mode, std::optional<time_t> modificationTime)
+tov::ErrorOr<std::optional<ZKOSArchiveExtractionWriter::Placement>> ZKOSArchiveExtractionWriter::place(std::string_view name, bool allowBase)
 {
     auto components = resolve(name);
-    if (!components || components->empty()) {
+    if (!components || (components->empty() && !allowBase)) {
         skipEntry(name, "the name leads out of the destination");
-        return std::optional<File> {};
+        return std::optional<Placement> {};
     }
+    if (components->empty())
+        return std::optional<Placement> {};
     auto opened = TRY(openParent(*components, true));
-    ScopedFd parent(opened.fd);
-    if (opened.walk == Walk::Unsafe) {
+    if (opened.walk == Walk::Unsafe)
         skipEntry(name, "its path runs through a link");
-        return std::optional<File> {};
-    }
     if (opened.walk != Walk::Ready)
+        return std::optional<Placement> {};
+    return std::optional<Placement> { Placement { std::move(*components), opened.fd } };
+}
+
+tov::ErrorOr<std::optional<ZKOSArchiveExtractionWriter::File>> ZKOSArchiveExtractionWriter::beginFile(std::string_view name, uint32_t mode, std::optional<time_t> modificationTime)
+{
+    auto placement = TRY(place(name, false));
+    if (!placement)
         return std::optional<File> {};
+    ScopedFd parent(placement->parentFd);
+    const std::vector<std::string>* components = &placement->components;
     Walk leaf = TRY(prepareLeaf(parent.get(), *components, false));
     if (leaf != Walk::Ready) {
         log("Kept the existing " + tov::DisplayText::quoted(joined(*components)));
@@ -406,21 +415,11 @@ tov::ErrorOr<void> ZKOSArchiveExtractionWriter::finishFile(File& file)
 
 tov::ErrorOr<bool> ZKOSArchiveExtractionWriter::makeFolder(std::string_view name, std::optional<time_t> modificationTime)
 {
-    auto components = resolve(name);
-    if (!components) {
-        skipEntry(name, "the name leads out of the destination");
+    auto placement = TRY(place(name, true));
+    if (!placement)
         return false;
-    }
-    if (components->empty())
-        return false;
-    auto opened = TRY(openParent(*components, true));
-    ScopedFd parent(opened.fd);
-    if (opened.walk == Walk::Unsafe) {
-        skipEntry(name, "its path runs through a link");
-        return false;
-    }
-    if (opened.walk != Walk::Ready)
-        return false;
+    ScopedFd parent(placement->parentFd);
+    const std::vector<std::string>* components = &placement->components;
     struct stat status;
     if (fstatat(parent.get(), components->back().c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode) && !m_options.overwrite) {
         skipEntry(name, "a link stands at its path");
@@ -441,23 +440,15 @@ tov::ErrorOr<bool> ZKOSArchiveExtractionWriter::makeFolder(std::string_view name
 
 tov::ErrorOr<bool> ZKOSArchiveExtractionWriter::makeSymbolicLink(std::string_view name, std::string_view target)
 {
-    auto components = resolve(name);
-    if (!components || components->empty()) {
-        skipEntry(name, "the name leads out of the destination");
-        return false;
-    }
     if (isUnsafeLinkTarget(target)) {
         skipEntry(name, "its link target " + tov::DisplayText::quoted(target) + " does not lead down");
         return false;
     }
-    auto opened = TRY(openParent(*components, true));
-    ScopedFd parent(opened.fd);
-    if (opened.walk == Walk::Unsafe) {
-        skipEntry(name, "its path runs through a link");
+    auto placement = TRY(place(name, false));
+    if (!placement)
         return false;
-    }
-    if (opened.walk != Walk::Ready)
-        return false;
+    ScopedFd parent(placement->parentFd);
+    const std::vector<std::string>* components = &placement->components;
     Walk leaf = TRY(prepareLeaf(parent.get(), *components, false));
     if (leaf != Walk::Ready)
         return false;

@@ -124,7 +124,17 @@ private:
 
     ZKOSArchiveExtractionWriter(std::string destination, Options options, int rootFd);
 
+    struct Placement {
+        std::vector<std::string> components;
+        // Owned by the caller.
+        int parentFd { -1 };
+    };
+
     std::optional<std::vector<std::string>> resolve(std::string_view name) const;
+    // The entry's components and its parent folder, opened (made when missing); nothing
+    // when the entry is skipped. A name that resolves to the base itself is skipped
+    // silently when allowBase, else as unsafe.
+    tov::ErrorOr<std::optional<Placement>> place(std::string_view name, bool allowBase);
     tov::ErrorOr<Opened> openParent(const std::vector<std::string>& components, bool create);
     tov::ErrorOr<Walk> prepareLeaf(int parentFd, const std::vector<std::string>& components, bool forFolder);
     tov::ErrorOr<void> moveAside(int parentFd, const std::vector<std::string>& components);

@@ -59,6 +59,18 @@ void writeVolumes(const std::vector<std::string>& volumes, const std::vector<fs:
         writeFile(paths[i], volumes[i]);
 }
 
+// The album as a 7z "set.7z.001"... and a zip "set.zip.01"..., three volumes or more each.
+std::pair<std::vector<fs::path>, std::vector<fs::path>> splitAlbum(const fs::path& work)
+{
+    makeLibarchive(work / "whole.7z", LibarchiveFormat::SevenZip, album());
+    makeZip(work / "whole.zip", album());
+    auto sevenParts = splitInto(readFile(work / "whole.7z"), work / "set.7z", 20000);
+    auto zipParts = splitInto(readFile(work / "whole.zip"), work / "set.zip", 20000, 2);
+    EXPECT_GE(sevenParts.size(), 3u);
+    EXPECT_GE(zipParts.size(), 3u);
+    return { sevenParts, zipParts };
+}
+
 }
 
 TEST(ZKOSLibarchiveExtraction, SevenZipTarAndTarGzipExtractWithTheirFolders)
@@ -106,12 +118,7 @@ TEST(ZKOSLibarchiveExtraction, AGzipLandsWithoutItsTarExtensionUnlessThatFolderE
 TEST(ZKOSLibarchiveExtraction, SplitSevenZipAndZipExtractFromAnyVolume)
 {
     fs::path work = workFolder("split");
-    makeLibarchive(work / "whole.7z", LibarchiveFormat::SevenZip, album());
-    makeZip(work / "whole.zip", album());
-    auto sevenParts = splitInto(readFile(work / "whole.7z"), work / "set.7z", 20000);
-    auto zipParts = splitInto(readFile(work / "whole.zip"), work / "set.zip", 20000, 2);
-    ASSERT_GE(sevenParts.size(), 2u);
-    ASSERT_GE(zipParts.size(), 2u);
+    auto [sevenParts, zipParts] = splitAlbum(work);
     for (auto& parts : { sevenParts, zipParts }) {
         for (auto& volume : { parts.front(), parts.back() }) {
             SCOPED_TRACE(volume.filename().string());
@@ -126,12 +133,7 @@ TEST(ZKOSLibarchiveExtraction, SplitSevenZipAndZipExtractFromAnyVolume)
 TEST(ZKOSLibarchiveExtraction, AMissingVolumeIsNamed)
 {
     fs::path work = workFolder("missing");
-    makeLibarchive(work / "whole.7z", LibarchiveFormat::SevenZip, album());
-    makeZip(work / "whole.zip", album());
-    auto sevenParts = splitInto(readFile(work / "whole.7z"), work / "set.7z", 20000);
-    auto zipParts = splitInto(readFile(work / "whole.zip"), work / "set.zip", 20000, 2);
-    ASSERT_GE(sevenParts.size(), 3u);
-    ASSERT_GE(zipParts.size(), 3u);
+    auto [sevenParts, zipParts] = splitAlbum(work);
     auto rarParts = makeRar4({ { "big.bin", std::string(5000, 'r') } }, 2000);
     ASSERT_EQ(rarParts.size(), 3u);
     writeVolumes(rarParts, { work / "r.part1.rar", work / "r.part2.rar", work / "r.part3.rar" });
