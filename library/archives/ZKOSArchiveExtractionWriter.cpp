@@ -165,7 +165,10 @@ tov::ErrorOr<std::unique_ptr<ZKOSArchiveExtractionWriter>> ZKOSArchiveExtraction
     // The destination itself is the caller's choice and may be reached through a link;
     // only what lies inside it is guarded.
     std::vector<std::string> created;
-    fs::path path = fs::path(destination).lexically_normal();
+    std::string trimmed = fs::path(destination).lexically_normal().string();
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();
+    fs::path path(trimmed);
     std::vector<fs::path> missing;
     for (fs::path probe = path; !probe.empty(); probe = probe.parent_path()) {
         std::error_code error;
@@ -202,6 +205,8 @@ ZKOSArchiveExtractionWriter::ZKOSArchiveExtractionWriter(std::string destination
     , m_options(std::move(options))
     , m_rootFd(rootFd)
 {
+    // A file system that cannot say how much is free is bounded by the other limits only.
+    m_freeSpaceBudget = UINT64_MAX;
     struct statvfs space;
     if (fstatvfs(m_rootFd, &space) == 0) {
         uint64_t available = static_cast<uint64_t>(space.f_bavail) * space.f_frsize;

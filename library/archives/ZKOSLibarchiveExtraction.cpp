@@ -115,9 +115,10 @@ struct GzipStream {
     }
 };
 
+// The stream outlives the handle that reads from it.
 struct Opened {
-    ArchiveHandle handle;
     std::unique_ptr<GzipStream> gzip;
+    ArchiveHandle handle;
 };
 
 tov::ErrorOr<Opened> openArchive(const std::vector<std::string>& volumes, Format format)

@@ -112,11 +112,11 @@ TEST(VqZipArchive, AFlippedDataByteIsAChecksumErrorAndLeavesNothing)
     ASSERT_NE(at, std::string::npos);
     flipByte(folder / "a.zip", at + 10);
     tov::Error error;
-    EXPECT_FALSE(extract(folder / "a.zip", folder / "out", {}, error));
+    EXPECT_FALSE(extract(folder / "a.zip", folder / "made/for/out", {}, error));
     EXPECT_EQ(error.domain, kVqZipArchiveErrorDomain);
     EXPECT_EQ(error.code, -3);
     EXPECT_EQ(error.localizedDescription(), "crc check failed for file");
-    EXPECT_FALSE(fs::exists(folder / "out")) << "the intact first file goes too";
+    EXPECT_FALSE(fs::exists(folder / "made")) << "the intact first file goes too, and the folders the run made";
 }
 
 TEST(VqZipArchive, OverwriteOffKeepsExistingFilesAndOnReplacesThem)
