@@ -20,6 +20,8 @@ PACKAGES=(
   libpoppler-glib-dev
   # headless display and fonts with CJK and emoji coverage
   xvfb xauth fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
+  # an outside zip tool the archive tests check the AES archives against
+  p7zip-full
   # rendering the picker's SVG icons into its resource bundle (picker/art/render.sh)
   librsvg2-bin
 )

@@ -1,0 +1,347 @@
+#include "library/archives/VqZipArchive.h"
+
+#include "frame/ZKStringFormat.h"
+#include "library/archives/ZKOSArchiveErrors.h"
+#include "library/archives/ZKOSArchiveExtractionWriter.h"
+#include "library/archives/ZKOSArchiveVolumeSet.h"
+#include "library/archives/ZKOSZipVolumeSource.h"
+#include "platform/foundation/DisplayText.h"
+#include "platform/foundation/Log.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace {
+
+// Extraction reads entries in blocks of this size.
+constexpr size_t kReadBlock = 4096;
+// A link entry's content is its target; anything longer than a path is not a link.
+constexpr size_t kMaxLinkTarget = 4096;
+// How much of an encrypted entry the password test reads: enough to run the decryption.
+constexpr size_t kPasswordProbeBytes = 10;
+
+struct ZipCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipCloser>;
+
+struct EntryCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using EntryHandle = std::unique_ptr<zip_file_t, EntryCloser>;
+
+tov::Error zipError(int64_t code, const char* text)
+{
+    return ZKOSArchiveErrors::make(kVqZipArchiveErrorDomain, code, text);
+}
+
+tov::Error openFailed() { return zipError(-1, "failed to open zip file"); }
+tov::Error noFirstEntry() { return zipError(-2, "failed to open first file in zip file"); }
+tov::Error entryOpenFailed() { return zipError(-2, "failed to open file in zip file"); }
+tov::Error infoFailed() { return zipError(-3, "failed to retrieve info for file"); }
+tov::Error checksumFailed() { return zipError(-3, "crc check failed for file"); }
+
+ZipHandle openFromFd(int fd, tov::Error& failure)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = ZKOSZipVolumeSource::create({ fd }, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (source && !archive)
+        zip_source_free(source);
+    zip_error_fini(&error);
+    if (!archive)
+        failure = openFailed();
+    return ZipHandle(archive);
+}
+
+// Opens an archive or, for a numbered volume, the whole set it belongs to.
+tov::ErrorOr<ZipHandle> openArchive(const std::string& path)
+{
+    auto set = TRY(ZKOSArchiveVolumeSet::discover(path, ZKOSArchiveVolumeSet::Format::Zip, kVqZipArchiveErrorDomain));
+    std::vector<int> fds;
+    for (auto& volume : set.paths()) {
+        int fd = ::open(volume.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            for (int opened : fds)
+                ::close(opened);
+            return openFailed();
+        }
+        fds.push_back(fd);
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = ZKOSZipVolumeSource::create(std::move(fds), &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (source && !archive)
+        zip_source_free(source);
+    zip_error_fini(&error);
+    if (!archive) {
+        TRY(set.checkLastVolume(kVqZipArchiveErrorDomain));
+        return openFailed();
+    }
+    return ZipHandle(archive);
+}
+
+bool isWrongPassword(int code)
+{
+    return code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD;
+}
+
+zip_file_t* openEntry(zip_t* archive, zip_uint64_t index, const std::string& password)
+{
+    return password.empty() ? zip_fopen_index(archive, index, 0) : zip_fopen_index_encrypted(archive, index, 0, password.c_str());
+}
+
+// An entry's data could not be read to its end: a wrong password found late, else data
+// that fails its check (damaged, truncated, or a failed AES authentication).
+tov::Error readFailure(zip_file_t* entry)
+{
+    int code = zip_error_code_zip(zip_file_get_error(entry));
+    return isWrongPassword(code) ? entryOpenFailed() : checksumFailed();
+}
+
+bool hasZipExtension(const std::string& path)
+{
+    auto dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.')
+        return false;
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    return extension == "zip";
+}
+
+class Extraction {
+public:
+    Extraction(ZKOSArchiveExtractionWriter& writer, bool preserveAttributes, const std::string& password)
+        : m_writer(writer)
+        , m_preserveAttributes(preserveAttributes)
+        , m_password(password)
+    {
+    }
+
+    tov::ErrorOr<void> run(zip_t* archive)
+    {
+        zip_int64_t count = zip_get_num_entries(archive, 0);
+        if (count <= 0)
+            return noFirstEntry();
+        for (zip_int64_t index = 0; index < count; ++index)
+            TRY(extractEntry(archive, static_cast<zip_uint64_t>(index)));
+        return {};
+    }
+
+private:
+    tov::ErrorOr<void> extractEntry(zip_t* archive, zip_uint64_t index)
+    {
+        TRY(m_writer.countEntry());
+        EntryHandle entry(openEntry(archive, index, m_password));
+        if (!entry)
+            return entryOpenFailed();
+        zip_stat_t status;
+        if (zip_stat_index(archive, index, 0, &status) != 0)
+            return infoFailed();
+        const char* rawName = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
+        if (!rawName)
+            return infoFailed();
+        std::string raw = rawName;
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        zip_file_get_external_attributes(archive, index, 0, &system, &attributes);
+        uint32_t unixMode = attributes >> 16;
+        uint32_t type = unixMode & 0170000;
+        bool madeOnUnix = system == ZIP_OPSYS_UNIX;
+
+        std::string name = ZKStringFormat::stringWithUTF8ORGBKString(raw);
+        std::replace(name.begin(), name.end(), '\\', '/');
+        bool isFolder = !raw.empty() && (raw.back() == '/' || raw.back() == '\\');
+        std::optional<time_t> date;
+        if (m_preserveAttributes && (status.valid & ZIP_STAT_MTIME))
+            date = status.mtime;
+        uint32_t mode = m_preserveAttributes ? unixMode : 0644;
+
+        if (isFolder) {
+            TRY(m_writer.makeFolder(name, date));
+        } else if (madeOnUnix && type == 0120000) {
+            std::string target;
+            char block[kReadBlock];
+            zip_int64_t got;
+            while ((got = zip_fread(entry.get(), block, sizeof block)) > 0 && target.size() <= kMaxLinkTarget)
+                target.append(block, static_cast<size_t>(got));
+            if (got < 0)
+                return readFailure(entry.get());
+            TRY(m_writer.makeSymbolicLink(name, target));
+        } else if (madeOnUnix && (type == 0020000 || type == 0060000 || type == 0010000 || type == 0140000)) {
+            m_writer.skipEntry(name, "devices, FIFOs and sockets are not extracted");
+        } else {
+            auto file = TRY(m_writer.beginFile(name, mode, date));
+            if (file) {
+                char block[kReadBlock];
+                while (true) {
+                    zip_int64_t got = zip_fread(entry.get(), block, sizeof block);
+                    if (got < 0)
+                        return readFailure(entry.get());
+                    if (got == 0)
+                        break;
+                    TRY(m_writer.write(*file, block, static_cast<size_t>(got)));
+                }
+                TRY(m_writer.finishFile(*file));
+                if (hasZipExtension(file->relativePath()))
+                    TRY(extractNested(file->relativePath()));
+            }
+        }
+        zip_file_t* closing = entry.release();
+        if (zip_fclose(closing) == ZIP_ER_CRC)
+            return checksumFailed();
+        return {};
+    }
+
+    // A zip inside the archive is opened where it lies, down to the limits' depth. One
+    // that fails stays as a file and the run goes on, unless it broke the limits, which
+    // bound the whole run.
+    tov::ErrorOr<void> extractNested(const std::string& relativePath)
+    {
+        if (m_writer.nestingDepth() >= static_cast<size_t>(ZKOSArchiveExtractionLimits::current().maxNestingDepth))
+            return {};
+        tov::logLine("Unzipping nested .zip file:  " + tov::DisplayText::quoted(relativePath));
+        auto fd = m_writer.openWrittenFileForReading(relativePath);
+        if (fd.isError())
+            return {};
+        tov::Error failure;
+        ZipHandle nested = openFromFd(fd.value(), failure);
+        if (!nested) {
+            tov::logLine("[VqZipArchive] Nested archive kept: " + failure.localizedDescription());
+            return {};
+        }
+        size_t mark = m_writer.mark();
+        auto slash = relativePath.rfind('/');
+        m_writer.pushBaseFolder(slash == std::string::npos ? std::string {} : relativePath.substr(0, slash));
+        auto result = run(nested.get());
+        m_writer.popBaseFolder();
+        nested.reset();
+        if (!result.isError()) {
+            m_writer.removeWrittenFile(relativePath);
+            return {};
+        }
+        if (result.error().code == kZKOSArchiveErrorLimitsExceeded)
+            return result;
+        m_writer.rollbackTo(mark);
+        tov::logLine("[VqZipArchive] Nested archive kept: " + result.error().localizedDescription());
+        return {};
+    }
+
+    ZKOSArchiveExtractionWriter& m_writer;
+    bool m_preserveAttributes;
+    const std::string& m_password;
+};
+
+}
+
+bool VqZipArchive::isFilePasswordProtectedAtPath(const std::string& path)
+{
+    auto archive = openArchive(path);
+    if (archive.isError())
+        return false;
+    zip_int64_t count = zip_get_num_entries(archive->get(), 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        zip_stat_t status;
+        if (zip_stat_index(archive->get(), static_cast<zip_uint64_t>(index), 0, &status) == 0
+            && (status.valid & ZIP_STAT_ENCRYPTION_METHOD) && status.encryption_method != ZIP_EM_NONE)
+            return true;
+    }
+    return false;
+}
+
+bool VqZipArchive::isPasswordValidForArchiveAtPathPasswordError(const std::string& path, const std::string& password, tov::Error* error)
+{
+    if (error)
+        *error = {};
+    auto fail = [&](tov::Error failure) {
+        if (error)
+            *error = std::move(failure);
+        return false;
+    };
+    auto archive = openArchive(path);
+    if (archive.isError())
+        return fail(archive.error().code == kZKOSArchiveErrorMissingVolume ? archive.error() : openFailed());
+    zip_int64_t count = zip_get_num_entries(archive->get(), 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        auto at = static_cast<zip_uint64_t>(index);
+        EntryHandle entry(openEntry(archive->get(), at, password));
+        if (!entry) {
+            if (isWrongPassword(zip_error_code_zip(zip_get_error(archive->get()))))
+                return false;
+            return fail(noFirstEntry());
+        }
+        zip_stat_t status;
+        if (zip_stat_index(archive->get(), at, 0, &status) != 0)
+            return fail(infoFailed());
+        if ((status.valid & ZIP_STAT_ENCRYPTION_METHOD) && status.encryption_method != ZIP_EM_NONE) {
+            char probe[kPasswordProbeBytes];
+            if (zip_fread(entry.get(), probe, std::min<zip_uint64_t>(sizeof probe, status.size)) >= 0)
+                return true;
+            int code = zip_error_code_zip(zip_file_get_error(entry.get()));
+            if (isWrongPassword(code) || code == ZIP_ER_COMPRESSED_DATA || code == ZIP_ER_ZLIB || code == ZIP_ER_CRC)
+                return false;
+            return fail(zipError(-4, "failed to read contents of file entry"));
+        }
+    }
+    return true;
+}
+
+bool VqZipArchive::unzipFileAtPathToDestination(const std::string& path, const std::string& destination)
+{
+    return unzipFileAtPathToDestinationPreserveAttributesOverwritePasswordError(path, destination, true, true, {}, nullptr);
+}
+
+bool VqZipArchive::unzipFileAtPathToDestinationOverwritePasswordError(const std::string& path, const std::string& destination,
+    bool overwrite, const std::string& password, tov::Error* error, std::vector<std::string>* skippedEntries)
+{
+    return unzipFileAtPathToDestinationPreserveAttributesOverwritePasswordError(path, destination, true, overwrite, password, error, skippedEntries);
+}
+
+bool VqZipArchive::unzipFileAtPathToDestinationPreserveAttributesOverwritePasswordError(const std::string& path, const std::string& destination,
+    bool preserveAttributes, bool overwrite, const std::string& password, tov::Error* error, std::vector<std::string>* skippedEntries)
+{
+    if (error)
+        *error = {};
+    if (skippedEntries)
+        skippedEntries->clear();
+    auto fail = [&](tov::Error failure) {
+        if (error)
+            *error = std::move(failure);
+        return false;
+    };
+    if (path.empty() || destination.empty())
+        return fail(zipError(kZKOSArchiveErrorInvalidArguments, "received invalid argument(s)"));
+    auto archive = openArchive(path);
+    if (archive.isError())
+        return fail(archive.releaseError());
+    if (zip_get_num_entries(archive->get(), 0) <= 0)
+        return fail(noFirstEntry());
+
+    ZKOSArchiveExtractionWriter::Options options;
+    options.errorDomain = kVqZipArchiveErrorDomain;
+    options.overwrite = overwrite;
+    options.limits = ZKOSArchiveExtractionLimits::current();
+    options.logPrefix = "[VqZipArchive]";
+    auto writer = ZKOSArchiveExtractionWriter::open(destination, options);
+    if (writer.isError())
+        return fail(writer.releaseError());
+    Extraction extraction(*writer.value(), preserveAttributes, password);
+    auto result = extraction.run(archive->get());
+    if (skippedEntries)
+        *skippedEntries = writer.value()->skippedEntries();
+    if (result.isError()) {
+        writer.value()->rollback();
+        return fail(result.releaseError());
+    }
+    auto committed = writer.value()->commit();
+    if (committed.isError())
+        return fail(committed.releaseError());
+    return true;
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+// The zip reader and writer under the archive layer, on libzip. Class methods do
+// whole-archive work: tell whether entries are encrypted or a password fits, extract an
+// archive into a folder, create one from files, a folder, or chosen items of one folder.
+// An instance writes one archive entry by entry: initWithPath, open, writes, close. No
+// locking: every call works on its own archive handle, on the caller's thread (callers
+// use a background queue).
+//
+// Errors are in "VqZipArchiveErrorDomain". libzip's answers map onto its codes: an
+// archive libzip cannot open is -1; an entry that cannot be opened (ZIP_ER_NOPASSWD,
+// ZIP_ER_WRONGPASSWD, an unsupported method) is -2; entry information that cannot be
+// read is -3 "failed to retrieve info for file"; entry data that does not check out
+// (ZIP_ER_CRC, which also covers a failed WinZip AES authentication, and damaged
+// compressed data) is -3 "crc check failed for file"; a write that fails is -5 (or the
+// system's "no space" error); -8 and -9 are the extraction limits and a missing volume.
+//
+// Extraction goes through the shared extraction writer: names are raw bytes decoded as
+// UTF-8, else GB 18030, "\" taken as "/"; unsafe entries are skipped and named; nested
+// ".zip" files are opened down to the limits' depth; a failure removes what the run
+// created. Creation writes a hidden temporary archive beside the destination and renames
+// it into place at close without overwriting anything, so an archive appears whole or
+// not at all.
+
+#include "platform/foundation/Error.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct zip;
+
+class VqZipArchive {
+public:
+    // (paths handled so far, paths given or listed).
+    using ProgressHandler = std::function<void(uint64_t entryNumber, uint64_t total)>;
+
+    static bool isFilePasswordProtectedAtPath(const std::string& path);
+    // Whether password opens the archive's first encrypted entry; an archive without one
+    // answers YES for any password.
+    static bool isPasswordValidForArchiveAtPathPasswordError(const std::string& path, const std::string& password, tov::Error* error);
+
+    static bool unzipFileAtPathToDestination(const std::string& path, const std::string& destination);
+    // Keeps dates and permissions. An empty password means none. skippedEntries, when
+    // given, receives the names of the entries that were not written because unsafe.
+    static bool unzipFileAtPathToDestinationOverwritePasswordError(const std::string& path, const std::string& destination,
+        bool overwrite, const std::string& password, tov::Error* error, std::vector<std::string>* skippedEntries = nullptr);
+    static bool unzipFileAtPathToDestinationPreserveAttributesOverwritePasswordError(const std::string& path, const std::string& destination,
+        bool preserveAttributes, bool overwrite, const std::string& password, tov::Error* error, std::vector<std::string>* skippedEntries = nullptr);
+
+    // Creation. Each answers NO, leaving no archive, when the destination exists, a source
+    // cannot be read, an item lies outside the parent folder, or the archive cannot be
+    // written.
+    static bool createZipFileAtPathWithFilesAtPaths(const std::string& path, const std::vector<std::string>& paths);
+    static bool createZipFileAtPathWithFilesAtPathsWithPassword(const std::string& path, const std::vector<std::string>& paths, const std::string& password);
+    static bool createZipFileAtPathWithContentsOfDirectory(const std::string& path, const std::string& directory);
+    static bool createZipFileAtPathWithContentsOfDirectoryKeepParentDirectory(const std::string& path, const std::string& directory, bool keepParentDirectory);
+    static bool createZipFileAtPathWithContentsOfDirectoryWithPassword(const std::string& path, const std::string& directory, const std::string& password);
+    static bool createZipFileAtPathWithContentsOfDirectoryKeepParentDirectoryWithPassword(const std::string& path, const std::string& directory,
+        bool keepParentDirectory, const std::string& password);
+    static bool createZipFileAtPathWithContentsOfDirectoryKeepParentDirectoryWithPasswordAndProgressHandler(const std::string& path,
+        const std::string& directory, bool keepParentDirectory, const std::string& password, const ProgressHandler& progress);
+    // Entry names are the item paths relative to parentDirectory; links below a chosen
+    // folder are stored as links, empty folders as a ".DS_Store" placeholder.
+    static bool createZipFileAtPathWithNeedZipItemPathsParentDirectoryWithPasswordAndProgressHandler(const std::string& path,
+        const std::vector<std::string>& itemPaths, const std::string& parentDirectory, const std::string& password, const ProgressHandler& progress);
+
+    // initWithPath.
+    explicit VqZipArchive(std::string path);
+    ~VqZipArchive();
+    VqZipArchive(const VqZipArchive&) = delete;
+    VqZipArchive& operator=(const VqZipArchive&) = delete;
+
+    const std::string& path() const { return m_path; }
+
+    // NO when something already exists at the path or its folder cannot take the archive.
+    bool open();
+    bool writeFileWithPassword(const std::string& filePath, const std::string& password);
+    // A regular file's entry (name defaults to its last path component), or the link's
+    // own entry when filePath is a symbolic link. NO when it cannot be read.
+    bool writeFileAtPathWithFileNameWithPassword(const std::string& filePath, const std::string& fileName, const std::string& password);
+    bool writeFolderAtPathWithFolderNameWithPassword(const std::string& folderPath, const std::string& folderName, const std::string& password);
+    bool writeDataFilenameWithPassword(const std::string& data, const std::string& fileName, const std::string& password);
+    // Writes the archive and moves it into place; NO (leaving nothing) when that fails.
+    bool close();
+    // Drops the archive being written; nothing appears at the path.
+    void discard();
+
+private:
+    bool addEntry(const std::string& name, struct zip_source* source, uint32_t externalMode, int64_t modificationTime,
+        bool compress, const std::string& password);
+
+    std::string m_path;
+    std::string m_temporaryPath;
+    struct zip* m_zip { nullptr };
+};

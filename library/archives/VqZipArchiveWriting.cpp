@@ -1,0 +1,371 @@
+// Creating archives: the instance writer and the class methods built on it.
+
+#include "library/archives/VqZipArchive.h"
+
+#include "frame/ZKFileManagerPaths.h"
+#include "platform/foundation/Log.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPlaceholderName = ".DS_Store";
+// The end-of-central-directory record of an archive without entries.
+constexpr unsigned char kEmptyArchive[22] = { 'P', 'K', 5, 6 };
+// Unix file types in the high half of an entry's external attributes.
+constexpr uint32_t kRegularFileType = 0100000;
+constexpr uint32_t kFolderType = 0040000;
+constexpr uint32_t kLinkType = 0120000;
+
+std::string lastComponent(const std::string& path)
+{
+    return fs::path(path).filename().string();
+}
+
+std::string normalised(const std::string& path)
+{
+    std::string result = fs::path(path).lexically_normal().string();
+    while (result.size() > 1 && result.back() == '/')
+        result.pop_back();
+    return result;
+}
+
+// The item's path below parent, or nothing when it does not lie below it.
+std::optional<std::string> relativeTo(const std::string& item, const std::string& parent)
+{
+    std::string base = normalised(parent);
+    std::string path = normalised(item);
+    if (base.empty() || path.size() <= base.size() + 1 || !path.starts_with(base) || (base != "/" && path[base.size()] != '/'))
+        return std::nullopt;
+    return path.substr(base == "/" ? 1 : base.size() + 1);
+}
+
+bool isEmptyFolder(const std::string& folder, bool& readable)
+{
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    readable = !error;
+    return readable && it == fs::directory_iterator();
+}
+
+std::string temporaryNameBeside(const std::string& path)
+{
+    static thread_local std::mt19937_64 generator { std::random_device {}() };
+    fs::path target(path);
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(generator()));
+    return (target.parent_path() / ("." + target.filename().string() + ".tovanique-" + suffix)).string();
+}
+
+// Writes every file or link below folder (links are not followed) and a placeholder for
+// every empty folder; nameFor gives each path's entry name. NO at the first failure.
+bool writeTree(VqZipArchive& archive, const std::string& folder, const std::function<std::string(const std::string&)>& nameFor,
+    const std::string& password, const std::function<void()>& afterEach)
+{
+    for (auto& subpath : ZKFileManagerPaths::subPathsInDirectory(folder)) {
+        struct stat status;
+        if (lstat(subpath.c_str(), &status) != 0)
+            return false;
+        bool written = true;
+        if (S_ISDIR(status.st_mode)) {
+            bool readable = false;
+            if (isEmptyFolder(subpath, readable))
+                written = archive.writeDataFilenameWithPassword({}, nameFor(subpath) + "/" + kPlaceholderName, password);
+            else if (!readable)
+                written = false;
+        } else {
+            written = archive.writeFileAtPathWithFileNameWithPassword(subpath, nameFor(subpath), password);
+        }
+        if (!written)
+            return false;
+        if (afterEach)
+            afterEach();
+    }
+    return true;
+}
+
+}
+
+VqZipArchive::VqZipArchive(std::string path)
+    : m_path(std::move(path))
+{
+}
+
+VqZipArchive::~VqZipArchive()
+{
+    discard();
+}
+
+bool VqZipArchive::open()
+{
+    if (m_zip || m_path.empty())
+        return false;
+    struct stat status;
+    if (lstat(m_path.c_str(), &status) == 0 || errno != ENOENT)
+        return false;
+    m_temporaryPath = temporaryNameBeside(m_path);
+    int error = 0;
+    m_zip = zip_open(m_temporaryPath.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
+    if (!m_zip) {
+        m_temporaryPath.clear();
+        return false;
+    }
+    // The folder must take new files now, not only at close.
+    int probe = ::open(m_temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (probe < 0) {
+        discard();
+        return false;
+    }
+    ::close(probe);
+    ::unlink(m_temporaryPath.c_str());
+    return true;
+}
+
+void VqZipArchive::discard()
+{
+    if (m_zip) {
+        zip_discard(m_zip);
+        m_zip = nullptr;
+    }
+    if (!m_temporaryPath.empty()) {
+        ::unlink(m_temporaryPath.c_str());
+        m_temporaryPath.clear();
+    }
+}
+
+bool VqZipArchive::addEntry(const std::string& name, zip_source_t* source, uint32_t externalMode, int64_t modificationTime,
+    bool compress, const std::string& password)
+{
+    zip_int64_t index = zip_file_add(m_zip, name.c_str(), source, ZIP_FL_ENC_GUESS);
+    if (index < 0) {
+        zip_source_free(source);
+        return false;
+    }
+    auto at = static_cast<zip_uint64_t>(index);
+    bool ok = zip_set_file_compression(m_zip, at, compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) == 0
+        && zip_file_set_mtime(m_zip, at, static_cast<time_t>(modificationTime), 0) == 0
+        && zip_file_set_external_attributes(m_zip, at, 0, ZIP_OPSYS_UNIX, externalMode << 16) == 0;
+    if (ok && !password.empty())
+        ok = zip_file_set_encryption(m_zip, at, ZIP_EM_AES_256, password.c_str()) == 0;
+    return ok;
+}
+
+bool VqZipArchive::writeFileWithPassword(const std::string& filePath, const std::string& password)
+{
+    return writeFileAtPathWithFileNameWithPassword(filePath, {}, password);
+}
+
+bool VqZipArchive::writeFileAtPathWithFileNameWithPassword(const std::string& filePath, const std::string& fileName, const std::string& password)
+{
+    if (!m_zip)
+        return false;
+    std::string name = fileName.empty() ? lastComponent(filePath) : fileName;
+    struct stat status;
+    if (name.empty() || lstat(filePath.c_str(), &status) != 0)
+        return false;
+    if (S_ISLNK(status.st_mode)) {
+        // Stored as a link, never followed.
+        std::string target(static_cast<size_t>(PATH_MAX), '\0');
+        ssize_t length = readlink(filePath.c_str(), target.data(), target.size());
+        if (length <= 0)
+            return false;
+        void* copy = std::malloc(static_cast<size_t>(length));
+        if (!copy)
+            return false;
+        std::memcpy(copy, target.data(), static_cast<size_t>(length));
+        zip_source_t* source = zip_source_buffer(m_zip, copy, static_cast<zip_uint64_t>(length), 1);
+        if (!source) {
+            std::free(copy);
+            return false;
+        }
+        return addEntry(name, source, kLinkType | 0777, status.st_mtime, false, password);
+    }
+    if (!S_ISREG(status.st_mode))
+        return false;
+    // libzip reads the file when the archive is closed; a file that cannot be opened now
+    // fails here rather than there.
+    int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    zip_source_t* source = zip_source_file(m_zip, filePath.c_str(), 0, -1);
+    if (!source)
+        return false;
+    return addEntry(name, source, kRegularFileType | (status.st_mode & 0777), status.st_mtime, true, password);
+}
+
+bool VqZipArchive::writeFolderAtPathWithFolderNameWithPassword(const std::string& folderPath, const std::string& folderName, const std::string&)
+{
+    if (!m_zip)
+        return false;
+    struct stat status;
+    if (folderName.empty() || stat(folderPath.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    zip_int64_t index = zip_dir_add(m_zip, folderName.c_str(), ZIP_FL_ENC_GUESS);
+    if (index < 0)
+        return false;
+    auto at = static_cast<zip_uint64_t>(index);
+    return zip_file_set_mtime(m_zip, at, status.st_mtime, 0) == 0
+        && zip_file_set_external_attributes(m_zip, at, 0, ZIP_OPSYS_UNIX, (kFolderType | (status.st_mode & 0777)) << 16) == 0;
+}
+
+bool VqZipArchive::writeDataFilenameWithPassword(const std::string& data, const std::string& fileName, const std::string& password)
+{
+    if (!m_zip || fileName.empty())
+        return false;
+    void* copy = data.empty() ? nullptr : std::malloc(data.size());
+    if (!data.empty()) {
+        if (!copy)
+            return false;
+        std::memcpy(copy, data.data(), data.size());
+    }
+    zip_source_t* source = zip_source_buffer(m_zip, copy, data.size(), 1);
+    if (!source) {
+        std::free(copy);
+        return false;
+    }
+    // Data has no file behind it: it is dated now and readable by everyone, as the
+    // placeholder file for empty folders always was.
+    auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    return addEntry(fileName, source, kRegularFileType | 0644, now, true, password);
+}
+
+bool VqZipArchive::close()
+{
+    if (!m_zip)
+        return false;
+    bool empty = zip_get_num_entries(m_zip, 0) == 0;
+    if (empty) {
+        // libzip writes no file for an archive without entries; the archive still exists.
+        zip_discard(m_zip);
+        m_zip = nullptr;
+        int fd = ::open(m_temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        bool written = fd >= 0 && ::write(fd, kEmptyArchive, sizeof kEmptyArchive) == static_cast<ssize_t>(sizeof kEmptyArchive);
+        if (fd >= 0)
+            written = ::close(fd) == 0 && written;
+        if (!written) {
+            discard();
+            return false;
+        }
+    } else if (zip_close(m_zip) != 0) {
+        tov::logLine(std::string("[VqZipArchive] Failed to write the archive: ") + zip_strerror(m_zip));
+        discard();
+        return false;
+    } else {
+        m_zip = nullptr;
+    }
+    // The archive appears whole, and never over something that appeared meanwhile.
+    if (renameat2(AT_FDCWD, m_temporaryPath.c_str(), AT_FDCWD, m_path.c_str(), RENAME_NOREPLACE) != 0) {
+        discard();
+        return false;
+    }
+    m_temporaryPath.clear();
+    return true;
+}
+
+bool VqZipArchive::createZipFileAtPathWithFilesAtPaths(const std::string& path, const std::vector<std::string>& paths)
+{
+    return createZipFileAtPathWithFilesAtPathsWithPassword(path, paths, {});
+}
+
+bool VqZipArchive::createZipFileAtPathWithFilesAtPathsWithPassword(const std::string& path, const std::vector<std::string>& paths, const std::string& password)
+{
+    VqZipArchive archive(path);
+    if (!archive.open())
+        return false;
+    for (auto& file : paths) {
+        if (!archive.writeFileAtPathWithFileNameWithPassword(file, {}, password))
+            return false;
+    }
+    return archive.close();
+}
+
+bool VqZipArchive::createZipFileAtPathWithContentsOfDirectory(const std::string& path, const std::string& directory)
+{
+    return createZipFileAtPathWithContentsOfDirectoryKeepParentDirectoryWithPasswordAndProgressHandler(path, directory, false, {}, {});
+}
+
+bool VqZipArchive::createZipFileAtPathWithContentsOfDirectoryKeepParentDirectory(const std::string& path, const std::string& directory, bool keepParentDirectory)
+{
+    return createZipFileAtPathWithContentsOfDirectoryKeepParentDirectoryWithPasswordAndProgressHandler(path, directory, keepParentDirectory, {}, {});
+}
+
+bool VqZipArchive::createZipFileAtPathWithContentsOfDirectoryWithPassword(const std::string& path, const std::string& directory, const std::string& password)
+{
+    return createZipFileAtPathWithContentsOfDirectoryKeepParentDirectoryWithPasswordAndProgressHandler(path, directory, false, password, {});
+}
+
+bool VqZipArchive::createZipFileAtPathWithContentsOfDirectoryKeepParentDirectoryWithPassword(const std::string& path, const std::string& directory,
+    bool keepParentDirectory, const std::string& password)
+{
+    return createZipFileAtPathWithContentsOfDirectoryKeepParentDirectoryWithPasswordAndProgressHandler(path, directory, keepParentDirectory, password, {});
+}
+
+bool VqZipArchive::createZipFileAtPathWithContentsOfDirectoryKeepParentDirectoryWithPasswordAndProgressHandler(const std::string& path,
+    const std::string& directory, bool keepParentDirectory, const std::string& password, const ProgressHandler& progress)
+{
+    std::string folder = normalised(directory);
+    struct stat status;
+    if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    VqZipArchive archive(path);
+    if (!archive.open())
+        return false;
+    std::string prefix = keepParentDirectory ? lastComponent(folder) + "/" : std::string {};
+    uint64_t total = ZKFileManagerPaths::subPathsInDirectory(folder).size();
+    uint64_t done = 0;
+    auto nameFor = [&](const std::string& subpath) { return prefix + relativeTo(subpath, folder).value_or(lastComponent(subpath)); };
+    auto afterEach = [&] {
+        if (progress)
+            progress(++done, total);
+    };
+    if (!writeTree(archive, folder, nameFor, password, afterEach))
+        return false;
+    return archive.close();
+}
+
+bool VqZipArchive::createZipFileAtPathWithNeedZipItemPathsParentDirectoryWithPasswordAndProgressHandler(const std::string& path,
+    const std::vector<std::string>& itemPaths, const std::string& parentDirectory, const std::string& password, const ProgressHandler& progress)
+{
+    VqZipArchive archive(path);
+    if (!archive.open())
+        return false;
+    uint64_t done = 0;
+    auto afterEach = [&] {
+        if (progress)
+            progress(++done, itemPaths.size());
+    };
+    for (auto& item : itemPaths) {
+        auto name = relativeTo(item, parentDirectory);
+        struct stat status;
+        if (!name || lstat(item.c_str(), &status) != 0)
+            return false;
+        if (S_ISDIR(status.st_mode)) {
+            // The chosen folder itself has no entry of its own.
+            std::string folder = normalised(item);
+            auto nameFor = [&](const std::string& subpath) { return *name + "/" + relativeTo(subpath, folder).value_or(lastComponent(subpath)); };
+            if (!writeTree(archive, folder, nameFor, password, afterEach))
+                return false;
+        } else {
+            if (!archive.writeFileAtPathWithFileNameWithPassword(item, *name, password))
+                return false;
+            afterEach();
+        }
+    }
+    return archive.close();
+}

@@ -1,0 +1,628 @@
+#include "library/archives/ZKOSArchiveExtractionWriter.h"
+
+#include "library/archives/ZKOSArchiveErrors.h"
+#include "platform/foundation/DisplayText.h"
+#include "platform/foundation/Log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// Copy buffer for hard links written as copies.
+constexpr size_t kCopyBlock = 65536;
+// Link targets longer than a path can be are never made.
+constexpr size_t kMaxLinkTarget = 4096;
+
+class ScopedFd {
+public:
+    explicit ScopedFd(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~ScopedFd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ScopedFd(const ScopedFd&) = delete;
+    ScopedFd& operator=(const ScopedFd&) = delete;
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+std::string joined(const std::vector<std::string>& components)
+{
+    std::string path;
+    for (auto& component : components) {
+        if (!path.empty())
+            path += '/';
+        path += component;
+    }
+    return path;
+}
+
+std::vector<std::string> split(std::string_view path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        parts.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+// Removes the entry and, for a folder, everything below it, never following a link.
+void removeTree(int parentFd, const std::string& name)
+{
+    struct stat status;
+    if (fstatat(parentFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    if (!S_ISDIR(status.st_mode)) {
+        unlinkat(parentFd, name.c_str(), 0);
+        return;
+    }
+    int fd = openat(parentFd, name.c_str(), kDirectoryFlags);
+    if (fd >= 0) {
+        if (DIR* dir = fdopendir(fd)) {
+            std::vector<std::string> children;
+            while (dirent* entry = readdir(dir)) {
+                std::string child = entry->d_name;
+                if (child != "." && child != "..")
+                    children.push_back(child);
+            }
+            for (auto& child : children)
+                removeTree(dirfd(dir), child);
+            closedir(dir);
+        } else {
+            ::close(fd);
+        }
+    }
+    unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
+}
+
+std::string backupName()
+{
+    static thread_local std::mt19937_64 generator { std::random_device {}() };
+    char text[40];
+    std::snprintf(text, sizeof text, ".tovanique-replaced-%016llx", static_cast<unsigned long long>(generator()));
+    return text;
+}
+
+bool isUnsafeLinkTarget(std::string_view target)
+{
+    if (target.empty() || target.size() > kMaxLinkTarget || target.front() == '/')
+        return true;
+    bool leadsSomewhere = false;
+    for (auto& part : split(target)) {
+        if (part == "..")
+            return true;
+        if (!part.empty() && part != ".")
+            leadsSomewhere = true;
+    }
+    // "." (or "./") names the link's own folder: a loop, never a way down.
+    return !leadsSomewhere;
+}
+
+}
+
+ZKOSArchiveExtractionWriter::File::File(File&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+    , m_components(std::move(other.m_components))
+    , m_relativePath(std::move(other.m_relativePath))
+    , m_name(std::move(other.m_name))
+    , m_mode(other.m_mode)
+    , m_modificationTime(other.m_modificationTime)
+{
+}
+
+ZKOSArchiveExtractionWriter::File& ZKOSArchiveExtractionWriter::File::operator=(File&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_components = std::move(other.m_components);
+        m_relativePath = std::move(other.m_relativePath);
+        m_name = std::move(other.m_name);
+        m_mode = other.m_mode;
+        m_modificationTime = other.m_modificationTime;
+    }
+    return *this;
+}
+
+ZKOSArchiveExtractionWriter::File::~File()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+tov::ErrorOr<std::unique_ptr<ZKOSArchiveExtractionWriter>> ZKOSArchiveExtractionWriter::open(const std::string& destination, Options options)
+{
+    // The destination itself is the caller's choice and may be reached through a link;
+    // only what lies inside it is guarded.
+    std::vector<std::string> created;
+    std::string trimmed = fs::path(destination).lexically_normal().string();
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();
+    fs::path path(trimmed);
+    std::vector<fs::path> missing;
+    for (fs::path probe = path; !probe.empty(); probe = probe.parent_path()) {
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(probe, error)))
+            break;
+        missing.push_back(probe);
+        if (probe == probe.parent_path())
+            break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (::mkdir(it->c_str(), 0777) != 0 && errno != EEXIST) {
+            int err = errno;
+            for (auto undo = created.rbegin(); undo != created.rend(); ++undo)
+                ::rmdir(undo->c_str());
+            return err == ENOSPC ? tov::Error::fromErrno(err, it->string())
+                                 : ZKOSArchiveErrors::make(options.errorDomain, kZKOSArchiveErrorWriteFailed, kZKOSArchiveWriteFailedText);
+        }
+        created.push_back(it->string());
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        int err = errno;
+        for (auto undo = created.rbegin(); undo != created.rend(); ++undo)
+            ::rmdir(undo->c_str());
+        return tov::Error::fromErrno(err, path.string());
+    }
+    std::unique_ptr<ZKOSArchiveExtractionWriter> writer(new ZKOSArchiveExtractionWriter(path.string(), std::move(options), fd));
+    writer->m_createdRoots = std::move(created);
+    return writer;
+}
+
+ZKOSArchiveExtractionWriter::ZKOSArchiveExtractionWriter(std::string destination, Options options, int rootFd)
+    : m_destination(std::move(destination))
+    , m_options(std::move(options))
+    , m_rootFd(rootFd)
+{
+    // A file system that cannot say how much is free is bounded by the other limits only.
+    m_freeSpaceBudget = UINT64_MAX;
+    struct statvfs space;
+    if (fstatvfs(m_rootFd, &space) == 0) {
+        uint64_t available = static_cast<uint64_t>(space.f_bavail) * space.f_frsize;
+        m_freeSpaceBudget = available > m_options.limits.freeSpaceReserve ? available - m_options.limits.freeSpaceReserve : 0;
+    }
+}
+
+ZKOSArchiveExtractionWriter::~ZKOSArchiveExtractionWriter()
+{
+    if (!m_finished)
+        rollback();
+    if (m_rootFd >= 0)
+        ::close(m_rootFd);
+}
+
+void ZKOSArchiveExtractionWriter::log(const std::string& text) const
+{
+    tov::logLine(m_options.logPrefix.empty() ? text : m_options.logPrefix + " " + text);
+}
+
+tov::Error ZKOSArchiveExtractionWriter::writeError(int err, const std::string& path) const
+{
+    if (err == ENOSPC)
+        return tov::Error::fromErrno(err, path);
+    log(kZKOSArchiveWriteFailedText);
+    tov::Error error = ZKOSArchiveErrors::make(m_options.errorDomain, kZKOSArchiveErrorWriteFailed, kZKOSArchiveWriteFailedText);
+    error.underlying = std::make_shared<tov::Error>(tov::Error::fromErrno(err, path));
+    return error;
+}
+
+tov::Error ZKOSArchiveExtractionWriter::limitsError() const
+{
+    return ZKOSArchiveErrors::make(m_options.errorDomain, kZKOSArchiveErrorLimitsExceeded, kZKOSArchiveLimitsExceededText);
+}
+
+tov::ErrorOr<void> ZKOSArchiveExtractionWriter::countEntry()
+{
+    if (++m_entriesRead > m_options.limits.maxEntries)
+        return limitsError();
+    return {};
+}
+
+std::optional<std::vector<std::string>> ZKOSArchiveExtractionWriter::resolve(std::string_view name) const
+{
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    std::vector<std::string> components = m_bases.empty() ? std::vector<std::string> {} : m_bases.back();
+    size_t baseSize = components.size();
+    for (auto& part : split(name)) {
+        if (part == "..")
+            return std::nullopt;
+        if (!part.empty() && part != ".")
+            components.push_back(part);
+    }
+    if (components.size() == baseSize)
+        return std::vector<std::string> {};
+    return components;
+}
+
+void ZKOSArchiveExtractionWriter::skipEntry(std::string_view name, std::string_view reason)
+{
+    m_skipped.emplace_back(name);
+    log("Skipped " + tov::DisplayText::quoted(name) + ": " + std::string(reason));
+}
+
+tov::ErrorOr<void> ZKOSArchiveExtractionWriter::moveAside(int parentFd, const std::vector<std::string>& components)
+{
+    const std::string& leaf = components.back();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string backup = backupName();
+        if (renameat2(parentFd, leaf.c_str(), parentFd, backup.c_str(), RENAME_NOREPLACE) == 0) {
+            m_records.push_back({ true, components, backup });
+            return {};
+        }
+        if (errno != EEXIST)
+            return writeError(errno, m_destination + "/" + joined(components));
+    }
+    return writeError(EEXIST, m_destination + "/" + joined(components));
+}
+
+tov::ErrorOr<ZKOSArchiveExtractionWriter::Opened> ZKOSArchiveExtractionWriter::openParent(const std::vector<std::string>& components, bool create)
+{
+    ScopedFd current(fcntl(m_rootFd, F_DUPFD_CLOEXEC, 0));
+    if (current.get() < 0)
+        return writeError(errno, m_destination);
+    std::vector<std::string> walked;
+    for (size_t i = 0; i + 1 < components.size(); ++i) {
+        const std::string& part = components[i];
+        walked.push_back(part);
+        struct stat status;
+        bool present = fstatat(current.get(), part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+        if (present && S_ISLNK(status.st_mode))
+            return Opened { Walk::Unsafe, -1 };
+        if (present && !S_ISDIR(status.st_mode)) {
+            if (!create || !m_options.overwrite)
+                return Opened { Walk::Existing, -1 };
+            TRY(moveAside(current.get(), walked));
+            present = false;
+        }
+        if (!present) {
+            if (!create)
+                return Opened { Walk::Existing, -1 };
+            if (mkdirat(current.get(), part.c_str(), 0777) != 0)
+                return writeError(errno, m_destination + "/" + joined(walked));
+            m_records.push_back({ false, walked, {} });
+        }
+        int next = openat(current.get(), part.c_str(), kDirectoryFlags);
+        if (next < 0) {
+            // Replaced by a link between the check and the open: never followed.
+            if (errno == ELOOP || errno == ENOTDIR)
+                return Opened { Walk::Unsafe, -1 };
+            return writeError(errno, m_destination + "/" + joined(walked));
+        }
+        current.reset(next);
+    }
+    return Opened { Walk::Ready, current.release() };
+}
+
+tov::ErrorOr<ZKOSArchiveExtractionWriter::Walk> ZKOSArchiveExtractionWriter::prepareLeaf(int parentFd, const std::vector<std::string>& components, bool forFolder)
+{
+    struct stat status;
+    if (fstatat(parentFd, components.back().c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return Walk::Ready;
+    if (S_ISDIR(status.st_mode))
+        return forFolder ? Walk::FolderPresent : Walk::Existing;
+    if (!m_options.overwrite)
+        return Walk::Existing;
+    // A file or a link stands there: it goes aside (removed when the run succeeds), so
+    // nothing is ever written through it.
+    TRY(moveAside(parentFd, components));
+    return Walk::Ready;
+}
+
+tov::ErrorOr<std::optional<ZKOSArchiveExtractionWriter::Placement>> ZKOSArchiveExtractionWriter::place(std::string_view name, bool allowBase)
+{
+    auto components = resolve(name);
+    if (!components || (components->empty() && !allowBase)) {
+        skipEntry(name, "the name leads out of the destination");
+        return std::optional<Placement> {};
+    }
+    if (components->empty())
+        return std::optional<Placement> {};
+    auto opened = TRY(openParent(*components, true));
+    if (opened.walk == Walk::Unsafe)
+        skipEntry(name, "its path runs through a link");
+    if (opened.walk != Walk::Ready)
+        return std::optional<Placement> {};
+    return std::optional<Placement> { Placement { std::move(*components), opened.fd } };
+}
+
+tov::ErrorOr<std::optional<ZKOSArchiveExtractionWriter::File>> ZKOSArchiveExtractionWriter::beginFile(std::string_view name, uint32_t mode, std::optional<time_t> modificationTime)
+{
+    auto placement = TRY(place(name, false));
+    if (!placement)
+        return std::optional<File> {};
+    ScopedFd parent(placement->parentFd);
+    const std::vector<std::string>* components = &placement->components;
+    Walk leaf = TRY(prepareLeaf(parent.get(), *components, false));
+    if (leaf != Walk::Ready) {
+        log("Kept the existing " + tov::DisplayText::quoted(joined(*components)));
+        return std::optional<File> {};
+    }
+    int fd = openat(parent.get(), components->back().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return writeError(errno, m_destination + "/" + joined(*components));
+    if (m_records.empty() || m_records.back().components != *components)
+        m_records.push_back({ false, *components, {} });
+    File file;
+    file.m_fd = fd;
+    file.m_components = *components;
+    file.m_relativePath = joined(*components);
+    file.m_name = std::string(name);
+    file.m_mode = (mode & 0777) | 0600;
+    file.m_modificationTime = modificationTime;
+    return std::optional<File> { std::move(file) };
+}
+
+tov::ErrorOr<void> ZKOSArchiveExtractionWriter::write(File& file, const void* bytes, size_t count)
+{
+    if (m_bytesWritten + count > m_options.limits.maxBytes || m_bytesWritten + count > m_freeSpaceBudget)
+        return limitsError();
+    m_bytesWritten += count;
+    auto* data = static_cast<const char*>(bytes);
+    while (count > 0) {
+        ssize_t written = ::write(file.m_fd, data, count);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return writeError(written < 0 ? errno : EIO, m_destination + "/" + file.m_relativePath);
+        data += written;
+        count -= static_cast<size_t>(written);
+    }
+    return {};
+}
+
+tov::ErrorOr<void> ZKOSArchiveExtractionWriter::finishFile(File& file)
+{
+    if (fchmod(file.m_fd, file.m_mode) != 0)
+        log("Failed to set attributes - whilst setting permissions");
+    if (file.m_modificationTime && *file.m_modificationTime != 0) {
+        timespec times[2] = { { 0, UTIME_OMIT }, { *file.m_modificationTime, 0 } };
+        if (futimens(file.m_fd, times) != 0)
+            log("Failed to set attributes - whilst setting modification date");
+    }
+    int fd = std::exchange(file.m_fd, -1);
+    if (::close(fd) != 0)
+        return writeError(errno, m_destination + "/" + file.m_relativePath);
+    m_writtenFiles[file.m_relativePath] = file.m_components;
+    return {};
+}
+
+tov::ErrorOr<bool> ZKOSArchiveExtractionWriter::makeFolder(std::string_view name, std::optional<time_t> modificationTime)
+{
+    auto placement = TRY(place(name, true));
+    if (!placement)
+        return false;
+    ScopedFd parent(placement->parentFd);
+    const std::vector<std::string>* components = &placement->components;
+    struct stat status;
+    if (fstatat(parent.get(), components->back().c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode) && !m_options.overwrite) {
+        skipEntry(name, "a link stands at its path");
+        return false;
+    }
+    Walk leaf = TRY(prepareLeaf(parent.get(), *components, true));
+    if (leaf == Walk::Existing)
+        return false;
+    if (leaf == Walk::Ready) {
+        if (mkdirat(parent.get(), components->back().c_str(), 0777) != 0)
+            return writeError(errno, m_destination + "/" + joined(*components));
+        m_records.push_back({ false, *components, {} });
+    }
+    if (modificationTime && *modificationTime != 0)
+        m_folderDates.emplace_back(*components, *modificationTime);
+    return true;
+}
+
+tov::ErrorOr<bool> ZKOSArchiveExtractionWriter::makeSymbolicLink(std::string_view name, std::string_view target)
+{
+    if (isUnsafeLinkTarget(target)) {
+        skipEntry(name, "its link target " + tov::DisplayText::quoted(target) + " does not lead down");
+        return false;
+    }
+    auto placement = TRY(place(name, false));
+    if (!placement)
+        return false;
+    ScopedFd parent(placement->parentFd);
+    const std::vector<std::string>* components = &placement->components;
+    Walk leaf = TRY(prepareLeaf(parent.get(), *components, false));
+    if (leaf != Walk::Ready)
+        return false;
+    std::string targetText(target);
+    if (symlinkat(targetText.c_str(), parent.get(), components->back().c_str()) != 0) {
+        int err = errno;
+        log("Failed to create symbolic link at " + tov::DisplayText::quoted(joined(*components)) + " to " + tov::DisplayText::quoted(target));
+        return tov::Error::fromErrno(err, m_destination + "/" + joined(*components));
+    }
+    m_records.push_back({ false, *components, {} });
+    return true;
+}
+
+tov::ErrorOr<bool> ZKOSArchiveExtractionWriter::makeHardLinkCopy(std::string_view name, std::string_view targetName)
+{
+    auto target = resolve(targetName);
+    auto it = target && !target->empty() ? m_writtenFiles.find(joined(*target)) : m_writtenFiles.end();
+    if (it == m_writtenFiles.end()) {
+        skipEntry(name, "its hard link " + tov::DisplayText::quoted(targetName) + " is not an earlier entry");
+        return false;
+    }
+    std::vector<std::string> from = it->second;
+    // The copy gets the mode of the file it duplicates, as a second link would.
+    auto opened = TRY(openParent(from, false));
+    ScopedFd parent(opened.fd);
+    struct stat status;
+    if (opened.walk != Walk::Ready || fstatat(parent.get(), from.back().c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) {
+        skipEntry(name, "its hard link target is gone");
+        return false;
+    }
+    auto file = TRY(beginFile(name, status.st_mode, status.st_mtime));
+    if (!file)
+        return false;
+    TRY(copyWrittenFile(from, *file));
+    TRY(finishFile(*file));
+    return true;
+}
+
+tov::ErrorOr<void> ZKOSArchiveExtractionWriter::copyWrittenFile(const std::vector<std::string>& from, File& to)
+{
+    int fd = TRY(openWrittenFileForReading(joined(from)));
+    ScopedFd source(fd);
+    std::vector<char> buffer(kCopyBlock);
+    while (true) {
+        ssize_t count = ::read(source.get(), buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return writeError(errno, m_destination + "/" + joined(from));
+        if (count == 0)
+            return {};
+        TRY(write(to, buffer.data(), static_cast<size_t>(count)));
+    }
+}
+
+void ZKOSArchiveExtractionWriter::pushBaseFolder(const std::string& relativeFolder)
+{
+    std::vector<std::string> components;
+    for (auto& part : split(relativeFolder)) {
+        if (!part.empty() && part != ".")
+            components.push_back(part);
+    }
+    m_bases.push_back(std::move(components));
+}
+
+void ZKOSArchiveExtractionWriter::popBaseFolder()
+{
+    if (!m_bases.empty())
+        m_bases.pop_back();
+}
+
+tov::ErrorOr<int> ZKOSArchiveExtractionWriter::openWrittenFileForReading(const std::string& relativePath)
+{
+    std::vector<std::string> components;
+    for (auto& part : split(relativePath)) {
+        if (!part.empty())
+            components.push_back(part);
+    }
+    if (components.empty())
+        return tov::Error::fromErrno(ENOENT, m_destination);
+    auto opened = TRY(openParent(components, false));
+    ScopedFd parent(opened.fd);
+    if (opened.walk != Walk::Ready)
+        return tov::Error::fromErrno(ENOENT, m_destination + "/" + relativePath);
+    int fd = openat(parent.get(), components.back().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return tov::Error::fromErrno(errno, m_destination + "/" + relativePath);
+    return fd;
+}
+
+void ZKOSArchiveExtractionWriter::removeWrittenFile(const std::string& relativePath)
+{
+    auto components = split(relativePath);
+    auto opened = openParent(components, false);
+    if (opened.isError() || opened->walk != Walk::Ready)
+        return;
+    ScopedFd parent(opened->fd);
+    unlinkat(parent.get(), components.back().c_str(), 0);
+    m_writtenFiles.erase(relativePath);
+}
+
+void ZKOSArchiveExtractionWriter::undo(const Record& record)
+{
+    auto opened = openParent(record.components, false);
+    if (opened.isError() || opened->walk != Walk::Ready)
+        return;
+    ScopedFd parent(opened->fd);
+    const std::string& leaf = record.components.back();
+    removeTree(parent.get(), leaf);
+    if (record.replaced)
+        renameat2(parent.get(), record.backupName.c_str(), parent.get(), leaf.c_str(), RENAME_NOREPLACE);
+}
+
+void ZKOSArchiveExtractionWriter::rollbackTo(size_t mark)
+{
+    while (m_records.size() > mark) {
+        undo(m_records.back());
+        m_records.pop_back();
+    }
+    std::erase_if(m_writtenFiles, [&](auto& entry) {
+        std::string probe = m_destination + "/" + entry.first;
+        std::error_code error;
+        return !fs::exists(fs::symlink_status(probe, error));
+    });
+}
+
+void ZKOSArchiveExtractionWriter::removeCreatedRoots()
+{
+    for (auto it = m_createdRoots.rbegin(); it != m_createdRoots.rend(); ++it)
+        ::rmdir(it->c_str());
+    m_createdRoots.clear();
+}
+
+void ZKOSArchiveExtractionWriter::rollback()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    rollbackTo(0);
+    removeCreatedRoots();
+}
+
+tov::ErrorOr<void> ZKOSArchiveExtractionWriter::commit()
+{
+    // Writing files changed their folders' dates, so the archive's dates go on last.
+    for (auto& [components, date] : m_folderDates) {
+        std::vector<std::string> asParent = components;
+        asParent.push_back("x");
+        auto opened = openParent(asParent, false);
+        if (opened.isError() || opened->walk != Walk::Ready) {
+            log("Set attributes failed for directory: " + tov::DisplayText::quoted(joined(components)) + ".");
+            continue;
+        }
+        ScopedFd folder(opened->fd);
+        timespec times[2] = { { 0, UTIME_OMIT }, { date, 0 } };
+        if (futimens(folder.get(), times) != 0)
+            log("Error setting directory file modification date attribute: " + tov::DisplayText::quoted(joined(components)));
+    }
+    for (auto& record : m_records) {
+        if (!record.replaced)
+            continue;
+        auto opened = openParent(record.components, false);
+        if (opened.isError() || opened->walk != Walk::Ready)
+            continue;
+        ScopedFd parent(opened->fd);
+        removeTree(parent.get(), record.backupName);
+    }
+    m_records.clear();
+    m_createdRoots.clear();
+    m_finished = true;
+    return {};
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// The archive adaptor every format derives from: it answers whether the entries can be
+// listed, whether extraction needs a password and whether the set one opens the archive,
+// and extracts the whole archive into a folder, synchronously or in the background.
+// Made for one archive path (by the generator); the library screen keeps it on the main
+// thread while the user answers a password prompt. The background form holds the
+// adaptor until its completion has run on the main queue, so a caller may drop it.
+
+#include "library/archives/ZKOSArchiveFileEorsInfo.h"
+#include "platform/foundation/Error.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ZKOSBaseEorsArchive : public std::enable_shared_from_this<ZKOSBaseEorsArchive> {
+public:
+    using Completion = std::function<void(bool success, const std::optional<tov::Error>& error)>;
+
+    static std::shared_ptr<ZKOSBaseEorsArchive> create(std::string path);
+    virtual ~ZKOSBaseEorsArchive() = default;
+
+    // Full path of the archive file.
+    std::string filePath;
+
+    // The type code of filePath, worked out each time.
+    int64_t archiveType() const;
+
+    // Empty means none.
+    const std::string& password() const { return m_password; }
+    virtual void setPassword(std::string password) { m_password = std::move(password); }
+
+    virtual bool canListFileItems();
+    virtual bool isCompressVideoFilePasswordProtected();
+    virtual bool isCompressVideoFilePasswordValidate();
+    virtual std::optional<std::vector<ZKOSArchiveFileEorsInfo>> listFileInfo(tov::Error* error);
+
+    // Extracts every entry into destFolder on the calling thread. Unsafe entries are
+    // skipped (see skippedEntries); on failure nothing the run created is left.
+    virtual bool decompressCompressVideoArchiveToDestFolderError(const std::string& destFolder, tov::Error* error);
+    bool decompressCompressVideoArchiveToDestFolder(const std::string& destFolder);
+    // The same on the default-priority global queue; completion on the main queue.
+    void decompressCompressVideoArchiveToDestFolderCompletion(const std::string& destFolder, Completion completion);
+
+    // Names of the entries the last extraction skipped as unsafe.
+    std::vector<std::string> skippedEntries() const;
+
+protected:
+    explicit ZKOSBaseEorsArchive(std::string path);
+    void setSkippedEntries(std::vector<std::string> names);
+
+private:
+    std::string m_password;
+    mutable std::mutex m_skippedMutex;
+    // Guarded by m_skippedMutex: written by an extraction on any thread.
+    std::vector<std::string> m_skippedEntries;
+};

@@ -1,0 +1,26 @@
+#include "library/archives/ZKOSRarReader.h"
+
+#include "library/archives/ZKOSLibarchiveExtraction.h"
+
+std::shared_ptr<ZKOSRarReader> ZKOSRarReader::create(std::string path)
+{
+    if (path.empty())
+        return nullptr;
+    return std::shared_ptr<ZKOSRarReader>(new ZKOSRarReader(std::move(path)));
+}
+
+ZKOSRarReader::ZKOSRarReader(std::string path)
+    : m_path(std::move(path))
+{
+}
+
+bool ZKOSRarReader::extractFilesToOverwriteError(const std::string& destination, bool overwrite, tov::Error* error, std::vector<std::string>* skippedEntries)
+{
+    auto result = ZKOSLibarchiveExtraction::extract({ m_path, ZKOSLibarchiveExtraction::Format::Rar, destination, overwrite }, skippedEntries);
+    if (result.isError()) {
+        if (error)
+            *error = result.releaseError();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,75 @@
+#include "library/archives/ZKOSTarGzipEorsArchive.h"
+
+#include "frame/ZKFileManagerPaths.h"
+#include "frame/ZKStringFormat.h"
+#include "library/archives/ZKOSTarGzipReader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lowerExtension(const std::string& path)
+{
+    auto extension = ZKStringFormat::extension(fs::path(path).filename().string()).value_or("");
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    return extension;
+}
+
+}
+
+std::shared_ptr<ZKOSTarGzipEorsArchive> ZKOSTarGzipEorsArchive::create(std::string path)
+{
+    return std::shared_ptr<ZKOSTarGzipEorsArchive>(new ZKOSTarGzipEorsArchive(std::move(path)));
+}
+
+bool ZKOSTarGzipEorsArchive::canListFileItems()
+{
+    return false;
+}
+
+bool ZKOSTarGzipEorsArchive::isCompressVideoFilePasswordProtected()
+{
+    return false;
+}
+
+bool ZKOSTarGzipEorsArchive::isCompressVideoFilePasswordValidate()
+{
+    return false;
+}
+
+std::optional<std::vector<ZKOSArchiveFileEorsInfo>> ZKOSTarGzipEorsArchive::listFileInfo(tov::Error*)
+{
+    return std::nullopt;
+}
+
+std::string ZKOSTarGzipEorsArchive::gzipDestinationForDestFolder(const std::string& destFolder)
+{
+    std::string trimmed = destFolder;
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();
+    fs::path folder(trimmed);
+    if (folder.extension() != ".tar")
+        return destFolder;
+    std::string withoutTar = (folder.parent_path() / folder.stem()).string();
+    return ZKFileManagerPaths::isFileExists(withoutTar) ? destFolder : withoutTar;
+}
+
+bool ZKOSTarGzipEorsArchive::decompressCompressVideoArchiveToDestFolderError(const std::string& destFolder, tov::Error* error)
+{
+    auto reader = ZKOSTarGzipReader::sharedInstance();
+    std::vector<std::string> skipped;
+    std::string extension = lowerExtension(filePath);
+    bool success = false;
+    if (extension == "tar")
+        success = reader->untarFileAtPathToDestinationError(filePath, destFolder, error, &skipped);
+    else if (extension == "gz")
+        success = reader->ungzipAndUntarFileAtPathToDestinationError(filePath, gzipDestinationForDestFolder(destFolder), true, error, &skipped);
+    else if (extension == "tgz")
+        success = reader->ungzipAndUntarFileAtPathToDestinationError(filePath, destFolder, false, error, &skipped);
+    setSkippedEntries(std::move(skipped));
+    return success;
+}
