@@ -59,8 +59,9 @@ std::vector<std::string> childEnvironment()
     return variables;
 }
 
-// Runs the app in folder with the arguments; its output goes to files there.
-Result runApp(const std::vector<std::string>& arguments, const fs::path& folder)
+// Runs the app in folder with the arguments; its output goes to files there, its
+// input comes from the file input names there (none when empty).
+Result runApp(const std::vector<std::string>& arguments, const fs::path& folder, const std::string& input = {})
 {
     std::vector<std::string> argvStrings { TOVANIQUE_EXECUTABLE };
     argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
@@ -78,7 +79,8 @@ Result runApp(const std::vector<std::string>& arguments, const fs::path& folder)
     const fs::path errPath = folder / "stderr.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    const std::string inputPath = input.empty() ? std::string("/dev/null") : (folder / input).string();
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
@@ -212,6 +214,16 @@ TEST_F(DriveCommand, AnUnknownStepIsRefusedWithItsLineBeforeAnythingRuns)
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(fs::exists(folder / "first.png"));
     EXPECT_FALSE(fs::exists(device)) << "the app never started, so the device folder was never made";
+
+    // The same script on standard input.
+    const Result piped = runApp({ "--home", device.string(), "--drive", "-" }, folder, "script.txt");
+    EXPECT_EQ(piped.status, 2) << piped.out << piped.err;
+    EXPECT_NE(piped.err.find("-:4: unknown step \"frobnicate\""), std::string::npos) << piped.err;
+    EXPECT_FALSE(fs::exists(device));
+
+    const Result missing = runApp({ "--home", device.string(), "--drive", "no-such-script.txt" }, folder);
+    EXPECT_EQ(missing.status, 2) << missing.out << missing.err;
+    EXPECT_NE(missing.err.find("cannot read the drive script no-such-script.txt"), std::string::npos) << missing.err;
 }
 
 TEST_F(DriveCommand, AWaitThatNeverComesTrueFailsAfterItsTimeWithWhatWasVisibleAndTheTree)
