@@ -1,5 +1,6 @@
 #include "app/DriveRunner.h"
 
+#include "platform/foundation/DisplayText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
@@ -28,13 +29,25 @@ constexpr int kFewestDragMoves = 10;
 
 std::string quoted(const std::string& text)
 {
-    std::string out = "\"";
+    return tov::DisplayText::quoted(text);
+}
+
+// The view tree shows the app's texts, some of them outside names (a file's name):
+// a control character in one must not reach the terminal as a command.
+std::string inertLines(const std::string& text)
+{
+    std::string out;
     for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\n') || byte == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
     }
-    return out + "\"";
+    return out;
 }
 
 std::string seconds(double value)
@@ -232,5 +245,5 @@ void DriveRunner::reportFailure(const DriveStep& step, const std::string& reason
     for (size_t i = 0; i < texts.size(); ++i)
         m_report << (i ? ", " : " ") << quoted(texts[i]);
     m_report << "\nView tree:\n"
-             << m_driver.dump() << std::flush;
+             << inertLines(m_driver.dump()) << std::flush;
 }

@@ -1,5 +1,7 @@
 #include "app/DriveScript.h"
 
+#include "platform/foundation/TextEncoding.h"
+
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -262,9 +264,22 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
+// Lines are printed back as steps run and in reports, so a script holds only text a
+// terminal shows as it is: no control characters but tabs, and UTF-8.
+void checkInert(std::string_view line)
+{
+    for (char c : trimmed(line)) {
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F)
+            throw LineError { "a control character in the line" };
+    }
+    if (!tov::TextEncoding::isValidUTF8(line))
+        throw LineError { "the line is not UTF-8 text" };
+}
+
 // The step on one line, or none for a blank or comment line.
 std::optional<DriveStep> parseLine(std::string_view line, int number)
 {
+    checkInert(line);
     std::vector<Token> tokens = tokenize(line);
     if (tokens.empty())
         return std::nullopt;

@@ -221,6 +221,10 @@ TEST_F(DriveRunnerTest, WaitsFollowTheMainLoopClockAndTheFirstFailureStopsTheRun
     ready->setText("Ready");
     ready->setHidden(true);
     screen->view()->addSubview(ready);
+    // A text from outside (a file's name) that a terminal would obey.
+    auto outside = Label::create(Rect(20, 740, 200, 30));
+    outside->setText("clip\x1b[2J.mp4");
+    screen->view()->addSubview(outside);
     // Shown 2 s after it is asked for, and gone 3 s later: timers on the main loop.
     touched.clear();
     auto starts = std::make_shared<int>(0);
@@ -259,6 +263,8 @@ TEST_F(DriveRunnerTest, WaitsFollowTheMainLoopClockAndTheFirstFailureStopsTheRun
         EXPECT_NE(visible.find(text), std::string::npos) << text << " in " << run.report;
     EXPECT_NE(run.report.find("\nView tree:\nWindow"), std::string::npos) << run.report;
     EXPECT_NE(run.report.find("TableViewCell"), std::string::npos) << run.report;
+    EXPECT_NE(run.report.find("\"clip\\x1B[2J.mp4\""), std::string::npos) << run.report;
+    EXPECT_EQ(run.report.find('\x1b'), std::string::npos) << "no control character reaches the terminal";
     EXPECT_EQ(*starts, 2);
 }
 

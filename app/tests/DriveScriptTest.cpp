@@ -102,6 +102,7 @@ TEST(DriveScript, EachStepReadsItsArgumentsAndDefaults)
         { R"(screenshot "with space.png")", "screenshot [with space.png]" },
         { "dump tree.txt", "dump [tree.txt]" },
         { R"(tap "Done" # a trailing comment)", "tap text [Done]" },
+        { "tap\t\"Caf\u00e9 \u5f71\u7247\"", "tap text [Caf\u00e9 \u5f71\u7247]" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -161,6 +162,9 @@ TEST(DriveScript, EachKindOfBadLineIsRefusedWithItsReason)
         { "screenshot", "screenshot needs PATH" },
         { R"(screenshot "")", "non-empty PATH" },
         { "dump a.txt b.txt", "too many arguments" },
+        { "tap \"clear\x1b[2J\"", "a control character in the line" },
+        { "screenshot a\x7f.png", "a control character in the line" },
+        { "tap \"caf\xe9\"", "the line is not UTF-8 text" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
