@@ -1,9 +1,13 @@
 // Process entry of the app: picks the device (its folder and settings), makes the
-// folder's layout, says where it is, and runs the application with its delegate.
+// folder's layout, says where it is, and runs the application with its delegate: in a
+// window, headless for one screenshot, or headless under a drive script.
 
+#include "app/DriveRunner.h"
+#include "app/DriveScript.h"
 #include "frame/AppDelegate.h"
 #include "frame/ZKServicePromptPresenter.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Locale.h"
@@ -18,10 +22,15 @@
 #include "platform/ui/ImageResources.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SdlHost.h"
+#include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,18 +38,21 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: tovanique [--home PATH] [--device key=value]... [--screenshot PATH]\n"
+constexpr const char* kUsage = "usage: tovanique [--home PATH] [--device key=value]... [--screenshot PATH | --drive SCRIPT]\n"
                                "       tovanique [--home PATH] [--device key=value]... --import FILE_OR_FOLDER...\n"
                                "  --home PATH          the device folder (default: $TOVANIQUE_HOME, else\n"
                                "                       ${XDG_DATA_HOME:-$HOME/.local/share}/tovanique)\n"
                                "  --device key=value   a device setting; beats TOVANIQUE_DEVICE_<KEY> and\n"
                                "                       the device folder's device.json\n"
-                               "  --screenshot PATH    render the first screen headless to a new PNG and exit\n";
+                               "  --screenshot PATH    render the first screen headless to a new PNG and exit\n"
+                               "  --drive SCRIPT       run the app headless under a script of taps, waits and\n"
+                               "                       screenshots (- reads it from standard input); see README\n";
 
 struct Options {
     std::optional<std::string> home;
     std::map<std::string, std::string> deviceSettings;
     std::optional<std::string> screenshotPath;
+    std::optional<std::string> drivePath;
 };
 
 // Accepts "--name value" and "--name=value". Returns false after printing the problem.
@@ -58,7 +70,7 @@ bool parseOptions(int argc, char** argv, Options& options)
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        if (name != "--home" && name != "--device" && name != "--screenshot") {
+        if (name != "--home" && name != "--device" && name != "--screenshot" && name != "--drive") {
             std::fprintf(stderr, "tovanique: unknown option \"%s\"\n%s", argument.c_str(), kUsage);
             return false;
         }
@@ -81,6 +93,10 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.screenshotPath = *value;
             continue;
         }
+        if (name == "--drive") {
+            options.drivePath = *value;
+            continue;
+        }
         auto assignment = tov::DeviceSettings::parseAssignment(*value);
         if (assignment.isError()) {
             std::fprintf(stderr, "tovanique: %s\n", assignment.error().localizedDescription().c_str());
@@ -88,7 +104,47 @@ bool parseOptions(int argc, char** argv, Options& options)
         }
         options.deviceSettings[assignment->first] = assignment->second;
     }
+    if (options.screenshotPath && options.drivePath) {
+        std::fprintf(stderr, "tovanique: --screenshot and --drive do not go together (a script takes its own screenshots)\n");
+        return false;
+    }
     return true;
+}
+
+// Reads and checks the whole script before anything runs; prints every bad line.
+std::optional<DriveScript> loadDriveScript(const std::string& path)
+{
+    std::string text;
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), {});
+    } else {
+        std::error_code error;
+        std::ifstream in(path, std::ios::binary);
+        if (!in || std::filesystem::is_directory(path, error)) {
+            std::fprintf(stderr, "tovanique: cannot read the drive script %s\n", path.c_str());
+            return std::nullopt;
+        }
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    DriveScript script = DriveScript::parse(text);
+    if (script.isValid())
+        return script;
+    for (const auto& problem : script.problems())
+        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), problem.line, problem.message.c_str());
+    std::fprintf(stderr, "tovanique: the drive script has %zu bad line(s); nothing was run\n", script.problems().size());
+    return std::nullopt;
+}
+
+// The app as a user drives it, headless, on the main loop's virtual clock (set
+// before launch, so every timer the app starts follows it).
+int runDriveScript(const DriveScript& script, const std::shared_ptr<tov::Window>& window)
+{
+    tov::UITestDriver driver(window);
+    driver.becomeActive();
+    DriveRunner runner(driver, std::cout, std::cerr);
+    const bool passed = runner.run(script);
+    driver.terminate();
+    return passed ? 0 : 1;
 }
 
 } // namespace
@@ -107,6 +163,17 @@ int main(int argc, char** argv)
     Options options;
     if (!parseOptions(importAt, argv, options))
         return 2;
+    std::optional<DriveScript> script;
+    if (options.drivePath) {
+        if (importAt < argc) {
+            std::fprintf(stderr, "tovanique: --drive and --import do not go together\n");
+            return 2;
+        }
+        script = loadDriveScript(*options.drivePath);
+        if (!script)
+            return 2;
+        tov::RunLoop::main().setClock(std::make_shared<tov::VirtualClock>());
+    }
 
     if (options.home)
         tov::Sandbox::setHome(*options.home);
@@ -152,6 +219,9 @@ int main(int argc, char** argv)
     tov::Application::shared().setDelegate(delegate);
     tov::Application::shared().launch();
     auto window = delegate->window;
+
+    if (script)
+        return runDriveScript(*script, window);
 
     if (options.screenshotPath) {
         // Headless: let start-up work run, draw the first screen, and exit.

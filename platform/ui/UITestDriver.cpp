@@ -2,13 +2,20 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/HeadlessHost.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
+#include <set>
 #include <sstream>
 
 namespace tov {
@@ -31,6 +38,28 @@ void collect(const std::shared_ptr<View>& view, const std::function<bool(const V
         out.push_back(view);
     for (const auto& sub : view->subviews())
         collect(sub, predicate, out);
+}
+
+// The rectangle (in the layer's bounds space) in its superlayer's space as it is drawn
+// now: mid-animation values, not the animations' targets.
+Rect presentedInSuperlayer(const Layer& layer, const Rect& rect)
+{
+    const Rect bounds = layer.presentationBounds();
+    const Point anchor = layer.anchorPoint();
+    const Point position = layer.presentationPosition();
+    const AffineTransform transform = layer.presentationTransform();
+    double minX = std::numeric_limits<double>::infinity(), minY = minX;
+    double maxX = -minX, maxY = -minX;
+    for (const Point corner : { Point { rect.minX(), rect.minY() }, Point { rect.maxX(), rect.minY() },
+             Point { rect.minX(), rect.maxY() }, Point { rect.maxX(), rect.maxY() } }) {
+        const Point moved = transform.apply(Point { corner.x - (bounds.origin.x + anchor.x * bounds.width()),
+            corner.y - (bounds.origin.y + anchor.y * bounds.height()) });
+        minX = std::min(minX, moved.x + position.x);
+        maxX = std::max(maxX, moved.x + position.x);
+        minY = std::min(minY, moved.y + position.y);
+        maxY = std::max(maxY, moved.y + position.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 }
@@ -73,6 +102,129 @@ Point UITestDriver::centerOf(const View& view) const
     m_window->updateIfNeeded();
     const Rect b = view.bounds();
     return view.convertPointToView({ b.midX(), b.midY() }, m_window.get());
+}
+
+Rect UITestDriver::visibleRectOf(const View& view) const
+{
+    m_window->updateIfNeeded();
+    Rect visible = view.layer()->presentationBounds();
+    const View* current = &view;
+    while (current && current != m_window.get()) {
+        const Layer& layer = *current->layer();
+        if (layer.isHidden() || layer.presentationOpacity() < 0.01)
+            return {};
+        if (current != &view && current->clipsToBounds())
+            visible = visible.intersection(layer.presentationBounds());
+        if (visible.isEmpty())
+            return {};
+        visible = presentedInSuperlayer(layer, visible);
+        current = current->superview().get();
+    }
+    // Not in this window at all.
+    if (!current)
+        return {};
+    visible = visible.intersection(m_window->bounds());
+    return visible.isEmpty() ? Rect() : visible;
+}
+
+std::vector<std::shared_ptr<View>> UITestDriver::findVisible(const std::string& text) const
+{
+    return findAll([&](const View& v) {
+        return (v.visibleText() == text || v.accessibilityLabel == text || v.accessibilityIdentifier == text)
+            && !visibleRectOf(v).isEmpty();
+    });
+}
+
+std::vector<std::string> UITestDriver::visibleTexts() const
+{
+    std::vector<std::string> texts;
+    std::set<std::string> seen;
+    for (const auto& view : findAll([&](const View& v) { return !visibleRectOf(v).isEmpty(); })) {
+        std::string text = view->visibleText();
+        if (text.empty())
+            text = view->accessibilityLabel;
+        if (!text.empty() && seen.insert(text).second)
+            texts.push_back(text);
+    }
+    return texts;
+}
+
+Point UITestDriver::tapPointOf(const View& view) const
+{
+    const Rect visible = visibleRectOf(view);
+    return visible.isEmpty() ? centerOf(view) : Point { visible.midX(), visible.midY() };
+}
+
+std::shared_ptr<View> UITestDriver::hitTest(Point point) const
+{
+    m_window->updateIfNeeded();
+    // As the window hit-tests a touch (see GestureArbiter).
+    return m_window->hitTest(m_window->layer()->convertFromSuperlayer(point), nullptr);
+}
+
+bool UITestDriver::isReachable(const View& view) const
+{
+    auto hit = hitTest(tapPointOf(view));
+    return hit && (hit.get() == &view || hit->isDescendantOf(&view) || view.isDescendantOf(hit.get()));
+}
+
+std::shared_ptr<NavigationBar> UITestDriver::frontMostNavigationBar() const
+{
+    auto bars = findAll([&](const View& v) { return dynamic_cast<const NavigationBar*>(&v) && !visibleRectOf(v).isEmpty(); });
+    return bars.empty() ? nullptr : std::static_pointer_cast<NavigationBar>(bars.back());
+}
+
+std::vector<std::shared_ptr<View>> UITestDriver::navigationBarItems(bool rightSide) const
+{
+    auto bar = frontMostNavigationBar();
+    if (!bar)
+        return {};
+    std::vector<std::shared_ptr<View>> items;
+    auto shows = [&](const std::shared_ptr<View>& v) { return v && v->superview() == bar && !visibleRectOf(*v).isEmpty(); };
+    if (!rightSide && shows(bar->backButton()))
+        items.push_back(bar->backButton());
+    if (auto top = bar->topItem()) {
+        for (const auto& item : rightSide ? top->rightBarButtonItems() : top->leftBarButtonItems()) {
+            if (auto v = item->viewIfShown(); shows(v))
+                items.push_back(v);
+        }
+    }
+    return items;
+}
+
+std::vector<std::shared_ptr<View>> UITestDriver::frontMostListCells() const
+{
+    auto isList = [](const View& v) { return dynamic_cast<const TableView*>(&v) || dynamic_cast<const CollectionView*>(&v); };
+    auto lists = findAll([&](const View& v) { return isList(v) && !visibleRectOf(v).isEmpty(); });
+    std::shared_ptr<View> front;
+    for (const auto& list : lists) {
+        const bool nested = std::any_of(lists.begin(), lists.end(),
+            [&](const auto& other) { return other != list && list->isDescendantOf(other.get()); });
+        if (!nested)
+            front = list;
+    }
+    if (!front)
+        return {};
+    std::vector<std::shared_ptr<View>> cells;
+    if (auto table = std::dynamic_pointer_cast<TableView>(front)) {
+        for (const auto& cell : table->visibleCells())
+            cells.push_back(cell);
+    } else {
+        for (const auto& cell : std::static_pointer_cast<CollectionView>(front)->visibleCells())
+            cells.push_back(cell);
+    }
+    std::vector<std::pair<Rect, std::shared_ptr<View>>> shown;
+    for (const auto& cell : cells) {
+        if (const Rect visible = visibleRectOf(*cell); !visible.isEmpty())
+            shown.emplace_back(visible, cell);
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
+        return a.first.minY() != b.first.minY() ? a.first.minY() < b.first.minY() : a.first.minX() < b.first.minX();
+    });
+    cells.clear();
+    for (auto& [rect, cell] : shown)
+        cells.push_back(std::move(cell));
+    return cells;
 }
 
 void UITestDriver::send(const std::vector<std::shared_ptr<Touch>>& changed)
@@ -243,6 +395,11 @@ bool UITestDriver::runUntil(const std::function<bool()>& predicate, double maxSe
         advance(kFrame);
     }
     return true;
+}
+
+bool UITestDriver::runUntilAnimationsEnd(double maxSeconds)
+{
+    return runUntil([] { return Layer::activeAnimationCount() == 0; }, maxSeconds);
 }
 
 ErrorOr<std::unique_ptr<Snapshot>> UITestDriver::screenshot(double scale) const

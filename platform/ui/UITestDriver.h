@@ -19,6 +19,7 @@
 
 namespace tov {
 
+class NavigationBar;
 class View;
 class Window;
 
@@ -37,6 +38,34 @@ public:
     std::vector<std::shared_ptr<View>> findAll(const std::function<bool(const View&)>& predicate) const;
     // The view's centre in window coordinates.
     Point centerOf(const View& view) const;
+
+    // What a user sees now. A view is visible when nothing on the way to the window
+    // is hidden or transparent and part of it lies inside every clipping ancestor and
+    // the window, as drawn at this moment (a screen still sliding in shows only the
+    // part already on screen); visibleRectOf is that part, in window coordinates
+    // (empty if none).
+    Rect visibleRectOf(const View& view) const;
+    // Visible views whose visible text, accessibility label or identifier is the
+    // text, depth first (back to front).
+    std::vector<std::shared_ptr<View>> findVisible(const std::string& text) const;
+    // The visible texts (a view's text, else its accessibility label), each once,
+    // depth first.
+    std::vector<std::string> visibleTexts() const;
+    // Where a finger aims at the view: the middle of its visible part.
+    Point tapPointOf(const View& view) const;
+    // The view a touch at the window point goes to, as the window hit-tests it.
+    std::shared_ptr<View> hitTest(Point point) const;
+    // Whether a touch at the view's tap point reaches it: the hit view is the view,
+    // inside it, or an ancestor that handles touches for it (a label in a button).
+    bool isReachable(const View& view) const;
+    // The last visible navigation bar drawn, or null.
+    std::shared_ptr<NavigationBar> frontMostNavigationBar() const;
+    // The items of the front-most visible navigation bar on one side, counted from
+    // that side's edge (on the left the back button first, when shown).
+    std::vector<std::shared_ptr<View>> navigationBarItems(bool rightSide) const;
+    // The visible cells of the front-most visible table or collection view (the
+    // last one drawn that is not inside another), top to bottom, then left to right.
+    std::vector<std::shared_ptr<View>> frontMostListCells() const;
 
     // Gestures at window points (or a view's centre). Each advances the clock.
     void tap(Point point);
@@ -69,6 +98,9 @@ public:
     // Advances in frame steps until the predicate holds or maxSeconds of virtual
     // time pass (false).
     bool runUntil(const std::function<bool()>& predicate, double maxSeconds = 10);
+    // Advances in frame steps until no layer animation runs (a transition has
+    // ended) or maxSeconds pass (false).
+    bool runUntilAnimationsEnd(double maxSeconds = 1);
 
     ErrorOr<std::unique_ptr<Snapshot>> screenshot(double scale = 0) const;
     std::string dump() const;

@@ -1,0 +1,51 @@
+#pragma once
+
+// One step of a drive script, as parsed: what to do and with what. Plain data; the
+// fields a kind does not use keep their defaults.
+
+#include "platform/graphics/Geometry.h"
+
+#include <string>
+
+struct DriveStep {
+    enum class Kind {
+        TapText,
+        TapPoint,
+        TapBar,
+        TapCell,
+        LongPress,
+        Drag,
+        Pinch,
+        Type,
+        Wait,
+        WaitGone,
+        Advance,
+        Expect,
+        Screenshot,
+        Dump,
+    };
+
+    // How long a wait looks when the script names no time, and how long a drag takes:
+    // long enough for an app screen to appear, as long as a quick swipe.
+    static constexpr double kDefaultWaitSeconds = 10;
+    static constexpr double kDefaultDragSeconds = 0.3;
+
+    Kind kind { Kind::Expect };
+    // 1-based line of the script, and the step as written there (trimmed).
+    int line { 0 };
+    std::string source;
+
+    // TapText, LongPress, Type, Wait, WaitGone, Expect: the text; Screenshot, Dump: the path.
+    std::string text;
+    // TapPoint: the point; Drag: from and to; Pinch: the centre.
+    tov::Point point;
+    tov::Point to;
+    // Wait, WaitGone, Advance, Drag: seconds.
+    double seconds { 0 };
+    // Pinch: the fingers' distance apart at the start and at the end.
+    double fromDistance { 0 };
+    double toDistance { 0 };
+    // TapBar, TapCell: counting from 1. TapBar: from the bar's right edge when right.
+    int index { 1 };
+    bool right { false };
+};
