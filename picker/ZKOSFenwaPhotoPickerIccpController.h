@@ -182,7 +182,10 @@ private:
         const std::vector<AssetPointer>& assets, const std::vector<tov::RequestInfo>& infos);
     void postReloadNotification();
     void bounceBadge();
-    void openCamera();
+    // The camera cell's path: the permission check, then opening the camera.
+    void takePhoto();
+    void showCameraAccessAlert();
+    void pushImagePickerController();
     ZKOSFenwaImagePickerIccpController::PhotoPickerPageViews pageViews();
 
     // Main thread only.
