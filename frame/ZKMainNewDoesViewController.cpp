@@ -1,6 +1,7 @@
 #include "frame/ZKMainNewDoesViewController.h"
 
 #include "compression/engine/ZKAssetEmslModel.h"
+#include "compression/engine/ZKAssetModelCompressEocuUtil.h"
 #include "compression/engine/ZKOSCustomPhotoCataAlbum.h"
 #include "compression/screens/ZKBatchCompressImageViewController.h"
 #include "compression/screens/ZKCompressVideoEmslViewController.h"
@@ -427,31 +428,15 @@ void ZKMainNewDoesViewController::imagePickerControllerDidFinishPickingVideoSour
     }
 }
 
-tov::VideoRequestOptions ZKMainNewDoesViewController::videoRequestOptionsForAsset(const tov::PhotoAsset& asset)
-{
-    tov::VideoRequestOptions options;
-    // A slow-motion video is asked for in its original version.
-    options.version = (asset.mediaSubtypes & tov::AssetMediaSubtype::VideoHighFrameRate) ? tov::VideoRequestVersion::Original
-                                                                                         : tov::VideoRequestVersion::Current;
-    options.deliveryMode = tov::VideoRequestDeliveryMode::Automatic;
-    // An iCloud video is downloaded.
-    options.networkAccessAllowed = true;
-    return options;
-}
-
 void ZKMainNewDoesViewController::requestPlayableVideo(const std::shared_ptr<const tov::PhotoAsset>& asset)
 {
     if (!asset)
         return;
     const auto resources = tov::AssetResource::assetResourcesForAsset(*asset);
     const std::string fileName = resources.empty() ? std::string() : resources.front().originalFilename;
-    tov::VideoRequestOptions options;
-    // A slow-motion video is asked for in its original version.
-    options.version = (asset->mediaSubtypes & tov::AssetMediaSubtype::VideoHighFrameRate) ? tov::VideoRequestVersion::Original
-                                                                                          : tov::VideoRequestVersion::Current;
-    options.deliveryMode = tov::VideoRequestDeliveryMode::Automatic;
-    // An iCloud video is downloaded.
-    options.networkAccessAllowed = true;
+    // The same request as the compress driver's: an iCloud video is downloaded, a
+    // slow-motion one comes in its original version.
+    const auto options = ZKAssetModelCompressEocuUtil::videoRequestOptionsForAsset(*asset);
     std::weak_ptr<ZKMainNewDoesViewController> weak = self();
     tov::ImageManager::defaultManager()->requestAVAssetForVideo(*asset, options,
         [weak, fileName, asset](std::shared_ptr<tov::Asset> video, const tov::RequestInfo&) {

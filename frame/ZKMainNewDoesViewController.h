@@ -67,10 +67,6 @@ public:
     // The last tile's bottom edge + 20.
     static double contentHeightForToolItemFrames(const std::vector<tov::Rect>& frames);
 
-    // The options of every playable-video request of the flows: current version (the
-    // original one for a high-frame-rate video), automatic delivery, network allowed.
-    static tov::VideoRequestOptions videoRequestOptionsForAsset(const tov::PhotoAsset& asset);
-
     static std::shared_ptr<ZKMainNewDoesViewController> create();
     ~ZKMainNewDoesViewController() override;
     std::string className() const override { return "ZKMainNewDoesViewController"; }

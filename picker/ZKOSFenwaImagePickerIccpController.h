@@ -382,7 +382,8 @@ public:
     // The close buttons of the album list and the grid.
     void cancelButtonClick();
     void callDelegateMethod();
-    // Opens the platform's photo-access settings, where the user can widen access.
+    // Opens the app's page in the platform's settings (its photo access; the device has
+    // no camera to grant), where the user can widen access.
     void settingBtnClick();
     // A rounded rectangle filled with the colour (the theme colour when nothing), at the screen's scale.
     ImagePointer createImageWithColorSizeRadius(std::optional<tov::Color> color, tov::Size size, double radius) const;

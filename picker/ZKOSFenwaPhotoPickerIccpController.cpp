@@ -7,6 +7,7 @@
 #include "picker/FenwaAssetBitRate.h"
 #include "picker/FenwaCollectionView.h"
 #include "picker/FenwaCommonTools.h"
+#include "picker/FenwaDeviceCapabilities.h"
 #include "picker/FenwaImagePickerConfig.h"
 #include "picker/NSBundleFenwaImagePicker.h"
 #include "picker/UIImageMyBundle.h"
@@ -708,7 +709,7 @@ void ZKOSFenwaPhotoPickerIccpController::collectionViewDidSelectItemAtIndexPath(
     const bool isCameraItem = m_showTakePhotoBtn
         && (cameraCellFirst() ? indexPath.item() == 0 : indexPath.item() == static_cast<int64_t>(m_models.size()));
     if (isCameraItem) {
-        openCamera();
+        takePhoto();
         return;
     }
     const size_t index = itemIndexForIndexPath(indexPath);
@@ -742,9 +743,34 @@ void ZKOSFenwaPhotoPickerIccpController::collectionViewDidSelectItemAtIndexPath(
     pushPhotoPrevireViewController(photoPreview);
 }
 
-void ZKOSFenwaPhotoPickerIccpController::openCamera()
+void ZKOSFenwaPhotoPickerIccpController::takePhoto()
 {
-    // This device has no camera: the picker says so as it does for a refused one.
+    switch (FenwaDeviceCapabilities::cameraAuthorizationStatus()) {
+    case FenwaCaptureAuthorizationStatus::Restricted:
+    case FenwaCaptureAuthorizationStatus::Denied:
+        showCameraAccessAlert();
+        return;
+    case FenwaCaptureAuthorizationStatus::NotDetermined: {
+        std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
+        FenwaDeviceCapabilities::requestCameraAccess([weak](bool granted) {
+            if (!granted)
+                return;
+            // The answer may come on any thread; the camera opens on main.
+            tov::dispatchAsyncMain([weak] {
+                if (auto self = weak.lock())
+                    self->pushImagePickerController();
+            });
+        });
+        return;
+    }
+    case FenwaCaptureAuthorizationStatus::Authorized:
+        pushImagePickerController();
+        return;
+    }
+}
+
+void ZKOSFenwaPhotoPickerIccpController::showCameraAccessAlert()
+{
     auto p = picker();
     if (!p)
         return;
@@ -753,7 +779,27 @@ void ZKOSFenwaPhotoPickerIccpController::openCamera()
             FenwaCommonTools::fenwa_getAppName().value_or("")),
         tov::AlertControllerStyle::Alert);
     alert->addAction(tov::AlertAction::create(FenwaImagePicker::fenwa_localizedStringForKey("Cancel"), tov::AlertActionStyle::Cancel));
+    std::weak_ptr<ZKOSFenwaImagePickerIccpController> weakPicker = p;
+    // The app's page in the system settings, where its access is granted.
+    alert->addAction(tov::AlertAction::create(FenwaImagePicker::fenwa_localizedStringForKey("Setting"), tov::AlertActionStyle::Default,
+        [weakPicker](tov::AlertAction&) {
+            if (auto strong = weakPicker.lock())
+                strong->settingBtnClick();
+        }));
     p->presentViewController(alert, true);
+}
+
+void ZKOSFenwaPhotoPickerIccpController::pushImagePickerController()
+{
+    auto p = picker();
+    if (!p)
+        return;
+    // Without a camera nothing can be taken or saved: the user is told so.
+    if (!FenwaDeviceCapabilities::isCameraAvailable()) {
+        p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("Can not use camera"));
+        return;
+    }
+    static_assert(!FenwaDeviceCapabilities::isCameraAvailable(), "a device with a camera needs a camera screen to open here");
 }
 
 tov::ModalPresentationStyle ZKOSFenwaPhotoPickerIccpController::adaptivePresentationStyleForPresentationController(

@@ -6,7 +6,9 @@
 // bottom bar with Preview, Full image and Done with the selected count. It selects
 // and deselects through the picker's selection, and its Done turns the selection
 // into display images (at most three requests at once) and hands them, in selection
-// order, with the assets to the picker's delegate.
+// order, with the assets to the picker's delegate. Its camera cell (camera roll only,
+// when the picker offers taking what may be picked) checks the camera permission and
+// ends in the picker's alerts: this device has no camera, so nothing is ever taken.
 // Main thread only. Fetching, file-size reading and filtering after a fetch run on a
 // default-priority global queue; the item list is replaced on the main thread only.
 // Library changes arrive on the library's queue and are moved to main. The picker's
@@ -182,7 +184,10 @@ private:
         const std::vector<AssetPointer>& assets, const std::vector<tov::RequestInfo>& infos);
     void postReloadNotification();
     void bounceBadge();
-    void openCamera();
+    // The camera cell's path: the permission check, then opening the camera.
+    void takePhoto();
+    void showCameraAccessAlert();
+    void pushImagePickerController();
     ZKOSFenwaImagePickerIccpController::PhotoPickerPageViews pageViews();
 
     // Main thread only.

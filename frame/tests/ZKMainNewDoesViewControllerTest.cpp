@@ -121,29 +121,6 @@ TEST(ZKMainNewDoesViewController, TileGridOnPhoneAndTablet)
     }
 }
 
-TEST(ZKMainNewDoesViewController, ASlowMotionVideoIsRequestedInItsOriginalVersion)
-{
-    struct Case {
-        uint64_t subtypes;
-        tov::VideoRequestVersion version;
-    };
-    const Case cases[] = {
-        { 0, tov::VideoRequestVersion::Current },
-        { tov::AssetMediaSubtype::VideoHighFrameRate, tov::VideoRequestVersion::Original },
-        { 0x20000 | 0x10000, tov::VideoRequestVersion::Original },
-        { 0x10000, tov::VideoRequestVersion::Current },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.subtypes);
-        tov::PhotoAsset asset = *tov::PhotoAsset::create({}, {});
-        asset.mediaSubtypes = c.subtypes;
-        auto options = Home::videoRequestOptionsForAsset(asset);
-        EXPECT_EQ(options.version, c.version);
-        EXPECT_EQ(options.deliveryMode, tov::VideoRequestDeliveryMode::Automatic);
-        EXPECT_TRUE(options.networkAccessAllowed);
-    }
-}
-
 TEST_F(HomeScreenTest, TenTilesFromTheTableLaidOutForThePhone)
 {
     EXPECT_EQ(home->title(), "Tovanique");
@@ -391,6 +368,32 @@ TEST_F(HomeScreenTest, WithoutAPlayableVideoATipSaysFailedAndTheHomeScreenStays)
     EXPECT_EQ(navigation()->topViewController(), home);
     driver->advance(3);
     EXPECT_FALSE(tov::ProgressHUD::HUDForView(*tabs()->view()));
+}
+
+TEST_F(HomeScreenTest, AVideoOnlyInICloudIsDownloadedForItsFlow)
+{
+    // The flows ask for the playable video as the compress driver does: with network
+    // access, so a video kept only in iCloud comes down and its screen opens.
+    auto video = addAsset("cloud.mp4", true);
+    configuration.cloudOnlyEverything = true;
+    configuration.cloudDownloadSeconds = 1;
+    openLibrary();
+    video = tov::PhotoAsset::fetchAssetsWithLocalIdentifiers({ video->localIdentifier }).firstObject();
+    ASSERT_TRUE(video);
+    auto picker = tapTile(6);
+    dismissPresented();
+    home->imagePickerControllerDidFinishPickingVideoSourceAssets(*picker, nullptr, video);
+    ASSERT_TRUE(tov::test::runMainUntil([&] {
+        loop.advance(0.1);
+        return home->presentedViewController() != nullptr || tov::ProgressHUD::HUDForView(*tabs()->view()) != nullptr;
+    }));
+    auto presented = std::dynamic_pointer_cast<tov::NavigationController>(home->presentedViewController());
+    ASSERT_TRUE(presented) << "no screen opened: the request did not download the video";
+    auto trim = std::dynamic_pointer_cast<ZKTrimVideoEserViewController>(presented->topViewController());
+    ASSERT_TRUE(trim);
+    EXPECT_EQ(trim->videoAsset(), video);
+    EXPECT_EQ(trim->sourceFileName(), "cloud.mp4");
+    dismissPresented();
 }
 
 TEST_F(HomeScreenTest, ClosingAResultSelectsTheLibraryTabOnlyWhenResultsGoToMyCreation)

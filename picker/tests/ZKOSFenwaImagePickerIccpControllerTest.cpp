@@ -57,11 +57,14 @@ TEST_F(PickerScreens, OptionsOutOfRangeAreClampedAndTheSelectionLimitDecidesTheS
         EXPECT_EQ(picker->allowCrop(), m.expected < 2);
     }
 
+    // What recording and taking pictures change (the grid's camera cell) is checked
+    // with the grid.
     made->setAllowPickingVideo(false);
     EXPECT_FALSE(made->allowTakeVideo);
     EXPECT_FALSE(FenwaImagePickerConfig::sharedInstance()->allowPickingVideo()) << "the shared configuration follows";
-    made->allowTakeVideo = true;
-    EXPECT_TRUE(made->allowTakeVideo);
+    made->setAllowPickingImage(false);
+    EXPECT_FALSE(made->allowTakePicture);
+    EXPECT_FALSE(FenwaImagePickerConfig::sharedInstance()->allowPickingImage());
 }
 
 TEST_F(PickerScreens, TheHUDCountsItsShowingsAndItsTimeOutRunsFromTheLastOne)

@@ -3,6 +3,8 @@
 #include "compression/engine/ZKOSKRAVAssetExportCataSession.h"
 #include "platform/media/Asset.h"
 #include "platform/media/tests/MediaFixtures.h"
+#include "platform/photos/PhotoAsset.h"
+#include "platform/photos/PhotosTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -138,9 +140,12 @@ TEST(ZKAssetModelCompressEocuUtilSettings, TheSessionIsSetUpFromTheModelAndTheSo
         EXPECT_EQ(video.colorProperties->transferFunction, e.transfer);
         EXPECT_EQ(video.colorProperties->yCbCrMatrix, e.matrix);
 
-        if (e.trimmed)
-            EXPECT_EQ(session->timeRange, Driver::trimTimeRange(row.trimBegin, row.trimDuration, source->duration().timescale));
-        else
+        if (e.trimmed) {
+            // 2.5 s + 10 s at the source's own timescale (the fixture encoder's 15360 ticks a
+            // second for 30 pictures a second), not a rounder one.
+            ASSERT_EQ(source->duration().timescale, 15360);
+            EXPECT_EQ(session->timeRange, TimeRange::make(MediaTime::make(38400, 15360), MediaTime::make(153600, 15360)));
+        } else
             EXPECT_EQ(session->timeRange, TimeRange::everything());
         EXPECT_EQ(session->audioTrackDisabled, e.audioDisabled);
         EXPECT_EQ(session->keepSpatialAudio, e.spatial);
@@ -153,13 +158,36 @@ TEST(ZKAssetModelCompressEocuUtilSettings, TheSessionIsSetUpFromTheModelAndTheSo
         ASSERT_TRUE(audio.channelLayout);
         EXPECT_EQ(*audio.channelLayout, (AudioChannelLayout { e.spatial ? 0x007C0006u : 0x00650002u, 0, 0 }));
     }
+}
 
-    // The trim range at the timescale of a typical movie.
-    auto range = Driver::trimTimeRange(2.5f, 10, 600);
-    EXPECT_EQ(range.start.value, 1500);
-    EXPECT_EQ(range.start.timescale, 600);
-    EXPECT_EQ(range.duration.value, 6000);
-    EXPECT_EQ(range.duration.timescale, 600);
+TEST(ZKAssetModelCompressEocuUtilSettings, TheTrimRangeStartsAtTheNearestTickAndLastsWholeTicks)
+{
+    struct Case {
+        float begin;
+        double duration;
+        int32_t timescale;
+        int64_t startValue;
+        int64_t durationValue;
+        int32_t expectedTimescale;
+    };
+    const Case cases[] = {
+        // The timescale of a typical movie.
+        { 2.5f, 10, 600, 1500, 6000, 600 },
+        // The start is rounded to the nearest tick, the length cut down to whole ticks.
+        { 0.0125f, 0.0099, 600, 8, 5, 600 },
+        { 1.0f, 1.99999, 30000, 30000, 59999, 30000 },
+        // An unreadable duration has no timescale: 600 stands in.
+        { 2.5f, 10, 0, 1500, 6000, 600 },
+        { 1.0f, 2, -1, 600, 1200, 600 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.begin << " + " << c.duration << " at " << c.timescale);
+        const auto range = Driver::trimTimeRange(c.begin, c.duration, c.timescale);
+        EXPECT_EQ(range.start.value, c.startValue);
+        EXPECT_EQ(range.start.timescale, c.expectedTimescale);
+        EXPECT_EQ(range.duration.value, c.durationValue);
+        EXPECT_EQ(range.duration.timescale, c.expectedTimescale);
+    }
 }
 
 TEST(ZKAssetModelCompressEocuUtilSettings, ContainersFollowTheExtensionInAnyCase)
@@ -205,5 +233,30 @@ TEST(ZKAssetModelCompressEocuUtilSettings, OutputNamesKeepOnlyTheOriginalsLastCo
     for (const auto& c : cases) {
         SCOPED_TRACE(c.original + std::string(" + ") + c.format);
         EXPECT_EQ(Driver::outputFileName(c.original, c.format, "Video"), c.name);
+    }
+}
+
+// The one request every playable-video request of the app makes (the compress driver
+// and the home screen's editing flows).
+TEST(ZKAssetModelCompressEocuUtilSettings, ASlowMotionVideoIsRequestedInItsOriginalVersion)
+{
+    struct Case {
+        uint64_t subtypes;
+        VideoRequestVersion version;
+    };
+    const Case cases[] = {
+        { 0, VideoRequestVersion::Current },
+        { AssetMediaSubtype::VideoHighFrameRate, VideoRequestVersion::Original },
+        { 0x20000 | 0x10000, VideoRequestVersion::Original },
+        { 0x10000, VideoRequestVersion::Current },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subtypes);
+        PhotoAsset asset = *PhotoAsset::create({}, {});
+        asset.mediaSubtypes = c.subtypes;
+        auto options = Driver::videoRequestOptionsForAsset(asset);
+        EXPECT_EQ(options.version, c.version);
+        EXPECT_EQ(options.deliveryMode, VideoRequestDeliveryMode::Automatic);
+        EXPECT_TRUE(options.networkAccessAllowed);
     }
 }
