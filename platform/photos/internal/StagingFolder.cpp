@@ -71,7 +71,8 @@ ErrorOr<std::unique_ptr<StagingFolder>> StagingFolder::create(const std::string&
     constexpr int kAttempts = 8;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         std::string path = parent + "/" + makeUUID() + kFolderSuffix;
-        if (::mkdir(path.c_str(), 0700) != 0)
+        // tmp/ itself may have been removed while the library was open.
+        if (::mkdir(path.c_str(), 0700) != 0 && (errno != ENOENT || ::mkdir(parent.c_str(), 0755) != 0 || ::mkdir(path.c_str(), 0700) != 0))
             return Error::fromErrno(errno, path);
         int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT)
