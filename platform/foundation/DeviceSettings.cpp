@@ -124,7 +124,7 @@ ErrorOr<std::shared_ptr<DeviceSettings>> DeviceSettings::load(const std::filesys
         contents << stream.rdbuf();
         auto parsed = Value::fromJSON(contents.str());
         if (parsed.isError() || !parsed->isDictionary()) {
-            std::string why = parsed.isError() ? " (" + parsed.error().localizedDescription() + ")" : "";
+            std::string why = parsed.isError() ? ": " + parsed.error().localizedDescription() : "";
             return Error::make(kDeviceSettingsErrorDomain, kBadFile, file.string() + " must hold one JSON object of settings" + why);
         }
         for (const auto& [key, value] : parsed->asDictionary()) {
