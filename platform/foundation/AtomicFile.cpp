@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -32,6 +33,24 @@ void syncFolder(const std::filesystem::path& folder)
         return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// rename(2) that fails with EEXIST instead of replacing the destination. File
+// systems without RENAME_NOREPLACE get a hard link and an unlink, which fail the
+// same way; one without links either falls back to a checked rename.
+int renameWithoutReplacing(const char* from, const char* to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    if (::link(from, to) == 0)
+        return ::unlink(from) == 0 ? 0 : errno;
+    if (errno == EEXIST)
+        return EEXIST;
+    if (::access(to, F_OK) == 0)
+        return EEXIST;
+    return ::rename(from, to) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -98,6 +117,25 @@ void AtomicFile::removeStaleTemporaries(const std::filesystem::path& file)
         if (!writerAlive)
             std::filesystem::remove(entry.path(), error);
     }
+}
+
+ErrorOr<std::filesystem::path> AtomicFile::setAside(const std::filesystem::path& file, std::string_view suffix)
+{
+    // However many copies pile up, each keeps its own name; the bound only stops a
+    // folder that refuses every name from looping for ever.
+    constexpr int kMostCopies = 100000;
+    for (int number = 1; number <= kMostCopies; ++number) {
+        std::filesystem::path aside = file;
+        aside += std::string(suffix);
+        if (number > 1)
+            aside += "-" + std::to_string(number);
+        int error = renameWithoutReplacing(file.c_str(), aside.c_str());
+        if (error == 0)
+            return aside;
+        if (error != EEXIST)
+            return Error::fromErrno(error, file.string());
+    }
+    return Error::fromErrno(EEXIST, file.string());
 }
 
 } // namespace tov

@@ -24,6 +24,11 @@ public:
 
     // The prefix of file's temporaries: "<name>.tmp-".
     static std::string temporaryPrefix(const std::filesystem::path& file);
+
+    // Moves a file that cannot be read out of the way, keeping it for whoever wants
+    // to look at it: renamed to "<name><suffix>", or "<name><suffix>-2", "-3"... when
+    // earlier copies are there, never replacing one. Returns the name it now has.
+    static ErrorOr<std::filesystem::path> setAside(const std::filesystem::path& file, std::string_view suffix = ".unreadable");
 };
 
 } // namespace tov

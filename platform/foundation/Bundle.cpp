@@ -2,12 +2,13 @@
 
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Value.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include <sstream>
 
 #ifndef TOVANIQUE_DEFAULT_RESOURCES
 #define TOVANIQUE_DEFAULT_RESOURCES "resources"
@@ -321,15 +322,15 @@ const std::map<std::string, std::string>& Bundle::info() const
         std::string path = (fs::path(m_path) / "Info.json").string();
         if (pathExists(path)) {
             std::ifstream file(path, std::ios::binary);
-            auto json = nlohmann::json::parse(file, nullptr, false);
-            if (!json.is_object()) {
+            std::stringstream contents;
+            contents << file.rdbuf();
+            auto json = Value::fromJSON(contents.str());
+            if (json.isError() || !json->isDictionary()) {
                 logLine("Bundle: " + path + " is not a JSON object; ignoring it");
             } else {
-                for (const auto& [key, value] : json.items()) {
-                    if (value.is_string())
-                        values[key] = value.get<std::string>();
-                    else if (value.is_number())
-                        values[key] = value.dump();
+                for (const auto& [key, value] : json->asDictionary()) {
+                    if (value.isString() || value.isInteger() || value.isDouble())
+                        values[key] = value.toString();
                 }
             }
         }

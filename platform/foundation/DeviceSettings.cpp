@@ -123,8 +123,10 @@ ErrorOr<std::shared_ptr<DeviceSettings>> DeviceSettings::load(const std::filesys
         std::stringstream contents;
         contents << stream.rdbuf();
         auto parsed = Value::fromJSON(contents.str());
-        if (parsed.isError() || !parsed->isDictionary())
-            return Error::make(kDeviceSettingsErrorDomain, kBadFile, file.string() + " must hold one JSON object of settings");
+        if (parsed.isError() || !parsed->isDictionary()) {
+            std::string why = parsed.isError() ? ": " + parsed.error().localizedDescription() : "";
+            return Error::make(kDeviceSettingsErrorDomain, kBadFile, file.string() + " must hold one JSON object of settings" + why);
+        }
         for (const auto& [key, value] : parsed->asDictionary()) {
             if (!isValidKey(key))
                 return Error::make(kDeviceSettingsErrorDomain, kBadKey, file.string() + ": \"" + key + "\" is not a lower_snake_case key");

@@ -108,7 +108,7 @@ void UserDefaults::load()
     } else {
         auto parsed = Value::fromJSON(contents.str());
         if (parsed.isError())
-            problem = "is not valid JSON";
+            problem = "is not valid JSON (" + parsed.error().localizedDescription() + ")";
         else if (!parsed->isDictionary())
             problem = "does not hold a dictionary";
         else
@@ -116,11 +116,11 @@ void UserDefaults::load()
     }
     if (problem.empty())
         return;
-    // Kept aside rather than overwritten by the next save, so nothing is lost for good.
-    auto aside = m_file;
-    aside += ".unreadable";
-    std::filesystem::rename(m_file, aside, error);
-    logLine("UserDefaults: ignoring " + m_file.string() + ", which " + problem + (error ? std::string() : "; kept as " + aside.string()));
+    // Kept aside rather than overwritten by the next save, so nothing is lost for good;
+    // a later broken file gets a name of its own.
+    auto aside = AtomicFile::setAside(m_file);
+    logLine("UserDefaults: ignoring " + m_file.string() + ", which " + problem
+        + (aside.isError() ? "; it could not be moved aside: " + aside.error().localizedDescription() : "; kept as " + aside->string()));
 }
 
 Value UserDefaults::objectForKey(const std::string& key) const

@@ -107,6 +107,34 @@ Value fromJSONValue(const nlohmann::json& json)
     }
 }
 
+// Whether arrays and objects nest deeper than the limit anywhere in the text. Only
+// brackets outside strings count; whether the text is valid JSON is the parser's
+// business afterwards.
+bool nestsDeeperThan(std::string_view text, size_t limit)
+{
+    size_t depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool Value::toBool(bool fallback) const
@@ -240,6 +268,10 @@ std::string Value::toJSON(bool pretty) const
 
 ErrorOr<Value> Value::fromJSON(std::string_view text)
 {
+    if (nestsDeeperThan(text, kMaxJSONNestingDepth)) {
+        return Error::make(kCocoaErrorDomain, kJSONCorruptErrorCode,
+            "The data is nested too deeply (more than " + std::to_string(kMaxJSONNestingDepth) + " levels of arrays and objects).");
+    }
     auto json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (json.is_discarded())
         return Error::make(kCocoaErrorDomain, kJSONCorruptErrorCode, "The data is not valid JSON.");

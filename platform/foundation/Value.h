@@ -112,7 +112,14 @@ public:
     // Integers and doubles stay apart (1 and 1.0 survive a round trip as written).
     // Non-finite doubles have no JSON form and are written as null.
     std::string toJSON(bool pretty = false) const;
+    // Every JSON file the platform reads comes through here. Text nested deeper than
+    // kMaxJSONNestingDepth arrays and objects is refused like malformed text (code
+    // 3840), before any of it is built: converting, copying and destroying a Value
+    // recurse once per level, so a hostile file could otherwise exhaust the stack.
     static ErrorOr<Value> fromJSON(std::string_view text);
+    // Far deeper than any file the platform writes (preferences and settings nest a
+    // handful of levels), shallow enough for the recursion above on any thread's stack.
+    static constexpr size_t kMaxJSONNestingDepth = 256;
 
     bool operator==(const Value& other) const { return m_storage == other.m_storage; }
     bool operator!=(const Value& other) const { return !(*this == other); }

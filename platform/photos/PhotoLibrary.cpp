@@ -5,15 +5,15 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/photos/DefaultMediaProber.h"
 #include "platform/photos/PhotoChange.h"
+#include "platform/photos/internal/ChangeTransaction.h"
 #include "platform/photos/internal/FileStore.h"
+#include "platform/photos/internal/LibraryRecovery.h"
 #include "platform/photos/internal/PhotoIndex.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <map>
-#include <unordered_set>
 
 namespace tov {
 
@@ -167,27 +167,30 @@ ErrorOr<void> PhotoLibrary::prepareOnOpen()
     const auto& root = m_configuration.rootPath;
     for (const char* folder : { "/media", "/offloaded", "/thumbnails", "/tmp" })
         TRY(photos::makeFolder(root + folder));
-    m_index = TRY(PhotoIndex::open(root + "/Photos.sqlite"));
-
-    // Staged files of a change that never committed (the process was killed) are
-    // dropped, and so are stored files no index row names.
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(stagingFolder(), ignored))
-        std::filesystem::remove_all(entry.path(), ignored);
-    auto names = TRY(m_index->storedFilenames());
-    std::unordered_set<std::string> known(names.begin(), names.end());
-    for (const char* folder : { "/media", "/offloaded" }) {
-        for (const auto& entry : std::filesystem::directory_iterator(root + folder, ignored)) {
-            if (!known.count(entry.path().filename().string()))
-                std::filesystem::remove(entry.path(), ignored);
-        }
+    auto index = PhotoIndex::open(root + "/Photos.sqlite");
+    if (index.isError()) {
+        // Never rebuilt over: the file may still hold what a repair tool could save.
+        Error error = Error::make(kPhotosErrorDomain, PhotosErrorCode::LibraryVolumeOffline,
+            "The photo library's index " + root + "/Photos.sqlite cannot be used (" + index.error().localizedDescription()
+                + "). No media file was touched; with the index moved away, the library is rebuilt from its media files.");
+        error.underlying = std::make_shared<Error>(index.releaseError());
+        return error;
     }
+    m_index = index.releaseValue();
+
+    // Leftovers of changes whose process was killed go; stored files no row names
+    // (a lost or emptied index) come back as items. See LibraryRecovery.
+    auto recovered = TRY(photos::LibraryRecovery::run(*m_index, root, *m_prober));
+    if (recovered.filesTakenBack)
+        logLine("PhotoLibrary: " + std::to_string(recovered.filesTakenBack) + " media files in " + root + " were missing from its index; they are back as items");
+    if (recovered.filesLeftAlone)
+        logLine("PhotoLibrary: left alone " + std::to_string(recovered.filesLeftAlone) + " files in " + root + " that are not photos or videos the library can take");
 
     // Recently Deleted keeps items for a while, then they go for good.
-    for (const auto& record : TRY(m_index->deletedBefore(wallNow() - m_configuration.recentlyDeletedRetentionSeconds))) {
-        TRY(m_index->purge(record.localIdentifier));
-        std::filesystem::remove(storedFilePath(record), ignored);
-    }
+    ChangeTransaction expired;
+    for (const auto& record : TRY(m_index->deletedBefore(wallNow() - m_configuration.recentlyDeletedRetentionSeconds)))
+        expired.deletedAssets.push_back(record.localIdentifier);
+    TRY(apply(expired, true));
 
     AuthorizationStatus status = m_configuration.initialAuthorization;
     if (status == AuthorizationStatus::NotDetermined) {
@@ -218,11 +221,8 @@ ErrorOr<void> PhotoLibrary::applyCloudSettings()
     everything.options.includeHiddenAssets = true;
     for (auto record : TRY(m_index->fetchAssets(everything))) {
         bool wanted = m_configuration.cloudOnlyEverything || cloudNames.count(photos::toLower(record.originalFilename));
-        if (wanted == record.cloudOnly)
-            continue;
-        TRY(moveStoredFile(record, wanted));
-        record.cloudOnly = wanted;
-        TRY(m_index->updateAsset(record));
+        if (wanted != record.cloudOnly)
+            TRY(setStoredInCloud(record, wanted));
     }
     return {};
 }
@@ -232,6 +232,26 @@ ErrorOr<void> PhotoLibrary::moveStoredFile(const AssetRecord& record, bool toClo
     std::string media = m_configuration.rootPath + "/media/" + record.storedFilename;
     std::string offloaded = m_configuration.rootPath + "/offloaded/" + record.storedFilename;
     return toCloud ? photos::moveFile(media, offloaded) : photos::moveFile(offloaded, media);
+}
+
+ErrorOr<void> PhotoLibrary::setStoredInCloud(AssetRecord record, bool cloudOnly)
+{
+    // Under the index's write lock, so another process never sees the file moved and
+    // its row not yet changed; a kill in between is mended by the next open.
+    TRY(m_index->begin());
+    if (auto moved = moveStoredFile(record, cloudOnly); moved.isError()) {
+        m_index->rollback();
+        return moved;
+    }
+    record.cloudOnly = cloudOnly;
+    auto result = m_index->updateAsset(record);
+    if (!result.isError())
+        result = m_index->commit();
+    if (result.isError()) {
+        (void)moveStoredFile(record, !cloudOnly);
+        m_index->rollback();
+    }
+    return result;
 }
 
 std::string PhotoLibrary::storedFilePath(const AssetRecord& record) const
@@ -568,16 +588,8 @@ ErrorOr<void> PhotoLibrary::setAssetCloudOnly(const std::string& localIdentifier
             result = Error::make(kPhotosErrorDomain, PhotosErrorCode::IdentifierNotFound, "No asset " + localIdentifier);
             return;
         }
-        AssetRecord updated = *record.value();
-        if (updated.cloudOnly == cloudOnly)
-            return;
-        result = moveStoredFile(updated, cloudOnly);
-        if (result.isError())
-            return;
-        updated.cloudOnly = cloudOnly;
-        result = m_index->updateAsset(updated);
-        if (result.isError())
-            (void)moveStoredFile(updated, !cloudOnly);
+        if (record.value()->cloudOnly != cloudOnly)
+            result = setStoredInCloud(*record.value(), cloudOnly);
     });
     return result;
 }

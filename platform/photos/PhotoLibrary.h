@@ -115,6 +115,7 @@ private:
     ErrorOr<void> prepareOnOpen();
     ErrorOr<void> applyCloudSettings();
     ErrorOr<void> moveStoredFile(const AssetRecord& record, bool toCloud);
+    ErrorOr<void> setStoredInCloud(AssetRecord record, bool cloudOnly);
     ErrorOr<PhotoChange> apply(ChangeTransaction& transaction, bool asSystem);
     ErrorOr<void> ensureWriteAccess();
     ErrorOr<void> confirmDeletion(const std::vector<std::string>& identifiers);

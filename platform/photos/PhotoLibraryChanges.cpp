@@ -12,10 +12,12 @@
 #include "platform/photos/internal/FileStore.h"
 #include "platform/photos/internal/Identifiers.h"
 #include "platform/photos/internal/PhotoIndex.h"
+#include "platform/photos/internal/StagingFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -43,6 +45,9 @@ struct StagedAsset {
     AssetRecord record;
     std::string stagedPath;
     std::string finalPath;
+    // For image data, which is named when the index is locked.
+    std::string generatedExtension;
+    bool moved { false };
 };
 
 std::string itemNoun(const std::vector<AssetRecord>& records)
@@ -207,97 +212,98 @@ ErrorOr<PhotoChange> PhotoLibrary::apply(ChangeTransaction& transaction, bool as
     }
 
     double now = wallNow();
+    // The change's own folder under tmp/, locked while it runs: staged copies, and the
+    // journal that lets the next open undo what a kill left half done.
+    std::unique_ptr<photos::StagingFolder> staging;
+    bool touchesFiles = !transaction.deletedAssets.empty()
+        || std::any_of(transaction.assetRequests.begin(), transaction.assetRequests.end(),
+            [](const auto& request) { return request->source() != AssetChangeRequest::Source::None; });
+    if (touchesFiles)
+        staging = TRY(photos::StagingFolder::create(stagingFolder()));
     std::vector<StagedAsset> staged;
-    auto dropStaged = [&] {
-        for (const auto& item : staged) {
-            ::unlink(item.stagedPath.c_str());
-            ::unlink(item.finalPath.c_str());
-        }
-    };
-    int64_t nextImageNumber = 1;
-    if (auto stored = TRY(m_index->metaValue(kNextImageNumberKey)))
-        nextImageNumber = std::stoll(*stored);
-    int64_t firstImageNumber = nextImageNumber;
 
     // Files are copied and probed before the index transaction opens, so the
     // transaction stays short and a bad file fails the change before anything shows.
+    // Whatever fails here leaves only the staging folder, which goes with it.
     std::vector<AssetRecord> edited;
     for (const auto& request : transaction.assetRequests) {
         if (request->source() == AssetChangeRequest::Source::None) {
             auto record = TRY(m_index->assetWithIdentifier(request->targetIdentifier()));
-            if (!record || record->deletedDate) {
-                dropStaged();
+            if (!record || record->deletedDate)
                 return Error::make(kPhotosErrorDomain, PhotosErrorCode::IdentifierNotFound, "No asset " + request->targetIdentifier());
-            }
             edited.push_back(*record);
             continue;
         }
         StagedAsset item;
         std::string name = photos::makeUUID();
-        item.stagedPath = stagingFolder() + "/" + name;
-        ErrorOr<void> copied;
+        item.stagedPath = staging->pathFor(name);
         std::string originalFilename;
         if (request->source() == AssetChangeRequest::Source::ImageData) {
-            copied = photos::writeFileExclusive(item.stagedPath, request->sourceData());
+            TRY(photos::writeFileExclusive(item.stagedPath, request->sourceData()));
         } else {
             originalFilename = photos::lastPathComponent(request->sourcePath());
-            copied = originalFilename.empty()
-                ? ErrorOr<void>(Error::make(kPhotosErrorDomain, PhotosErrorCode::InvalidParameter, "Not a file: " + request->sourcePath()))
-                : photos::copyFileExclusive(request->sourcePath(), item.stagedPath);
+            if (originalFilename.empty())
+                return Error::make(kPhotosErrorDomain, PhotosErrorCode::InvalidParameter, "Not a file: " + request->sourcePath());
+            TRY(photos::copyFileExclusive(request->sourcePath(), item.stagedPath));
         }
-        if (copied.isError()) {
-            dropStaged();
-            return copied.releaseError();
-        }
-        staged.push_back(item);
-        auto probed = m_prober->probe(item.stagedPath);
-        if (probed.isError()) {
-            dropStaged();
-            return probed.releaseError();
-        }
+        auto probed = TRY(m_prober->probe(item.stagedPath));
         bool wantsVideo = request->source() == AssetChangeRequest::Source::VideoFile;
-        if ((probed->mediaType == AssetMediaType::Video) != wantsVideo) {
-            dropStaged();
+        if ((probed.mediaType == AssetMediaType::Video) != wantsVideo) {
             return Error::make(kPhotosErrorDomain, PhotosErrorCode::InvalidResource,
                 std::string("The file is not ") + (wantsVideo ? "a video" : "an image") + ": " + request->sourcePath());
-        }
-        if (originalFilename.empty()) {
-            char text[32];
-            std::string extension = probed->preferredExtension;
-            for (auto& c : extension)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            std::snprintf(text, sizeof text, "IMG_%04lld.", static_cast<long long>(nextImageNumber++ % 10000));
-            originalFilename = text + extension;
         }
         struct stat info { };
         ::stat(item.stagedPath.c_str(), &info);
 
-        AssetRecord& record = staged.back().record;
+        AssetRecord& record = item.record;
+        takeProbedFacts(record, probed);
         record.localIdentifier = request->targetIdentifier();
-        record.mediaType = probed->mediaType;
-        record.pixelWidth = probed->pixelWidth;
-        record.pixelHeight = probed->pixelHeight;
-        record.duration = probed->duration;
-        record.frameRate = probed->frameRate;
-        record.orientation = probed->orientation;
-        if (record.mediaType == AssetMediaType::Video && record.frameRate >= kHighFrameRateThreshold)
-            record.mediaSubtypes |= AssetMediaSubtype::VideoHighFrameRate;
-        record.creationDate = probed->creationDate ? probed->creationDate : std::optional<double>(now);
-        record.location = probed->location;
+        if (!record.creationDate)
+            record.creationDate = now;
         record.modificationDate = now;
         record.addedDate = now;
+        // Image data has no name of its own: it gets the next IMG_ number once the
+        // index is locked, so two processes never hand out the same one.
         record.originalFilename = originalFilename;
-        record.storedFilename = name + "." + (probed->preferredExtension.empty() ? "bin" : probed->preferredExtension);
+        item.generatedExtension = probed.preferredExtension;
+        record.storedFilename = name + "." + (probed.preferredExtension.empty() ? "bin" : probed.preferredExtension);
         record.fileSize = static_cast<uint64_t>(info.st_size);
-        record.uniformTypeIdentifier = probed->uniformTypeIdentifier;
-        staged.back().finalPath = m_configuration.rootPath + "/media/" + record.storedFilename;
+        item.finalPath = m_configuration.rootPath + "/media/" + record.storedFilename;
         applyRequestedValues(*request, record);
+        staged.push_back(std::move(item));
+    }
+
+    if (staging) {
+        std::vector<std::string> journal;
+        for (const auto& item : staged)
+            journal.push_back(item.record.storedFilename);
+        // Every asset the change may remove for good; one that stays in the index
+        // keeps its file whatever the journal says.
+        for (const auto& identifier : transaction.deletedAssets) {
+            if (auto record = TRY(m_index->assetWithIdentifier(identifier)))
+                journal.push_back(record->storedFilename);
+        }
+        TRY(staging->writeJournal(journal));
     }
 
     std::vector<AssetRecord> purged;
     bool limited = authorizationStatusForAccessLevel(AccessLevel::ReadWrite) == AuthorizationStatus::Limited;
     TRY(m_index->begin());
     auto result = [&]() -> ErrorOr<void> {
+        int64_t nextImageNumber = 1;
+        if (auto stored = TRY(m_index->metaValue(kNextImageNumberKey)))
+            nextImageNumber = std::stoll(*stored);
+        int64_t firstImageNumber = nextImageNumber;
+        for (auto& item : staged) {
+            if (item.record.originalFilename.empty()) {
+                std::string extension = item.generatedExtension;
+                for (auto& c : extension)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                char text[32];
+                std::snprintf(text, sizeof text, "IMG_%04lld.", static_cast<long long>(nextImageNumber++ % 10000));
+                item.record.originalFilename = text + extension;
+            }
+        }
         for (auto& item : staged) {
             TRY(m_index->insertAsset(item.record));
             // Under limited access, what the app creates is shared with it at once.
@@ -363,15 +369,22 @@ ErrorOr<PhotoChange> PhotoLibrary::apply(ChangeTransaction& transaction, bool as
             TRY(m_index->deleteAlbum(identifier));
             change.removedCollectionIdentifiers.insert(identifier);
         }
-        // The files go into place last: a crash before the commit leaves only files
-        // no row names, which the next open removes.
-        for (const auto& item : staged)
+        // The files go into place last: a kill before the commit leaves files no row
+        // names, which the journal lets the next open remove.
+        for (auto& item : staged) {
             TRY(photos::moveFile(item.stagedPath, item.finalPath));
+            item.moved = true;
+        }
         return m_index->commit();
     }();
     if (result.isError()) {
+        // Taken out again while the index is still locked, so no other process's open
+        // sees them unnamed and takes them in.
+        for (const auto& item : staged) {
+            if (item.moved)
+                ::unlink(item.finalPath.c_str());
+        }
         m_index->rollback();
-        dropStaged();
         return result.releaseError();
     }
     for (const auto& record : purged)

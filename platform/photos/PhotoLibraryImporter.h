@@ -1,11 +1,15 @@
 #pragma once
 
 // Brings media files into the photo library the way a simulator's "add media" does:
-// each photo or video (folders are walked, in name order) is copied in, one index
-// transaction per file, with its creation date and location from its own metadata
-// (EXIF, QuickTime), else the file's modification time. Files that are not media
-// or do not decode are skipped with a reason. Blocking; call it off the main thread
-// or from a command-line tool. Used by `tovanique --import`.
+// each photo or video (folders are walked, in name order; hidden names are passed
+// over) is copied in, one index transaction per file, with its creation date and
+// location from its own metadata (EXIF, QuickTime), else the file's modification
+// time. Everything else it meets is skipped with the real reason: not media, does not
+// decode, cannot be read (permission denied, also for a whole folder), not a regular
+// file (a named pipe, socket or device is never opened for reading), a link to a
+// folder (not followed). Report lines quote outside names with control characters
+// escaped. Blocking; call it off the main thread or from a command-line tool. Used by
+// `tovanique --import`; several processes may import into one library at once.
 
 #include "platform/photos/PhotoLibrary.h"
 

@@ -96,10 +96,17 @@ void SearchableIndex::change(Change change, Completion completion)
         std::vector<SearchableItem> items;
         if (stored.isError()) {
             // A broken index is rebuilt from what the app registers, as the system
-            // does; it is set aside rather than overwritten so nothing is lost unseen.
-            std::error_code renameError;
-            std::filesystem::rename(self->m_indexFile, self->m_indexFile.string() + ".unreadable", renameError);
-            logLine("SearchableIndex: set aside an unreadable index: " + stored.error().toString());
+            // does; it is set aside rather than overwritten so nothing is lost unseen,
+            // each broken copy under a name of its own.
+            auto aside = AtomicFile::setAside(self->m_indexFile);
+            if (aside.isError()) {
+                logLine("SearchableIndex: " + stored.error().toString() + "; left in place, as it could not be moved aside: " + aside.error().localizedDescription());
+                Error error = indexError(SearchIndexErrorCode::WriteFailed, "The search index could not be saved.");
+                error.underlying = std::make_shared<Error>(aside.releaseError());
+                completeOnMain(completion, std::move(error));
+                return;
+            }
+            logLine("SearchableIndex: " + stored.error().toString() + "; set the unreadable index aside as " + aside->string());
         } else {
             items = stored.releaseValue();
         }

@@ -101,11 +101,16 @@ TEST(DeviceSettings, BadInputIsAClearErrorOrFallsBackToTheDefault)
         { "{}", {}, { { "Screen", "1" } }, true },
         { "{}", { { "TOVANIQUE_DEVICE_SCREEN_WIDTH", "400" } }, { { "scale", "2" } }, false },
     };
+    // A settings file nested far too deeply is refused like any other unreadable one.
+    std::string deep = "{\"languages\": " + std::string(30000, '[') + std::string(30000, ']') + "}";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileContents);
         auto loaded = DeviceSettings::load(writeDeviceFile(c.fileContents), c.environment, c.commandLine);
         EXPECT_EQ(loaded.isError(), c.fails);
     }
+    auto tooDeep = DeviceSettings::load(writeDeviceFile(deep), {}, {});
+    ASSERT_TRUE(tooDeep.isError());
+    EXPECT_NE(tooDeep.error().localizedDescription().find("nested too deeply"), std::string::npos) << tooDeep.error().localizedDescription();
 
     auto settings = DeviceSettings::load({}, {}, { { "scale", "three" }, { "idiom", "watch" } }).value();
     EXPECT_EQ(settings->number("scale", 3), 3);

@@ -158,6 +158,33 @@ TEST(UserDefaults, TruncatedFileIsSetAsideWithALogLineAndTheStoreStartsAgain)
     EXPECT_EQ(UserDefaults::standard()->integerForKey("Key_A"), 8);
 }
 
+TEST(UserDefaults, EveryBrokenFileIsKeptUnderItsOwnNameIncludingOneNestedTooDeeply)
+{
+    LogCapture log;
+    auto file = Sandbox::current()->preferencesDirectory() / (UserDefaults::standardDomainName() + ".json");
+    auto aside = [&](const std::string& tail) {
+        auto path = file;
+        path += ".unreadable" + tail;
+        return path;
+    };
+    // A copy kept from an earlier run is never replaced.
+    writeFile(aside(""), "first");
+    writeFile(aside("-2"), "second");
+    const std::string broken[] = { "{\"Key_A\": ", "{\"Key_A\": " + std::string(30000, '[') + std::string(30000, ']') + "}" };
+    for (const auto& contents : broken) {
+        writeFile(file, contents);
+        UserDefaults::resetStandard();
+        EXPECT_TRUE(UserDefaults::standard()->objectForKey("Key_A").isNull());
+    }
+    UserDefaults::resetStandard();
+    EXPECT_EQ(readFile(aside("")), "first");
+    EXPECT_EQ(readFile(aside("-2")), "second");
+    EXPECT_EQ(readFile(aside("-3")), broken[0]);
+    EXPECT_EQ(readFile(aside("-4")), broken[1]);
+    EXPECT_NE(log.all().find("nested too deeply"), std::string::npos) << log.all();
+    EXPECT_NE(log.all().find("kept as " + aside("-4").string()), std::string::npos) << log.all();
+}
+
 TEST(UserDefaults, FailedWriteIsReportedAndLeavesNoTemporary)
 {
     // The preferences "folder" is a file here, so nothing can be written below it.

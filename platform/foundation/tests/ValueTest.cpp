@@ -33,6 +33,44 @@ TEST(Value, MalformedJSONIsAnErrorAndNonFiniteNumbersBecomeNull)
     EXPECT_EQ(Value(std::nan("")).toJSON(), "null");
 }
 
+TEST(Value, JSONNestedBeyondTheLimitIsRefusedWithoutExhaustingTheStack)
+{
+    auto nested = [](size_t depth, const char* open, const char* close, const std::string& inner = "") {
+        std::string text;
+        for (size_t i = 0; i < depth; ++i)
+            text += open;
+        text += inner;
+        for (size_t i = 0; i < depth; ++i)
+            text += close;
+        return text;
+    };
+    const size_t limit = Value::kMaxJSONNestingDepth;
+    struct Case {
+        std::string name;
+        std::string text;
+        bool readable;
+    };
+    const Case cases[] = {
+        { "arrays at the limit", nested(limit, "[", "]"), true },
+        { "objects at the limit", nested(limit - 1, "{\"a\":", "}", "[]"), true },
+        { "one array too many", nested(limit + 1, "[", "]"), false },
+        { "objects one too many", nested(limit, "{\"a\":", "}", "{}"), false },
+        // The hostile file: it used to overflow the stack while being converted.
+        { "30,000 arrays", nested(30000, "[", "]"), false },
+        { "30,000 unclosed arrays", nested(30000, "[", ""), false },
+        // Brackets inside strings are text, however many there are.
+        { "brackets in a string", "{\"a\": \"" + std::string(30000, '[') + "\\\"]\"}", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto parsed = Value::fromJSON(c.text);
+        EXPECT_EQ(!parsed.isError(), c.readable);
+        if (parsed.isError()) {
+            EXPECT_EQ(parsed.error().code, 3840);
+        }
+    }
+}
+
 TEST(Value, LenientConversionsReadNumbersBoolsAndNumericStrings)
 {
     struct Case {

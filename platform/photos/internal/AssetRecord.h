@@ -6,6 +6,7 @@
 
 #include "platform/photos/GeoLocation.h"
 #include "platform/photos/PhotosTypes.h"
+#include "platform/photos/ProbedMedia.h"
 
 #include <cstdint>
 #include <optional>
@@ -42,5 +43,22 @@ struct AssetRecord {
     bool cloudOnly { false };
     std::optional<double> deletedDate;
 };
+
+// The facts a probe found, as a new asset's record keeps them; the creation date and
+// location only when the file's metadata has them.
+inline void takeProbedFacts(AssetRecord& record, const ProbedMedia& probed)
+{
+    record.mediaType = probed.mediaType;
+    record.pixelWidth = probed.pixelWidth;
+    record.pixelHeight = probed.pixelHeight;
+    record.duration = probed.duration;
+    record.frameRate = probed.frameRate;
+    record.orientation = probed.orientation;
+    if (record.mediaType == AssetMediaType::Video && record.frameRate >= kHighFrameRateThreshold)
+        record.mediaSubtypes |= AssetMediaSubtype::VideoHighFrameRate;
+    record.creationDate = probed.creationDate;
+    record.location = probed.location;
+    record.uniformTypeIdentifier = probed.uniformTypeIdentifier;
+}
 
 } // namespace tov

@@ -1,8 +1,12 @@
 #include "platform/photos/internal/FileSniffer.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 
 namespace tov::photos {
 
@@ -16,9 +20,24 @@ bool startsWith(const uint8_t* data, size_t size, const char* magic, size_t magi
 SniffedFile sniffFile(const std::string& path)
 {
     uint8_t head[32] = {};
-    std::ifstream file(path, std::ios::binary);
-    file.read(reinterpret_cast<char*>(head), sizeof head);
-    size_t size = static_cast<size_t>(file.gcount());
+    size_t size = 0;
+    // Only a regular file is read: opening does not wait for a pipe's writer, and
+    // anything but a regular file is no photo or video.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat info { };
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        while (size < sizeof head) {
+            ssize_t count = ::read(fd, head + size, sizeof head - size);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                break;
+            size += static_cast<size_t>(count);
+        }
+    }
+    ::close(fd);
     using Kind = SniffedFile::Kind;
 
     if (startsWith(head, size, "\xFF\xD8\xFF", 3))

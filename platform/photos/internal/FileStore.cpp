@@ -35,9 +35,9 @@ ErrorOr<int> createExclusive(const std::string& path)
     return fd;
 }
 
-ErrorOr<void> finish(int fd, ErrorOr<void> result, const std::string& path)
+ErrorOr<void> finish(int fd, ErrorOr<void> result, const std::string& path, bool flush = true)
 {
-    if (!result.isError() && ::fsync(fd) != 0)
+    if (flush && !result.isError() && ::fsync(fd) != 0)
         result = Error::fromErrno(errno, path);
     if (::close(fd) != 0 && !result.isError())
         result = Error::fromErrno(errno, path);
@@ -49,7 +49,8 @@ ErrorOr<void> finish(int fd, ErrorOr<void> result, const std::string& path)
 
 ErrorOr<void> copyFileExclusive(const std::string& source, const std::string& destination)
 {
-    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking on a pipe; what was opened is refused below unless it is a file.
+    int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (in < 0)
         return Error::fromErrno(errno, source);
     struct stat info { };
@@ -88,10 +89,10 @@ ErrorOr<void> copyFileExclusive(const std::string& source, const std::string& de
     return finish(fd, std::move(result), destination);
 }
 
-ErrorOr<void> writeFileExclusive(const std::string& destination, const std::vector<uint8_t>& data)
+ErrorOr<void> writeFileExclusive(const std::string& destination, const std::vector<uint8_t>& data, bool flush)
 {
     int fd = TRY(createExclusive(destination));
-    return finish(fd, writeAll(fd, data.data(), data.size(), destination), destination);
+    return finish(fd, writeAll(fd, data.data(), data.size(), destination), destination, flush);
 }
 
 ErrorOr<std::vector<uint8_t>> readFile(const std::string& path)

@@ -15,7 +15,8 @@ namespace tov::photos {
 // Copies source to a new file at destination (which must not exist), flushing it to
 // disk; on failure removes what it wrote.
 ErrorOr<void> copyFileExclusive(const std::string& source, const std::string& destination);
-ErrorOr<void> writeFileExclusive(const std::string& destination, const std::vector<uint8_t>& data);
+// flush: to disk before it returns, so the file is whole after a power cut too.
+ErrorOr<void> writeFileExclusive(const std::string& destination, const std::vector<uint8_t>& data, bool flush = true);
 ErrorOr<std::vector<uint8_t>> readFile(const std::string& path);
 // rename(2), which never crosses the library's folder, so it is atomic.
 ErrorOr<void> moveFile(const std::string& source, const std::string& destination);

@@ -353,6 +353,16 @@ ErrorOr<std::vector<std::string>> PhotoIndex::storedFilenames()
     return names;
 }
 
+ErrorOr<std::vector<AssetRecord>> PhotoIndex::allAssets()
+{
+    std::lock_guard lock(m_readMutex);
+    auto statement = TRY(m_reader->prepare(std::string("SELECT ") + kAssetColumns + " FROM assets a ORDER BY a.seq"));
+    std::vector<AssetRecord> records;
+    while (TRY(statement->step()))
+        records.push_back(readAsset(*statement));
+    return records;
+}
+
 ErrorOr<std::vector<AssetRecord>> PhotoIndex::deletedBefore(double date)
 {
     std::lock_guard lock(m_readMutex);

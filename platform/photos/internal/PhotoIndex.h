@@ -37,6 +37,8 @@ public:
     ErrorOr<std::set<std::string>> allowedIdentifiers();
     ErrorOr<std::optional<std::string>> metaValue(const std::string& key);
     ErrorOr<std::vector<std::string>> storedFilenames();
+    // Every row, Recently Deleted included.
+    ErrorOr<std::vector<AssetRecord>> allAssets();
     ErrorOr<std::vector<AssetRecord>> deletedBefore(double date);
 
     // Writes: the change queue only, between begin() and commit() / rollback().

@@ -23,8 +23,10 @@ ErrorOr<std::unique_ptr<SqliteDatabase>> SqliteDatabase::open(const std::string&
         sqlite3_close(db);
         return error;
     }
-    // Another process (a second --import) may hold the write lock for a moment.
-    sqlite3_busy_timeout(db, 5000);
+    // Other processes (the app, other imports) take the write lock for each commit,
+    // a few milliseconds each; the bound is generous so that a loaded machine makes a
+    // change wait, never fail, and still stops a lock held for good (a stopped process).
+    sqlite3_busy_timeout(db, 30000);
     return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db));
 }
 

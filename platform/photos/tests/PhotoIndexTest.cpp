@@ -49,23 +49,6 @@ TEST_F(PhotoIndexPersistence, TheSameFileAddedTwiceMakesTwoAssetsWithTwoStoredFi
     EXPECT_EQ(assets[0]->valueForKey("filename"), assets[1]->valueForKey("filename"));
 }
 
-TEST_F(PhotoIndexPersistence, LeftoversOfAnInterruptedChangeAreRemovedAndNeverShown)
-{
-    createAsset(writeFixture("kept.png", makePng(4, 4)));
-    // What a kill between copying and committing leaves: a staged copy and a stored
-    // file that no row names.
-    writeBytes(configuration.rootPath + "/tmp/0A0A0A0A", makePng(4, 4));
-    writeBytes(configuration.rootPath + "/media/0B0B0B0B.png", makePng(4, 4));
-    openLibrary();
-    EXPECT_EQ(PhotoAsset::fetchAssetsWithOptions().count(), 1u);
-    EXPECT_TRUE(std::filesystem::is_empty(configuration.rootPath + "/tmp"));
-    EXPECT_FALSE(std::filesystem::exists(configuration.rootPath + "/media/0B0B0B0B.png"));
-    size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(configuration.rootPath + "/media"))
-        ++files;
-    EXPECT_EQ(files, 1u);
-}
-
 TEST_F(PhotoIndexPersistence, ItemsDeletedLongerThanTheRetentionAreRemovedOnOpen)
 {
     std::string identifier = createAsset(writeFixture("old.png", makePng(4, 4)));

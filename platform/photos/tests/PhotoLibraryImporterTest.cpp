@@ -1,7 +1,11 @@
+#include "ImportProcess.h"
 #include "PhotosTestSupport.h"
 
 #include "platform/photos/PhotoLibraryImporter.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <utime.h>
 
 namespace tov::test {
@@ -112,6 +116,107 @@ TEST_F(PhotoLibraryImporting, TheCommandImportsIntoTheCurrentDevicesLibrary)
     ASSERT_TRUE(device);
     EXPECT_NE(device->configuration().rootPath, configuration.rootPath);
     EXPECT_EQ(PhotoAsset::fetchAssetsWithOptions().count(), 2u);
+}
+
+TEST_F(PhotoLibraryImporting, WhatIsNotARegularFileIsRefusedWithoutBeingOpened)
+{
+    writeBytes(source + "/good.png", makePng(4, 4));
+    std::string pipe = source + "/pipe.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    std::string socketPath = source + "/socket.png";
+    int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::filesystem::create_symlink(source + "/nested", source + "/linked-folder");
+    std::filesystem::create_symlink(source + "/gone.png", source + "/dangling.png");
+
+    std::vector<std::string> lines;
+    PhotoLibraryImporter importer(library);
+    auto report = importer.importPaths({ source, pipe, "/dev/null" }, [&](const std::string& line) { lines.push_back(line); });
+    ::close(listening);
+
+    std::map<std::string, std::string> reasons;
+    for (const auto& skipped : report.skipped)
+        reasons[skipped.path] += skipped.reason;
+    const std::map<std::string, std::string> expected {
+        { source + "/dangling.png", "a link to nothing" },
+        { source + "/linked-folder", "a link to a folder (not followed)" },
+        { pipe, "not a regular file (a named pipe)not a regular file (a named pipe)" },
+        { socketPath, "not a regular file (a socket)" },
+        { "/dev/null", "not a regular file (a device)" },
+    };
+    EXPECT_EQ(reasons, expected);
+    ASSERT_EQ(report.imported.size(), 1u);
+    EXPECT_EQ(lines.back(), "Imported 1, skipped 6.");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Skipped \"/dev/null\": not a regular file (a device)"), lines.end());
+    EXPECT_EQ(PhotoAsset::fetchAssetsWithOptions().count(), 1u);
+
+    // The library itself refuses a pipe rather than wait for a writer that never comes.
+    auto change = library->performChangesAndWait([&] { AssetChangeRequest::creationRequestForAssetFromImageAtFileURL(pipe); });
+    EXPECT_TRUE(change.isError());
+    EXPECT_EQ(PhotoAsset::fetchAssetsWithOptions().count(), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(configuration.rootPath + "/tmp"));
+}
+
+TEST_F(PhotoLibraryImporting, NamesAreQuotedWithControlCharactersEscapedSoEachReportLineIsOneInertLine)
+{
+    writeBytes(source + "/line\nbreak.png", makePng(4, 4));
+    writeBytes(source + "/esc\x1B[2Jape.txt", { 'h', 'i' });
+    std::vector<std::string> lines;
+    PhotoLibraryImporter importer(library);
+    importer.importPaths({ source }, [&](const std::string& line) { lines.push_back(line); });
+
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Skipped \"" + source + "/esc\\x1B[2Jape.txt\": not a photo or video");
+    EXPECT_EQ(lines[1].rfind("Imported \"" + source + "/line\\nbreak.png\" (photo 4x4, ", 0), 0u) << lines[1];
+    for (const auto& line : lines)
+        EXPECT_EQ(line.find_first_of("\n\x1B"), std::string::npos) << line;
+}
+
+// Permission bits do not stop root, so as root the import runs in a child that has
+// dropped to the unprivileged user "nobody" and really is refused.
+TEST_F(PhotoLibraryImporting, WhatCannotBeReadIsSkippedAsPermissionDeniedAndCounted)
+{
+    constexpr uid_t kNobody = 65534;
+    std::optional<uid_t> asUser;
+    if (::geteuid() == 0)
+        asUser = kNobody;
+    std::string home = folder + "/device";
+    writeBytes(source + "/ok.png", makePng(4, 4));
+    writeBytes(source + "/secret.png", makePng(4, 4));
+    std::filesystem::create_directories(source + "/locked");
+    writeBytes(source + "/locked/inside.png", makePng(4, 4));
+    std::filesystem::create_directories(home);
+    if (asUser) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+            ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    }
+    ASSERT_EQ(::chmod((source + "/secret.png").c_str(), 0), 0);
+    ASSERT_EQ(::chmod((source + "/locked").c_str(), 0), 0);
+
+    auto child = ImportProcess::start(home, { source, source + "/locked/inside.png" }, asUser);
+    ASSERT_TRUE(child);
+    auto lines = child->readAllLines();
+    int status = child->wait();
+    ::chmod((source + "/locked").c_str(), 0755);
+
+    std::vector<std::string> skipped;
+    for (const auto& line : lines) {
+        if (line.rfind("Skipped ", 0) == 0)
+            skipped.push_back(line);
+    }
+    EXPECT_EQ(skipped, (std::vector<std::string> {
+                           "Skipped \"" + source + "/locked\": permission denied",
+                           "Skipped \"" + source + "/secret.png\": permission denied",
+                           "Skipped \"" + source + "/locked/inside.png\": permission denied",
+                       }));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Imported 1, skipped 3.");
+    EXPECT_EQ(status, 1);
 }
 
 } // namespace

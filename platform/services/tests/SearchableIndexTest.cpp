@@ -90,4 +90,14 @@ TEST(SearchableIndex, AnUnreadableIndexIsSetAsideAndRebuilt)
     EXPECT_FALSE(run([&](auto done) { index->indexSearchableItems({ item("a", "A") }, done); }));
     EXPECT_EQ(storedTitles(), (std::vector<std::string> { "A" }));
     EXPECT_TRUE(std::filesystem::exists(index->indexFile().string() + ".unreadable"));
+
+    // A second broken index, this one nested far too deeply to read, is kept beside
+    // the first rather than over it.
+    std::ofstream(index->indexFile()) << "{\"items\": " << std::string(30000, '[') << std::string(30000, ']') << "}";
+    EXPECT_TRUE(index->storedItems().isError());
+    EXPECT_FALSE(run([&](auto done) { index->indexSearchableItems({ item("b", "B") }, done); }));
+    EXPECT_EQ(storedTitles(), (std::vector<std::string> { "B" }));
+    std::ifstream first(index->indexFile().string() + ".unreadable");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "{ not json");
+    EXPECT_EQ(std::filesystem::file_size(index->indexFile().string() + ".unreadable-2"), 30000u * 2 + 11);
 }
