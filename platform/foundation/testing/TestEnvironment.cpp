@@ -1,5 +1,6 @@
 #include "platform/foundation/testing/TestEnvironment.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,15 @@ bool runMainUntil(const std::function<bool()>& predicate, double wallTimeoutSeco
     if (!reached)
         ADD_FAILURE() << "condition not reached within " << wallTimeoutSeconds << " s of real time";
     return reached;
+}
+
+bool waitForWorkers(double wallTimeoutSeconds)
+{
+    if (DispatchQueue::waitForWorkers(wallTimeoutSeconds))
+        return true;
+    ADD_FAILURE() << DispatchQueue::workerTaskCount() << " worker tasks still queued or running " << wallTimeoutSeconds
+                  << " s after the test ended its work: something it started outlives it";
+    return false;
 }
 
 } // namespace tov::test

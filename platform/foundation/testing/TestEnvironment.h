@@ -17,4 +17,11 @@ void runTestEndHooks();
 // false) after wallTimeoutSeconds of real time instead of hanging.
 bool runMainUntil(const std::function<bool()>& predicate, double wallTimeoutSeconds = 20.0);
 
+// Waits, turning the main loop, until no task is queued or running on a global or
+// serial queue, so nothing the test started still runs when its world is torn down.
+// Fails the current test (and returns false) when work is left after
+// wallTimeoutSeconds of real time. The test main calls it after every test, before the
+// end hooks; fixtures call it before they remove what that work may still use.
+bool waitForWorkers(double wallTimeoutSeconds = 30.0);
+
 } // namespace tov::test
