@@ -28,9 +28,9 @@ TEST(DispatchQueue, WaitForWorkersReturnsOnlyOnceEveryTaskAndItsCapturesAreGone)
     // One of them needs the main loop to end: the waiting main thread keeps it turning.
     serial->async([opened, captures] {
         opened.wait();
-        dispatchSyncMain([] { });
+        dispatchSyncMain([] {});
     });
-    serial->async([captures] { });
+    serial->async([captures] {});
     captures.reset();
     EXPECT_EQ(DispatchQueue::workerTaskCount(), 5u);
     EXPECT_FALSE(DispatchQueue::waitForWorkers(0.05)) << "the held tasks are still there";
