@@ -10,6 +10,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -147,11 +148,9 @@ int runDriveScript(const DriveScript& script, const std::shared_ptr<tov::Window>
     return passed ? 0 : 1;
 }
 
-} // namespace
 
-int main(int argc, char** argv)
+int runApp(int argc, char** argv)
 {
-    tov::RunLoop::main().bindToCurrentThread();
     // Photo import: everything after --import is a file or folder to copy into the
     // device's photo library; the options before it choose the device.
     int importAt = argc;
@@ -249,4 +248,14 @@ int main(int argc, char** argv)
     tov::Application::shared().becomeActive();
     host.value()->run();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    tov::RunLoop::main().bindToCurrentThread();
+    // Whatever the app left on its worker queues (a listing, a write, an export) ends
+    // before the process's globals are destroyed.
+    return tov::DispatchQueue::finishWorkBeforeExit(runApp(argc, argv));
 }

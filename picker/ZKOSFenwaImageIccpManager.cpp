@@ -206,14 +206,16 @@ bool ZKOSFenwaImageIccpManager::authorizationStatusLimited()
 
 void ZKOSFenwaImageIccpManager::requestAuthorizationWithCompletion(std::function<void()> completion)
 {
-    tov::DispatchQueue::global(tov::QueuePriority::Default)->async([completion = std::move(completion)]() mutable {
+    // The library is taken now and held by the task: the question goes to the library
+    // the caller saw, and a task that runs late never opens another one.
+    tov::DispatchQueue::global(tov::QueuePriority::Default)->async([photos = library(), completion = std::move(completion)]() mutable {
         auto answered = [completion = std::move(completion)](tov::AuthorizationStatus) mutable {
             tov::dispatchAsyncMain([completion = std::move(completion)] {
                 if (completion)
                     completion();
             });
         };
-        if (auto photos = library())
+        if (photos)
             photos->requestAuthorization(std::move(answered));
         else
             answered(tov::AuthorizationStatus::NotDetermined);

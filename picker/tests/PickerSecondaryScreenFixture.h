@@ -76,15 +76,11 @@ protected:
         return ZKOSFenwaImageIccpManager::manager()->createModelWithAsset(
             tov::PhotoAsset::fetchAssetsWithLocalIdentifiers({ identifier }).firstObject());
     }
-    // Real time for the library's and the media framework's workers, virtual time for timers.
+    // Worker results in real time, the clock (the cloud stand-in, animations) moved on
+    // only while no worker is busy.
     bool waitFor(const std::function<bool()>& condition, double virtualSeconds = 10)
     {
-        for (double t = 0; t <= virtualSeconds; t += 0.05) {
-            if (tov::RunLoop::main().runUntil(condition, 0.05))
-                return true;
-            driver.advance(0.05);
-        }
-        return condition();
+        return tov::test::runMainAndClockUntil(condition, virtualSeconds, 0.05);
     }
 
     tov::UITestDriver driver;

@@ -2,6 +2,7 @@
 #include "picker/ZKOSFenwaImageIccpManager.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/AssetCollectionChangeRequest.h"
 #include "platform/photos/AssetResource.h"
@@ -335,6 +336,25 @@ TEST_F(PickerLibrary, AccessAnswersLimitedAndAsksWhenUndecided)
     manager->requestAuthorizationWithCompletion([&] { completedOnMain = tov::DispatchQueue::main()->isCurrent(); });
     ASSERT_TRUE(tov::test::runMainUntil([&] { return completedOnMain; }));
     EXPECT_EQ(prompt->asked.load(), 1);
+}
+
+TEST_F(PickerLibrary, AnAccessRequestAsksTheLibraryItWasMadeForAndNeverOpensAnother)
+{
+    configuration.initialAuthorization = tov::AuthorizationStatus::NotDetermined;
+    openLibrary();
+    auto prompt = std::make_shared<tov::test::FixedAuthorizationPrompt>(tov::AuthorizationAnswer { tov::AuthorizationStatus::Denied, {} });
+    library->setAuthorizationPrompt(prompt);
+
+    // The request's worker runs after the library it was made for stopped being the
+    // shared one (a screen's poll racing its own teardown): it still asks that library.
+    bool completed = false;
+    manager->requestAuthorizationWithCompletion([&] { completed = true; });
+    tov::PhotoLibrary::setSharedPhotoLibrary(nullptr);
+    ASSERT_TRUE(tov::test::runMainUntil([&] { return completed; }));
+    EXPECT_EQ(prompt->asked.load(), 1);
+    EXPECT_EQ(library->authorizationStatus(), tov::AuthorizationStatus::Denied);
+    EXPECT_FALSE(std::filesystem::exists(tov::Sandbox::current()->home() / "photos" / "Photos.sqlite"))
+        << "a late request opened the device's own library";
 }
 
 TEST_F(PickerLibrary, ASavedPhotoComesBackAsALibraryAssetOnMain)

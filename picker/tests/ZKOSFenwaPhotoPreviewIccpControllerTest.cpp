@@ -1,4 +1,5 @@
 #include "picker/ZKOSFenwaPhotoPreviewIccpController.h"
+#include "picker/FenwaAlbumPickerController.h"
 #include "picker/FenwaCollectionView.h"
 #include "picker/FenwaGifPreviewCell.h"
 #include "picker/FenwaVideoPreviewCell.h"
@@ -73,6 +74,10 @@ protected:
         picker = ZKOSFenwaImagePickerIccpController::initWithMaxImagesCountColumnNumberDelegatePushPhotoPickerVc(9, 4, {}, false);
         driver.window().setRootViewController(picker);
         driver.runUntilIdle();
+        // The album list under the pager lists on a worker behind the picker's HUD,
+        // which takes every touch until the list is in.
+        ASSERT_TRUE(tov::test::runMainUntil([&] { return !picker->albumPickerController()->isLoadingAlbums(); }));
+        ASSERT_FALSE(picker->isProgressHUDShown());
         pager = ZKOSFenwaPhotoPreviewIccpController::create();
         pager->models = std::move(models);
         pager->setCurrentIndex(index);
@@ -80,15 +85,11 @@ protected:
         picker->pushViewController(pager, false);
         driver.runUntilIdle();
     }
-    // Real time for the library's workers, virtual time (tenths) for the cloud stand-in.
+    // Worker results in real time, the clock (the cloud stand-in, animations) moved on
+    // only while no worker is busy.
     bool waitFor(const std::function<bool()>& condition, double virtualSeconds = 10)
     {
-        for (double t = 0; t <= virtualSeconds; t += 0.1) {
-            if (tov::RunLoop::main().runUntil(condition, 0.05))
-                return true;
-            driver.advance(0.1);
-        }
-        return condition();
+        return tov::test::runMainAndClockUntil(condition, virtualSeconds);
     }
     double pageWidth() const { return pager->view()->bounds().size.width + ZKOSFenwaPhotoPreviewIccpController::kPageGap; }
     std::shared_ptr<tov::AlertController> shownAlert() const

@@ -41,17 +41,11 @@ protected:
         auto asset = tov::PhotoAsset::fetchAssetsWithLocalIdentifiers({ identifier }).firstObject();
         return ZKOSFenwaImageIccpManager::manager()->createModelWithAsset(asset);
     }
-    // Runs the main loop until the condition holds: real time for the library's
-    // workers, and the virtual clock in tenths of a second for the cloud stand-in's
-    // downloads, which it times.
+    // Worker results in real time, the clock (the cloud stand-in, animations) moved on
+    // only while no worker is busy.
     bool waitFor(const std::function<bool()>& condition, double virtualSeconds = 10)
     {
-        for (double t = 0; t <= virtualSeconds; t += 0.1) {
-            if (tov::RunLoop::main().runUntil(condition, 0.05))
-                return true;
-            driver.advance(0.1);
-        }
-        return condition();
+        return tov::test::runMainAndClockUntil(condition, virtualSeconds);
     }
     bool settle()
     {

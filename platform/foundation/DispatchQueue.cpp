@@ -1,11 +1,16 @@
 #include "platform/foundation/DispatchQueue.h"
 
+#include "platform/foundation/Log.h"
+
 #include <cassert>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <future>
 #include <map>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace tov {
@@ -34,6 +39,66 @@ private:
     const DispatchQueue* m_previous;
     std::string m_previousLabel;
 };
+
+// Counts the tasks queued or running on every global and serial queue, and closes
+// them all at the end of the process. A task counts until its block (and with it
+// every capture) is destroyed, so a capture's destructor never runs after a waiter
+// was told the work had ended.
+class WorkTally {
+public:
+    // False once closed: the caller drops the task.
+    bool begin()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return false;
+        ++m_count;
+        return true;
+    }
+    void end()
+    {
+        std::lock_guard lock(m_mutex);
+        if (--m_count == 0)
+            m_idle.notify_all();
+    }
+    size_t count() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_count;
+    }
+    void close()
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+    }
+    bool isClosed() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_closed;
+    }
+    // Off the main thread (or before a main loop exists) nothing needs turning.
+    bool waitForIdle(double wallTimeoutSeconds)
+    {
+        using namespace std::chrono;
+        const auto timeout = duration_cast<steady_clock::duration>(duration<double>(wallTimeoutSeconds));
+        std::unique_lock lock(m_mutex);
+        return m_idle.wait_for(lock, timeout, [this] { return m_count == 0; });
+    }
+
+private:
+    // Guarded by m_mutex.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_idle;
+    size_t m_count { 0 };
+    bool m_closed { false };
+};
+
+WorkTally& tally()
+{
+    // Leaked on purpose: workers end their tasks here while the process exits.
+    static WorkTally* instance = new WorkTally();
+    return *instance;
+}
 
 class MainQueue final : public DispatchQueue {
 public:
@@ -64,6 +129,8 @@ public:
 
     void submit(int priority, const DispatchQueue* queue, std::function<void()> task)
     {
+        if (!tally().begin())
+            return; // closed for exit: the block (and its captures) goes here, unrun
         std::unique_lock lock(m_mutex);
         m_tasks[-priority].push_back({ queue, std::move(task) });
         if (m_available > 0) {
@@ -108,8 +175,12 @@ private:
                 if (first->second.empty())
                     m_tasks.erase(first);
             }
-            CurrentQueueScope scope(item.queue);
-            item.task();
+            {
+                CurrentQueueScope scope(item.queue);
+                item.task();
+                item.task = nullptr;
+            }
+            tally().end();
         }
     }
 
@@ -171,6 +242,8 @@ public:
     }
     void async(Task task) override
     {
+        if (!tally().begin())
+            return; // closed for exit: dropped unrun
         {
             std::lock_guard lock(m_state->mutex);
             m_state->tasks.push_back(std::move(task));
@@ -205,6 +278,8 @@ private:
                 state->tasks.pop_front();
             }
             task();
+            task = nullptr;
+            tally().end();
         }
     }
 
@@ -248,7 +323,9 @@ void DispatchQueue::after(double seconds, Task task)
 
 void DispatchQueue::sync(const Task& task)
 {
-    if (isCurrent() && m_kind != Kind::Global) {
+    // Once closed for exit a worker queue would drop the block and the caller would
+    // wait for ever; the calling thread runs it instead.
+    if ((isCurrent() && m_kind != Kind::Global) || (m_kind != Kind::Main && tally().isClosed())) {
         task();
         return;
     }
@@ -271,6 +348,38 @@ std::string DispatchQueue::currentLabel()
     if (!t_currentQueue && RunLoop::main().isCurrentThread())
         return DispatchQueue::main()->label();
     return t_currentLabel;
+}
+
+size_t DispatchQueue::workerTaskCount()
+{
+    return tally().count();
+}
+
+bool DispatchQueue::waitForWorkers(double wallTimeoutSeconds)
+{
+    // A worker's queue identity may already be gone, so it is compared, never read.
+    assert((!t_currentQueue || t_currentQueue == DispatchQueue::main().get()) && "waitForWorkers would wait for the calling task itself");
+    if (tally().count() == 0)
+        return true; // nothing to wait for: the main loop's own queue is left alone
+    if (RunLoop::main().isCurrentThread())
+        return RunLoop::main().runUntil([] { return tally().count() == 0; }, wallTimeoutSeconds);
+    return tally().waitForIdle(wallTimeoutSeconds);
+}
+
+bool DispatchQueue::isClosedForExit()
+{
+    return tally().isClosed();
+}
+
+int DispatchQueue::finishWorkBeforeExit(int exitStatus, double wallTimeoutSeconds)
+{
+    tally().close();
+    if (waitForWorkers(wallTimeoutSeconds))
+        return exitStatus;
+    logLine("Exit: " + std::to_string(tally().count()) + " worker tasks still running after " + std::to_string(wallTimeoutSeconds)
+        + " s; ending the process without destroying what they use");
+    std::fflush(nullptr);
+    _exit(exitStatus);
 }
 
 void dispatchSyncMain(const std::function<void()>& task)

@@ -5,6 +5,12 @@
 // running its tasks one at a time in posting order on a thread of its own.
 // All methods are thread-safe. Delayed work is timed by the main run loop's clock,
 // so a virtual clock in tests times every queue.
+//
+// Teardown: every task queued or running on a global or serial queue is counted, so
+// whoever tears a world down (a test ending, the process exiting) first waits for the
+// work that still uses it. At the end of the process the worker queues close: work
+// posted afterwards is dropped unrun, and exit() never races a worker over globals
+// that static destruction is taking apart.
 
 #include "platform/foundation/RunLoop.h"
 
@@ -51,6 +57,21 @@ public:
 
     // The label of the queue running the calling thread ("" if none).
     static std::string currentLabel();
+
+    // Tasks queued or running on global and serial queues (main-queue work and timers
+    // not yet due are not counted).
+    static size_t workerTaskCount();
+    // Waits until workerTaskCount() is 0: true, or false after wallTimeoutSeconds. On
+    // the main thread the main loop turns meanwhile, so work that hops to main (a sync,
+    // a prompt) still ends. Never call it from a worker task: it would wait for itself.
+    static bool waitForWorkers(double wallTimeoutSeconds);
+    // For main() just before it returns: closes the global and serial queues (a task
+    // posted from now on is destroyed unrun; sync runs its block inline), waits for the
+    // work already there, and returns exitStatus. When work is still running after
+    // wallTimeoutSeconds it says so on the console and ends the process at once with
+    // exitStatus, skipping static destruction rather than tearing globals from under it.
+    static int finishWorkBeforeExit(int exitStatus, double wallTimeoutSeconds = 30.0);
+    static bool isClosedForExit();
 
 protected:
     DispatchQueue(Kind kind, std::string label)

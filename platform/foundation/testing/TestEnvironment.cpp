@@ -1,7 +1,10 @@
 #include "platform/foundation/testing/TestEnvironment.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 
+#include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -41,6 +44,49 @@ bool runMainUntil(const std::function<bool()>& predicate, double wallTimeoutSeco
     if (!reached)
         ADD_FAILURE() << "condition not reached within " << wallTimeoutSeconds << " s of real time";
     return reached;
+}
+
+bool runMainAndClockUntil(const std::function<bool()>& predicate, double virtualSeconds, double stepSeconds, double wallTimeoutSeconds)
+{
+    using namespace std::chrono;
+    auto& loop = RunLoop::main();
+    const double clockEnd = loop.now() + virtualSeconds;
+    const auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(wallTimeoutSeconds));
+    auto busySince = steady_clock::now();
+    while (steady_clock::now() < deadline) {
+        loop.runUntilIdle();
+        if (predicate())
+            return true;
+        const bool workersIdle = DispatchQueue::workerTaskCount() == 0;
+        if (!workersIdle && steady_clock::now() - busySince < duration<double>(kClockStallSeconds)) {
+            // Workers are at it: their results come in real time, before the clock moves.
+            if (loop.runUntil(predicate, 0.01))
+                return true;
+            continue;
+        }
+        // Threads of their own (a player's decoder) are not counted: each step gives
+        // them a slice of real time too.
+        if (loop.runUntil(predicate, kRealTimeSliceSeconds))
+            return true;
+        const double left = clockEnd - loop.now();
+        if (left <= 1e-9) {
+            if (DispatchQueue::workerTaskCount() == 0)
+                return false; // the budget is spent and nothing is left that could make it true
+            continue;
+        }
+        loop.advance(std::min(stepSeconds, left));
+        busySince = steady_clock::now();
+    }
+    return false;
+}
+
+bool waitForWorkers(double wallTimeoutSeconds)
+{
+    if (DispatchQueue::waitForWorkers(wallTimeoutSeconds))
+        return true;
+    ADD_FAILURE() << DispatchQueue::workerTaskCount() << " worker tasks still queued or running " << wallTimeoutSeconds
+                  << " s after the test ended its work: something it started outlives it";
+    return false;
 }
 
 } // namespace tov::test

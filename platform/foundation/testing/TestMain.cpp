@@ -1,8 +1,10 @@
 // The main() of every test binary: the test thread is the main thread, the main run
 // loop runs on a virtual clock, each test starts with an empty loop and runs in a
-// temporary device home of its own.
+// temporary device home of its own. Work a test started on worker queues ends before
+// its device and the shared services are torn down, and before the process exits.
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/testing/TemporaryDeviceHome.h"
 #include "platform/foundation/testing/TestEnvironment.h"
@@ -20,7 +22,10 @@ class LoopResetListener : public testing::EmptyTestEventListener {
     }
     void OnTestEnd(const testing::TestInfo&) override
     {
+        tov::test::waitForWorkers();
         tov::test::runTestEndHooks();
+        // What the end hooks started (a last write, a release off a queue) ends here too.
+        tov::test::waitForWorkers();
         tov::RunLoop::main().reset();
     }
 };
@@ -33,5 +38,5 @@ int main(int argc, char** argv)
     tov::RunLoop::main().bindToCurrentThread();
     tov::test::TemporaryDeviceHome::install();
     testing::UnitTest::GetInstance()->listeners().Append(new LoopResetListener);
-    return RUN_ALL_TESTS();
+    return tov::DispatchQueue::finishWorkBeforeExit(RUN_ALL_TESTS());
 }

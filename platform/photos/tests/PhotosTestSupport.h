@@ -276,6 +276,9 @@ protected:
     }
     void TearDown() override
     {
+        // Requests, listings and changes still on their workers use this library and
+        // its folder: they end first.
+        waitForWorkers();
         PhotoLibrary::setSharedPhotoLibrary(nullptr);
         library.reset();
         std::error_code ignored;
