@@ -227,13 +227,14 @@ TEST(AssetExportSession, CancelLeavesNoFileWhetherWaitingOrExporting)
         session->outputFileType = kFileTypeQuickTimeMovie;
         auto done = std::make_shared<std::atomic<int>>(0);
         session->exportAsynchronouslyWithCompletionHandler([done] { ++*done; });
-        ASSERT_TRUE(test::runMainUntil([&] { return test::fileExists(path) || done->load(); }, 60));
+        ASSERT_TRUE(test::runMainUntil([&] { return test::isBeingWritten(path) || done->load(); }, 60));
         session->cancelExport();
         ASSERT_TRUE(test::runMainUntil([&] { return done->load() > 0; }, 60));
         if (session->status() == AssetExportSessionStatus::Completed && preset == kAssetExportPresetPassthrough)
             continue; // a copy of a 4 s clip may end before the cancel arrives; that is not a fault
         EXPECT_EQ(session->status(), AssetExportSessionStatus::Cancelled) << "the export ended before the cancel; make the clip longer";
         EXPECT_FALSE(test::fileExists(path));
+        EXPECT_FALSE(test::isBeingWritten(path));
     }
 }
 

@@ -226,7 +226,9 @@ TEST(AssetWriter, CancelAndAFailedAppendLeaveNoFileAndTheRightStatus)
         auto adaptor = AssetWriterInputPixelBufferAdaptor::create(input, { PixelFormat::BGRA32, 160, 90 });
         ASSERT_TRUE(writer->startWriting());
         writer->startSessionAtSourceTime(MediaTime::zero());
-        EXPECT_TRUE(test::fileExists(path));
+        // Staged beside the destination; the destination appears only when complete.
+        EXPECT_TRUE(test::isBeingWritten(path));
+        EXPECT_FALSE(test::fileExists(path));
         for (int i = 0; i < 10; ++i) {
             auto buffer = adaptor->pixelBufferPool()->createPixelBuffer().releaseValue();
             ASSERT_TRUE(adaptor->appendPixelBufferWithPresentationTime(buffer, MediaTime::make(i, 30)));
@@ -245,6 +247,7 @@ TEST(AssetWriter, CancelAndAFailedAppendLeaveNoFileAndTheRightStatus)
         }
         EXPECT_EQ(writer->status(), c.status);
         EXPECT_FALSE(test::fileExists(path));
+        EXPECT_FALSE(test::isBeingWritten(path));
         if (c.status == AssetWriterStatus::Failed) {
             ASSERT_TRUE(writer->error().has_value());
             EXPECT_EQ(writer->error()->code, kMediaErrorOperationNotAllowed);
