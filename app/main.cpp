@@ -10,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/StagedFile.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/PhotoLibraryImporter.h"
 #include "platform/services/PromptPresenter.h"
@@ -116,6 +117,10 @@ int main(int argc, char** argv)
             created.error().localizedDescription().c_str());
         return 1;
     }
+    // Outputs a killed run was still writing (hidden staging files of processes that
+    // are gone) go before anything lists or writes these folders.
+    tov::StagedFile::sweepStale(sandbox->appHome(), true);
+    tov::StagedFile::sweepStale(sandbox->groupContainerDirectory(), true);
 
     auto settings = tov::DeviceSettings::load(sandbox->deviceSettingsFile(), tov::DeviceSettings::processEnvironment(), options.deviceSettings);
     if (settings.isError()) {

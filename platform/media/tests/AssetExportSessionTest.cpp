@@ -179,16 +179,21 @@ TEST(AssetExportSession, BadRequestsFailWithAClearErrorAndWriteNothing)
         std::string fileType;
         TimeRange range;
         bool composition;
+        std::string preset { kAssetExportPresetPassthrough };
     };
+    // A range that starts before 0 once exported the whole clip instead.
+    TimeRange beforeTheStart = TimeRange::make(MediaTime::make(-2, 1), MediaTime::make(3, 1));
     const Case cases[] = {
         { "no file type", "", TimeRange::everything(), false },
         { "unknown file type", "public.avi", TimeRange::everything(), false },
         { "range after the end", kFileTypeMPEG4, TimeRange::make(MediaTime::make(5, 1), MediaTime::make(1, 1)), false },
+        { "range before the start, copied", kFileTypeMPEG4, beforeTheStart, false },
+        { "range before the start, encoded", kFileTypeMPEG4, beforeTheStart, false, kAssetExportPresetLowQuality },
         { "pass-through with a composition", kFileTypeMPEG4, TimeRange::everything(), true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto session = AssetExportSession::create(asset, kAssetExportPresetPassthrough);
+        auto session = AssetExportSession::create(asset, c.preset);
         session->outputURL = test::temporaryPath("out.mp4");
         session->outputFileType = c.fileType;
         session->timeRange = c.range;

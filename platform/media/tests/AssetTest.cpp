@@ -7,8 +7,16 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace tov;
 using tov::test::ClipSpec;
@@ -137,4 +145,62 @@ TEST(Asset, AsynchronousLoadCompletesOffTheMainThreadAndReportsUnreadableFiles)
             EXPECT_FALSE(asset->duration().isValid());
         }
     }
+}
+
+TEST(Asset, PathsThatAreNotRegularFilesAreRefusedWithoutOpeningThem)
+{
+    // A pipe without a writer would block an open for reading for ever.
+    std::string pipe = tov::test::temporaryPath("pipe.mp4");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string folder = tov::test::temporaryPath("folder.mp4");
+    std::filesystem::create_directory(folder);
+    std::string socketPath = tov::test::temporaryPath("socket.mp4");
+    int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    // A link to a pipe is refused like the pipe; a link to a clip is read.
+    std::string linkToPipe = tov::test::temporaryPath("link.mp4");
+    std::filesystem::create_symlink(pipe, linkToPipe);
+    std::string linkToClip = tov::test::temporaryPath("clip-link.mp4");
+    std::filesystem::create_symlink(makeClip("clip.mp4", {}), linkToClip);
+
+    struct Case {
+        std::string path;
+        const char* kind;
+    };
+    const Case cases[] = {
+        { pipe, "a pipe" },
+        { linkToPipe, "a pipe" },
+        { folder, "a folder" },
+        { socketPath, "a socket" },
+        { "/dev/zero", "a device" },
+        { linkToClip, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto asset = Asset::createWithURL(c.path);
+        auto loaded = std::async(std::launch::async, [asset] { return asset->loadError(); });
+        if (loaded.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Unblock the open so that the test can end, then fail.
+            int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            loaded.wait();
+            ::close(writer);
+            FAIL() << "opening the path hung";
+        }
+        auto error = loaded.get();
+        if (!c.kind) {
+            EXPECT_FALSE(error.has_value());
+            EXPECT_EQ(asset->tracksWithMediaType(MediaType::Video).size(), 1u);
+            continue;
+        }
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->domain, kMediaErrorDomain);
+        EXPECT_EQ(error->code, kMediaErrorFileFormatNotRecognized);
+        EXPECT_NE(error->localizedDescription().find(c.kind), std::string::npos) << error->localizedDescription();
+        EXPECT_TRUE(asset->tracks().empty());
+    }
+    ::close(listener);
 }
