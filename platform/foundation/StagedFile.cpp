@@ -137,8 +137,10 @@ std::string fittedName(const std::string& prefix, std::string name)
 // Every staging file of this process that is neither committed nor discarded.
 struct Registry {
     std::mutex mutex;
-    // Guarded by mutex.
+    // Guarded by mutex. Closed once the process removes its staging files to exit:
+    // no new one may appear after that.
     std::set<std::filesystem::path> paths;
+    bool closed { false };
 };
 
 Registry& registry()
@@ -146,12 +148,6 @@ Registry& registry()
     // Never destroyed: a signal may come while static destructors run.
     static auto* instance = new Registry();
     return *instance;
-}
-
-void registerStaging(const std::filesystem::path& path)
-{
-    std::lock_guard lock(registry().mutex);
-    registry().paths.insert(path);
 }
 
 void unregisterStaging(const std::filesystem::path& path)
@@ -219,12 +215,17 @@ ErrorOr<std::unique_ptr<StagedFile>> StagedFile::create(const std::filesystem::p
         return Error::fromErrno(errno, finalPath.string());
     auto folder = finalPath.parent_path();
     std::string owner = std::string(kPrefix) + std::to_string(::getpid()) + "-" + std::to_string(ownStartTime()) + "-";
+    // Created and registered under the registry's lock, so that a process removing
+    // its staging files on its way out misses none.
+    std::lock_guard lock(registry().mutex);
+    if (registry().closed)
+        return Error::fromErrno(ECANCELED, finalPath.string());
     // A clash of the random part is unlikely; a few tries make it harmless.
     for (int attempt = 0; attempt < 16; ++attempt) {
         auto staging = folder / fittedName(owner + randomPart() + "-", name);
         int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            registerStaging(staging);
+            registry().paths.insert(staging);
             return std::unique_ptr<StagedFile>(new StagedFile(finalPath, staging, fd));
         }
         if (errno != EEXIST)
@@ -297,6 +298,7 @@ void StagedFile::discard()
 size_t StagedFile::removeStagingFilesOfThisProcess()
 {
     std::lock_guard lock(registry().mutex);
+    registry().closed = true;
     size_t removed = 0;
     for (const auto& path : registry().paths) {
         if (::unlink(path.c_str()) == 0)

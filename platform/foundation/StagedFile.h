@@ -57,7 +57,8 @@ public:
     static bool isStagingName(std::string_view fileName);
     // Removes the staging files of every uncommitted StagedFile of this process, for a
     // process about to exit on a signal; the objects stay usable (their commits then
-    // fail). A commit racing with this ends either complete or without a file.
+    // fail) and no new staging file can be created afterwards (ECANCELED). A commit
+    // racing with this ends either complete or without a file.
     static size_t removeStagingFilesOfThisProcess();
 
 private:

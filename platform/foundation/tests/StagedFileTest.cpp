@@ -207,6 +207,10 @@ TEST_F(StagedFileTest, ASignalledProcessRemovesItsOwnStagingFilesAndTheirCommits
     EXPECT_EQ(StagedFile::removeStagingFilesOfThisProcess(), 2u);
     EXPECT_EQ(names(), std::vector<std::string> { "done.mp4" });
     EXPECT_TRUE(first->commit().isError());
+    // The process is on its way out: nothing new is staged any more.
+    auto late = StagedFile::create(folder() / "late.mp4");
+    ASSERT_TRUE(late.isError());
+    EXPECT_EQ(late.error().code, ECANCELED);
     EXPECT_EQ(read(folder() / "done.mp4"), "complete");
     EXPECT_EQ(names(), std::vector<std::string> { "done.mp4" });
 }
