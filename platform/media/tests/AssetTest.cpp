@@ -184,11 +184,12 @@ TEST(Asset, PathsThatAreNotRegularFilesAreRefusedWithoutOpeningThem)
         auto asset = Asset::createWithURL(c.path);
         auto loaded = std::async(std::launch::async, [asset] { return asset->loadError(); });
         if (loaded.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-            // Unblock the open so that the test can end, then fail.
-            int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            // Let the blocked open through (it then reads an empty pipe) so that the
+            // test can end, and fail.
+            ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
             loaded.wait();
-            ::close(writer);
-            FAIL() << "opening the path hung";
+            ADD_FAILURE() << "opening the path hung";
+            continue;
         }
         auto error = loaded.get();
         if (!c.kind) {
