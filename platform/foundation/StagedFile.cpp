@@ -156,16 +156,6 @@ void unregisterStaging(const std::filesystem::path& path)
     registry().paths.erase(path);
 }
 
-void syncFolder(const std::filesystem::path& folder)
-{
-    // Makes the move itself durable; a failure here loses nothing already written.
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // Moves from to to unless to exists. errno on failure; EEXIST when to exists.
 int moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
 {
@@ -305,6 +295,16 @@ size_t StagedFile::removeStagingFilesOfThisProcess()
             ++removed;
     }
     return removed;
+}
+
+void StagedFile::syncFolder(const std::filesystem::path& folder)
+{
+    // A failure here loses nothing already written.
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 bool StagedFile::isStagingName(std::string_view fileName) { return parseStagingName(fileName).has_value(); }

@@ -53,6 +53,9 @@ public:
     // writing process has ended. Live writers' files, other hidden files and links
     // are left alone. Returns how many were removed.
     static size_t sweepStale(const std::filesystem::path& folder, bool recursive);
+    // Flushes folder's entries to disk, so that a rename or link in it survives a
+    // power cut.
+    static void syncFolder(const std::filesystem::path& folder);
     // True for names of the staging form, whoever wrote them.
     static bool isStagingName(std::string_view fileName);
     // Removes the staging files of every uncommitted StagedFile of this process, for a

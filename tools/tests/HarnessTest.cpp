@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -19,9 +18,7 @@
 #include <random>
 #include <spawn.h>
 #include <sstream>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -195,12 +192,8 @@ TEST(Harness, InputsThatAreNotRegularFilesAreRefusedAtOnceAndNothingIsCreated)
     std::string pipe = folder / "pipe.mov";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     std::string socketPath = folder / "socket.mov";
-    int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, socketPath.c_str());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    int listener = test::bindUnixSocket(socketPath);
+    ASSERT_GE(listener, 0);
     fs::create_directory(folder / "folder.mov");
     struct Case {
         std::string input;

@@ -110,4 +110,8 @@ AVChannelLayout avChannelLayoutFromTag(uint32_t tag, int channels);
 
 uint32_t codecFourCC(AVCodecID id);
 
+// The seek callback of an I/O context over a file descriptor (opaque points at the
+// int): lseek, and the file's size for AVSEEK_SIZE.
+int64_t seekDescriptor(void* opaque, int64_t offset, int whence);
+
 } // namespace tov::ff

@@ -27,17 +27,6 @@ int readCallback(void* opaque, uint8_t* buffer, int size)
     }
 }
 
-int64_t seekCallback(void* opaque, int64_t offset, int whence)
-{
-    int fd = *static_cast<int*>(opaque);
-    if (whence == AVSEEK_SIZE) {
-        struct stat info;
-        return ::fstat(fd, &info) == 0 ? int64_t(info.st_size) : AVERROR(errno);
-    }
-    off_t result = ::lseek(fd, offset, whence & ~AVSEEK_FORCE);
-    return result < 0 ? AVERROR(errno) : int64_t(result);
-}
-
 const char* kindOf(mode_t mode)
 {
     if (S_ISDIR(mode))
@@ -84,7 +73,7 @@ ErrorOr<std::unique_ptr<InputFile>> InputFile::open(const std::string& path)
     auto* buffer = static_cast<uint8_t*>(av_malloc(kReadBufferSize));
     if (!buffer)
         return makeMediaError(kMediaErrorOutOfMemory, "Out of memory");
-    file->m_io.reset(avio_alloc_context(buffer, kReadBufferSize, 0, &file->m_fd, readCallback, nullptr, seekCallback));
+    file->m_io.reset(avio_alloc_context(buffer, kReadBufferSize, 0, &file->m_fd, readCallback, nullptr, seekDescriptor));
     if (!file->m_io) {
         av_free(buffer);
         return makeMediaError(kMediaErrorOutOfMemory, "Out of memory");

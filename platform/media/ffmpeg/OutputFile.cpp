@@ -4,8 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tov::ff {
@@ -51,17 +49,6 @@ int writeCallback(void* opaque, uint8_t* buffer, int size)
     return size;
 }
 
-int64_t seekCallback(void* opaque, int64_t offset, int whence)
-{
-    int fd = *static_cast<int*>(opaque);
-    if (whence == AVSEEK_SIZE) {
-        struct stat info;
-        return ::fstat(fd, &info) == 0 ? int64_t(info.st_size) : AVERROR(errno);
-    }
-    off_t result = ::lseek(fd, offset, whence & ~AVSEEK_FORCE);
-    return result < 0 ? AVERROR(errno) : int64_t(result);
-}
-
 // The muxer's I/O buffer; 64 KiB keeps write calls few without holding much.
 constexpr int kIOBufferSize = 64 * 1024;
 
@@ -97,7 +84,7 @@ ErrorOr<std::unique_ptr<OutputFile>> OutputFile::create(const std::string& path,
     if (ret < 0 || !file->m_format)
         return errorFromAV(ret, kMediaErrorUnknown, "Cannot create the muxer", path);
     auto* buffer = static_cast<uint8_t*>(av_malloc(kIOBufferSize));
-    file->m_io = avio_alloc_context(buffer, kIOBufferSize, 1, &file->m_fd, nullptr, writeCallback, seekCallback);
+    file->m_io = avio_alloc_context(buffer, kIOBufferSize, 1, &file->m_fd, nullptr, writeCallback, seekDescriptor);
     if (!file->m_io) {
         av_free(buffer);
         file->abort();

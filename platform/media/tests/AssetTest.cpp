@@ -7,15 +7,12 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using namespace tov;
@@ -155,12 +152,8 @@ TEST(Asset, PathsThatAreNotRegularFilesAreRefusedWithoutOpeningThem)
     std::string folder = tov::test::temporaryPath("folder.mp4");
     std::filesystem::create_directory(folder);
     std::string socketPath = tov::test::temporaryPath("socket.mp4");
-    int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, socketPath.c_str());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    int listener = tov::test::bindUnixSocket(socketPath);
+    ASSERT_GE(listener, 0);
     // A link to a pipe is refused like the pipe; a link to a clip is read.
     std::string linkToPipe = tov::test::temporaryPath("link.mp4");
     std::filesystem::create_symlink(pipe, linkToPipe);
