@@ -15,6 +15,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/StagedFile.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/photos/PhotoLibraryImporter.h"
 #include "platform/services/PromptPresenter.h"
@@ -148,7 +149,6 @@ int runDriveScript(const DriveScript& script, const std::shared_ptr<tov::Window>
     return passed ? 0 : 1;
 }
 
-
 int runApp(int argc, char** argv)
 {
     // Photo import: everything after --import is a file or folder to copy into the
@@ -182,6 +182,10 @@ int runApp(int argc, char** argv)
             created.error().localizedDescription().c_str());
         return 1;
     }
+    // Outputs a killed run was still writing (hidden staging files of processes that
+    // are gone) go before anything lists or writes these folders.
+    tov::StagedFile::sweepStale(sandbox->appHome(), true);
+    tov::StagedFile::sweepStale(sandbox->groupContainerDirectory(), true);
 
     auto settings = tov::DeviceSettings::load(sandbox->deviceSettingsFile(), tov::DeviceSettings::processEnvironment(), options.deviceSettings);
     if (settings.isError()) {

@@ -6,28 +6,52 @@
 //       [--fps N] [--audio-off] [--keep-spatial-audio] [--range START,DURATION]
 //
 // Prints progress, then "done status=S frames=N seconds=T"; on failure the error's
-// domain, code and text, with exit status 1 (2 for a bad command line).
+// domain, code and text, with exit status 1 (2 for a bad command line: numbers are
+// read whole and in range, so "5M" or "640x360junk" are usage errors). Names from
+// outside are printed quoted, one inert line each.
 // The container follows OUTPUT's extension, and --keep-spatial-audio keeps six
 // channels only when the source has spatial audio, both as the driver decides.
+// INPUT must be a regular file; OUTPUT must not exist, and appears only once it is
+// complete (staged under a hidden name beside it). Ctrl-C or SIGTERM removes the
+// staged file; what a SIGKILL leaves, the next run in that folder sweeps away.
 
 #include "compression/engine/ZKAssetEmslModel.h"
 #include "compression/engine/ZKAssetModelCompressEocuUtil.h"
 #include "compression/engine/ZKOSKRAVAssetExportCataSession.h"
+#include "platform/foundation/DisplayText.h"
+#include "platform/foundation/StagedFile.h"
+#include "platform/foundation/StrictNumber.h"
 #include "platform/media/Asset.h"
+#include "tools/InterruptWatcher.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 
 using namespace tov;
 
 namespace {
+
+// MP4 and QuickTime track headers hold sizes below 65536; the encoders' own limits
+// are smaller and the media layer reports them.
+constexpr int64_t kMaxSide = 65535;
+// The compress driver takes the bit rate as a 32-bit integer.
+constexpr int64_t kMaxBitRate = 2147483647;
+// The fastest recordings phones make.
+constexpr int64_t kMaxFrameRate = 240;
+// A range far beyond any clip is a typing mistake, and the bound keeps the seconds
+// exact when the driver turns them into media time.
+constexpr double kMaxSeconds = 1e9;
 
 struct Options {
     std::string input;
@@ -44,18 +68,32 @@ struct Options {
     double rangeDuration { 0 };
 };
 
-int usage(const char* problem)
+int usage(const std::string& problem)
 {
-    std::fprintf(stderr, "tovanique-compress: %s\n", problem);
+    std::fprintf(stderr, "tovanique-compress: %s\n", problem.c_str());
     std::fprintf(stderr,
         "usage: tovanique-compress INPUT OUTPUT --size WxH --bitrate BPS [--codec h264|hevc]\n"
         "           [--fps N] [--audio-off] [--keep-spatial-audio] [--range START,DURATION]\n");
     return 2;
 }
 
+// Reads one option's value strictly; the problem names the option.
+template <typename T>
+bool take(ErrorOr<T> parsed, const std::string& option, T& into, std::string& problem)
+{
+    if (parsed.isError()) {
+        problem = option + ": " + parsed.error().localizedDescription();
+        return false;
+    }
+    into = parsed.releaseValue();
+    return true;
+}
+
 bool parse(int argc, char** argv, Options& options, std::string& problem)
 {
     int positional = 0;
+    bool hasSize = false;
+    bool hasBitRate = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> const char* {
@@ -67,39 +105,50 @@ bool parse(int argc, char** argv, Options& options, std::string& problem)
         };
         if (arg == "--size") {
             const char* v = value();
-            if (!v || std::sscanf(v, "%dx%d", &options.width, &options.height) != 2)
-                return problem = problem.empty() ? "--size takes WxH" : problem, false;
+            std::pair<int64_t, int64_t> size;
+            if (!v || !take(StrictNumber::parseIntegerPair(v, 'x', 2, kMaxSide), "--size WxH", size, problem))
+                return false;
+            options.width = int(size.first);
+            options.height = int(size.second);
+            hasSize = true;
         } else if (arg == "--bitrate") {
             const char* v = value();
-            if (!v)
+            if (!v || !take(StrictNumber::parseInteger(v, 1, kMaxBitRate), "--bitrate (bits per second)", options.bitRate, problem))
                 return false;
-            options.bitRate = std::atoll(v);
+            hasBitRate = true;
         } else if (arg == "--codec") {
             const char* v = value();
             if (!v)
                 return false;
             std::string codec = v;
             if (codec != "h264" && codec != "hevc")
-                return problem = "--codec is h264 or hevc", false;
+                return problem = "--codec is h264 or hevc, not " + DisplayText::quoted(codec), false;
             options.hevc = codec == "hevc";
         } else if (arg == "--fps") {
             const char* v = value();
-            if (!v)
+            int64_t fps = 0;
+            if (!v || !take(StrictNumber::parseInteger(v, 1, kMaxFrameRate), "--fps", fps, problem))
                 return false;
-            options.fps = std::atoi(v);
+            options.fps = int(fps);
         } else if (arg == "--audio-off") {
             options.audioOff = true;
         } else if (arg == "--keep-spatial-audio") {
             options.keepSpatialAudio = true;
         } else if (arg == "--range") {
             const char* v = value();
+            // Any start is read here: the media layer itself refuses one before 0.
+            std::pair<double, double> range;
+            if (!v || !take(StrictNumber::parseDecimalPair(v, ',', { -kMaxSeconds, kMaxSeconds }, { 0, kMaxSeconds }), "--range START,DURATION", range, problem))
+                return false;
             // The driver trims only by a positive length; anything else would quietly
             // export the whole clip.
-            if (!v || std::sscanf(v, "%lf,%lf", &options.rangeStart, &options.rangeDuration) != 2 || !(options.rangeDuration > 0))
-                return problem = problem.empty() ? "--range takes START,DURATION in seconds" : problem, false;
+            if (!(range.second > 0))
+                return problem = "--range START,DURATION: the duration must be more than 0 seconds", false;
+            options.rangeStart = range.first;
+            options.rangeDuration = range.second;
             options.hasRange = true;
         } else if (!arg.empty() && arg[0] == '-') {
-            return problem = "unknown option " + arg, false;
+            return problem = "unknown option " + DisplayText::quoted(arg), false;
         } else if (positional == 0) {
             options.input = arg, ++positional;
         } else if (positional == 1) {
@@ -110,14 +159,61 @@ bool parse(int argc, char** argv, Options& options, std::string& problem)
     }
     if (positional != 2)
         return problem = "INPUT and OUTPUT are required", false;
-    if (options.width <= 0 || options.height <= 0)
+    if (!hasSize)
         return problem = "--size WxH is required", false;
-    if (options.bitRate <= 0)
+    if (!hasBitRate)
         return problem = "--bitrate BPS is required", false;
-    // The compress driver replaces a frame rate below 1 by 30.
-    if (options.fps < 1)
-        options.fps = 30;
     return true;
+}
+
+// Refuses an input that is not a regular file before anything opens it: a pipe would
+// block the open until a writer came, a device could be read forever.
+bool checkInput(const std::string& input)
+{
+    struct stat info;
+    if (::stat(input.c_str(), &info) != 0) {
+        std::fprintf(stderr, "tovanique-compress: the input %s cannot be read: %s\n", DisplayText::quoted(input).c_str(), std::strerror(errno));
+        return false;
+    }
+    if (S_ISREG(info.st_mode))
+        return true;
+    const char* kind = S_ISDIR(info.st_mode) ? "a folder"
+        : S_ISFIFO(info.st_mode)             ? "a pipe"
+        : S_ISSOCK(info.st_mode)             ? "a socket"
+                                             : "a device";
+    std::fprintf(stderr, "tovanique-compress: the input %s is %s, not a regular file\n", DisplayText::quoted(input).c_str(), kind);
+    return false;
+}
+
+// The re-encoding session turns a rotated source upright at its own size and then
+// stretches that picture to the size asked for (only upright sources are fitted with
+// bands), as the compress driver expects, whose sizes always have the source's shape.
+// A size of another shape would come out distorted, so it is refused here.
+bool checkShapeForTurnedSource(const std::shared_ptr<Asset>& asset, const Options& options)
+{
+    int degrees = ZKOSKRAVAssetExportCataSession::degressFromVideoFileWithAsset(asset);
+    if (degrees == 0)
+        return true;
+    auto track = asset->tracksWithMediaType(MediaType::Video).front();
+    double w = track->naturalSize.width;
+    double h = track->naturalSize.height;
+    double uprightWidth = degrees == 180 ? w : h;
+    double uprightHeight = degrees == 180 ? h : w;
+    if (!(uprightWidth > 0 && uprightHeight > 0))
+        return true;
+    // Sizes rounded to whole (even) pixels miss the exact ratio by a little.
+    double ratio = (double(options.width) / options.height) / (uprightWidth / uprightHeight);
+    if (std::abs(ratio - 1) <= 0.01)
+        return true;
+    // The same picture area in the source's shape, rounded to even pixels.
+    double scale = std::sqrt(double(options.width) * options.height / (uprightWidth * uprightHeight));
+    int suggestedWidth = std::max(2, int(std::lround(uprightWidth * scale / 2)) * 2);
+    int suggestedHeight = std::max(2, int(std::lround(uprightHeight * scale / 2)) * 2);
+    std::fprintf(stderr,
+        "tovanique-compress: --size %dx%d would stretch this source: it is turned %d degrees to stand upright as %gx%g, and a turned "
+        "source is scaled to the size given, not fitted; give a size of its shape, such as %dx%d\n",
+        options.width, options.height, degrees, uprightWidth, uprightHeight, suggestedWidth, suggestedHeight);
+    return false;
 }
 
 // Prints progress in steps of a tenth and counts the video frames taken.
@@ -144,12 +240,32 @@ private:
 
 int main(int argc, char** argv)
 {
+    InterruptWatcher::start("tovanique-compress");
     Options options;
     std::string problem;
     if (!parse(argc, argv, options, problem))
-        return usage(problem.c_str());
+        return usage(problem);
 
+    // What earlier runs left when they were killed while writing into this folder.
+    auto folder = std::filesystem::path(options.output).parent_path();
+    StagedFile::sweepStale(folder.empty() ? "." : folder, false);
+
+    if (!checkInput(options.input))
+        return 1;
+    struct stat existing;
+    if (::lstat(options.output.c_str(), &existing) == 0) {
+        std::fprintf(stderr, "tovanique-compress: the output %s already exists; it is left as it is\n", DisplayText::quoted(options.output).c_str());
+        return 1;
+    }
     auto asset = Asset::createWithURL(options.input);
+    if (auto error = asset->loadError()) {
+        std::printf("failed status=%d domain=%s code=%lld: %s\n", int(ZKOSKRAVAssetExportCataSession::StatusFailed), error->domain.c_str(),
+            (long long)error->code, DisplayText::quoted(error->localizedDescription()).c_str());
+        return 1;
+    }
+    if (!checkShapeForTurnedSource(asset, options))
+        return 1;
+
     auto session = ZKOSKRAVAssetExportCataSession::exportSessionWithAsset(asset);
     auto printer = std::make_shared<ProgressPrinter>();
     session->delegate = printer;
@@ -192,7 +308,8 @@ int main(int argc, char** argv)
     if (status != ZKOSKRAVAssetExportCataSession::StatusCompleted) {
         auto error = session->error();
         if (error)
-            std::printf("failed status=%lld domain=%s code=%lld: %s\n", (long long)status, error->domain.c_str(), (long long)error->code, error->localizedDescription().c_str());
+            std::printf("failed status=%lld domain=%s code=%lld: %s\n", (long long)status, error->domain.c_str(), (long long)error->code,
+                DisplayText::quoted(error->localizedDescription()).c_str());
         else
             std::printf("failed status=%lld without an error\n", (long long)status);
         return 1;

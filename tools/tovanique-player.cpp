@@ -6,8 +6,10 @@
 // and dropped, and exits (bench/playback measures its memory).
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/DisplayText.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/StrictNumber.h"
 #include "platform/media/kit/PlayerViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/SdlHost.h"
@@ -63,7 +65,17 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string prefix = mode == "--screenshots" ? argv[3] : "";
-    double playFor = mode == "--for" ? std::atof(argv[3]) : 0;
+    double playFor = 0;
+    if (mode == "--for") {
+        // A day is longer than any clip played by hand.
+        auto seconds = tov::StrictNumber::parseDecimal(argv[3], 0.01, 86400);
+        if (seconds.isError()) {
+            std::fprintf(stderr, "tovanique-player: --for SECONDS: %s\n", seconds.error().localizedDescription().c_str());
+            std::fprintf(stderr, "usage: tovanique-player FILE [--screenshots PREFIX | --for SECONDS]\n");
+            return 2;
+        }
+        playFor = seconds.value();
+    }
     tov::RunLoop::main().bindToCurrentThread();
     tov::RunLoop::main().setClock(std::make_shared<tov::RealClock>());
 
@@ -88,7 +100,7 @@ int main(int argc, char** argv)
     cairo_surface_t* shots[2] = { nullptr, nullptr };
     while (host.value()->pumpOnce(0.01)) {
         if (player->status() == tov::PlayerStatus::Failed) {
-            tov::logLine("tovanique-player: cannot play: " + player->error()->toString());
+            tov::logLine("tovanique-player: cannot play: " + tov::DisplayText::quoted(player->error()->toString()));
             return 1;
         }
         double t = player->currentTime().seconds();
@@ -110,7 +122,7 @@ int main(int argc, char** argv)
             }
             std::string path = prefix + "-" + std::to_string(index + 1) + ".png";
             cairo_surface_write_to_png(shots[index], path.c_str());
-            std::printf("%s at %.2f s\n", path.c_str(), t);
+            std::printf("%s at %.2f s\n", tov::DisplayText::quoted(path).c_str(), t);
             if (index == 1)
                 break;
         }

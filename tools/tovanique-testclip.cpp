@@ -5,12 +5,19 @@
 //   tovanique-testclip OUTPUT [--size WxH] [--fps N] [--seconds S] [--bitrate BPS]
 //
 // Defaults: 1920x1080, 30 fps, 20 s, 16 Mb/s H.264 (a phone recording's rate),
-// stereo AAC 44.1 kHz. The output must not exist yet.
+// stereo AAC 44.1 kHz. Numbers are read whole and in range, or it is a usage error.
+// The output must not exist yet; it appears only once complete (the writer stages
+// it under a hidden name), Ctrl-C or SIGTERM leaves nothing, and what a SIGKILL left
+// the next run in that folder sweeps away.
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/DisplayText.h"
+#include "platform/foundation/StagedFile.h"
+#include "platform/foundation/StrictNumber.h"
 #include "platform/media/AssetWriter.h"
 #include "platform/media/AssetWriterInputPixelBufferAdaptor.h"
 #include "platform/media/SampleBuffer.h"
+#include "tools/InterruptWatcher.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +25,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -72,41 +80,75 @@ std::shared_ptr<PixelBuffer> makePicture(const Options& o, int index, uint32_t& 
     return buffer;
 }
 
-bool parse(int argc, char** argv, Options& o)
+// The largest size H.264 takes a side, and the fastest and longest clips worth making.
+constexpr int64_t kMaxSide = 16880;
+constexpr int64_t kMaxFrameRate = 240;
+constexpr double kMaxSeconds = 3600;
+
+bool parse(int argc, char** argv, Options& o, std::string& problem)
 {
+    auto take = [&](auto parsed, const char* option, auto& into) {
+        if (parsed.isError()) {
+            problem = std::string(option) + ": " + parsed.error().localizedDescription();
+            return false;
+        }
+        into = parsed.releaseValue();
+        return true;
+    };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
         if (arg == "--size" && hasValue) {
-            if (std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) != 2)
+            std::pair<int64_t, int64_t> size;
+            if (!take(StrictNumber::parseIntegerPair(argv[++i], 'x', 2, kMaxSide), "--size WxH", size))
                 return false;
+            o.width = int(size.first);
+            o.height = int(size.second);
         } else if (arg == "--fps" && hasValue) {
-            o.fps = std::atoi(argv[++i]);
+            int64_t fps = 0;
+            if (!take(StrictNumber::parseInteger(argv[++i], 1, kMaxFrameRate), "--fps", fps))
+                return false;
+            o.fps = int(fps);
         } else if (arg == "--seconds" && hasValue) {
-            o.seconds = std::atof(argv[++i]);
+            if (!take(StrictNumber::parseDecimal(argv[++i], 0, kMaxSeconds), "--seconds", o.seconds))
+                return false;
         } else if (arg == "--bitrate" && hasValue) {
-            o.bitRate = std::atoll(argv[++i]);
+            if (!take(StrictNumber::parseInteger(argv[++i], 1, 2147483647), "--bitrate (bits per second)", o.bitRate))
+                return false;
         } else if (!arg.empty() && arg[0] != '-' && o.output.empty()) {
             o.output = arg;
         } else {
+            bool known = arg == "--size" || arg == "--fps" || arg == "--seconds" || arg == "--bitrate";
+            problem = known ? arg + " needs a value" : "unexpected " + DisplayText::quoted(arg);
             return false;
         }
     }
-    return !o.output.empty() && o.width >= 2 && o.height >= 2 && o.fps >= 1 && o.seconds > 0 && o.bitRate > 0;
+    if (o.output.empty())
+        return problem = "OUTPUT is required", false;
+    // At least one picture.
+    if (std::lround(o.seconds * o.fps) < 1)
+        return problem = "--seconds: too short for one picture at this frame rate", false;
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    InterruptWatcher::start("tovanique-testclip");
     Options o;
-    if (!parse(argc, argv, o)) {
+    std::string problem;
+    if (!parse(argc, argv, o, problem)) {
+        std::fprintf(stderr, "tovanique-testclip: %s\n", problem.c_str());
         std::fprintf(stderr, "usage: tovanique-testclip OUTPUT [--size WxH] [--fps N] [--seconds S] [--bitrate BPS]\n");
         return 2;
     }
+    // What earlier runs left when they were killed while writing into this folder.
+    auto folder = std::filesystem::path(o.output).parent_path();
+    StagedFile::sweepStale(folder.empty() ? "." : folder, false);
     auto created = AssetWriter::create(o.output, kFileTypeMPEG4);
     if (created.isError()) {
-        std::fprintf(stderr, "tovanique-testclip: %s\n", created.error().toString().c_str());
+        std::fprintf(stderr, "tovanique-testclip: %s\n", DisplayText::quoted(created.error().toString()).c_str());
         return 1;
     }
     auto writer = created.releaseValue();
@@ -132,7 +174,7 @@ int main(int argc, char** argv)
     writer->addInput(video);
     writer->addInput(audio);
     if (!writer->startWriting()) {
-        std::fprintf(stderr, "tovanique-testclip: %s\n", writer->error()->toString().c_str());
+        std::fprintf(stderr, "tovanique-testclip: %s\n", DisplayText::quoted(writer->error()->toString()).c_str());
         return 1;
     }
     writer->startSessionAtSourceTime(MediaTime::zero());
@@ -199,9 +241,9 @@ int main(int argc, char** argv)
         ended.wait(lock, [&] { return finished; });
     }
     if (writer->status() != AssetWriterStatus::Completed) {
-        std::fprintf(stderr, "tovanique-testclip: %s\n", writer->error() ? writer->error()->toString().c_str() : "writing failed");
+        std::fprintf(stderr, "tovanique-testclip: %s\n", writer->error() ? DisplayText::quoted(writer->error()->toString()).c_str() : "writing failed");
         return 1;
     }
-    std::printf("wrote %s: %dx%d, %d fps, %.1f s\n", o.output.c_str(), o.width, o.height, o.fps, o.seconds);
+    std::printf("wrote %s: %dx%d, %d fps, %.1f s\n", DisplayText::quoted(o.output).c_str(), o.width, o.height, o.fps, o.seconds);
     return 0;
 }

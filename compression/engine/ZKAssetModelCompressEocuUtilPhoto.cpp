@@ -12,58 +12,13 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/StagedFile.h"
 #include "platform/graphics/Image.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <filesystem>
+#include <string_view>
 #include <strings.h>
-#include <unistd.h>
 
 namespace {
-
-constexpr const char* kPhotoErrorDomain = "ZKAssetModelCompressEocuUtil";
-
-tov::Error writeError(const std::string& what)
-{
-    return tov::Error::make(kPhotoErrorDomain, errno, what + ": " + std::strerror(errno));
-}
-
-// Writes data to path without ever replacing a file there: the bytes go to a new
-// temporary file in the app's tmp, are flushed, and are then moved to path only when
-// nothing exists there yet. On failure nothing remains of the attempt.
-tov::ErrorOr<void> writeNewFileAtomically(const std::string& path, const std::vector<uint8_t>& data)
-{
-    std::string temporary = (tov::Sandbox::current()->temporaryDirectory() / "photo-XXXXXX").string();
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return writeError("Cannot create a temporary file");
-    size_t written = 0;
-    while (written < data.size()) {
-        ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            auto error = writeError("Cannot write the photo");
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return error;
-        }
-        written += size_t(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        auto error = writeError("Cannot flush the photo");
-        ::unlink(temporary.c_str());
-        return error;
-    }
-    if (!ZKFileManagerPaths::moveFileToFilePath(temporary, path)) {
-        ::unlink(temporary.c_str());
-        return tov::Error::make(kPhotoErrorDomain, EEXIST, "Cannot move the photo to " + path);
-    }
-    return {};
-}
 
 tov::ErrorOr<std::vector<uint8_t>> encodePhoto(const ZKAssetEmslModel& model, const std::vector<uint8_t>& original)
 {
@@ -120,7 +75,11 @@ void ZKAssetModelCompressEocuUtil::writePhoto(const std::shared_ptr<ZKAssetEmslM
     std::vector<uint8_t> original, Completion complete)
 {
     auto encoded = encodePhoto(*model, original);
-    tov::ErrorOr<void> written = encoded.isError() ? tov::ErrorOr<void>(encoded.error()) : writeNewFileAtomically(path, encoded.value());
+    // Staged beside the destination and moved there only when complete, never over a
+    // file that appeared meanwhile: the name holds the whole photo or nothing.
+    tov::ErrorOr<void> written = encoded.isError()
+        ? tov::ErrorOr<void>(encoded.error())
+        : tov::StagedFile::writeNewFile(path, std::string_view(reinterpret_cast<const char*>(encoded.value().data()), encoded.value().size()));
     if (written.isError()) {
         tov::logLine("Compress: the photo " + path + " was not written: " + written.error().toString());
         announceFailure();

@@ -1,10 +1,8 @@
 #include "compression/engine/ZKOSKRAVAssetExportCataSession.h"
 
-#include "platform/media/FileURL.h"
 #include "platform/media/MediaError.h"
 
 #include <cmath>
-#include <unistd.h>
 
 using namespace tov;
 
@@ -200,10 +198,6 @@ void ZKOSKRAVAssetExportCataSession::exportAsynchronouslyWithCompletionHandler(s
     // in the pump. A writer that cannot start never asks for data, so it ends the
     // export here.
     bool writing = writer->startWriting();
-    if (writing) {
-        std::lock_guard lock(m_mutex);
-        m_fileCreated = true;
-    }
     reader->startReading();
     writer->startSessionAtSourceTime(parameters.rangeStart);
     if (!writing) {
@@ -385,7 +379,13 @@ bool ZKOSKRAVAssetExportCataSession::encodeReadySamplesFromOutputToInput(uint64_
                 return true;
         }
         auto next = output.copyNextSampleBuffer();
-        std::shared_ptr<SampleBuffer> sample = next.isError() ? nullptr : next.releaseValue();
+        // The reader failed (also when it could not start, say on a range before 0):
+        // the input is not marked finished, since a writer input finished without
+        // samples fails the writer with an error of its own that would hide the
+        // reader's; finish cancels the writer and reports the reader's error.
+        if (next.isError())
+            return false;
+        std::shared_ptr<SampleBuffer> sample = next.releaseValue();
         if (!sample) {
             input.markAsFinished();
             return false;
@@ -492,13 +492,10 @@ void ZKOSKRAVAssetExportCataSession::complete(uint64_t generation)
         std::lock_guard lock(m_mutex);
         if (m_generation != generation || !m_running)
             return;
-        // The writer removes its own partial file; removing it here as well keeps the
-        // promise even when the writer could not. Only a file this export's writer
-        // created is ever removed: a writer that failed to start created none.
-        AssetWriterStatus writerStatus = m_writer ? m_writer->status() : AssetWriterStatus::Unknown;
-        bool ended = writerStatus == AssetWriterStatus::Failed || writerStatus == AssetWriterStatus::Cancelled || m_failed;
-        if (ended && m_fileCreated)
-            ::unlink(filePathFromURL(m_writer->outputURL()).c_str());
+        // A failed or cancelled export leaves nothing at the output URL: the writer
+        // stages its file under a hidden name and moves it there only once complete,
+        // and removes the staged file after a failure or a cancel. So nothing is
+        // removed here: a file at the output URL now belongs to someone else.
         handler = std::move(m_completionHandler);
         m_completionHandler = nullptr;
         m_running = false;
@@ -553,7 +550,6 @@ void ZKOSKRAVAssetExportCataSession::reset()
         ++m_generation;
         m_storedError.reset();
         m_failed = false;
-        m_fileCreated = false;
         m_cancelRequested = false;
         m_running = false;
         m_videoDone = false;

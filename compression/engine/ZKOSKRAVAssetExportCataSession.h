@@ -189,8 +189,6 @@ private:
     // Set when the export failed in a way the writer's status does not show: a
     // set-up failure, or a reader failure for which the writer was cancelled.
     bool m_failed { false };
-    // The writer started, so the file at the output URL is this export's own.
-    bool m_fileCreated { false };
     bool m_cancelRequested { false };
     bool m_videoDone { false };
     bool m_audioDone { false };

@@ -1,5 +1,7 @@
 #include "platform/foundation/AtomicFile.h"
 
+#include "platform/foundation/StagedFile.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -23,16 +25,6 @@ ErrorOr<void> writeAll(int fd, std::string_view data, const std::string& path)
         data.remove_prefix(static_cast<size_t>(written));
     }
     return {};
-}
-
-void syncFolder(const std::filesystem::path& folder)
-{
-    // Makes the rename itself durable; a failure here loses nothing already written.
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // rename(2) that fails with EEXIST instead of replacing the destination. File
@@ -95,7 +87,7 @@ ErrorOr<void> AtomicFile::write(const std::filesystem::path& file, std::string_v
         ::unlink(pattern.c_str());
         return Error::fromErrno(renameError, file.string());
     }
-    syncFolder(folder);
+    StagedFile::syncFolder(folder);
     return {};
 }
 

@@ -32,12 +32,16 @@ Size uprightSize(const AssetTrack& track)
 
 bool isQuarterTurn(const AffineTransform& t) { return std::abs(t.a) < 1e-9 && std::abs(t.d) < 1e-9 && std::abs(t.b) > 1e-9; }
 
-// The part of range that lies inside the asset; an open or invalid range is the whole asset.
+// The part of range that lies inside the asset; an open or invalid range is the whole
+// asset. A range that starts before 0 is refused: there is nothing before the start
+// to export, and exporting something else than asked would be worse.
 ErrorOr<TimeRange> clippedRange(const TimeRange& range, MediaTime duration)
 {
     TimeRange whole { MediaTime::zero(), duration };
-    if (!range.start.isNumeric() || range.start < MediaTime::zero())
+    if (!range.start.isNumeric())
         return whole;
+    if (range.start < MediaTime::zero())
+        return makeMediaError(kMediaErrorOperationNotAllowed, "The time range starts before the start of the asset: " + range.toString());
     if (range.start >= duration)
         return makeMediaError(kMediaErrorOperationNotAllowed, "The time range starts after the end of the asset");
     MediaTime end = range.duration.isNumeric() ? MediaTime::minimum(range.end(), duration) : duration;

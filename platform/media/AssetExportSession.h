@@ -60,7 +60,8 @@ public:
     // Set before exporting.
     std::string outputURL;
     std::string outputFileType;
-    // Clipped to the asset; the default exports everything.
+    // Clipped to the asset; the default exports everything. A range that starts
+    // before 0 fails the export.
     TimeRange timeRange { TimeRange::everything() };
     // Re-encoding presets only; pass-through refuses to export with one.
     std::optional<VideoComposition> videoComposition;

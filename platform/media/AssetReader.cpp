@@ -51,6 +51,11 @@ bool AssetReader::startReading()
         m_core->fail(makeMediaError(kMediaErrorOperationNotAllowed, "The reader's time range is not valid: " + timeRange.toString()));
         return false;
     }
+    // Before 0 there is nothing to read; the reader does not make pictures up.
+    if (timeRange.start < MediaTime::zero()) {
+        m_core->fail(makeMediaError(kMediaErrorOperationNotAllowed, "The reader's time range starts before the start of the asset: " + timeRange.toString()));
+        return false;
+    }
     if (m_outputs.empty()) {
         m_core->fail(makeMediaError(kMediaErrorOperationNotAllowed, "The reader has no outputs"));
         return false;

@@ -44,7 +44,7 @@ public:
     const std::vector<std::shared_ptr<AssetReaderOutput>>& outputs() const { return m_outputs; }
 
     // Starts every output's stage. False (status Failed, error set) when the
-    // range is invalid or there are no outputs.
+    // range is invalid or starts before 0, or there are no outputs.
     bool startReading();
     // Stops the stages; outputs then report a cancel. Waits for the stages.
     void cancelReading();

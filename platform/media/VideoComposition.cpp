@@ -1,6 +1,7 @@
 #include "platform/media/VideoComposition.h"
 
 #include "platform/media/MediaError.h"
+#include "platform/media/ffmpeg/PictureLimits.h"
 
 #include <cmath>
 
@@ -33,8 +34,12 @@ ErrorOr<void> VideoComposition::validate() const
 {
     if (!frameDuration.isNumeric() || frameDuration <= MediaTime::zero())
         return makeMediaError(kMediaErrorInvalidVideoComposition, "The video composition needs a positive frame duration");
-    if (renderSize.width < 1 || renderSize.height < 1)
+    if (!(renderSize.width >= 1 && renderSize.height >= 1))
         return makeMediaError(kMediaErrorInvalidVideoComposition, "The video composition needs a render size");
+    // Checked before the compositor allocates its canvas.
+    double side = double(ff::kMaxRenderSide);
+    if (renderSize.width > side || renderSize.height > side || std::round(renderSize.width) * std::round(renderSize.height) > double(ff::kMaxRenderPixels))
+        return makeMediaError(kMediaErrorInvalidVideoComposition, "The video composition's render size is larger than any picture the encoders take");
     if (instructions.empty())
         return makeMediaError(kMediaErrorInvalidVideoComposition, "The video composition has no instructions");
     return {};

@@ -828,6 +828,53 @@ TEST_F(ExportSessionTest, ASessionReleasedMidExportStillCallsItsBlockOnceAndLeav
     EXPECT_FALSE(std::filesystem::exists(output));
 }
 
+TEST_F(ExportSessionTest, AFileThatTakesTheOutputNameDuringTheExportIsNeverRemoved)
+{
+    Clip spec;
+    spec.seconds = 2;
+    auto session = makeSession(clip("source.mp4", spec), "contested.mp4");
+    session->videoSettings = h264Settings(160, 90);
+    auto gate = std::make_shared<GateDelegate>();
+    session->delegate = gate;
+    std::string output = session->outputURL;
+    auto ended = std::make_shared<Ended>();
+    session->exportAsynchronouslyWithCompletionHandler([ended, session] {
+        ended->statusInBlock = session->status();
+        ++ended->calls;
+    });
+    ASSERT_TRUE(test::runMainUntil([&] { return gate->callCount() > 0; }));
+    // While the export is staged under a hidden name, someone else saves this name.
+    EXPECT_FALSE(std::filesystem::exists(output));
+    std::ofstream(output) << "someone else's";
+    session->cancelExport();
+    gate->release();
+    ASSERT_TRUE(test::runMainUntil([&] { return ended->calls.load() > 0; }));
+    EXPECT_EQ(ended->statusInBlock.load(), Session::StatusCancelled);
+    std::ifstream kept(output);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), "someone else's");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("")), std::filesystem::directory_iterator()), 2)
+        << "only the source and the other file are left";
+}
+
+TEST_F(ExportSessionTest, ARangeThatStartsBeforeZeroFailsWithTheReadersErrorAndWritesNothing)
+{
+    Clip spec;
+    spec.audio = { { 2, 0.3f } };
+    auto session = makeSession(clip("source.mp4", spec), "padded.mp4");
+    session->videoSettings = h264Settings(160, 90);
+    session->audioSettings = aacSettings(2);
+    // Once 2 s of black and then 1 s of the source, reported as success.
+    session->timeRange = TimeRange::make(MediaTime::make(-2, 1), MediaTime::make(3, 1));
+    auto ended = exportAndWait(session);
+    EXPECT_EQ(ended->statusInBlock.load(), Session::StatusFailed);
+    auto error = session->error();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, kMediaErrorOperationNotAllowed) << error->toString();
+    EXPECT_NE(error->localizedDescription().find("starts before"), std::string::npos) << error->toString();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("")), std::filesystem::directory_iterator()), 1)
+        << "nothing but the source, not even a staging file";
+}
+
 // MARK: - Render hook
 
 namespace {

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tov::ff {
 
@@ -250,6 +252,17 @@ uint32_t codecFourCC(AVCodecID id)
     default:
         return 0;
     }
+}
+
+int64_t seekDescriptor(void* opaque, int64_t offset, int whence)
+{
+    int fd = *static_cast<int*>(opaque);
+    if (whence == AVSEEK_SIZE) {
+        struct stat info;
+        return ::fstat(fd, &info) == 0 ? int64_t(info.st_size) : AVERROR(errno);
+    }
+    off_t result = ::lseek(fd, offset, whence & ~AVSEEK_FORCE);
+    return result < 0 ? AVERROR(errno) : int64_t(result);
 }
 
 } // namespace tov::ff

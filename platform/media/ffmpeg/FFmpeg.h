@@ -34,6 +34,15 @@ namespace tov::ff {
 struct InputFormatDeleter {
     void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
 };
+// A custom I/O context and its buffer (which FFmpeg may have replaced meanwhile).
+struct IOContextDeleter {
+    void operator()(AVIOContext* c) const
+    {
+        if (c)
+            av_freep(&c->buffer);
+        avio_context_free(&c);
+    }
+};
 struct CodecContextDeleter {
     void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
 };
@@ -57,6 +66,7 @@ struct AudioFifoDeleter {
 };
 
 using InputFormatPtr = std::unique_ptr<AVFormatContext, InputFormatDeleter>;
+using IOContextPtr = std::unique_ptr<AVIOContext, IOContextDeleter>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
@@ -99,5 +109,9 @@ AudioChannelLayout channelLayoutFromAV(const AVChannelLayout& layout);
 AVChannelLayout avChannelLayoutFromTag(uint32_t tag, int channels);
 
 uint32_t codecFourCC(AVCodecID id);
+
+// The seek callback of an I/O context over a file descriptor (opaque points at the
+// int): lseek, and the file's size for AVSEEK_SIZE.
+int64_t seekDescriptor(void* opaque, int64_t offset, int whence);
 
 } // namespace tov::ff

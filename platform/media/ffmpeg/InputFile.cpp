@@ -1,31 +1,110 @@
 #include "platform/media/ffmpeg/InputFile.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace tov::ff {
+
+namespace {
+
+// The demuxer's I/O buffer, as large as FFmpeg's own file reading uses.
+constexpr int kReadBufferSize = 32 * 1024;
+
+int readCallback(void* opaque, uint8_t* buffer, int size)
+{
+    int fd = *static_cast<int*>(opaque);
+    while (true) {
+        ssize_t n = ::read(fd, buffer, size_t(size));
+        if (n > 0)
+            return int(n);
+        if (n == 0)
+            return AVERROR_EOF;
+        if (errno != EINTR)
+            return AVERROR(errno);
+    }
+}
+
+const char* kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
+}
+
+Error notAFile(const std::string& path, mode_t mode)
+{
+    return makeMediaError(kMediaErrorFileFormatNotRecognized, std::string("Not a media file: the path is ") + kindOf(mode) + ": " + path, path);
+}
+
+} // namespace
 
 ErrorOr<std::unique_ptr<InputFile>> InputFile::open(const std::string& path)
 {
     initialize();
+    // Only regular files are read. A pipe would block the open until a writer comes,
+    // a device could be read forever, and a folder or socket is no media at all. The
+    // path is checked before opening (a socket cannot even be opened) and the opened
+    // file again, so that a swap in between cannot slip a pipe in.
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
         return makeMediaError(kMediaErrorNoSuchFile, "The file does not exist: " + path, path);
-    AVFormatContext* raw = nullptr;
+    if (!S_ISREG(info.st_mode))
+        return notAFile(path, info.st_mode);
+    std::unique_ptr<InputFile> file(new InputFile(path));
+    file->m_fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file->m_fd < 0)
+        return errorFromAV(AVERROR(errno), kMediaErrorFileFormatNotRecognized, "Cannot open media file", path);
+    if (::fstat(file->m_fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return notAFile(path, info.st_mode);
+    // Regular files never block; reads are plain blocking reads again.
+    ::fcntl(file->m_fd, F_SETFL, ::fcntl(file->m_fd, F_GETFL) & ~O_NONBLOCK);
+
+    // FFmpeg reads the descriptor checked above through our callbacks; the path still
+    // goes to the probe, whose guess for raw streams uses the file name's extension.
+    auto* buffer = static_cast<uint8_t*>(av_malloc(kReadBufferSize));
+    if (!buffer)
+        return makeMediaError(kMediaErrorOutOfMemory, "Out of memory");
+    file->m_io.reset(avio_alloc_context(buffer, kReadBufferSize, 0, &file->m_fd, readCallback, nullptr, seekDescriptor));
+    if (!file->m_io) {
+        av_free(buffer);
+        return makeMediaError(kMediaErrorOutOfMemory, "Out of memory");
+    }
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw)
+        return makeMediaError(kMediaErrorOutOfMemory, "Out of memory");
+    raw->pb = file->m_io.get();
+    // Frees raw on failure; the I/O context stays ours either way.
     int ret = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
     if (ret < 0)
         return errorFromAV(ret == AVERROR_INVALIDDATA ? AVERROR_DEMUXER_NOT_FOUND : ret, kMediaErrorFileFormatNotRecognized, "Cannot open media file", path);
-    InputFormatPtr format(raw);
-    ret = avformat_find_stream_info(format.get(), nullptr);
+    file->m_format.reset(raw);
+    ret = avformat_find_stream_info(raw, nullptr);
     if (ret < 0)
         return errorFromAV(ret, kMediaErrorFileFailedToParse, "Cannot read the streams of the media file", path);
-    return std::unique_ptr<InputFile>(new InputFile(path, std::move(format)));
+    return file;
 }
 
-InputFile::InputFile(std::string path, InputFormatPtr format)
+InputFile::InputFile(std::string path)
     : m_path(std::move(path))
-    , m_format(std::move(format))
 {
+}
+
+InputFile::~InputFile()
+{
+    // The demuxer reads through the I/O context, which reads the descriptor.
+    m_format.reset();
+    m_io.reset();
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 ErrorOr<CodecContextPtr> InputFile::openDecoder(int streamIndex, unsigned maxFrameThreads) const

@@ -1,7 +1,8 @@
 #pragma once
 
-// Private to platform/media. One opened media file: the demuxer, decoders for
-// its streams, and packet reading that tells a clean end from a file that stops
+// Private to platform/media. One opened media file (a regular file only: pipes,
+// sockets, devices and folders are refused before they are opened): the demuxer,
+// decoders for its streams, and packet reading that tells a clean end from a file that stops
 // before its own index says it should (a truncated download or copy). Owned by
 // one stage thread at a time; not thread-safe.
 
@@ -17,6 +18,7 @@ namespace tov::ff {
 class InputFile {
 public:
     static ErrorOr<std::unique_ptr<InputFile>> open(const std::string& path);
+    ~InputFile();
 
     AVFormatContext* context() const { return m_format.get(); }
     AVStream* stream(int index) const { return m_format->streams[index]; }
@@ -35,10 +37,13 @@ public:
     ErrorOr<void> seekTo(const MediaTime& time, int streamIndex);
 
 private:
-    explicit InputFile(std::string path, InputFormatPtr format);
+    explicit InputFile(std::string path);
     ErrorOr<void> checkComplete(const std::vector<bool>& wanted) const;
 
     std::string m_path;
+    // The demuxer reads m_fd through m_io; the destructor frees them in that order.
+    int m_fd { -1 };
+    IOContextPtr m_io;
     InputFormatPtr m_format;
 };
 

@@ -4,8 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tov::ff {
@@ -51,17 +49,6 @@ int writeCallback(void* opaque, uint8_t* buffer, int size)
     return size;
 }
 
-int64_t seekCallback(void* opaque, int64_t offset, int whence)
-{
-    int fd = *static_cast<int*>(opaque);
-    if (whence == AVSEEK_SIZE) {
-        struct stat info;
-        return ::fstat(fd, &info) == 0 ? int64_t(info.st_size) : AVERROR(errno);
-    }
-    off_t result = ::lseek(fd, offset, whence & ~AVSEEK_FORCE);
-    return result < 0 ? AVERROR(errno) : int64_t(result);
-}
-
 // The muxer's I/O buffer; 64 KiB keeps write calls few without holding much.
 constexpr int kIOBufferSize = 64 * 1024;
 
@@ -78,22 +65,26 @@ ErrorOr<std::unique_ptr<OutputFile>> OutputFile::create(const std::string& path,
         return makeMediaError(kMediaErrorUnsupportedOutputSettings, "Unknown output file type: " + fileType, path);
     std::unique_ptr<OutputFile> file(new OutputFile());
     file->m_path = path;
-    int ret = avformat_alloc_output_context2(&file->m_format, nullptr, choice->muxer, path.c_str());
-    if (ret < 0 || !file->m_format)
-        return errorFromAV(ret, kMediaErrorUnknown, "Cannot create the muxer", path);
-    // Exclusive create: an existing file is an error, never overwritten.
-    file->m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (file->m_fd < 0) {
-        int err = errno;
-        if (err == EEXIST)
+    // Exclusive: an existing file is an error, never overwritten. The data goes to a
+    // hidden staging file until finish moves it into place.
+    auto staged = StagedFile::create(path);
+    if (staged.isError()) {
+        Error underlying = staged.releaseError();
+        if (underlying.domain == kPOSIXErrorDomain && underlying.code == EEXIST)
             return makeMediaError(kMediaErrorFileAlreadyExists, "The output file already exists: " + path, path);
         Error error = makeMediaError(kMediaErrorUnknown, "Cannot create the output file: " + path, path);
-        error.underlying = std::make_shared<Error>(Error::fromErrno(err, path));
+        error.underlying = std::make_shared<Error>(std::move(underlying));
         return error;
     }
-    file->m_created = true;
+    file->m_staged = staged.releaseValue();
+    file->m_fd = file->m_staged->fd();
+    // The muxer's URL is the staging file: moving the index to the front for network
+    // use reopens the file by that name.
+    int ret = avformat_alloc_output_context2(&file->m_format, nullptr, choice->muxer, file->m_staged->stagingPath().c_str());
+    if (ret < 0 || !file->m_format)
+        return errorFromAV(ret, kMediaErrorUnknown, "Cannot create the muxer", path);
     auto* buffer = static_cast<uint8_t*>(av_malloc(kIOBufferSize));
-    file->m_io = avio_alloc_context(buffer, kIOBufferSize, 1, &file->m_fd, nullptr, writeCallback, seekCallback);
+    file->m_io = avio_alloc_context(buffer, kIOBufferSize, 1, &file->m_fd, nullptr, writeCallback, seekDescriptor);
     if (!file->m_io) {
         av_free(buffer);
         file->abort();
@@ -244,9 +235,18 @@ ErrorOr<void> OutputFile::finish()
     avio_flush(m_io);
     if (m_io->error < 0)
         return errorFromAV(m_io->error, kMediaErrorUnknown, "Cannot write to the output file", m_path);
-    if (::fsync(m_fd) != 0 && errno != EINVAL)
-        return errorFromAV(AVERROR(errno), kMediaErrorUnknown, "Cannot write to the output file", m_path);
     closeLocked();
+    // Flushes the data to disk and moves it to the destination; on failure the staged
+    // file is gone and the destination untouched.
+    auto committed = m_staged->commit();
+    if (committed.isError()) {
+        Error underlying = committed.releaseError();
+        bool taken = underlying.domain == kPOSIXErrorDomain && underlying.code == EEXIST;
+        Error error = taken ? makeMediaError(kMediaErrorFileAlreadyExists, "The output file already exists: " + m_path, m_path)
+                            : makeMediaError(kMediaErrorUnknown, "Cannot finish the output file: " + m_path, m_path);
+        error.underlying = std::make_shared<Error>(std::move(underlying));
+        return error;
+    }
     return {};
 }
 
@@ -266,22 +266,17 @@ void OutputFile::closeLocked()
     }
     av_dict_free(&m_muxerOptions);
     m_pending.clear();
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    // The descriptor belongs to the staged file, which commit or discard closes.
+    m_fd = -1;
 }
 
 void OutputFile::abort()
 {
     std::lock_guard lock(m_mutex);
-    // Only a file this object created and did not finish is removed.
-    bool removeFile = m_created && !m_closed;
     closeLocked();
-    if (removeFile) {
-        ::unlink(m_path.c_str());
-        m_path.clear();
-    }
+    // Only the staged file is removed; a committed file is the finished output.
+    if (m_staged && !m_staged->isCommitted())
+        m_staged->discard();
 }
 
 } // namespace tov::ff

@@ -1,12 +1,15 @@
 #pragma once
 
 // Private to platform/media. The muxing stage of a writer: the container file,
-// created exclusively (an existing file is never touched), one stream per
+// staged under a hidden name beside the destination and moved there only when the
+// trailer is written and flushed (an existing file is never touched, and the
+// destination never holds a partial file, even after SIGKILL), one stream per
 // writer input, and interleaved packet writing. The header is written once
 // every stream has its encoder parameters; packets that come earlier wait in a
 // list. Thread-safe: encoder stages of several inputs write concurrently.
 
 #include "platform/foundation/ErrorOr.h"
+#include "platform/foundation/StagedFile.h"
 #include "platform/graphics/AffineTransform.h"
 #include "platform/media/ffmpeg/FFmpeg.h"
 
@@ -20,7 +23,8 @@ namespace tov::ff {
 
 class OutputFile {
 public:
-    // fileType: one of the kFileType... names. Creates the file at once (O_EXCL).
+    // fileType: one of the kFileType... names. Creates the staging file at once;
+    // fails when the destination exists.
     static ErrorOr<std::unique_ptr<OutputFile>> create(const std::string& path, const std::string& fileType, bool optimizeForNetworkUse,
         const std::map<std::string, std::string>& metadata, int streamCount);
     ~OutputFile();
@@ -33,9 +37,10 @@ public:
     ErrorOr<void> streamReadyCopy(int stream, const AVStream* source);
     // Takes the packet's data (it is unreferenced). Timestamps are in encoderTimeBase.
     ErrorOr<void> writePacket(int stream, AVPacket* packet, AVRational encoderTimeBase);
-    // Writes the trailer and closes the file.
+    // Writes the trailer, closes the file and moves it to the destination (which
+    // fails if a file took that name meanwhile).
     ErrorOr<void> finish();
-    // Closes and removes the file; later calls do nothing.
+    // Closes and removes the staged file; later calls do nothing.
     void abort();
 
     static bool isKnownFileType(const std::string& fileType);
@@ -47,8 +52,9 @@ private:
     void closeLocked();
 
     std::string m_path;
+    // The muxer's write and seek callbacks use m_fd, the staged file's descriptor.
+    std::unique_ptr<StagedFile> m_staged;
     int m_fd { -1 };
-    bool m_created { false };
     // Guarded by m_mutex.
     std::mutex m_mutex;
     AVFormatContext* m_format { nullptr };

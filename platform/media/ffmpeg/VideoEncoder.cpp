@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/media/MediaConstants.h"
 #include "platform/media/ffmpeg/OutputFile.h"
+#include "platform/media/ffmpeg/PictureLimits.h"
 
 #include <cmath>
 
@@ -20,7 +21,31 @@ bool isHEVCProfile(const std::string& p)
     return p.empty() || p == kProfileLevelHEVCMainAutoLevel || p == kProfileLevelHEVCMain10AutoLevel;
 }
 
+// Only called on sizes validate has bounded, so the conversion cannot overflow.
 int evenDown(double v) { return std::max(0, int(v)) & ~1; }
+
+ErrorOr<void> checkPictureSize(double width, double height, bool h264)
+{
+    // NaN and negative sizes fail here, before any integer conversion.
+    if (!(width >= 2 && height >= 2))
+        return makeMediaError(kMediaErrorUnsupportedOutputSettings, "Video settings need a width and height of at least 2");
+    const char* codec = h264 ? "H.264" : "HEVC";
+    auto text = [](double v) { return v < 1e15 ? std::to_string(int64_t(v)) : std::string("(huge)"); };
+    std::string size = text(width) + "x" + text(height);
+    int64_t sideLimit = h264 ? kH264MaxMacroblocksPerSide * 16 : kHEVCMaxSide;
+    if (width > double(sideLimit) || height > double(sideLimit)) {
+        return makeMediaError(kMediaErrorUnsupportedOutputSettings,
+            "The video size " + size + " is larger than " + codec + " allows: at most " + std::to_string(sideLimit) + " pixels a side");
+    }
+    int64_t w = evenDown(width);
+    int64_t h = evenDown(height);
+    bool tooLarge = h264 ? ((w + 15) / 16) * ((h + 15) / 16) > kH264MaxMacroblocks : w * h > kHEVCMaxLumaSamples;
+    if (tooLarge) {
+        return makeMediaError(kMediaErrorUnsupportedOutputSettings,
+            "The video size " + size + " is larger than " + codec + " allows: at most 35,651,584 pixels a picture (such as 8192x4352)");
+    }
+    return {};
+}
 
 // Without a key-frame interval the platform lets the encoder choose; ten seconds
 // keeps seeking usable without costing much.
@@ -36,8 +61,7 @@ ErrorOr<void> VideoEncoder::validate(const VideoOutputSettings& s)
     bool hevc = s.codec == kVideoCodecTypeHEVC;
     if (!h264 && !hevc)
         return makeMediaError(kMediaErrorUnsupportedOutputSettings, "Unsupported video codec: " + s.codec);
-    if (evenDown(s.width) < 2 || evenDown(s.height) < 2)
-        return makeMediaError(kMediaErrorUnsupportedOutputSettings, "Video settings need a width and height of at least 2");
+    TRY(checkPictureSize(s.width, s.height, h264));
     const std::string& profile = s.compressionProperties.profileLevel;
     if ((h264 && !isH264Profile(profile)) || (hevc && !isHEVCProfile(profile)))
         return makeMediaError(kMediaErrorUnsupportedOutputSettings, "The profile " + profile + " does not fit the codec " + s.codec);

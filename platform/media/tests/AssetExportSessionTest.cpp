@@ -179,16 +179,21 @@ TEST(AssetExportSession, BadRequestsFailWithAClearErrorAndWriteNothing)
         std::string fileType;
         TimeRange range;
         bool composition;
+        std::string preset { kAssetExportPresetPassthrough };
     };
+    // A range that starts before 0 once exported the whole clip instead.
+    TimeRange beforeTheStart = TimeRange::make(MediaTime::make(-2, 1), MediaTime::make(3, 1));
     const Case cases[] = {
         { "no file type", "", TimeRange::everything(), false },
         { "unknown file type", "public.avi", TimeRange::everything(), false },
         { "range after the end", kFileTypeMPEG4, TimeRange::make(MediaTime::make(5, 1), MediaTime::make(1, 1)), false },
+        { "range before the start, copied", kFileTypeMPEG4, beforeTheStart, false },
+        { "range before the start, encoded", kFileTypeMPEG4, beforeTheStart, false, kAssetExportPresetLowQuality },
         { "pass-through with a composition", kFileTypeMPEG4, TimeRange::everything(), true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto session = AssetExportSession::create(asset, kAssetExportPresetPassthrough);
+        auto session = AssetExportSession::create(asset, c.preset);
         session->outputURL = test::temporaryPath("out.mp4");
         session->outputFileType = c.fileType;
         session->timeRange = c.range;
@@ -228,13 +233,14 @@ TEST(AssetExportSession, CancelLeavesNoFileWhetherWaitingOrExporting)
         session->outputFileType = kFileTypeQuickTimeMovie;
         auto done = std::make_shared<std::atomic<int>>(0);
         session->exportAsynchronouslyWithCompletionHandler([done] { ++*done; });
-        ASSERT_TRUE(test::runMainUntil([&] { return test::fileExists(path) || done->load(); }, 60));
+        ASSERT_TRUE(test::runMainUntil([&] { return test::isBeingWritten(path) || done->load(); }, 60));
         session->cancelExport();
         ASSERT_TRUE(test::runMainUntil([&] { return done->load() > 0; }, 60));
         if (session->status() == AssetExportSessionStatus::Completed && preset == kAssetExportPresetPassthrough)
             continue; // a copy of a 4 s clip may end before the cancel arrives; that is not a fault
         EXPECT_EQ(session->status(), AssetExportSessionStatus::Cancelled) << "the export ended before the cancel; make the clip longer";
         EXPECT_FALSE(test::fileExists(path));
+        EXPECT_FALSE(test::isBeingWritten(path));
     }
 }
 

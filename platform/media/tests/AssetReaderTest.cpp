@@ -121,6 +121,29 @@ TEST(AssetReader, ARangeDeliversOnlyTheSamplesInsideItWithTheirSourceTimes)
     EXPECT_EQ(reader->status(), AssetReaderStatus::Completed);
 }
 
+TEST(AssetReader, ARangeThatStartsBeforeZeroIsRefusedInsteadOfPaddedWithBlack)
+{
+    ClipSpec spec;
+    spec.seconds = 1;
+    std::string path = makeClip("one-second.mp4", spec);
+    for (double start : { -2.0, -0.001 }) {
+        SCOPED_TRACE(start);
+        auto reader = readerFor(path);
+        auto asset = reader->asset();
+        auto video = AssetReaderVideoCompositionOutput::create(asset->tracksWithMediaType(MediaType::Video));
+        video->videoComposition = VideoComposition::videoCompositionWithPropertiesOfAsset(asset);
+        reader->addOutput(video);
+        reader->timeRange = TimeRange::make(MediaTime::makeWithSeconds(start, 600), MediaTime::make(3, 1));
+        EXPECT_FALSE(reader->startReading());
+        EXPECT_EQ(reader->status(), AssetReaderStatus::Failed);
+        ASSERT_TRUE(reader->error());
+        EXPECT_EQ(reader->error()->code, kMediaErrorOperationNotAllowed);
+        EXPECT_NE(reader->error()->localizedDescription().find("starts before"), std::string::npos) << reader->error()->toString();
+        auto next = video->copyNextSampleBuffer();
+        EXPECT_TRUE(next.isError() || !next.value()) << "a reader that did not start delivers nothing";
+    }
+}
+
 TEST(AssetReader, ATruncatedFileFailsWithAnErrorInsteadOfEndingNormally)
 {
     ClipSpec spec;

@@ -7,8 +7,13 @@
 
 #include <atomic>
 #include <cmath>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tov;
 using tov::test::ClipSpec;
@@ -137,4 +142,59 @@ TEST(Asset, AsynchronousLoadCompletesOffTheMainThreadAndReportsUnreadableFiles)
             EXPECT_FALSE(asset->duration().isValid());
         }
     }
+}
+
+TEST(Asset, PathsThatAreNotRegularFilesAreRefusedWithoutOpeningThem)
+{
+    // A pipe without a writer would block an open for reading for ever.
+    std::string pipe = tov::test::temporaryPath("pipe.mp4");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::string folder = tov::test::temporaryPath("folder.mp4");
+    std::filesystem::create_directory(folder);
+    std::string socketPath = tov::test::temporaryPath("socket.mp4");
+    int listener = tov::test::bindUnixSocket(socketPath);
+    ASSERT_GE(listener, 0);
+    // A link to a pipe is refused like the pipe; a link to a clip is read.
+    std::string linkToPipe = tov::test::temporaryPath("link.mp4");
+    std::filesystem::create_symlink(pipe, linkToPipe);
+    std::string linkToClip = tov::test::temporaryPath("clip-link.mp4");
+    std::filesystem::create_symlink(makeClip("clip.mp4", {}), linkToClip);
+
+    struct Case {
+        std::string path;
+        const char* kind;
+    };
+    const Case cases[] = {
+        { pipe, "a pipe" },
+        { linkToPipe, "a pipe" },
+        { folder, "a folder" },
+        { socketPath, "a socket" },
+        { "/dev/zero", "a device" },
+        { linkToClip, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto asset = Asset::createWithURL(c.path);
+        auto loaded = std::async(std::launch::async, [asset] { return asset->loadError(); });
+        if (loaded.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Let the blocked open through (it then reads an empty pipe) so that the
+            // test can end, and fail.
+            ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+            loaded.wait();
+            ADD_FAILURE() << "opening the path hung";
+            continue;
+        }
+        auto error = loaded.get();
+        if (!c.kind) {
+            EXPECT_FALSE(error.has_value());
+            EXPECT_EQ(asset->tracksWithMediaType(MediaType::Video).size(), 1u);
+            continue;
+        }
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->domain, kMediaErrorDomain);
+        EXPECT_EQ(error->code, kMediaErrorFileFormatNotRecognized);
+        EXPECT_NE(error->localizedDescription().find(c.kind), std::string::npos) << error->localizedDescription();
+        EXPECT_TRUE(asset->tracks().empty());
+    }
+    ::close(listener);
 }

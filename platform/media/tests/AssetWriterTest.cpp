@@ -10,8 +10,10 @@
 #include "platform/media/MediaError.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace tov;
 using tov::test::ClipSpec;
@@ -202,6 +204,73 @@ TEST(AssetWriter, ExistingDestinationIsRefusedAndLeftUntouched)
     }
 }
 
+TEST(AssetWriter, AFileThatTakesTheNameWhileWritingIsKeptAndTheWriterFails)
+{
+    std::string path = temporaryPath("contested.mp4");
+    auto writer = AssetWriter::create(path, kFileTypeMPEG4).releaseValue();
+    auto input = AssetWriterInput::create(MediaType::Video, smallH264());
+    writer->addInput(input);
+    auto adaptor = AssetWriterInputPixelBufferAdaptor::create(input, { PixelFormat::BGRA32, 160, 90 });
+    ASSERT_TRUE(writer->startWriting());
+    writer->startSessionAtSourceTime(MediaTime::zero());
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(adaptor->appendPixelBufferWithPresentationTime(adaptor->pixelBufferPool()->createPixelBuffer().releaseValue(), MediaTime::make(i, 30)));
+    input->markAsFinished();
+    std::ofstream(path) << "precious";
+    std::atomic<bool> done { false };
+    writer->finishWritingWithCompletionHandler([&] { done = true; });
+    ASSERT_TRUE(test::runMainUntil([&] { return done.load(); }));
+    EXPECT_EQ(writer->status(), AssetWriterStatus::Failed);
+    ASSERT_TRUE(writer->error());
+    EXPECT_EQ(writer->error()->code, kMediaErrorFileAlreadyExists);
+    std::ifstream in(path);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "precious");
+    EXPECT_FALSE(test::isBeingWritten(path));
+}
+
+TEST(AssetWriter, PictureSizesBeyondTheCodecsTopLevelAreRefusedBeforeAnythingIsMade)
+{
+    struct Case {
+        const char* codec;
+        double width;
+        double height;
+        bool accepted;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        { kVideoCodecTypeH264, 4096, 4096, true }, // the largest custom size of the app
+        { kVideoCodecTypeH264, 8192, 4352, true }, // 139,264 macroblocks exactly
+        { kVideoCodecTypeH264, 8208, 4352, false },
+        { kVideoCodecTypeH264, 16880, 512, true },
+        { kVideoCodecTypeH264, 16896, 512, false }, // 1,056 macroblocks a side
+        { kVideoCodecTypeH264, 16000, 16000, false }, // took 18.9 GB before
+        { kVideoCodecTypeH264, 4294967936.0, 360, false }, // wrapped to 640 by a 32-bit read
+        { kVideoCodecTypeH264, nan, 360, false },
+        { kVideoCodecTypeH264, -640, 360, false },
+        { kVideoCodecTypeHEVC, 8192, 4352, true },
+        { kVideoCodecTypeHEVC, 16888, 2110, true },
+        { kVideoCodecTypeHEVC, 16890, 2, false },
+        { kVideoCodecTypeHEVC, 6000, 6000, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.codec) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        VideoOutputSettings settings = smallH264();
+        settings.codec = c.codec;
+        settings.width = c.width;
+        settings.height = c.height;
+        std::string path = temporaryPath("limits.mp4");
+        auto writer = AssetWriter::create(path, kFileTypeMPEG4).releaseValue();
+        auto input = AssetWriterInput::create(MediaType::Video, settings);
+        auto valid = input->validateSettings();
+        EXPECT_EQ(valid.isError(), !c.accepted) << (valid.isError() ? valid.error().toString() : "accepted");
+        EXPECT_EQ(writer->canAddInput(input), c.accepted);
+        if (valid.isError()) {
+            EXPECT_EQ(valid.error().code, kMediaErrorUnsupportedOutputSettings);
+            EXPECT_FALSE(test::isBeingWritten(path));
+        }
+    }
+}
+
 TEST(AssetWriter, CancelAndAFailedAppendLeaveNoFileAndTheRightStatus)
 {
     enum class Ending { Cancel,
@@ -226,7 +295,9 @@ TEST(AssetWriter, CancelAndAFailedAppendLeaveNoFileAndTheRightStatus)
         auto adaptor = AssetWriterInputPixelBufferAdaptor::create(input, { PixelFormat::BGRA32, 160, 90 });
         ASSERT_TRUE(writer->startWriting());
         writer->startSessionAtSourceTime(MediaTime::zero());
-        EXPECT_TRUE(test::fileExists(path));
+        // Staged beside the destination; the destination appears only when complete.
+        EXPECT_TRUE(test::isBeingWritten(path));
+        EXPECT_FALSE(test::fileExists(path));
         for (int i = 0; i < 10; ++i) {
             auto buffer = adaptor->pixelBufferPool()->createPixelBuffer().releaseValue();
             ASSERT_TRUE(adaptor->appendPixelBufferWithPresentationTime(buffer, MediaTime::make(i, 30)));
@@ -245,6 +316,7 @@ TEST(AssetWriter, CancelAndAFailedAppendLeaveNoFileAndTheRightStatus)
         }
         EXPECT_EQ(writer->status(), c.status);
         EXPECT_FALSE(test::fileExists(path));
+        EXPECT_FALSE(test::isBeingWritten(path));
         if (c.status == AssetWriterStatus::Failed) {
             ASSERT_TRUE(writer->error().has_value());
             EXPECT_EQ(writer->error()->code, kMediaErrorOperationNotAllowed);

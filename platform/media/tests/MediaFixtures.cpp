@@ -9,9 +9,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace tov::test {
 
@@ -124,6 +128,25 @@ constexpr int kAudioChunk = 1024;
 int markerSize(int width, int height) { return std::max(4, std::min(width, height) / 6) & ~1; }
 
 std::string temporaryPath(const std::string& name) { return currentFolder() + "/" + name; }
+
+int bindUnixSocket(const std::string& path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        ADD_FAILURE() << "socket path too long: " << path;
+        return -1;
+    }
+    std::strcpy(address.sun_path, path.c_str());
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ADD_FAILURE() << "cannot bind a socket at " << path;
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 int readFrameNumber(const Image& image)
 {

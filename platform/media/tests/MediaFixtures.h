@@ -55,6 +55,9 @@ struct ClipSpec {
 
 // A path for name inside this test's temporary folder (nothing is created).
 std::string temporaryPath(const std::string& name);
+// A listening Unix socket bound at path (a path that is no file to open); its descriptor,
+// which the caller closes, or -1 after failing the current test.
+int bindUnixSocket(const std::string& path);
 // Writes the clip and returns its path; fails the current test if writing fails.
 std::string makeClip(const std::string& name, const ClipSpec& spec);
 

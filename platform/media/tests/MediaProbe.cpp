@@ -1,5 +1,8 @@
 #include "MediaProbe.h"
 
+#include "platform/foundation/StagedFile.h"
+
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -23,6 +26,19 @@ bool fileExists(const std::string& path)
 {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
+}
+
+bool isBeingWritten(const std::string& path)
+{
+    std::filesystem::path target(path);
+    std::string suffix = "-" + target.filename().string();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path(), error)) {
+        std::string name = entry.path().filename().string();
+        if (StagedFile::isStagingName(name) && name.ends_with(suffix))
+            return true;
+    }
+    return false;
 }
 
 namespace {

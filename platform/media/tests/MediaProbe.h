@@ -63,5 +63,8 @@ struct FileInfo {
 
 FileInfo inspect(const std::string& path);
 bool fileExists(const std::string& path);
+// True while a writer stages the file for path: a hidden staging file of path's name
+// is in its folder (the path itself appears only once the file is complete).
+bool isBeingWritten(const std::string& path);
 
 } // namespace tov::test
