@@ -37,6 +37,10 @@ public:
     void setStrokeEnd(double end);
 
     void drawInContext(GraphicsContext& context) override;
+    // The path's fill and stroke may reach outside the bounds.
+    Rect contentExtents() const override;
+    // The stroke ends animate.
+    bool contentIsStale() const override;
     AnimatableValue modelValue(AnimatableProperty property) const override;
 
 private:
@@ -52,6 +56,9 @@ private:
     std::vector<double> m_dashes;
     double m_strokeStart { 0 };
     double m_strokeEnd { 1 };
+    // The presentation values of the last drawing.
+    double m_drawnStrokeStart { 0 };
+    double m_drawnStrokeEnd { 1 };
 };
 
 } // namespace tov
