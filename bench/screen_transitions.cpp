@@ -47,7 +47,7 @@ public:
         const benchsupport::Stopwatch watch;
         work();
         m_driver.runUntilIdle();
-        if (tov::Layer::changeCount() != m_lastChange || tov::Layer::activeAnimationCount() > 0) {
+        if (tov::Layer::changeCount() != m_lastChange || tov::Layer::activeAnimationCount() > 0 || m_presenter.needsAnotherFrame()) {
             m_presenter.present();
             m_lastChange = tov::Layer::changeCount();
         }

@@ -46,6 +46,7 @@ void BackingStore::release()
 {
     valid = false;
     drewContent = false;
+    drawnEachFrame = false;
     opaqueRect.reset();
     if (!m_surface)
         return;

@@ -45,6 +45,9 @@ public:
     bool valid { false };
     // The layer drew something: when false there is no surface, and none is needed.
     bool drewContent { false };
+    // The content fades part of itself as it draws (a disabled control): kept pixels
+    // of it would not composite as the reference does, so it is drawn each frame.
+    bool drawnEachFrame { false };
     // A rectangle of fully opaque pixels (device space, under the drawing matrix).
     std::optional<PixelRect> opaqueRect;
     // Counts drawings, so a frame can tell that the pixels changed.

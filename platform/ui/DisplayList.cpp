@@ -87,8 +87,29 @@ PixelRegion DisplayList::damageSince(const DisplayList& previous) const
     return damage;
 }
 
-size_t DisplayList::draw(cairo_t* cr, const PixelRegion& region, bool clearFirst) const
+void DisplayList::growAroundEdges(PixelRegion& region) const
 {
+    // A few rounds: a path taken in whole may reach another one's edge.
+    for (int round = 0; round < 4; ++round) {
+        bool grew = false;
+        for (const Item& item : m_items) {
+            if (!isPath(item.kind) || PixelRegion::isEmpty(item.bounds) || !region.intersects(item.bounds) || region.contains(item.bounds))
+                continue;
+            PixelRegion part(item.bounds);
+            part.intersect(region);
+            if (!PixelRegion::isEmpty(item.inside) && PixelRegion(item.inside).contains(part.extents()))
+                continue;
+            region.unite(item.bounds);
+            grew = true;
+        }
+        if (!grew)
+            break;
+    }
+}
+
+size_t DisplayList::draw(cairo_t* cr, PixelRegion& region, bool clearFirst) const
+{
+    growAroundEdges(region);
     const size_t count = m_items.size();
     // Front to back: what each step still shows once the opaque steps in front of it
     // are taken away. Opaque steps inside a group hide only that group's steps.
@@ -139,18 +160,36 @@ size_t DisplayList::draw(cairo_t* cr, const PixelRegion& region, bool clearFirst
         }
         ++drawn;
         const int stopAt = item.group >= 0 ? m_items[static_cast<size_t>(item.group)].clip : -1;
-        cairo_save(cr);
-        visible[n]->clip(cr);
-        applyClips(cr, item.clip, stopAt);
         if (item.kind == Kind::BeginGroup) {
-            // As the reference renderer does: the group is pushed and popped under the
-            // layer's matrix.
+            // The group's box is enough: outside its steps' regions it stays clear, and
+            // painting clear pixels changes nothing. As the reference renderer does, the
+            // group is pushed and popped under the layer's matrix.
+            cairo_save(cr);
+            PixelRegion(visible[n]->extents()).clip(cr);
+            applyClips(cr, item.clip, stopAt);
             cairo_set_matrix(cr, &item.matrix);
             cairo_push_group(cr);
             continue;
         }
-        drawItem(cr, item);
-        cairo_restore(cr);
+        if (item.kind == Kind::Store || item.kind == Kind::Shadow) {
+            cairo_save(cr);
+            visible[n]->clip(cr);
+            applyClips(cr, item.clip, stopAt);
+            drawItem(cr, item);
+            cairo_restore(cr);
+            continue;
+        }
+        // A path is drawn where the region meets it, under the steps in front too
+        // (they paint over it): the region holds it whole or cuts no edge of it.
+        PixelRegion part(item.bounds);
+        part.intersect(region);
+        for (const PixelRect& r : part.rects()) {
+            cairo_save(cr);
+            PixelRegion(r).clip(cr);
+            applyClips(cr, item.clip, stopAt);
+            drawItem(cr, item);
+            cairo_restore(cr);
+        }
     }
     return drawn;
 }

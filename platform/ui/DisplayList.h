@@ -78,6 +78,9 @@ public:
         std::optional<cairo_matrix_t> sourceMatrix;
         // Device pixels the step covers with opaque colour.
         std::optional<PixelRect> occludes;
+        // For a filled or stroked path: pixels inside it that no antialiased edge
+        // touches (a clip there cuts no edge).
+        PixelRect inside { 0, 0, 0, 0 };
     };
 
     enum Slot : uint64_t { ShadowSlot = 0,
@@ -101,11 +104,14 @@ public:
     // removed or changed, and overlapping steps whose order changed.
     PixelRegion damageSince(const DisplayList& previous) const;
     // Draws the steps inside the region; with clearFirst the region's pixels that no
-    // opaque step covers are cleared before (a frame buffer drawn over again).
-    // Returns how many steps drew.
-    size_t draw(cairo_t* cr, const PixelRegion& region, bool clearFirst) const;
+    // opaque step covers are cleared before (a frame buffer drawn over again). The
+    // region grows to hold whole the paths whose antialiased edges it would cut
+    // (cairo antialiases a clipped edge differently). Returns how many steps drew.
+    size_t draw(cairo_t* cr, PixelRegion& region, bool clearFirst) const;
 
 private:
+    static bool isPath(Kind kind) { return kind == Kind::Fill || kind == Kind::Border || kind == Kind::Direct; }
+    void growAroundEdges(PixelRegion& region) const;
     void drawItem(cairo_t* cr, const Item& item) const;
     void applyClips(cairo_t* cr, int clip, int stopAt) const;
     void endGroup(cairo_t* cr, const Item& begin) const;

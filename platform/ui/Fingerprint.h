@@ -11,6 +11,7 @@
 #include <cairo.h>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace tov {
 
@@ -41,6 +42,11 @@ public:
     {
         add(c.redComponent()).add(c.greenComponent()).add(c.blueComponent()).add(c.alphaComponent());
         return add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(c.patternImage().get())));
+    }
+    Fingerprint& add(const std::optional<Color>& c)
+    {
+        add(c.has_value());
+        return c ? add(*c) : *this;
     }
     Fingerprint& add(const cairo_matrix_t& m) { return add(m.xx).add(m.yx).add(m.xy).add(m.yy).add(m.x0).add(m.y0); }
     uint64_t value() const { return m_hash; }

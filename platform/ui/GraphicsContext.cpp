@@ -60,6 +60,7 @@ void GraphicsContext::paintPath(bool fill, FillRule rule)
     cairo_set_fill_rule(cr, toCairo(rule));
     cairo_set_line_width(cr, m_lineWidth);
     if (m_shadow) {
+        m_paintedTranslucently = true;
         double x0, y0, x1, y1;
         if (fill)
             cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
@@ -80,6 +81,7 @@ void GraphicsContext::paintPath(bool fill, FillRule rule)
         cairo_path_destroy(path);
     }
     if (m_alpha < 1) {
+        m_paintedTranslucently = true;
         cairo_push_group(cr);
         color.setAsSource(cr);
         fill ? cairo_fill(cr) : cairo_stroke(cr);
@@ -197,6 +199,8 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect)
     cairo_scale(cr, 1 / upright->scale(), 1 / upright->scale());
     cairo_set_source_surface(cr, upright->cairoSurface(), 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    if (m_alpha < 1)
+        m_paintedTranslucently = true;
     cairo_paint_with_alpha(cr, m_alpha);
     cairo_restore(cr);
 }
@@ -217,6 +221,7 @@ void GraphicsContext::drawText(const AttributedString& text, const Rect& rect, c
     cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
     cairo_clip(cr);
     if (m_shadow) {
+        m_paintedTranslucently = true;
         const Size size = layout.size();
         ShadowPainter::paint(cr, Rect(rect.origin, size), m_shadow->offset, m_shadow->blur, m_shadow->color, m_alpha,
             [&](cairo_t* sc) { layout.draw(sc, rect.origin); });

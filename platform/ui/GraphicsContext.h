@@ -35,6 +35,10 @@ public:
     cairo_t* cairo() const;
     // Whether anything touched the target (so it exists).
     bool hasTarget() const { return m_cr != nullptr; }
+    // Whether something was painted with the context's alpha below 1 or over a
+    // shadow: kept pixels of such drawing, composited in a second step, can differ by
+    // a code value more from drawing it in place, so the compositor draws it in place.
+    bool paintedTranslucently() const { return m_paintedTranslucently; }
 
     void saveGState();
     void restoreGState();
@@ -82,6 +86,7 @@ private:
 
     mutable cairo_t* m_cr { nullptr };
     mutable std::function<cairo_t*()> m_makeTarget;
+    bool m_paintedTranslucently { false };
     Color m_fill { 0, 0, 0, 1 };
     Color m_stroke { 0, 0, 0, 1 };
     double m_lineWidth { 1 };

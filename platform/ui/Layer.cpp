@@ -270,6 +270,11 @@ void Layer::drawInContext(GraphicsContext& context)
         m_view->drawRect(context, m_bounds);
 }
 
+uint64_t Layer::contentFingerprint() const
+{
+    return m_view ? m_view->drawingFingerprint() : 0;
+}
+
 void Layer::setNeedsDisplay()
 {
     m_needsDisplay = true;

@@ -118,9 +118,10 @@ public:
     // Where drawInContext may draw, in this layer's coordinates: the bounds (a view's
     // drawing is clipped to them), or more for layers that draw outside them.
     virtual Rect contentExtents() const { return presentationBounds(); }
-    // Whether presentation values the content is drawn with have moved since it was
-    // drawn (a shape layer's animated stroke ends).
-    virtual bool contentIsStale() const { return false; }
+    // A fingerprint of state the content is drawn from that does not mark the layer
+    // when it changes (a shape layer's animated stroke ends; for a view, what its
+    // drawingFingerprint says). The compositor draws the content again when it moves.
+    virtual uint64_t contentFingerprint() const;
     // How often this layer's content was drawn into its backing store, and all
     // layers' (for tests and benchmarks).
     uint64_t displayCount() const { return m_displayCount; }

@@ -86,6 +86,15 @@ double cornerRadius(const Layer& layer)
     return layer.maskedCorners() ? layer.presentationDouble(AnimatableProperty::CornerRadius) : 0.0;
 }
 
+// The pixels of the rectangle, inset, that an antialiased edge of a path drawn along
+// its outline cannot touch (none under a rotation).
+PixelRect insideOf(const cairo_matrix_t& m, const Rect& r, double inset)
+{
+    if (!isAxisAligned(m) || r.width() <= 2 * inset || r.height() <= 2 * inset)
+        return { 0, 0, 0, 0 };
+    return innerBox(m, r.insetBy(inset, inset));
+}
+
 // Whether the drawing covers every pixel, or every pixel but its outer ring (edges at
 // parts of pixels), with opaque colour; and whether it drew anything at all.
 struct Coverage {
@@ -192,7 +201,8 @@ void LayerCompositor::render(cairo_t* cr, Layer& root)
     LayerCompositor compositor(Placement::Exact);
     compositor.build(root, rootToDevice, frame);
     cairo_save(cr);
-    compositor.m_list.draw(cr, PixelRegion(frame), false);
+    PixelRegion whole(frame);
+    compositor.m_list.draw(cr, whole, false);
     cairo_restore(cr);
     BackingStoreCache::shared().trim();
 }
@@ -343,6 +353,7 @@ void LayerCompositor::addBorder(Layer& layer, const cairo_matrix_t& matrix, cons
 {
     DisplayList::Item item;
     item.kind = DisplayList::Kind::Border;
+    item.inside = insideOf(matrix, bounds, layer.presentationDouble(AnimatableProperty::BorderWidth) + cornerRadius(layer) + 1);
     item.layer = &layer;
     item.key = DisplayList::keyFor(layer, DisplayList::BorderSlot);
     item.clip = clip;
@@ -490,7 +501,9 @@ LayerCompositor::Content LayerCompositor::refreshContent(Layer& layer, const cai
     }());
 
     Fingerprint f;
-    f.add(bounds).add(Layer::displayGeneration()).add(clipsToBounds);
+    // Whether a view's bounds cut pixels follows from where it is drawn, as the
+    // placement does, so it is no part of the fingerprint.
+    f.add(bounds.size).add(Layer::displayGeneration()).add(layer.contentFingerprint());
     // Where the drawn clips are, relative to the layer, to a millionth of a pixel.
     auto quantized = [](double v) { return static_cast<uint64_t>(std::llround(v * 1e6)); };
     for (int c : drawnClips) {
@@ -499,17 +512,31 @@ LayerCompositor::Content LayerCompositor::refreshContent(Layer& layer, const cai
         f.add(quantized(node.matrix.xx)).add(quantized(node.matrix.yx)).add(quantized(node.matrix.xy)).add(quantized(node.matrix.yy));
         f.add(quantized(node.matrix.x0 - matrix.x0)).add(quantized(node.matrix.y0 - matrix.y0));
     }
-    const uint64_t fingerprint = f.value();
+    // Content is drawn in bounds coordinates, so a scroll (a new bounds origin) moves
+    // what a layer draws at fixed coordinates: kept content is drawn again then. A
+    // layer that drew nothing (a scroll view's own layer) is not asked again.
+    const uint64_t sized = f.value();
+    const uint64_t fingerprint = f.add(bounds.origin.x).add(bounds.origin.y).value();
     if (!layer.m_contentStore)
         layer.m_contentStore = std::make_unique<BackingStore>();
     BackingStore& store = *layer.m_contentStore;
-    bool current = store.valid && !layer.m_needsDisplay && store.fingerprint == fingerprint && !layer.contentIsStale();
+    bool current = store.valid && !layer.m_needsDisplay && store.fingerprint == (store.drewContent ? fingerprint : sized);
+    if (current && store.drawnEachFrame) {
+        content.direct = true;
+        content.background = false;
+        return content;
+    }
     if (current && store.drewContent)
         current = place(store, matrix, content.placement);
     if (!current) {
         content.placement = {};
-        if (!display(layer, store, matrix, content.box, fingerprint, drawnClips, clipsToBounds ? &bounds : nullptr)) {
+        if (!display(layer, store, matrix, content.box, fingerprint, sized, drawnClips, clipsToBounds ? &bounds : nullptr)) {
             // No memory for the surface: drawn directly this frame.
+            content.direct = true;
+            content.background = false;
+            return content;
+        }
+        if (store.drawnEachFrame) {
             content.direct = true;
             content.background = false;
             return content;
@@ -559,9 +586,11 @@ void LayerCompositor::addContent(Layer& layer, const Content& content, const cai
         item.kind = DisplayList::Kind::Direct;
         item.key = DisplayList::keyFor(layer, DisplayList::ContentSlot);
         item.bounds = PixelRegion::intersection(PixelRegion::bounding(content.box, deviceBox(matrix, bounds)), clipBounds(clip));
+        item.inside = insideOf(matrix, bounds, cornerRadius(layer) + 1);
         Fingerprint f;
         f.add(static_cast<uint64_t>(item.kind)).add(bounds).add(content.backgroundColor).add(cornerRadius(layer)).add(layer.masksToBounds());
-        f.add(layer.m_contentVersion).add(Layer::displayGeneration()).add(matrix).add(alpha).add(clipFingerprint(clip)).add(groupKey(group));
+        f.add(layer.m_contentVersion).add(layer.contentFingerprint()).add(Layer::displayGeneration()).add(matrix).add(alpha);
+        f.add(clipFingerprint(clip)).add(groupKey(group));
         item.fingerprint = f.value();
         if (!PixelRegion::isEmpty(item.bounds))
             m_list.add(item);
@@ -572,6 +601,7 @@ void LayerCompositor::addContent(Layer& layer, const Content& content, const cai
         item.kind = DisplayList::Kind::Fill;
         item.key = DisplayList::keyFor(layer, DisplayList::BackgroundSlot);
         item.color = content.backgroundColor;
+        item.inside = insideOf(matrix, bounds, cornerRadius(layer));
         item.bounds = PixelRegion::intersection(deviceBox(matrix, bounds), clipBounds(clip));
         Fingerprint f;
         f.add(matrix).add(bounds).add(item.color).add(cornerRadius(layer)).add(static_cast<uint64_t>(layer.maskedCorners()));
@@ -609,7 +639,7 @@ void LayerCompositor::addContent(Layer& layer, const Content& content, const cai
 }
 
 bool LayerCompositor::display(Layer& layer, BackingStore& store, const cairo_matrix_t& matrix, const PixelRect& box, uint64_t fingerprint,
-    const std::vector<int>& clips, const Rect* viewBounds)
+    uint64_t emptyFingerprint, const std::vector<int>& clips, const Rect* viewBounds)
 {
     cairo_t* cr = nullptr;
     cairo_surface_t* surface = nullptr;
@@ -646,9 +676,11 @@ bool LayerCompositor::display(Layer& layer, BackingStore& store, const cairo_mat
         }
         return cr;
     };
+    bool translucent = false;
     {
         GraphicsContext context(makeTarget);
         layer.drawInContext(context);
+        translucent = context.paintedTranslucently();
     }
     layer.didDisplay();
     if (cr)
@@ -660,7 +692,7 @@ bool LayerCompositor::display(Layer& layer, BackingStore& store, const cairo_mat
         return false;
     }
     std::optional<PixelRect> opaque;
-    bool drew = surface != nullptr;
+    bool drew = surface != nullptr && !translucent;
     if (drew) {
         const Coverage coverage = coverageOf(surface, box);
         drew = !coverage.empty;
@@ -669,10 +701,11 @@ bool LayerCompositor::display(Layer& layer, BackingStore& store, const cairo_mat
     if (!drew)
         store.release();
     store.drewContent = drew;
+    store.drawnEachFrame = translucent;
     store.opaqueRect = drew ? opaque : std::nullopt;
     store.rect = box;
     store.matrix = matrix;
-    store.fingerprint = fingerprint;
+    store.fingerprint = drew ? fingerprint : emptyFingerprint;
     store.valid = true;
     ++store.version;
     return true;

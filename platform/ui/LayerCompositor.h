@@ -92,9 +92,10 @@ private:
     int addClip(Layer& layer, const cairo_matrix_t& matrix, const Rect& bounds, int parent);
     void addBorder(Layer& layer, const cairo_matrix_t& matrix, const Rect& bounds, int clip, int group);
     // Draws the layer's content into its store, under the clips (and a view's bounds
-    // when given); false when there was no memory.
+    // when given), and remembers the fingerprint (the empty one when it drew nothing);
+    // false when there was no memory.
     bool display(Layer& layer, BackingStore& store, const cairo_matrix_t& matrix, const PixelRect& box, uint64_t fingerprint,
-        const std::vector<int>& clips, const Rect* viewBounds);
+        uint64_t emptyFingerprint, const std::vector<int>& clips, const Rect* viewBounds);
     // Where a kept drawing goes under the matrix, or false when it must be drawn again.
     bool place(BackingStore& store, const cairo_matrix_t& matrix, DisplayList::Item& item);
     PixelRect clipBounds(int clip) const;

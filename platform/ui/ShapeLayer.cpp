@@ -1,5 +1,6 @@
 #include "platform/ui/ShapeLayer.h"
 
+#include "platform/ui/Fingerprint.h"
 #include "platform/ui/GraphicsContext.h"
 
 #include <algorithm>
@@ -97,10 +98,9 @@ Rect ShapeLayer::contentExtents() const
     return extents.insetBy(-1, -1);
 }
 
-bool ShapeLayer::contentIsStale() const
+uint64_t ShapeLayer::contentFingerprint() const
 {
-    return presentationDouble(AnimatableProperty::StrokeStart) != m_drawnStrokeStart
-        || presentationDouble(AnimatableProperty::StrokeEnd) != m_drawnStrokeEnd;
+    return Fingerprint().add(presentationDouble(AnimatableProperty::StrokeStart)).add(presentationDouble(AnimatableProperty::StrokeEnd)).value();
 }
 
 AnimatableValue ShapeLayer::modelValue(AnimatableProperty property) const
@@ -114,11 +114,8 @@ AnimatableValue ShapeLayer::modelValue(AnimatableProperty property) const
 
 void ShapeLayer::drawInContext(GraphicsContext& context)
 {
-    if (m_path.isEmpty()) {
-        m_drawnStrokeStart = presentationDouble(AnimatableProperty::StrokeStart);
-        m_drawnStrokeEnd = presentationDouble(AnimatableProperty::StrokeEnd);
+    if (m_path.isEmpty())
         return;
-    }
     cairo_t* cr = context.cairo();
     cairo_save(cr);
     m_path.addToCairo(cr);
@@ -127,10 +124,8 @@ void ShapeLayer::drawInContext(GraphicsContext& context)
         m_fillColor.setAsSource(cr);
         cairo_fill_preserve(cr);
     }
-    m_drawnStrokeStart = presentationDouble(AnimatableProperty::StrokeStart);
-    m_drawnStrokeEnd = presentationDouble(AnimatableProperty::StrokeEnd);
-    const double start = std::clamp(m_drawnStrokeStart, 0.0, 1.0);
-    const double end = std::clamp(m_drawnStrokeEnd, 0.0, 1.0);
+    const double start = std::clamp(presentationDouble(AnimatableProperty::StrokeStart), 0.0, 1.0);
+    const double end = std::clamp(presentationDouble(AnimatableProperty::StrokeEnd), 0.0, 1.0);
     if (m_strokeColor.alphaComponent() > 0 && m_lineWidth > 0 && end > start) {
         cairo_set_line_width(cr, m_lineWidth);
         cairo_set_line_cap(cr, toCairo(m_lineCap));

@@ -40,7 +40,7 @@ public:
     // The path's fill and stroke may reach outside the bounds.
     Rect contentExtents() const override;
     // The stroke ends animate.
-    bool contentIsStale() const override;
+    uint64_t contentFingerprint() const override;
     AnimatableValue modelValue(AnimatableProperty property) const override;
 
 private:
@@ -56,9 +56,6 @@ private:
     std::vector<double> m_dashes;
     double m_strokeStart { 0 };
     double m_strokeEnd { 1 };
-    // The presentation values of the last drawing.
-    double m_drawnStrokeStart { 0 };
-    double m_drawnStrokeEnd { 1 };
 };
 
 } // namespace tov
