@@ -38,6 +38,7 @@ public:
         return m_compositor.frameBuffer() != nullptr;
     }
     bool needsAnotherFrame() const { return m_compositor.needsAnotherFrame(); }
+    const tov::LayerCompositor::Stats& stats() const { return m_compositor.lastFrameStats(); }
 
     // With TOVANIQUE_BENCH_SCREENSHOTS=FOLDER set, writes the screen as FOLDER/NAME.png
     // (replacing an older one), to see what a benchmark showed.

@@ -94,6 +94,13 @@ public:
         const Summary cpu = summarize(m_cpu);
         std::printf("%s: %zu frames, mean %.2f ms, p99 %.2f ms, worst %.2f ms (%s); main-thread CPU mean %.2f, p99 %.2f, worst %.2f ms\n",
             name.c_str(), m_wall.size(), wall.mean, wall.p99, wall.worst, goals.c_str(), cpu.mean, cpu.p99, cpu.worst);
+        std::printf("  frames over 16 ms:");
+        size_t over = 0;
+        for (size_t i = 0; i < m_wall.size(); ++i) {
+            if (m_wall[i] > 16 && ++over <= 12)
+                std::printf(" #%zu %.1f", i, m_wall[i]);
+        }
+        std::printf("%s (%zu in all)\n", over > 12 ? " ..." : "", over);
         result(name + "_mean_ms", wall.mean);
         result(name + "_p99_ms", wall.p99);
         result(name + "_worst_ms", wall.worst);

@@ -202,8 +202,11 @@ int main(int argc, char** argv)
         tov::RunLoop::main().runUntilIdle();
         driver.window().updateIfNeeded();
         layouts.add(frame);
+        const double layoutMs = frame.wallMilliseconds();
         presenter.present();
         frames.add(frame);
+        if (std::getenv("TOVANIQUE_BENCH_SLOW") && frame.wallMilliseconds() > 16)
+            std::printf("slow frame %zu: %.1f ms, layout %.1f ms, stats displays %llu damaged %lld\n", frames.count() - 1, frame.wallMilliseconds(), layoutMs, (unsigned long long)presenter.stats().displays, (long long)presenter.stats().damagedPixels);
     }
     std::printf("fling at %.0f points/s:\n", speed);
     frames.print("fling", "goals: mean <= 6, p99 <= 12, worst <= 16");

@@ -26,6 +26,9 @@ constexpr double kBoxSlack = 1e-7;
 // A layer larger than this many frames' pixels is drawn each frame instead of kept
 // (a photo zoomed in far), so that one layer cannot take the whole budget.
 constexpr double kLargestKeptFrames = 1.5;
+// Drawings smaller than this many pixels are not examined for opaque or empty
+// pixels: they hide too little to pay for the look.
+constexpr int64_t kSmallestExamined = 64 * 64;
 
 PixelRect deviceBox(const cairo_matrix_t& m, const Rect& r)
 {
@@ -693,7 +696,7 @@ bool LayerCompositor::display(Layer& layer, BackingStore& store, const cairo_mat
     }
     std::optional<PixelRect> opaque;
     bool drew = surface != nullptr && !translucent;
-    if (drew) {
+    if (drew && static_cast<int64_t>(box.width) * box.height >= kSmallestExamined) {
         const Coverage coverage = coverageOf(surface, box);
         drew = !coverage.empty;
         opaque = coverage.opaque;
