@@ -9,6 +9,7 @@
 #include "platform/ui/ShadowPainter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -29,6 +30,10 @@ constexpr double kLargestKeptFrames = 1.5;
 // Drawings smaller than this many pixels are not examined for opaque or empty
 // pixels: they hide too little to pay for the look.
 constexpr int64_t kSmallestExamined = 64 * 64;
+// On a display, content that changed is drawn again within this much of a frame;
+// past it, layers that still show their last drawing keep it until the next frame
+// (a batch of new thumbnails spreads over a few frames instead of stalling one).
+constexpr double kDefaultDisplayBudget = 0.006;
 
 PixelRect deviceBox(const cairo_matrix_t& m, const Rect& r)
 {
@@ -141,6 +146,7 @@ Coverage coverageOf(cairo_surface_t* surface, const PixelRect& rect)
 
 LayerCompositor::LayerCompositor(Placement placement)
     : m_placement(placement)
+    , m_displayBudget(kDefaultDisplayBudget)
 {
 }
 
@@ -214,6 +220,7 @@ void LayerCompositor::build(Layer& root, const cairo_matrix_t& rootToDevice, con
 {
     m_frame = frame;
     m_needsAnotherFrame = false;
+    m_displaySeconds = 0;
     m_list.clear();
     BackingStoreCache::shared().beginFrame();
     walk(root, rootToDevice, -1, -1);
@@ -531,9 +538,24 @@ LayerCompositor::Content LayerCompositor::refreshContent(Layer& layer, const cai
     }
     if (current && store.drewContent)
         current = place(store, matrix, content.placement);
+    if (!current && m_placement == Placement::Nearest && m_displaySeconds > m_displayBudget && store.drewContent
+        && store.surface() && store.rect.width == content.box.width && store.rect.height == content.box.height
+        && sameLinearPart(store.matrix, matrix)) {
+        // Out of time this frame: the last drawing, at the nearest pixel, for now.
+        content.placement = {};
+        const double fx = matrix.x0 - store.matrix.x0, fy = matrix.y0 - store.matrix.y0;
+        content.placement.x = store.rect.x + static_cast<int>(std::lround(fx));
+        content.placement.y = store.rect.y + static_cast<int>(std::lround(fy));
+        m_needsAnotherFrame = true;
+        current = true;
+    }
     if (!current) {
         content.placement = {};
-        if (!display(layer, store, matrix, content.box, fingerprint, sized, drawnClips, clipsToBounds ? &bounds : nullptr)) {
+        const auto started = std::chrono::steady_clock::now();
+        const bool displayed = display(layer, store, matrix, content.box, fingerprint, sized, drawnClips, clipsToBounds ? &bounds : nullptr);
+        // At least a little, so that a zero budget lets one layer through per frame.
+        m_displaySeconds += std::max(1e-9, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        if (!displayed) {
             // No memory for the surface: drawn directly this frame.
             content.direct = true;
             content.background = false;

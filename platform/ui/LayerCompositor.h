@@ -14,7 +14,9 @@
 // pixels. Exact placement (screenshots) draws it again; nearest placement (frames on
 // a display) puts it at the nearest whole pixel while it moves and draws it again
 // once it stops (needsAnotherFrame asks the host for that frame). A change of scale
-// or rotation is handled the same way, the kept pixels transformed meanwhile.
+// or rotation is handled the same way, the kept pixels transformed meanwhile. On a
+// display, content that changed is drawn within a time budget per frame; a layer
+// past it shows its last drawing until the next frame.
 
 #include "platform/graphics/Color.h"
 #include "platform/ui/DisplayList.h"
@@ -51,6 +53,9 @@ public:
     bool needsAnotherFrame() const { return m_needsAnotherFrame; }
     // The next frame draws everything (the host lost its picture).
     void invalidate() { m_fullDamage = true; }
+    // With nearest placement: how long a frame may spend drawing changed content
+    // (6 ms by default); layers past it show their last drawing one frame more.
+    void setDisplayBudget(double seconds) { m_displayBudget = seconds; }
 
     // Draws the tree into any context once, with exact placement, through (and
     // refreshing) the layers' kept drawings. The context's user space is the root
@@ -111,6 +116,9 @@ private:
     PixelRegion m_damage;
     bool m_fullDamage { true };
     bool m_needsAnotherFrame { false };
+    // Time spent drawing content in this frame, and how much it may take.
+    double m_displaySeconds { 0 };
+    double m_displayBudget;
     Stats m_stats;
 };
 

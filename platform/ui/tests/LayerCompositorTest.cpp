@@ -452,3 +452,31 @@ TEST(LayerCompositor, ReusedCellsReuseTheirSurfaces)
     EXPECT_LE(BackingStoreCache::shared().surfacesCreated() - made, 4u);
     EXPECT_EQ(f.differenceFromReference(), "");
 }
+
+TEST(LayerCompositor, ChangedContentPastTheFramesBudgetShowsItsLastDrawingOneFrameMore)
+{
+    Frames f(LayerCompositor::Placement::Nearest);
+    std::vector<std::shared_ptr<Label>> labels;
+    for (int i = 0; i < 4; ++i) {
+        labels.push_back(makeLabel(Rect(10, 10 + i * 40.0, 180, 30), "Old " + std::to_string(i), Color::fromWhite(0.9)));
+        f.window->addSubview(labels.back());
+    }
+    f.frame();
+    // No time at all: one layer draws per frame, the others wait with their old text.
+    f.compositor.setDisplayBudget(0);
+    for (const auto& label : labels)
+        label->setText("New " + label->text());
+    const uint64_t before = Layer::totalDisplayCount();
+    int frames = 0;
+    do {
+        f.frame();
+        ++frames;
+        EXPECT_EQ(Layer::totalDisplayCount() - before, static_cast<uint64_t>(frames)) << "frame " << frames;
+        if (frames == 1) {
+            EXPECT_TRUE(f.compositor.needsAnotherFrame());
+            EXPECT_NE(f.differenceFromReference(), "") << "three labels still show their old text";
+        }
+    } while (f.compositor.needsAnotherFrame() && frames < 10);
+    EXPECT_EQ(frames, 4);
+    EXPECT_EQ(f.differenceFromReference(), "");
+}
