@@ -36,6 +36,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -196,7 +198,18 @@ int main(int argc, char** argv)
     const double step = speed / 60;
     benchsupport::FrameLog frames;
     benchsupport::FrameLog layouts;
+    const bool explain = std::getenv("TOVANIQUE_BENCH_SLOW") != nullptr;
+    std::map<const tov::Layer*, uint64_t> counts;
+    std::function<void(const tov::Layer&, std::map<const tov::Layer*, uint64_t>&)> collect = [&](const tov::Layer& l, std::map<const tov::Layer*, uint64_t>& into) {
+        into[&l] = l.displayCount();
+        for (const auto& sub : l.sublayers())
+            collect(*sub, into);
+    };
     for (double y = -collection->contentInset().top; y < bottom; y += step) {
+        if (explain) {
+            counts.clear();
+            collect(*driver.window().layer(), counts);
+        }
         const benchsupport::Stopwatch frame;
         collection->setContentOffset({ 0, std::min(y + step, bottom) });
         tov::RunLoop::main().runUntilIdle();
@@ -205,7 +218,20 @@ int main(int argc, char** argv)
         const double layoutMs = frame.wallMilliseconds();
         presenter.present();
         frames.add(frame);
-        if (std::getenv("TOVANIQUE_BENCH_SLOW") && frame.wallMilliseconds() > 16)
+        if (explain && frame.wallMilliseconds() > 16) {
+            std::map<const tov::Layer*, uint64_t> now;
+            collect(*driver.window().layer(), now);
+            std::map<std::string, int> kinds;
+            for (const auto& [l, c] : now) {
+                auto it = counts.find(l);
+                if (c > 0 && (it == counts.end() || it->second != c))
+                    ++kinds[(l->view() ? l->view()->className() : l->className()) + (it == counts.end() ? " (new)" : it->second == 0 ? " (first)"
+                                                                                                                                     : " (again)")];
+            }
+            for (const auto& [k, n] : kinds)
+                std::printf("  %s x%d\n", k.c_str(), n);
+        }
+        if (explain && frame.wallMilliseconds() > 16)
             std::printf("slow frame %zu: %.1f ms, layout %.1f ms, stats displays %llu damaged %lld\n", frames.count() - 1, frame.wallMilliseconds(), layoutMs, (unsigned long long)presenter.stats().displays, (long long)presenter.stats().damagedPixels);
     }
     std::printf("fling at %.0f points/s:\n", speed);
