@@ -41,11 +41,6 @@ size_t BackingStoreCache::budget() const
     return static_cast<size_t>(pixels * 4 * kBudgetScreens);
 }
 
-size_t BackingStoreCache::storesWithSurfaces() const
-{
-    return static_cast<size_t>(std::count_if(m_stores.begin(), m_stores.end(), [](BackingStore* s) { return s->surface() != nullptr; }));
-}
-
 cairo_surface_t* BackingStoreCache::take(cairo_format_t format, int width, int height)
 {
     for (auto it = m_pool.begin(); it != m_pool.end(); ++it) {

@@ -29,7 +29,6 @@ public:
     size_t budget() const;
     size_t bytesInUse() const { return m_bytesInUse; }
     size_t pooledBytes() const { return m_pooledBytes; }
-    size_t storesWithSurfaces() const;
     // Surfaces made new (a pooled one handed out again does not count).
     uint64_t surfacesCreated() const { return m_surfacesCreated; }
 

@@ -91,7 +91,6 @@ public:
     static uint64_t keyFor(const Layer& layer, Slot slot);
 
     void clear();
-    bool isEmpty() const { return m_items.empty(); }
     int addClip(const Clip& clip);
     const Clip* clip(int index) const { return index < 0 ? nullptr : &m_clips[static_cast<size_t>(index)]; }
     int add(const Item& item);

@@ -59,12 +59,6 @@ void Layer::didDisplay()
     ++s_totalDisplayCount;
 }
 
-void Layer::releaseBackingStores()
-{
-    m_contentStore.reset();
-    m_shadowStore.reset();
-}
-
 int Layer::activeAnimationCount() { return s_activeAnimations; }
 void Layer::noteChange() { ++s_changeCount; }
 

@@ -130,8 +130,6 @@ public:
     // drawn, such as the screen's light or dark style).
     static void setNeedsDisplayEverywhere();
     static uint64_t displayGeneration();
-    // Forgets what this layer drew (drawn again when it next shows).
-    void releaseBackingStores();
     // Identifies the layer for the life of the process (addresses are reused).
     uint64_t serial() const { return m_serial; }
 
