@@ -1,13 +1,18 @@
 // The picker's grid over a large library: the time from opening the picker to the
 // first complete render of its grid (every visible thumbnail in), then the mean and
 // worst frame time while flinging from the top of the grid to its bottom, each frame
-// laid out, given the thumbnails that arrived, and rendered at the device's scale.
+// laid out, given the thumbnails that arrived, and presented at the device's scale;
+// and the process's peak memory.
 //
 //   picker_grid WORK_FOLDER [ASSETS] [VIDEOS] [POINTS_PER_SECOND]
 //
 // The library (ASSETS items, VIDEOS of them movies; 10,000 and 200 by default) is made
 // in WORK_FOLDER/photos on the first run and reused afterwards. Prints one line per
-// measure; goals: first render under 300 ms, frames under 16 ms mean and 33 ms worst.
+// measure; goals: first render within 150 ms, frames 6 ms mean, 12 ms at the 99th
+// percentile and 16 ms at worst.
+
+#include "FramePresenter.h"
+#include "FrameStats.h"
 
 #include "picker/FenwaCollectionView.h"
 #include "picker/ZKOSFenwaAssetIccpCell.h"
@@ -31,6 +36,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -177,40 +184,60 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the grid did not open\n");
         return 1;
     }
-    auto first = tov::HeadlessHost::render(driver.window());
+    benchsupport::FramePresenter presenter(driver.window());
+    const bool rendered = presenter.present();
     const double firstRender = millisecondsSince(opening);
-    std::printf("first complete render: %.1f ms (%zu items, goal < 300 ms)%s\n", firstRender, grid->models().size(),
-        first.isError() ? " (render failed)" : "");
+    std::printf("first complete render: %.1f ms (%zu items, goal <= 150 ms)%s\n", firstRender, grid->models().size(),
+        rendered ? "" : " (render failed)");
+    benchsupport::result("first_render_ms", firstRender);
 
+    presenter.screenshotIfAsked("picker-first");
     // The fling: one frame every 1/60 s, the offset moving at the given speed.
     auto collection = grid->collectionView();
     const double bottom = std::max(0.0, collection->contentSize().height + collection->contentInset().bottom - collection->bounds().height());
     const double step = speed / 60;
-    std::vector<double> frames;
-    double layoutSum = 0;
-    double layoutWorst = 0;
+    benchsupport::FrameLog frames;
+    benchsupport::FrameLog layouts;
+    const bool explain = std::getenv("TOVANIQUE_BENCH_SLOW") != nullptr;
+    std::map<const tov::Layer*, uint64_t> counts;
+    std::function<void(const tov::Layer&, std::map<const tov::Layer*, uint64_t>&)> collect = [&](const tov::Layer& l, std::map<const tov::Layer*, uint64_t>& into) {
+        into[&l] = l.displayCount();
+        for (const auto& sub : l.sublayers())
+            collect(*sub, into);
+    };
     for (double y = -collection->contentInset().top; y < bottom; y += step) {
-        const auto frame = Clock::now();
+        if (explain) {
+            counts.clear();
+            collect(*driver.window().layer(), counts);
+        }
+        const benchsupport::Stopwatch frame;
         collection->setContentOffset({ 0, std::min(y + step, bottom) });
         tov::RunLoop::main().runUntilIdle();
         driver.window().updateIfNeeded();
-        const double layout = millisecondsSince(frame);
-        layoutSum += layout;
-        layoutWorst = std::max(layoutWorst, layout);
-        auto shot = tov::HeadlessHost::render(driver.window());
-        (void)shot;
-        frames.push_back(millisecondsSince(frame));
+        layouts.add(frame);
+        const double layoutMs = frame.wallMilliseconds();
+        presenter.present();
+        frames.add(frame);
+        if (explain && frame.wallMilliseconds() > 16) {
+            std::map<const tov::Layer*, uint64_t> now;
+            collect(*driver.window().layer(), now);
+            std::map<std::string, int> kinds;
+            for (const auto& [l, c] : now) {
+                auto it = counts.find(l);
+                if (c > 0 && (it == counts.end() || it->second != c))
+                    ++kinds[(l->view() ? l->view()->className() : l->className()) + (it == counts.end() ? " (new)" : it->second == 0 ? " (first)"
+                                                                                                                                     : " (again)")];
+            }
+            for (const auto& [k, n] : kinds)
+                std::printf("  %s x%d\n", k.c_str(), n);
+        }
+        if (explain && frame.wallMilliseconds() > 16)
+            std::printf("slow frame %zu: %.1f ms, layout %.1f ms, stats displays %llu damaged %lld\n", frames.count() - 1, frame.wallMilliseconds(), layoutMs, (unsigned long long)presenter.stats().displays, (long long)presenter.stats().damagedPixels);
     }
-    double sum = 0;
-    double worst = 0;
-    for (double f : frames) {
-        sum += f;
-        worst = std::max(worst, f);
-    }
-    std::printf("fling: %zu frames at %.0f points/s, mean %.2f ms (goal < 16), worst %.2f ms (goal < 33)\n", frames.size(), speed,
-        frames.empty() ? 0.0 : sum / static_cast<double>(frames.size()), worst);
-    std::printf("  of which cells, thumbnails and layout: mean %.2f ms, worst %.2f ms; the rest is drawing\n",
-        frames.empty() ? 0.0 : layoutSum / static_cast<double>(frames.size()), layoutWorst);
+    std::printf("fling at %.0f points/s:\n", speed);
+    frames.print("fling", "goals: mean <= 6, p99 <= 12, worst <= 16");
+    layouts.print("fling_layout", "cells, thumbnails and layout; the rest is drawing");
+    benchsupport::printPeakMemory();
     host->dismissViewController(false);
     tov::RunLoop::main().runUntilIdle();
     return 0;

@@ -1,6 +1,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Fingerprint.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/SystemColor.h"
 
@@ -97,6 +98,11 @@ void ActivityIndicatorView::scheduleStep()
 Size ActivityIndicatorView::intrinsicContentSize() const
 {
     return isLarge(m_style) ? Size { 37, 37 } : Size { 20, 20 };
+}
+
+uint64_t ActivityIndicatorView::drawingFingerprint() const
+{
+    return Fingerprint().add(color).value();
 }
 
 void ActivityIndicatorView::drawRect(GraphicsContext& context, const Rect&)

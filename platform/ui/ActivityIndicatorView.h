@@ -38,6 +38,7 @@ public:
     Size intrinsicContentSize() const override;
     Size sizeThatFits(Size) const override { return intrinsicContentSize(); }
     void drawRect(GraphicsContext& context, const Rect& rect) override;
+    uint64_t drawingFingerprint() const override;
     std::string debugDetails() const override;
 
 protected:

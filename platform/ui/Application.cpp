@@ -1,7 +1,10 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/BackingStoreCache.h"
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowScene.h"
 
@@ -82,6 +85,18 @@ void Application::terminate()
     if (auto d = delegate())
         d->applicationWillTerminate();
     NotificationCenter::defaultCenter()->postNotificationName(kApplicationWillTerminateNotification);
+}
+
+void Application::didReceiveMemoryWarning()
+{
+    BackingStoreCache::shared().purge();
+    if (auto d = delegate())
+        d->applicationDidReceiveMemoryWarning();
+    NotificationCenter::defaultCenter()->postNotificationName(kApplicationDidReceiveMemoryWarningNotification);
+    for (const auto& window : windows()) {
+        if (auto root = window->rootViewController())
+            root->didReceiveMemoryWarning();
+    }
 }
 
 void Application::setKeyWindow(std::shared_ptr<Window> window)

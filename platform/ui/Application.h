@@ -36,6 +36,7 @@ inline constexpr const char* kApplicationWillResignActiveNotification = "UIAppli
 inline constexpr const char* kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
 inline constexpr const char* kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
 inline constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
 
 class Application {
 public:
@@ -65,6 +66,10 @@ public:
     void enterBackground();
     void enterForeground();
     void terminate();
+    // The system is short of memory: the toolkit drops what it can draw again (the
+    // layers' kept drawings), then the delegate, the notification's observers and
+    // the windows' screens (didReceiveMemoryWarning) hear of it.
+    void didReceiveMemoryWarning();
 
     bool idleTimerDisabled { false };
     InterfaceOrientation statusBarOrientation { InterfaceOrientation::Portrait };

@@ -14,6 +14,7 @@ public:
     virtual void applicationDidEnterBackground() { }
     virtual void applicationWillEnterForeground() { }
     virtual void applicationWillTerminate() { }
+    virtual void applicationDidReceiveMemoryWarning() { }
 };
 
 } // namespace tov

@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 
+#include "platform/ui/Fingerprint.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/SystemColor.h"
 
@@ -302,6 +303,12 @@ Size Button::intrinsicContentSize() const
 Size Button::sizeThatFits(Size) const
 {
     return intrinsicContentSize();
+}
+
+uint64_t Button::drawingFingerprint() const
+{
+    // The glyph takes the title colour, which follows the tint from the superviews.
+    return drawsGlyph() ? Fingerprint().add(currentTitleColor()).value() : 0;
 }
 
 void Button::drawRect(GraphicsContext& context, const Rect&)

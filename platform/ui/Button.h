@@ -72,6 +72,7 @@ public:
     Size intrinsicContentSize() const override;
     Size sizeThatFits(Size size) const override;
     void drawRect(GraphicsContext& context, const Rect& rect) override;
+    uint64_t drawingFingerprint() const override;
     std::string visibleText() const override { return currentTitle(); }
     std::string debugDetails() const override;
 

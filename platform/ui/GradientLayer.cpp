@@ -11,25 +11,25 @@ std::shared_ptr<GradientLayer> GradientLayer::create()
 
 void GradientLayer::setColors(std::vector<Color> colors)
 {
-    noteChange();
+    setNeedsDisplay();
     m_colors = std::move(colors);
 }
 
 void GradientLayer::setLocations(std::vector<double> locations)
 {
-    noteChange();
+    setNeedsDisplay();
     m_locations = std::move(locations);
 }
 
 void GradientLayer::setStartPoint(Point p)
 {
-    noteChange();
+    setNeedsDisplay();
     m_startPoint = p;
 }
 
 void GradientLayer::setEndPoint(Point p)
 {
-    noteChange();
+    setNeedsDisplay();
     m_endPoint = p;
 }
 

@@ -11,9 +11,23 @@ GraphicsContext::GraphicsContext(cairo_t* cr)
 {
 }
 
+GraphicsContext::GraphicsContext(std::function<cairo_t*()> makeTarget)
+    : m_makeTarget(std::move(makeTarget))
+{
+}
+
+cairo_t* GraphicsContext::cairo() const
+{
+    if (!m_cr && m_makeTarget) {
+        m_cr = m_makeTarget();
+        m_makeTarget = nullptr;
+    }
+    return m_cr;
+}
+
 void GraphicsContext::saveGState()
 {
-    cairo_save(m_cr);
+    cairo_save(cairo());
     m_saved.push_back({ m_fill, m_stroke, m_lineWidth, m_alpha, m_shadow });
 }
 
@@ -21,7 +35,7 @@ void GraphicsContext::restoreGState()
 {
     if (m_saved.empty())
         return;
-    cairo_restore(m_cr);
+    cairo_restore(cairo());
     const Saved& s = m_saved.back();
     m_fill = s.fill;
     m_stroke = s.stroke;
@@ -41,18 +55,20 @@ void GraphicsContext::setShadow(Size offset, double blur, const Color& color)
 
 void GraphicsContext::paintPath(bool fill, FillRule rule)
 {
+    cairo_t* cr = cairo();
     const Color& color = fill ? m_fill : m_stroke;
-    cairo_set_fill_rule(m_cr, toCairo(rule));
-    cairo_set_line_width(m_cr, m_lineWidth);
+    cairo_set_fill_rule(cr, toCairo(rule));
+    cairo_set_line_width(cr, m_lineWidth);
     if (m_shadow) {
+        m_paintedTranslucently = true;
         double x0, y0, x1, y1;
         if (fill)
-            cairo_fill_extents(m_cr, &x0, &y0, &x1, &y1);
+            cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
         else
-            cairo_stroke_extents(m_cr, &x0, &y0, &x1, &y1);
-        cairo_path_t* path = cairo_copy_path(m_cr);
+            cairo_stroke_extents(cr, &x0, &y0, &x1, &y1);
+        cairo_path_t* path = cairo_copy_path(cr);
         const double lineWidth = m_lineWidth;
-        ShadowPainter::paint(m_cr, Rect(x0, y0, x1 - x0, y1 - y0), m_shadow->offset, m_shadow->blur, m_shadow->color,
+        ShadowPainter::paint(cr, Rect(x0, y0, x1 - x0, y1 - y0), m_shadow->offset, m_shadow->blur, m_shadow->color,
             m_alpha, [&](cairo_t* sc) {
                 cairo_append_path(sc, path);
                 cairo_set_fill_rule(sc, toCairo(rule));
@@ -65,28 +81,30 @@ void GraphicsContext::paintPath(bool fill, FillRule rule)
         cairo_path_destroy(path);
     }
     if (m_alpha < 1) {
-        cairo_push_group(m_cr);
-        color.setAsSource(m_cr);
-        fill ? cairo_fill(m_cr) : cairo_stroke(m_cr);
-        cairo_pop_group_to_source(m_cr);
-        cairo_paint_with_alpha(m_cr, m_alpha);
+        m_paintedTranslucently = true;
+        cairo_push_group(cr);
+        color.setAsSource(cr);
+        fill ? cairo_fill(cr) : cairo_stroke(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, m_alpha);
     } else {
-        color.setAsSource(m_cr);
-        fill ? cairo_fill(m_cr) : cairo_stroke(m_cr);
+        color.setAsSource(cr);
+        fill ? cairo_fill(cr) : cairo_stroke(cr);
     }
 }
 
 void GraphicsContext::fillPath(const BezierPath& path)
 {
-    path.addToCairo(m_cr);
+    path.addToCairo(cairo());
     paintPath(true, path.fillRule);
 }
 
 void GraphicsContext::strokePath(const BezierPath& path)
 {
-    path.addToCairo(m_cr);
-    cairo_set_line_cap(m_cr, toCairo(path.lineCap));
-    cairo_set_line_join(m_cr, toCairo(path.lineJoin));
+    cairo_t* cr = cairo();
+    path.addToCairo(cr);
+    cairo_set_line_cap(cr, toCairo(path.lineCap));
+    cairo_set_line_join(cr, toCairo(path.lineJoin));
     const double saved = m_lineWidth;
     m_lineWidth = path.lineWidth;
     paintPath(false, path.fillRule);
@@ -100,7 +118,7 @@ void GraphicsContext::fillRect(const Rect& rect)
 
 void GraphicsContext::strokeRect(const Rect& rect)
 {
-    BezierPath::rect(rect).addToCairo(m_cr);
+    BezierPath::rect(rect).addToCairo(cairo());
     paintPath(false, FillRule::NonZero);
 }
 
@@ -111,72 +129,80 @@ void GraphicsContext::fillEllipse(const Rect& rect)
 
 void GraphicsContext::clearRect(const Rect& rect)
 {
-    cairo_save(m_cr);
-    cairo_set_operator(m_cr, CAIRO_OPERATOR_CLEAR);
-    cairo_rectangle(m_cr, rect.minX(), rect.minY(), rect.width(), rect.height());
-    cairo_fill(m_cr);
-    cairo_restore(m_cr);
+    cairo_t* cr = cairo();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+    cairo_fill(cr);
+    cairo_restore(cr);
 }
 
 void GraphicsContext::clipToPath(const BezierPath& path)
 {
-    path.addToCairo(m_cr);
-    cairo_set_fill_rule(m_cr, toCairo(path.fillRule));
-    cairo_clip(m_cr);
+    cairo_t* cr = cairo();
+    path.addToCairo(cr);
+    cairo_set_fill_rule(cr, toCairo(path.fillRule));
+    cairo_clip(cr);
 }
 
 void GraphicsContext::clipToRect(const Rect& rect)
 {
-    cairo_rectangle(m_cr, rect.minX(), rect.minY(), rect.width(), rect.height());
-    cairo_clip(m_cr);
+    cairo_t* cr = cairo();
+    cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+    cairo_clip(cr);
 }
 
-void GraphicsContext::translate(double x, double y) { cairo_translate(m_cr, x, y); }
-void GraphicsContext::scale(double sx, double sy) { cairo_scale(m_cr, sx, sy); }
-void GraphicsContext::rotate(double radians) { cairo_rotate(m_cr, radians); }
+void GraphicsContext::translate(double x, double y) { cairo_translate(cairo(), x, y); }
+void GraphicsContext::scale(double sx, double sy) { cairo_scale(cairo(), sx, sy); }
+void GraphicsContext::rotate(double radians) { cairo_rotate(cairo(), radians); }
 
 void GraphicsContext::concat(const AffineTransform& t)
 {
+    cairo_t* cr = cairo();
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
-    cairo_transform(m_cr, &m);
+    cairo_transform(cr, &m);
 }
 
 void GraphicsContext::fillLinearGradient(const Rect& rect, const std::vector<Color>& colors,
     const std::vector<double>& locations, Point start, Point end)
 {
+    cairo_t* cr = cairo();
     cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
     for (size_t i = 0; i < colors.size() && i < locations.size(); ++i) {
         const Color& c = colors[i];
         cairo_pattern_add_color_stop_rgba(pattern, locations[i], c.redComponent(), c.greenComponent(),
             c.blueComponent(), c.alphaComponent() * m_alpha);
     }
-    cairo_save(m_cr);
-    cairo_rectangle(m_cr, rect.minX(), rect.minY(), rect.width(), rect.height());
-    cairo_set_source(m_cr, pattern);
-    cairo_fill(m_cr);
-    cairo_restore(m_cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+    cairo_set_source(cr, pattern);
+    cairo_fill(cr);
+    cairo_restore(cr);
     cairo_pattern_destroy(pattern);
 }
 
 void GraphicsContext::drawImage(const Image& image, const Rect& rect)
 {
+    cairo_t* cr = cairo();
     const Size size = image.size();
     if (size.width <= 0 || size.height <= 0 || rect.isEmpty())
         return;
     // Map the image's point size onto the rectangle, then its pixels onto points.
     const Image& frame = image.isAnimated() ? *image.images().front() : image;
     std::shared_ptr<Image> upright = frame.normalized();
-    cairo_save(m_cr);
-    cairo_translate(m_cr, rect.minX(), rect.minY());
-    cairo_scale(m_cr, rect.width() / size.width, rect.height() / size.height);
-    cairo_rectangle(m_cr, 0, 0, size.width, size.height);
-    cairo_clip(m_cr);
-    cairo_scale(m_cr, 1 / upright->scale(), 1 / upright->scale());
-    cairo_set_source_surface(m_cr, upright->cairoSurface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_GOOD);
-    cairo_paint_with_alpha(m_cr, m_alpha);
-    cairo_restore(m_cr);
+    cairo_save(cr);
+    cairo_translate(cr, rect.minX(), rect.minY());
+    cairo_scale(cr, rect.width() / size.width, rect.height() / size.height);
+    cairo_rectangle(cr, 0, 0, size.width, size.height);
+    cairo_clip(cr);
+    cairo_scale(cr, 1 / upright->scale(), 1 / upright->scale());
+    cairo_set_source_surface(cr, upright->cairoSurface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    if (m_alpha < 1)
+        m_paintedTranslucently = true;
+    cairo_paint_with_alpha(cr, m_alpha);
+    cairo_restore(cr);
 }
 
 void GraphicsContext::drawText(const std::string& text, const Rect& rect, const Font& font, const Color& color,
@@ -188,18 +214,20 @@ void GraphicsContext::drawText(const std::string& text, const Rect& rect, const 
 void GraphicsContext::drawText(const AttributedString& text, const Rect& rect, const Font& font, const Color& color,
     TextAlignment alignment)
 {
+    cairo_t* cr = cairo();
     TextLayout layout(text, font, color.withAlphaComponent(color.alphaComponent() * m_alpha), rect.width(), 0,
         LineBreakMode::WordWrap, alignment);
-    cairo_save(m_cr);
-    cairo_rectangle(m_cr, rect.minX(), rect.minY(), rect.width(), rect.height());
-    cairo_clip(m_cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.minX(), rect.minY(), rect.width(), rect.height());
+    cairo_clip(cr);
     if (m_shadow) {
+        m_paintedTranslucently = true;
         const Size size = layout.size();
-        ShadowPainter::paint(m_cr, Rect(rect.origin, size), m_shadow->offset, m_shadow->blur, m_shadow->color, m_alpha,
+        ShadowPainter::paint(cr, Rect(rect.origin, size), m_shadow->offset, m_shadow->blur, m_shadow->color, m_alpha,
             [&](cairo_t* sc) { layout.draw(sc, rect.origin); });
     }
-    layout.draw(m_cr, rect.origin);
-    cairo_restore(m_cr);
+    layout.draw(cr, rect.origin);
+    cairo_restore(cr);
 }
 
 } // namespace tov

@@ -4,6 +4,8 @@
 // either fill rule), save and restore, clipping, transforms, linear gradients,
 // shadows, images and text, over a cairo context whose user space is in points.
 // Lives for one draw call on the main thread; it does not own the cairo context.
+// The context may be made on first use: a layer that draws nothing then needs no
+// backing surface (see BackingStore).
 
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Color.h"
@@ -11,6 +13,7 @@
 #include "platform/ui/BezierPath.h"
 
 #include <cairo.h>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +29,16 @@ enum class TextAlignment;
 class GraphicsContext {
 public:
     explicit GraphicsContext(cairo_t* cr);
-    cairo_t* cairo() const { return m_cr; }
+    // The target is made by the callback when something first touches the context.
+    explicit GraphicsContext(std::function<cairo_t*()> makeTarget);
+    // Makes the target if it is not made yet.
+    cairo_t* cairo() const;
+    // Whether anything touched the target (so it exists).
+    bool hasTarget() const { return m_cr != nullptr; }
+    // Whether something was painted with the context's alpha below 1 or over a
+    // shadow: kept pixels of such drawing, composited in a second step, can differ by
+    // a code value more from drawing it in place, so the compositor draws it in place.
+    bool paintedTranslucently() const { return m_paintedTranslucently; }
 
     void saveGState();
     void restoreGState();
@@ -72,7 +84,9 @@ private:
     // Paints the current cairo path with the shadow first, when one is set.
     void paintPath(bool fill, FillRule rule);
 
-    cairo_t* m_cr;
+    mutable cairo_t* m_cr { nullptr };
+    mutable std::function<cairo_t*()> m_makeTarget;
+    bool m_paintedTranslucently { false };
     Color m_fill { 0, 0, 0, 1 };
     Color m_stroke { 0, 0, 0, 1 };
     double m_lineWidth { 1 };

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/Fingerprint.h"
 #include "platform/ui/GraphicsContext.h"
 
 #include <algorithm>
@@ -193,6 +194,12 @@ Rect ImageView::imageRect(Size s) const
         return Rect(b.maxX() - s.width, b.midY() - s.height / 2, s.width, s.height);
     }
     return b;
+}
+
+uint64_t ImageView::drawingFingerprint() const
+{
+    // A template image takes the tint, which comes from the superviews.
+    return m_renderingMode == ImageRenderingMode::AlwaysTemplate ? Fingerprint().add(tintColor()).value() : 0;
 }
 
 void ImageView::drawRect(GraphicsContext& context, const Rect&)

@@ -44,6 +44,7 @@ public:
     Size sizeThatFits(Size size) const override;
     Size intrinsicContentSize() const override;
     void drawRect(GraphicsContext& context, const Rect& rect) override;
+    uint64_t drawingFingerprint() const override;
     std::string debugDetails() const override;
 
 protected:

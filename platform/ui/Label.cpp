@@ -37,26 +37,36 @@ void Label::changed()
         parent->setNeedsLayout();
 }
 
+// Cells and bars set the same texts again and again; only a change is drawn again.
 void Label::setText(const std::string& text)
 {
-    m_text = AttributedString(text);
+    AttributedString plain(text);
+    if (plain == m_text)
+        return;
+    m_text = std::move(plain);
     changed();
 }
 
 void Label::setAttributedText(const AttributedString& text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
     changed();
 }
 
 void Label::setFont(const Font& font)
 {
+    if (font == m_font)
+        return;
     m_font = font;
     changed();
 }
 
 void Label::setTextColor(const Color& color)
 {
+    if (color == m_textColor)
+        return;
     m_textColor = color;
     setNeedsDisplay();
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/Layer.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/BackingStore.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewAnimation.h"
@@ -14,12 +15,20 @@ namespace {
 
 uint64_t s_changeCount = 0;
 int s_activeAnimations = 0;
+uint64_t s_nextSerial = 1;
+uint64_t s_totalDisplayCount = 0;
+uint64_t s_displayGeneration = 0;
 
 }
 
 std::shared_ptr<Layer> Layer::create()
 {
     return std::shared_ptr<Layer>(new Layer());
+}
+
+Layer::Layer()
+    : m_serial(s_nextSerial++)
+{
 }
 
 Layer::~Layer()
@@ -34,6 +43,22 @@ Layer::~Layer()
 }
 
 uint64_t Layer::changeCount() { return s_changeCount; }
+uint64_t Layer::totalDisplayCount() { return s_totalDisplayCount; }
+uint64_t Layer::displayGeneration() { return s_displayGeneration; }
+
+void Layer::setNeedsDisplayEverywhere()
+{
+    ++s_displayGeneration;
+    noteChange();
+}
+
+void Layer::didDisplay()
+{
+    m_needsDisplay = false;
+    ++m_displayCount;
+    ++s_totalDisplayCount;
+}
+
 int Layer::activeAnimationCount() { return s_activeAnimations; }
 void Layer::noteChange() { ++s_changeCount; }
 
@@ -172,6 +197,7 @@ void Layer::setShadowPath(std::optional<BezierPath> path)
 {
     noteChange();
     m_shadowPath = std::move(path);
+    ++m_shadowPathVersion;
 }
 
 void Layer::setMask(std::shared_ptr<Layer> mask)
@@ -238,8 +264,15 @@ void Layer::drawInContext(GraphicsContext& context)
         m_view->drawRect(context, m_bounds);
 }
 
+uint64_t Layer::contentFingerprint() const
+{
+    return m_view ? m_view->drawingFingerprint() : 0;
+}
+
 void Layer::setNeedsDisplay()
 {
+    m_needsDisplay = true;
+    ++m_contentVersion;
     noteChange();
 }
 

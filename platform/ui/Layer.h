@@ -10,6 +10,12 @@
 // Each animatable property has a model value (what setters store, at once) and a
 // presentation value (the model value, or the value of a running animation at the
 // main loop clock's current time). Rendering reads presentation values.
+//
+// A layer keeps what it drew (background and content) in a backing store, drawn
+// again only when the content is marked (setNeedsDisplay) or something it draws
+// changes: background, corner radius, bounds, masking, the display generation.
+// Moving, scrolling, transforming, fading or hiding it only places the kept drawing
+// (see LayerCompositor).
 
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Color.h"
@@ -26,6 +32,7 @@
 
 namespace tov {
 
+class BackingStore;
 class GraphicsContext;
 class View;
 
@@ -105,7 +112,26 @@ public:
     // Draws the layer's own content in its bounds' coordinates, after the background
     // and before the sublayers. The default asks the backing view to draw.
     virtual void drawInContext(GraphicsContext& context);
+    // Marks the content as changed: it is drawn again before the layer next shows.
     void setNeedsDisplay();
+    bool needsDisplay() const { return m_needsDisplay; }
+    // Where drawInContext may draw, in this layer's coordinates: the bounds (a view's
+    // drawing is clipped to them), or more for layers that draw outside them.
+    virtual Rect contentExtents() const { return presentationBounds(); }
+    // A fingerprint of state the content is drawn from that does not mark the layer
+    // when it changes (a shape layer's animated stroke ends; for a view, what its
+    // drawingFingerprint says). The compositor draws the content again when it moves.
+    virtual uint64_t contentFingerprint() const;
+    // How often this layer's content was drawn into its backing store, and all
+    // layers' (for tests and benchmarks).
+    uint64_t displayCount() const { return m_displayCount; }
+    static uint64_t totalDisplayCount();
+    // Every layer draws its content again (for changes that content reads while it is
+    // drawn, such as the screen's light or dark style).
+    static void setNeedsDisplayEverywhere();
+    static uint64_t displayGeneration();
+    // Identifies the layer for the life of the process (addresses are reused).
+    uint64_t serial() const { return m_serial; }
 
     // Point conversions with the model geometry: from this layer's bounds
     // coordinates to its superlayer's, and back.
@@ -135,14 +161,17 @@ public:
     static int activeAnimationCount();
 
 protected:
-    Layer() = default;
+    Layer();
     // Setters of animatable properties call this before storing the new value, so
     // that a change inside an animation block becomes an animation.
     void willChange(AnimatableProperty property, const AnimatableValue& newValue);
     static void noteChange();
 
 private:
+    friend class LayerCompositor;
     void stopAnimation(AnimatableProperty property, bool finished);
+    // The compositor drew the content.
+    void didDisplay();
 
     Rect m_bounds;
     Point m_position;
@@ -162,7 +191,16 @@ private:
     Size m_shadowOffset { 0, -3 };
     double m_shadowRadius { 3 };
     std::optional<BezierPath> m_shadowPath;
+    uint64_t m_shadowPathVersion { 0 };
     std::shared_ptr<Layer> m_mask;
+
+    // Rendering (see LayerCompositor).
+    uint64_t m_serial;
+    bool m_needsDisplay { true };
+    uint64_t m_contentVersion { 0 };
+    uint64_t m_displayCount { 0 };
+    std::unique_ptr<BackingStore> m_contentStore;
+    std::unique_ptr<BackingStore> m_shadowStore;
 
     std::weak_ptr<Layer> m_superlayer;
     std::vector<std::shared_ptr<Layer>> m_sublayers;

@@ -9,9 +9,7 @@
 
 namespace tov {
 
-namespace {
-
-BezierPath roundedBounds(const Layer& layer, const Rect& bounds, double inset = 0)
+BezierPath LayerRenderer::roundedBounds(const Layer& layer, const Rect& bounds, double inset)
 {
     const Rect r = bounds.insetBy(inset, inset);
     const double radius = std::max(0.0, layer.presentationDouble(AnimatableProperty::CornerRadius) - inset);
@@ -20,10 +18,33 @@ BezierPath roundedBounds(const Layer& layer, const Rect& bounds, double inset = 
     return BezierPath::roundedRect(r, layer.maskedCorners(), { radius, radius });
 }
 
-// Layers with an opacity this low are not drawn; the same threshold makes hit
-// testing skip views.
-constexpr double kInvisibleOpacity = 0.001;
+void LayerRenderer::clipToContent(cairo_t* cr, const Layer& layer, const Rect& bounds)
+{
+    if (layer.masksToBounds()) {
+        roundedBounds(layer, bounds).addToCairo(cr);
+        cairo_clip(cr);
+    }
+    if (layer.view()) {
+        cairo_rectangle(cr, bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height);
+        cairo_clip(cr);
+    }
+}
 
+void LayerRenderer::drawBackgroundAndContent(cairo_t* cr, Layer& layer)
+{
+    const Rect bounds = layer.presentationBounds();
+    const AnimatableValue bg = layer.presentationValue(AnimatableProperty::BackgroundColor);
+    const Color& background = std::get<Color>(bg);
+    if (background.isPattern() || background.alphaComponent() > 0) {
+        roundedBounds(layer, bounds).addToCairo(cr);
+        background.setAsSource(cr);
+        cairo_fill(cr);
+    }
+    cairo_save(cr);
+    clipToContent(cr, layer, bounds);
+    GraphicsContext context(cr);
+    layer.drawInContext(context);
+    cairo_restore(cr);
 }
 
 void LayerRenderer::render(cairo_t* cr, Layer& layer)
@@ -88,30 +109,12 @@ void LayerRenderer::render(cairo_t* cr, Layer& layer)
 void LayerRenderer::renderContentAndSublayers(cairo_t* cr, Layer& layer)
 {
     const Rect bounds = layer.presentationBounds();
-    const AnimatableValue bg = layer.presentationValue(AnimatableProperty::BackgroundColor);
-    const Color& background = std::get<Color>(bg);
-    if (background.isPattern() || background.alphaComponent() > 0) {
-        roundedBounds(layer, bounds).addToCairo(cr);
-        background.setAsSource(cr);
-        cairo_fill(cr);
-    }
+    drawBackgroundAndContent(cr, layer);
 
     cairo_save(cr);
     if (layer.masksToBounds()) {
         roundedBounds(layer, bounds).addToCairo(cr);
         cairo_clip(cr);
-    }
-    {
-        cairo_save(cr);
-        // A view draws into a backing store of its bounds' size; other layers (shape
-        // layers in particular) may draw outside their bounds.
-        if (layer.view()) {
-            cairo_rectangle(cr, bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height);
-            cairo_clip(cr);
-        }
-        GraphicsContext context(cr);
-        layer.drawInContext(context);
-        cairo_restore(cr);
     }
     std::vector<Layer*> order;
     for (const auto& sublayer : layer.sublayers())

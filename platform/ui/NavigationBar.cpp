@@ -1,6 +1,7 @@
 #include "platform/ui/NavigationBar.h"
 
 #include "platform/graphics/BitmapContext.h"
+#include "platform/ui/Fingerprint.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemColor.h"
@@ -284,6 +285,13 @@ void NavigationBar::layoutSubviews()
     double tx = (b.width() - ts.width) / 2;
     tx = std::clamp(tx, left, std::max(left, right - ts.width));
     title.setFrame(Rect(tx, y + (h - ts.height) / 2, ts.width, ts.height));
+}
+
+uint64_t NavigationBar::drawingFingerprint() const
+{
+    // The appearances can change without telling the bar (the app-wide one).
+    const NavigationBarAppearance a = currentAppearance();
+    return Fingerprint().add(backgroundDrawColor()).add(static_cast<uint64_t>(a.background)).add(a.shadowColor).value();
 }
 
 void NavigationBar::drawRect(GraphicsContext& context, const Rect&)

@@ -77,6 +77,7 @@ public:
 
     void layoutSubviews() override;
     void drawRect(GraphicsContext& context, const Rect& rect) override;
+    uint64_t drawingFingerprint() const override;
 
 protected:
     friend class View;

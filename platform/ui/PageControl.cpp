@@ -1,5 +1,6 @@
 #include "platform/ui/PageControl.h"
 
+#include "platform/ui/Fingerprint.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Touch.h"
 
@@ -57,6 +58,11 @@ void PageControl::endTracking(const Touch* touch, const Event*)
     m_current = next;
     setNeedsDisplay();
     sendActionsForControlEvents(ControlEventValueChanged);
+}
+
+uint64_t PageControl::drawingFingerprint() const
+{
+    return Fingerprint().add(pageIndicatorTintColor).add(currentPageIndicatorTintColor).value();
 }
 
 void PageControl::drawRect(GraphicsContext& context, const Rect&)

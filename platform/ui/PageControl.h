@@ -27,6 +27,7 @@ public:
     Size sizeForNumberOfPages(int64_t pages) const;
     Size intrinsicContentSize() const override { return sizeForNumberOfPages(m_pages); }
     void drawRect(GraphicsContext& context, const Rect& rect) override;
+    uint64_t drawingFingerprint() const override;
     std::string debugDetails() const override;
 
 protected:

@@ -72,25 +72,34 @@ Point SdlHost::toPoints(int x, int y) const
     return { x / m_scale, y / m_scale };
 }
 
-void SdlHost::render()
+void SdlHost::render(bool full)
 {
     SDL_Surface* target = SDL_GetWindowSurface(m_sdlWindow);
     if (!target)
         return;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, target->w, target->h);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_scale(cr, m_scale, m_scale);
-    m_window->render(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    // Cairo's ARGB32 is SDL's ARGB8888 (native-endian 32-bit words).
-    SDL_ConvertPixels(target->w, target->h, SDL_PIXELFORMAT_ARGB8888, cairo_image_surface_get_data(surface),
-        cairo_image_surface_get_stride(surface), target->format->format, target->pixels, target->pitch);
-    cairo_surface_destroy(surface);
-    SDL_UpdateWindowSurface(m_sdlWindow);
+    m_window->updateIfNeeded();
+    cairo_matrix_t toPixels;
+    cairo_matrix_init_scale(&toPixels, m_scale, m_scale);
+    const PixelRegion& damage = m_compositor.renderFrame(*m_window->layer(), toPixels, target->w, target->h);
     m_lastChange = Layer::changeCount();
+    cairo_surface_t* frame = m_compositor.frameBuffer();
+    if (!frame || cairo_surface_status(frame) != CAIRO_STATUS_SUCCESS)
+        return;
+    std::vector<PixelRect> rects = full ? std::vector<PixelRect> { { 0, 0, target->w, target->h } } : damage.rects();
+    if (rects.empty())
+        return;
+    const unsigned char* pixels = cairo_image_surface_get_data(frame);
+    const int stride = cairo_image_surface_get_stride(frame);
+    const int bytesPerPixel = target->format->BytesPerPixel;
+    std::vector<SDL_Rect> updated;
+    for (const PixelRect& r : rects) {
+        // Cairo's ARGB32 is SDL's ARGB8888 (native-endian 32-bit words).
+        SDL_ConvertPixels(r.width, r.height, SDL_PIXELFORMAT_ARGB8888, pixels + static_cast<ptrdiff_t>(r.y) * stride + r.x * 4, stride,
+            target->format->format, static_cast<unsigned char*>(target->pixels) + static_cast<ptrdiff_t>(r.y) * target->pitch + r.x * bytesPerPixel,
+            target->pitch);
+        updated.push_back({ r.x, r.y, r.width, r.height });
+    }
+    SDL_UpdateWindowSurfaceRects(m_sdlWindow, updated.data(), static_cast<int>(updated.size()));
 }
 
 bool SdlHost::pumpOnce(double maxWaitSeconds)
@@ -101,7 +110,7 @@ bool SdlHost::pumpOnce(double maxWaitSeconds)
     while (m_open && SDL_PollEvent(&event))
         handle(event);
     RunLoop::main().runUntilIdle();
-    if (m_open && (Layer::changeCount() != m_lastChange || Layer::activeAnimationCount() > 0))
+    if (m_open && (Layer::changeCount() != m_lastChange || Layer::activeAnimationCount() > 0 || m_compositor.needsAnotherFrame()))
         render();
     return m_open;
 }
@@ -203,8 +212,9 @@ void SdlHost::handle(const SDL_Event& event)
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The desktop lost the window's picture (or its surface is new).
             m_exposed = true;
-            render();
+            render(true);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             m_focused = true;

@@ -2,7 +2,9 @@
 
 // The window host on a desktop: shows a window of the toolkit in an SDL2 window
 // (the screen's size in points, scaled down to fit the desktop), redraws it when
-// anything changed or an animation runs, and turns desktop input into the phone's:
+// anything changed or an animation runs (through a LayerCompositor, drawing and
+// sending to the display only the region that changed), and turns desktop input
+// into the phone's:
 // the left mouse button is a finger; Ctrl or Alt plus a drag is a two-finger pinch
 // mirrored around the window's centre; the wheel is a pinch around the pointer;
 // typed keys go to the first responder as text (Ctrl+V pastes the desktop's clipboard
@@ -11,6 +13,7 @@
 
 #include "platform/foundation/ErrorOr.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/LayerCompositor.h"
 
 #include <SDL.h>
 #include <memory>
@@ -42,8 +45,9 @@ public:
     bool pumpOnce(double maxWaitSeconds);
     // Pumps until the window is closed.
     void run();
-    // Draws the window now.
-    void render();
+    // Draws what changed in the window now (everything with full).
+    void render(bool full = false);
+    const LayerCompositor& compositor() const { return m_compositor; }
 
     SDL_Window* sdlWindow() const { return m_sdlWindow; }
     double scale() const { return m_scale; }
@@ -68,6 +72,7 @@ private:
     bool m_exposed { false };
     bool m_focused { false };
     uint64_t m_lastChange { ~0ull };
+    LayerCompositor m_compositor;
     std::vector<std::shared_ptr<Touch>> m_fingers;
     bool m_mirrored { false };
     // The wheel's pinch: two fingers that lift after a short pause of the wheel.

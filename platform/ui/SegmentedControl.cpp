@@ -1,5 +1,6 @@
 #include "platform/ui/SegmentedControl.h"
 
+#include "platform/ui/Fingerprint.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/SystemColor.h"
@@ -184,6 +185,11 @@ void SegmentedControl::cancelTracking(const Event*)
 {
     m_pressed = kNoSegment;
     setNeedsDisplay();
+}
+
+uint64_t SegmentedControl::drawingFingerprint() const
+{
+    return Fingerprint().add(momentary).add(selectedSegmentTintColor).add(titleColor).add(selectedTitleColor).value();
 }
 
 void SegmentedControl::drawRect(GraphicsContext& context, const Rect&)

@@ -17,11 +17,22 @@ constexpr int kMaxShadowSide = 8192;
 void ShadowPainter::paint(cairo_t* cr, const Rect& userExtents, Size offset, double blur, const Color& color,
     double opacity, const std::function<void(cairo_t*)>& drawSilhouette)
 {
-    const double alpha = color.alphaComponent() * opacity;
-    if (alpha <= 0 || userExtents.isEmpty())
+    if (color.alphaComponent() * opacity <= 0)
         return;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
+    const Mask mask = makeMask(m, userExtents, offset, blur, drawSilhouette);
+    if (!mask.surface)
+        return;
+    paintMask(cr, mask.surface, mask.x, mask.y, color, opacity);
+    cairo_surface_destroy(mask.surface);
+}
+
+ShadowPainter::Mask ShadowPainter::makeMask(const cairo_matrix_t& m, const Rect& userExtents, Size offset, double blur,
+    const std::function<void(cairo_t*)>& drawSilhouette)
+{
+    if (userExtents.isEmpty())
+        return {};
     const double deviceScale = std::sqrt(std::abs(m.xx * m.yy - m.xy * m.yx));
     const double spread = std::max(0.0, blur) * 1.5 + 1;
     // Device-space box of the offset, spread-out silhouette.
@@ -29,7 +40,7 @@ void ShadowPainter::paint(cairo_t* cr, const Rect& userExtents, Size offset, dou
     const Rect r = userExtents.offsetBy(offset.width, offset.height).insetBy(-spread, -spread);
     for (Point p : { Point { r.minX(), r.minY() }, Point { r.maxX(), r.minY() }, Point { r.minX(), r.maxY() }, Point { r.maxX(), r.maxY() } }) {
         double x = p.x, y = p.y;
-        cairo_user_to_device(cr, &x, &y);
+        cairo_matrix_transform_point(&m, &x, &y);
         minX = std::min(minX, x);
         minY = std::min(minY, y);
         maxX = std::max(maxX, x);
@@ -40,12 +51,12 @@ void ShadowPainter::paint(cairo_t* cr, const Rect& userExtents, Size offset, dou
     const int width = std::min(kMaxShadowSide, static_cast<int>(std::ceil(maxX)) - x0);
     const int height = std::min(kMaxShadowSide, static_cast<int>(std::ceil(maxY)) - y0);
     if (width <= 0 || height <= 0)
-        return;
+        return {};
 
     cairo_surface_t* silhouette = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
     if (cairo_surface_status(silhouette) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(silhouette);
-        return;
+        return {};
     }
     cairo_t* sc = cairo_create(silhouette);
     cairo_translate(sc, -x0, -y0);
@@ -66,13 +77,19 @@ void ShadowPainter::paint(cairo_t* cr, const Rect& userExtents, Size offset, dou
             boxBlur(data, width, height, stride, box);
     }
     cairo_surface_mark_dirty(silhouette);
+    return { silhouette, x0, y0 };
+}
 
+void ShadowPainter::paintMask(cairo_t* cr, cairo_surface_t* mask, int x, int y, const Color& color, double opacity)
+{
+    const double alpha = color.alphaComponent() * opacity;
+    if (alpha <= 0)
+        return;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_rgba(cr, color.redComponent(), color.greenComponent(), color.blueComponent(), alpha);
-    cairo_mask_surface(cr, silhouette, x0, y0);
+    cairo_mask_surface(cr, mask, x, y);
     cairo_restore(cr);
-    cairo_surface_destroy(silhouette);
 }
 
 void ShadowPainter::boxBlur(unsigned char* pixels, int width, int height, int stride, int radius)

@@ -1,5 +1,6 @@
 #include "platform/ui/ShapeLayer.h"
 
+#include "platform/ui/Fingerprint.h"
 #include "platform/ui/GraphicsContext.h"
 
 #include <algorithm>
@@ -14,49 +15,49 @@ std::shared_ptr<ShapeLayer> ShapeLayer::create()
 
 void ShapeLayer::setPath(BezierPath path)
 {
-    noteChange();
+    setNeedsDisplay();
     m_path = std::move(path);
 }
 
 void ShapeLayer::setFillColor(const Color& color)
 {
-    noteChange();
+    setNeedsDisplay();
     m_fillColor = color;
 }
 
 void ShapeLayer::setStrokeColor(const Color& color)
 {
-    noteChange();
+    setNeedsDisplay();
     m_strokeColor = color;
 }
 
 void ShapeLayer::setLineWidth(double width)
 {
-    noteChange();
+    setNeedsDisplay();
     m_lineWidth = width;
 }
 
 void ShapeLayer::setFillRule(FillRule rule)
 {
-    noteChange();
+    setNeedsDisplay();
     m_fillRule = rule;
 }
 
 void ShapeLayer::setLineCap(LineCap cap)
 {
-    noteChange();
+    setNeedsDisplay();
     m_lineCap = cap;
 }
 
 void ShapeLayer::setLineJoin(LineJoin join)
 {
-    noteChange();
+    setNeedsDisplay();
     m_lineJoin = join;
 }
 
 void ShapeLayer::setLineDashPattern(std::vector<double> dashes)
 {
-    noteChange();
+    setNeedsDisplay();
     m_dashes = std::move(dashes);
 }
 
@@ -70,6 +71,36 @@ void ShapeLayer::setStrokeEnd(double end)
 {
     willChange(AnimatableProperty::StrokeEnd, end);
     m_strokeEnd = end;
+}
+
+Rect ShapeLayer::contentExtents() const
+{
+    if (m_path.isEmpty())
+        return Rect(presentationBounds().origin, { 0, 0 });
+    // What cairo would touch: the fill, and the stroke with its joins and caps.
+    cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_t* cr = cairo_create(probe);
+    m_path.addToCairo(cr);
+    double x0, y0, x1, y1;
+    cairo_set_fill_rule(cr, toCairo(m_fillRule));
+    cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+    Rect extents(x0, y0, x1 - x0, y1 - y0);
+    if (m_strokeColor.alphaComponent() > 0 && m_lineWidth > 0) {
+        cairo_set_line_width(cr, m_lineWidth);
+        cairo_set_line_cap(cr, toCairo(m_lineCap));
+        cairo_set_line_join(cr, toCairo(m_lineJoin));
+        cairo_stroke_extents(cr, &x0, &y0, &x1, &y1);
+        extents = extents.unionWith(Rect(x0, y0, x1 - x0, y1 - y0));
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(probe);
+    // A pixel more for the edges' antialiasing.
+    return extents.insetBy(-1, -1);
+}
+
+uint64_t ShapeLayer::contentFingerprint() const
+{
+    return Fingerprint().add(presentationDouble(AnimatableProperty::StrokeStart)).add(presentationDouble(AnimatableProperty::StrokeEnd)).value();
 }
 
 AnimatableValue ShapeLayer::modelValue(AnimatableProperty property) const

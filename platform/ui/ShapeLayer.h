@@ -37,6 +37,10 @@ public:
     void setStrokeEnd(double end);
 
     void drawInContext(GraphicsContext& context) override;
+    // The path's fill and stroke may reach outside the bounds.
+    Rect contentExtents() const override;
+    // The stroke ends animate.
+    uint64_t contentFingerprint() const override;
     AnimatableValue modelValue(AnimatableProperty property) const override;
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/ui/Slider.h"
 
+#include "platform/ui/Fingerprint.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Touch.h"
 
@@ -130,6 +131,11 @@ void Slider::endTracking(const Touch*, const Event*)
 {
     if (!continuous && m_changedDuringDrag)
         sendActionsForControlEvents(ControlEventValueChanged);
+}
+
+uint64_t Slider::drawingFingerprint() const
+{
+    return Fingerprint().add(minimumTrackTintColor.value_or(tintColor())).add(maximumTrackTintColor).add(thumbTintColor).value();
 }
 
 void Slider::drawRect(GraphicsContext& context, const Rect&)

@@ -42,6 +42,7 @@ public:
 
     Size intrinsicContentSize() const override;
     void drawRect(GraphicsContext& context, const Rect& rect) override;
+    uint64_t drawingFingerprint() const override;
     std::string debugDetails() const override;
 
 protected:

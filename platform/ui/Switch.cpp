@@ -1,5 +1,6 @@
 #include "platform/ui/Switch.h"
 
+#include "platform/ui/Fingerprint.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/Touch.h"
@@ -82,6 +83,11 @@ void Switch::cancelTracking(const Event*)
 {
     m_dragPosition.reset();
     setNeedsDisplay();
+}
+
+uint64_t Switch::drawingFingerprint() const
+{
+    return Fingerprint().add(onTintColor).add(thumbTintColor).value();
 }
 
 void Switch::drawRect(GraphicsContext& context, const Rect&)

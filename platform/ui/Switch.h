@@ -28,6 +28,7 @@ public:
     Size sizeThatFits(Size) const override { return kSize; }
     void setFrame(const Rect& frame) override;
     void drawRect(GraphicsContext& context, const Rect& rect) override;
+    uint64_t drawingFingerprint() const override;
     std::string debugDetails() const override;
 
 protected:

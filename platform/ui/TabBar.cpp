@@ -1,5 +1,6 @@
 #include "platform/ui/TabBar.h"
 
+#include "platform/ui/Fingerprint.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -194,6 +195,13 @@ void TabBar::layoutSubviews()
         v.image->setFrame(Rect((w - kImageSide) / 2, contentTop, kImageSide, kImageSide));
         v.title->setFrame(Rect(0, contentTop + kImageSide, w, kTitleHeight));
     }
+}
+
+uint64_t TabBar::drawingFingerprint() const
+{
+    // The appearances can change without telling the bar (the app-wide one).
+    const TabBarAppearance a = currentAppearance();
+    return Fingerprint().add(backgroundDrawColor()).add(static_cast<uint64_t>(a.background)).add(a.shadowColor).value();
 }
 
 void TabBar::drawRect(GraphicsContext& context, const Rect&)

@@ -53,6 +53,7 @@ public:
 
     void layoutSubviews() override;
     void drawRect(GraphicsContext& context, const Rect& rect) override;
+    uint64_t drawingFingerprint() const override;
 
 protected:
     friend class View;

@@ -1,5 +1,6 @@
 #include "platform/ui/TableViewCellAccessoryView.h"
 
+#include "platform/ui/Fingerprint.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/SystemColor.h"
 
@@ -55,6 +56,12 @@ Size TableViewCellAccessoryView::intrinsicContentSize() const
         return { 22, 22 };
     }
     return {};
+}
+
+uint64_t TableViewCellAccessoryView::drawingFingerprint() const
+{
+    // The checkmark and the selected circle take the tint, which comes from the superviews.
+    return Fingerprint().add(tintColor()).value();
 }
 
 void TableViewCellAccessoryView::drawRect(GraphicsContext& context, const Rect&)

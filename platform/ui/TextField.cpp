@@ -1,5 +1,6 @@
 #include "platform/ui/TextField.h"
 
+#include "platform/ui/Fingerprint.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Pasteboard.h"
@@ -368,6 +369,12 @@ Size TextField::intrinsicContentSize() const
     const double inset = m_borderStyle == TextBorderStyle::None ? 0 : kTextInset;
     const double padding = m_borderStyle == TextBorderStyle::RoundedRect ? 8 : 0;
     return { layout.size().width + 2 * inset, std::ceil(m_font.lineHeight()) + padding };
+}
+
+uint64_t TextField::drawingFingerprint() const
+{
+    // The caret takes the tint, which comes from the superviews.
+    return m_editing ? Fingerprint().add(tintColor()).value() : 0;
 }
 
 void TextField::drawRect(GraphicsContext& context, const Rect&)

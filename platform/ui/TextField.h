@@ -88,6 +88,7 @@ public:
     Size intrinsicContentSize() const override;
     void layoutSubviews() override;
     void drawRect(GraphicsContext& context, const Rect& rect) override;
+    uint64_t drawingFingerprint() const override;
     std::string visibleText() const override;
     std::string debugDetails() const override;
 

@@ -164,8 +164,14 @@ public:
     const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return m_constraints; }
 
     // Drawing: called with the context in bounds coordinates, clipped to the bounds.
+    // What it draws is kept until setNeedsDisplay (or a change of the bounds' size);
+    // a subclass calls it whenever state it draws from changes.
     virtual void drawRect(GraphicsContext& context, const Rect& rect);
     void setNeedsDisplay() { m_layer->setNeedsDisplay(); }
+    // State drawRect reads that can change without setNeedsDisplay (public colour
+    // properties, the tint inherited from the superview): a fingerprint of it, which
+    // the compositor compares each frame. 0 (the default) for none.
+    virtual uint64_t drawingFingerprint() const { return 0; }
 
     // Coordinates (model geometry, through every transform on the way).
     Point convertPointToView(Point point, const View* view) const;

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/LayerRenderer.h"
+#include "platform/ui/LayerCompositor.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TransitionCoordinator.h"
 #include "platform/ui/ViewAnimation.h"
@@ -164,7 +164,8 @@ void Window::setSafeAreaInsets(EdgeInsets insets)
 void Window::setTraitCollection(const TraitCollection& traits)
 {
     changeTraits([&] { m_traits = traits; });
-    setNeedsDisplay();
+    // Content reads the style's colours while it is drawn.
+    Layer::setNeedsDisplayEverywhere();
 }
 
 void Window::setFirstResponder(const std::shared_ptr<View>& view)
@@ -208,7 +209,7 @@ void Window::scheduleUpdate()
 void Window::render(cairo_t* cr)
 {
     updateIfNeeded();
-    LayerRenderer::render(cr, *layer());
+    LayerCompositor::render(cr, *layer());
 }
 
 } // namespace tov

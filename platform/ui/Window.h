@@ -66,7 +66,8 @@ public:
     // Runs pending layout now (the main loop runs it anyway at the end of the turn).
     void updateIfNeeded();
     void scheduleUpdate();
-    // Lays out and draws the window's tree into the context (user space in points).
+    // Lays out and draws the window's tree into the context (user space in points),
+    // through the layers' kept drawings (LayerCompositor::render).
     void render(cairo_t* cr);
 
 protected:

@@ -1,6 +1,10 @@
 #include "platform/ui/Application.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/BackingStoreCache.h"
+#include "platform/ui/HeadlessHost.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +22,7 @@ public:
     void applicationDidEnterBackground() override { calls.push_back("background"); }
     void applicationWillEnterForeground() override { calls.push_back("foreground"); }
     void applicationWillTerminate() override { calls.push_back("terminate"); }
+    void applicationDidReceiveMemoryWarning() override { calls.push_back("memory warning"); }
 };
 
 }
@@ -83,4 +88,48 @@ TEST(Application, KeyWindowIsTheOneMadeKeyLast)
     EXPECT_EQ(first->bounds(), Rect(0, 0, 390, 844));
     EXPECT_EQ(first->safeAreaInsets(), (EdgeInsets { 47, 0, 34, 0 }));
     Application::shared().reset();
+}
+
+namespace {
+
+class CountingScreen : public ViewController {
+public:
+    static std::shared_ptr<CountingScreen> create() { return std::shared_ptr<CountingScreen>(new CountingScreen()); }
+    void didReceiveMemoryWarning() override
+    {
+        ViewController::didReceiveMemoryWarning();
+        ++warnings;
+    }
+    int warnings { 0 };
+};
+
+}
+
+TEST(Application, AMemoryWarningDropsTheKeptDrawingsThenTellsTheDelegateObserversAndScreens)
+{
+    Application& app = Application::shared();
+    app.reset();
+    auto delegate = std::make_shared<RecordingDelegate>();
+    app.setDelegate(delegate);
+    auto window = Window::create(Rect(0, 0, 100, 100));
+    auto screen = CountingScreen::create();
+    window->setRootViewController(screen);
+    auto label = Label::create(Rect(10, 10, 80, 30));
+    label->setText("Kept");
+    screen->view()->addSubview(label);
+    window->makeKeyAndVisible();
+    ASSERT_FALSE(HeadlessHost::render(*window, 2).isError());
+    ASSERT_GT(BackingStoreCache::shared().bytesInUse(), 0u);
+    std::vector<std::string> heard;
+    auto token = NotificationCenter::defaultCenter()->addObserverForName(kApplicationDidReceiveMemoryWarningNotification, nullptr,
+        [&](const Notification&) { heard.push_back("posted after " + delegate->calls.back()); });
+    app.didReceiveMemoryWarning();
+    EXPECT_EQ(BackingStoreCache::shared().bytesInUse(), 0u);
+    EXPECT_EQ(heard, std::vector<std::string> { "posted after memory warning" });
+    EXPECT_EQ(screen->warnings, 1);
+    // What was dropped is drawn again when next shown.
+    const uint64_t before = label->layer()->displayCount();
+    ASSERT_FALSE(HeadlessHost::render(*window, 2).isError());
+    EXPECT_EQ(label->layer()->displayCount(), before + 1);
+    app.reset();
 }

@@ -103,6 +103,7 @@ std::shared_ptr<tov::Window> redSquareScreen()
     auto window = tov::Window::create();
     window->setBackgroundColor(Color::white());
     auto square = View::create(Rect(100, 200, 120, 120));
+    square->tag = 1;
     square->setBackgroundColor(Color::red());
     window->addSubview(square);
     auto bar = View::create(Rect(0, 600, 390, 50));
@@ -151,6 +152,24 @@ TEST(SdlHost, ARedSquareInTheWindowMatchesTheHeadlessRender)
         SCOPED_TRACE(toString(p));
         EXPECT_EQ(pixel(int(p.x), int(p.y)), headless->colorAt(p));
     }
+    XDestroyImage(image);
+
+    // Moved, the square is sent to the screen with the pixels it left, and nothing else.
+    window->viewWithTag(1)->setFrame(Rect(150, 380, 120, 120));
+    host->render();
+    const int64_t damaged = host->compositor().lastFrameStats().damagedPixels;
+    EXPECT_GT(damaged, 0);
+    EXPECT_LT(damaged, 390 * 844 / 4);
+    image = XGetImage(display, info.info.x11.window, 0, 0, 390, 844, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    headless = HeadlessHost::render(*window, 1).releaseValue();
+    const Point after[] = { { 160, 260 }, { 210, 440 }, { 101, 201 }, { 149, 379 }, { 195, 625 }, { 380, 840 } };
+    for (const Point& p : after) {
+        SCOPED_TRACE(toString(p));
+        EXPECT_EQ(pixel(int(p.x), int(p.y)), headless->colorAt(p));
+    }
+    EXPECT_EQ(pixel(210, 440), Color::red());
+    EXPECT_EQ(pixel(160, 260), Color::white());
     XDestroyImage(image);
     XCloseDisplay(display);
     host.reset();
