@@ -80,6 +80,11 @@ bool runMainAndClockUntil(const std::function<bool()>& predicate, double virtual
     return false;
 }
 
+std::filesystem::path sourcePath(const std::string& relative)
+{
+    return std::filesystem::path(TOVANIQUE_SOURCE_DIR) / relative;
+}
+
 bool waitForWorkers(double wallTimeoutSeconds)
 {
     if (DispatchQueue::waitForWorkers(wallTimeoutSeconds))

@@ -4,7 +4,9 @@
 // home, a fresh photo library...). Registered from static initialisers in a
 // module's test support code; run in registration order at start, reverse at end.
 
+#include <filesystem>
 #include <functional>
+#include <string>
 
 namespace tov::test {
 
@@ -30,6 +32,11 @@ constexpr double kClockStallSeconds = 2.0;
 constexpr double kRealTimeSliceSeconds = 0.05;
 bool runMainAndClockUntil(const std::function<bool()>& predicate, double virtualSeconds, double stepSeconds = 0.1,
     double wallTimeoutSeconds = 60.0);
+
+// A file of the repository's own (an expected dump checked in next to its test). Not
+// from __FILE__, which is relative or absolute depending on how the compiler was
+// called (a compiler cache may rewrite it), while tests run in their build folder.
+std::filesystem::path sourcePath(const std::string& relative);
 
 // Waits, turning the main loop, until no task is queued or running on a global or
 // serial queue, so nothing the test started still runs when its world is torn down.

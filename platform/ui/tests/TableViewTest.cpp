@@ -1,5 +1,6 @@
 #include "platform/ui/TableView.h"
 
+#include "platform/foundation/testing/TestEnvironment.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TableViewEditingDataSource.h"
@@ -123,7 +124,7 @@ struct Fixture {
 
 std::string expectedPath(const std::string& name)
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "expected" / name).string();
+    return tov::test::sourcePath("platform/ui/tests/expected/" + name).string();
 }
 
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/UITestDriver.h"
 
+#include "platform/foundation/testing/TestEnvironment.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -46,7 +47,7 @@ public:
 
 std::string expectedPath(const std::string& name)
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "expected" / name).string();
+    return tov::test::sourcePath("platform/ui/tests/expected/" + name).string();
 }
 
 }
