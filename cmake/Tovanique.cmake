@@ -54,8 +54,14 @@ function(tov_add_tests)
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${TOV_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock tov_testsupport)
+  set(test_environment "")
+  if(TOVANIQUE_SANITIZE)
+    # Leak checks at exit skip what system libraries cache for good; UBSan prints where.
+    set(test_environment ENVIRONMENT
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/sanitizer-suppressions.txt:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_NAME})
+    PROPERTIES LABELS ${ARG_NAME} ${test_environment})
 endfunction()
 
 find_package(PkgConfig REQUIRED)
