@@ -119,7 +119,7 @@ void ZKSettingsConfig::showTurnOnWirelessDataSettingsAlertView()
     auto alert = tov::AlertController::create("", localized("Turn on wireless data in settings"), tov::AlertControllerStyle::Alert);
     alert->addAction(tov::AlertAction::create(localized("Set up"), tov::AlertActionStyle::Default, [](tov::AlertAction&) {
         // The app's page in the system settings.
-        tov::URLOpener::shared()->openURL("app-settings:", nullptr);
+        tov::URLOpener::shared()->openURL(tov::URLOpener::kOpenSettingsURLString, nullptr);
     }));
     alert->addAction(tov::AlertAction::create(ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("cancel", "Cancel"),
         tov::AlertActionStyle::Cancel));

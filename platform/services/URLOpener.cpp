@@ -1,9 +1,11 @@
 #include "platform/services/URLOpener.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/services/DeviceScopedInstance.h"
+#include "platform/services/Reachability.h"
 #include "platform/services/StoreProductPage.h"
 
 #include <cerrno>
@@ -58,6 +60,26 @@ bool isDesktopScheme(const std::string& scheme)
     return scheme == "http" || scheme == "https" || scheme == "mailto";
 }
 
+bool isSettingsURL(const std::string& url)
+{
+    return lowercased(url) == URLOpener::kOpenSettingsURLString;
+}
+
+// What the settings page says about the app's network: the device decides it, the app
+// can only send the user there.
+std::string wirelessDataText()
+{
+    switch (Reachability::deviceStatus()) {
+    case NetworkReachability::ViaWiFi:
+        return "Wireless Data: WLAN";
+    case NetworkReachability::ViaCellular:
+        return "Wireless Data: WLAN & Cellular Data";
+    case NetworkReachability::NotReachable:
+        break;
+    }
+    return "Wireless Data: Off";
+}
+
 } // namespace
 
 std::shared_ptr<URLOpener> URLOpener::shared()
@@ -103,7 +125,7 @@ bool URLOpener::canOpenURL(const std::string& url) const
 {
     if (url.empty() || url.size() > kMaximumURLLength || hasControlCharacters(url))
         return false;
-    return storeLink(url) || isDesktopScheme(schemeOf(url));
+    return isSettingsURL(url) || storeLink(url) || isDesktopScheme(schemeOf(url));
 }
 
 void URLOpener::openURL(const std::string& url, Completion completion)
@@ -113,8 +135,21 @@ void URLOpener::openURL(const std::string& url, Completion completion)
             DispatchQueue::main()->async([completion, opened] { completion(opened); });
     };
     if (!canOpenURL(url)) {
-        logLine("URLOpener: refused to open a URL that is not a store, web or mail link");
+        logLine("URLOpener: refused to open a URL that is not a settings, store, web or mail link");
         return reply(false);
+    }
+    if (isSettingsURL(url)) {
+        PromptRequest request;
+        request.kind = PromptRequest::Kind::FullScreen;
+        request.service = "settings";
+        std::string appName = Bundle::main()->displayName();
+        request.title = appName.empty() ? "Settings" : appName;
+        request.message = wirelessDataText();
+        request.buttons = { { "Done", PromptButton::Style::Cancel } };
+        auto shown = PromptPresenter::presentWith(m_settingsPresenter, request, nullptr, [](size_t) { });
+        if (shown.isError())
+            logLine("URLOpener: the settings page could not be shown: " + shown.error().localizedDescription());
+        return reply(!shown.isError());
     }
     if (auto link = storeLink(url)) {
         StoreProductPage::shared()->presentProduct(link->identifier, link->kind, nullptr, [completion](std::optional<Error> error) {

@@ -6,9 +6,12 @@
 // device settings' url_open_command (default "xdg-open"; empty turns opening off), run
 // with posix_spawnp and an argument vector, never through a shell, so a URL is always
 // exactly one argument whatever it contains. Other schemes and URLs with control
-// characters are refused. Tests install a launcher that records instead of running.
+// characters are refused. The app-settings URL shows the device's settings page for
+// the app (its wireless data access, read from the device's network) through the
+// prompt presenter. Tests install a launcher that records instead of running.
 // Main thread only; one instance per device. Completions run on the main loop.
 
+#include "platform/services/PromptPresenter.h"
 #include "platform/services/StoreProductPage.h"
 
 #include <functional>
@@ -27,6 +30,8 @@ public:
     using Launcher = std::function<void(const std::vector<std::string>& arguments, std::function<void(bool)> finished)>;
 
     static constexpr const char* kCommandKey = "url_open_command";
+    // The URL that opens the app's own page of the device settings.
+    static constexpr const char* kOpenSettingsURLString = "app-settings:";
 
     struct StoreLink {
         std::string identifier;
@@ -49,12 +54,15 @@ public:
     // posix_spawnp, then waits for the program's exit on a global queue: success is
     // exit status 0.
     static void spawn(const std::vector<std::string>& arguments, std::function<void(bool)> finished);
+    // The presenter for the settings page; null uses the default presenter.
+    void setSettingsPresenter(std::shared_ptr<PromptPresenter> presenter) { m_settingsPresenter = std::move(presenter); }
 
 private:
     URLOpener() = default;
 
     // Main thread only.
     Launcher m_launcher;
+    std::shared_ptr<PromptPresenter> m_settingsPresenter;
 };
 
 } // namespace tov

@@ -204,3 +204,48 @@ TEST(StoreProductPage, BadIdentifiersAndOfflineLoadsFail)
     }
     EXPECT_TRUE(presenter->shown.empty());
 }
+
+TEST(URLOpener, TheSettingsURLShowsTheAppsSettingsPage)
+{
+    struct Case {
+        const char* network;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "wifi", "Wireless Data: WLAN" },
+        { "cellular", "Wireless Data: WLAN & Cellular Data" },
+        { "none", "Wireless Data: Off" },
+    };
+    auto opener = URLOpener::shared();
+    std::vector<std::vector<std::string>> launched;
+    opener->setLauncher([&launched](const std::vector<std::string>& arguments, std::function<void(bool)> finished) {
+        launched.push_back(arguments);
+        finished(true);
+    });
+    auto presenter = test::RecordingPresenter::create();
+    opener->setSettingsPresenter(presenter);
+    EXPECT_TRUE(opener->canOpenURL(URLOpener::kOpenSettingsURLString));
+    EXPECT_FALSE(opener->canOpenURL("app-settings:other")) << "only the app's own page";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.network);
+        test::setDeviceSettings({ { "network", c.network } });
+        Opened result;
+        opener->openURL(URLOpener::kOpenSettingsURLString, result.completion());
+        RunLoop::main().runUntilIdle();
+        EXPECT_TRUE(result.opened);
+        ASSERT_NE(presenter->lastRequest(), nullptr);
+        EXPECT_EQ(presenter->lastRequest()->service, "settings");
+        EXPECT_EQ(presenter->lastRequest()->message, c.message);
+        presenter->choose("Done");
+    }
+    EXPECT_TRUE(launched.empty()) << "the settings page never reaches the desktop's opener";
+
+    presenter->failure = "no window";
+    Opened failed;
+    opener->openURL(URLOpener::kOpenSettingsURLString, failed.completion());
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(failed.called);
+    EXPECT_FALSE(failed.opened) << "a page that could not be shown is not reported as opened";
+    opener->setSettingsPresenter(nullptr);
+    opener->setLauncher(nullptr);
+}
