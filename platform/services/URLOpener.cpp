@@ -146,7 +146,7 @@ void URLOpener::openURL(const std::string& url, Completion completion)
         request.title = appName.empty() ? "Settings" : appName;
         request.message = wirelessDataText();
         request.buttons = { { "Done", PromptButton::Style::Cancel } };
-        auto shown = PromptPresenter::presentWith(m_settingsPresenter, request, nullptr, [](size_t) { });
+        auto shown = PromptPresenter::presentWith(m_settingsPresenter, request, nullptr, [](size_t) {});
         if (shown.isError())
             logLine("URLOpener: the settings page could not be shown: " + shown.error().localizedDescription());
         return reply(!shown.isError());
