@@ -36,10 +36,12 @@ TEST_F(GridScreenshot, VideoCellsShowTheirStripsWithAnOrangeBitRateOverTheThumbn
     addVideo("slow.mov", 20, 2'500'000, "2021-01-01T10:00:00Z");
     addVideo("short.mov", 3, std::nullopt, "2022-01-01T10:00:00Z");
     present(makePicker(50, true));
+    // Each cell first shows a small degraded picture, scaled up with soft edges; the
+    // colours below are those of the final picture, whose arrival ends the request.
     ASSERT_TRUE(tov::test::runMainUntil([&] {
         for (int64_t item = 0; item < 3; ++item) {
             auto cell = std::static_pointer_cast<ZKOSFenwaAssetIccpCell>(cellAt(item));
-            if (!cell || !cell->imageView()->image())
+            if (!cell || !cell->imageView()->image() || cell->imageRequestID() != 0)
                 return false;
         }
         return true;
