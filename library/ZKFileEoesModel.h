@@ -91,6 +91,15 @@ public:
     // There is no disk cache of thumbnails to clear.
     void trashCurrentFileCaches();
 
+    // The visibility hooks the rows call when they start and stop showing the item:
+    // they raise or lower the item's pending work in the queue that holds it (the
+    // media-information queue for videos and audio, the thumbnail queue for images).
+    void willDisplay();
+    void didHide();
+
+    // "file://" and the path, escaped as fileURL is.
+    static std::string fileURLForPath(const std::string& path);
+
     // Same object, or equal paths.
     bool isEqual(const ZKFileEoesModel* other) const;
     bool operator==(const ZKFileEoesModel& other) const { return isEqual(&other); }
