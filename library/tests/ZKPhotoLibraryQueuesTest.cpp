@@ -72,6 +72,7 @@ TEST_F(PhotoLibraryQueues, SavesRunImagesFirstAndReportEachBatchOnce)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.denied) {
+            EXPECT_EQ(tov::PhotoAsset::fetchAssetsWithOptions({}).count(), 4u) << "what the earlier batches saved";
             ASSERT_FALSE(library->setAuthorization(tov::AuthorizationStatus::Denied).isError());
         }
         NotificationRecorder done(ZKLibraryEoesNotifications::kSavePhotosDone);
@@ -82,7 +83,6 @@ TEST_F(PhotoLibraryQueues, SavesRunImagesFirstAndReportEachBatchOnce)
         EXPECT_EQ(stringsIn(done.userInfos[0], ZKLibraryEoesNotifications::kSavePhotosFailureFiles), c.expectedFailed);
         received.push_back(done.userInfos[0]);
     }
-    EXPECT_EQ(tov::PhotoAsset::fetchAssetsWithOptions({}).count(), 4u);
     // Later batches did not touch what the first observer was handed.
     EXPECT_EQ(stringsIn(received[0], ZKLibraryEoesNotifications::kSavePhotosSuccessFiles), cases[0].expectedSaved);
 
