@@ -197,18 +197,21 @@ size_t ZKFileEoesModel::hash() const
 
 void ZKFileEoesModel::willDisplay()
 {
-    auto type = fileType();
-    if (type == ZKFileEoesTypeVideo || type == ZKFileEoesTypeAudio)
-        ZKFileParserEoesQueue::sharedFileParserQueue()->setHighPriorityForFile(shared_from_this());
-    else if (type == ZKFileEoesTypeImage)
-        ZKThumbnailerEoesQueue::sharedThumbnailerQueue()->setHighPriorityForFile(shared_from_this());
+    if (auto queue = workQueueForType(fileType()))
+        queue->setHighPriorityForFile(shared_from_this());
 }
 
 void ZKFileEoesModel::didHide()
 {
-    auto type = fileType();
+    if (auto queue = workQueueForType(fileType()))
+        queue->setDefaultPriorityForFile(shared_from_this());
+}
+
+std::shared_ptr<ZKFileEoesWorkQueue> ZKFileEoesModel::workQueueForType(int64_t type)
+{
     if (type == ZKFileEoesTypeVideo || type == ZKFileEoesTypeAudio)
-        ZKFileParserEoesQueue::sharedFileParserQueue()->setDefaultPriorityForFile(shared_from_this());
-    else if (type == ZKFileEoesTypeImage)
-        ZKThumbnailerEoesQueue::sharedThumbnailerQueue()->setDefaultPriorityForFile(shared_from_this());
+        return ZKFileParserEoesQueue::sharedFileParserQueue();
+    if (type == ZKFileEoesTypeImage)
+        return ZKThumbnailerEoesQueue::sharedThumbnailerQueue();
+    return nullptr;
 }

@@ -23,6 +23,8 @@ namespace tov {
 class Image;
 }
 
+class ZKFileEoesWorkQueue;
+
 class ZKFileEoesModel : public tov::KeyValueObservable, public std::enable_shared_from_this<ZKFileEoesModel> {
 public:
     using Date = std::chrono::system_clock::time_point;
@@ -96,6 +98,8 @@ public:
     // media-information queue for videos and audio, the thumbnail queue for images).
     void willDisplay();
     void didHide();
+    // The queue that holds items of that type, if any.
+    static std::shared_ptr<ZKFileEoesWorkQueue> workQueueForType(int64_t type);
 
     // "file://" and the path, escaped as fileURL is.
     static std::string fileURLForPath(const std::string& path);

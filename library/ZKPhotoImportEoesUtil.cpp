@@ -3,6 +3,8 @@
 #include "frame/ZKFileManagerPaths.h"
 #include "library/ZKLibraryFileTransfer.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/foundation/UUID.h"
 #include "platform/media/AssetExportPreset.h"
 #include "platform/media/AssetExportSession.h"
 #include "platform/media/MediaConstants.h"
@@ -38,9 +40,19 @@ void ZKPhotoImportEoesUtil::writeImageResurceToFolderComplete(const std::shared_
     }
     tov::AssetResourceRequestOptions options;
     options.networkAccessAllowed = true;
-    // The manager writes exclusively and removes a partial file after a failure.
-    tov::AssetResourceManager::defaultManager()->writeDataForAssetResource(resources.front(), *destination, options,
-        [complete](std::optional<tov::Error> error) { complete(!error); });
+    // Written in the app's private tmp/ first and renamed into the folder when whole,
+    // so a kill mid-download or mid-copy never leaves a half picture in the library.
+    auto temporary = (tov::Sandbox::current()->temporaryDirectory() / ("import-" + tov::UUID::create().uuidString())).string();
+    tov::AssetResourceManager::defaultManager()->writeDataForAssetResource(resources.front(), temporary, options,
+        [complete, temporary, destination = *destination](std::optional<tov::Error> error) {
+            if (!error) {
+                if (auto moved = ZKLibraryFileTransfer::moveItem(temporary, destination); moved.isError())
+                    error = moved.releaseError();
+            }
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            complete(!error);
+        });
 }
 
 void ZKPhotoImportEoesUtil::writeVideoResourceToFolderComplete(const std::shared_ptr<const tov::PhotoAsset>& asset, const std::string& folder, Complete complete)

@@ -4,7 +4,8 @@
 // the asset's original file name (its last component only), made unique: an image as
 // its stored bytes, a video as a pass-through export into a QuickTime movie. Assets
 // kept only in the cloud are downloaded first. A failed write or export leaves no
-// file. Completions run on the photo library's or the export's background queues.
+// file, even after a kill (images are renamed in whole, videos are staged by the
+// export). Completions run on the photo library's or the export's background queues.
 
 #include "platform/photos/PhotoAsset.h"
 
