@@ -1,3 +1,4 @@
+#include "library/ThumbnailOperation.h"
 #include "library/ZKFileParserEoesQueue.h"
 #include "library/ZKJXFileEoesLibrary.h"
 #include "library/ZKOSMediaInfoEoesParseer.h"
@@ -6,6 +7,7 @@
 #include "LibraryTestSupport.h"
 #include "MediaFixtures.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Screen.h"
 
 using namespace library_test;
 using Answer = ScriptedThumbnailGenerator::Answer;
@@ -205,4 +207,16 @@ TEST_F(LibraryQueues, ARealClipGetsItsDurationSizeAndThumbnailAndANewItemIsParse
     queue->addFile(again);
     ASSERT_TRUE(tov::test::runMainUntil([&] { return again->computedThumbnail() != nullptr; }));
     EXPECT_EQ(again->videoSize(), (tov::Size { 64, 48 }));
+}
+
+TEST(ThumbnailOperation, ScalingDrawsIntoPointsTimesTheScreenScaleAtScaleOne)
+{
+    auto picture = ScriptedThumbnailGenerator::create(Answer::OnePicture)->secondPicture;
+    auto scaled = ThumbnailOperation::scaleToSizeSize(picture, ThumbnailOperation::kThumbnailSize);
+    ASSERT_TRUE(scaled);
+    const double scale = tov::Screen::main().scale();
+    EXPECT_EQ(scaled->pixelWidth(), static_cast<int>(106 * scale));
+    EXPECT_EQ(scaled->pixelHeight(), static_cast<int>(80 * scale));
+    EXPECT_EQ(scaled->scale(), 1.0);
+    EXPECT_FALSE(ThumbnailOperation::scaleToSizeSize(nullptr, ThumbnailOperation::kThumbnailSize));
 }
