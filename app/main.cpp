@@ -6,6 +6,8 @@
 #include "app/DriveScript.h"
 #include "frame/AppDelegate.h"
 #include "frame/ZKServicePromptPresenter.h"
+#include "library/ZKFileEoesModel.h"
+#include "library/ZKJXFileEoesLibrary.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Device.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,13 +45,16 @@ namespace {
 
 constexpr const char* kUsage = "usage: tovanique [--home PATH] [--device key=value]... [--screenshot PATH | --drive SCRIPT]\n"
                                "       tovanique [--home PATH] [--device key=value]... --import FILE_OR_FOLDER...\n"
+                               "       tovanique [OPTIONS]... --open FILE...\n"
                                "  --home PATH          the device folder (default: $TOVANIQUE_HOME, else\n"
                                "                       ${XDG_DATA_HOME:-$HOME/.local/share}/tovanique)\n"
                                "  --device key=value   a device setting; beats TOVANIQUE_DEVICE_<KEY> and\n"
                                "                       the device folder's device.json\n"
                                "  --screenshot PATH    render the first screen headless to a new PNG and exit\n"
                                "  --drive SCRIPT       run the app headless under a script of taps, waits and\n"
-                               "                       screenshots (- reads it from standard input); see README\n";
+                               "                       screenshots (- reads it from standard input); see README\n"
+                               "  --open FILE...       after launch, hand the files to the app as another app\n"
+                               "                       would (copied into Documents; Inbox files moved out)\n";
 
 struct Options {
     std::optional<std::string> home;
@@ -149,18 +155,40 @@ int runDriveScript(const DriveScript& script, const std::shared_ptr<tov::Window>
     return passed ? 0 : 1;
 }
 
+// Hands each file to the library as another app would; a file that does not come in
+// is reported on the console (the app shows its own tip).
+void openFilesFromOtherApp(const std::vector<std::string>& paths)
+{
+    for (const auto& path : paths) {
+        std::error_code error;
+        auto absolute = std::filesystem::absolute(path, error);
+        std::string url = ZKFileEoesModel::fileURLForPath((error ? std::filesystem::path(path) : absolute).lexically_normal().string());
+        if (!ZKJXFileEoesLibrary::handleOpenAppFromOtherAppForFile(url))
+            std::fprintf(stderr, "tovanique: could not open %s\n", path.c_str());
+    }
+}
+
 int runApp(int argc, char** argv)
 {
     // Photo import: everything after --import is a file or folder to copy into the
-    // device's photo library; the options before it choose the device.
+    // device's photo library; the options before it choose the device. Likewise
+    // everything after --open is a file handed over by another app.
     int importAt = argc;
-    for (int i = 1; i < argc && importAt == argc; ++i) {
+    int openAt = argc;
+    for (int i = 1; i < argc && importAt == argc && openAt == argc; ++i) {
         if (std::string(argv[i]) == "--import")
             importAt = i;
+        else if (std::string(argv[i]) == "--open")
+            openAt = i;
+    }
+    std::vector<std::string> openPaths(argv + std::min(openAt + 1, argc), argv + argc);
+    if (openAt < argc && openPaths.empty()) {
+        std::fprintf(stderr, "tovanique: --open needs a file\n%s", kUsage);
+        return 2;
     }
 
     Options options;
-    if (!parseOptions(importAt, argv, options))
+    if (!parseOptions(std::min(importAt, openAt), argv, options))
         return 2;
     std::optional<DriveScript> script;
     if (options.drivePath) {
@@ -222,6 +250,7 @@ int runApp(int argc, char** argv)
     tov::Application::shared().setDelegate(delegate);
     tov::Application::shared().launch();
     auto window = delegate->window;
+    openFilesFromOtherApp(openPaths);
 
     if (script)
         return runDriveScript(*script, window);

@@ -1,6 +1,7 @@
 #include "frame/ZKFileManagerPaths.h"
 
 #include "frame/ZKFileMove.h"
+#include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <algorithm>
@@ -152,6 +153,15 @@ bool isDocumentPath(std::string_view path)
 
 uint64_t freeDiskSpaceInBytes()
 {
+    // The device setting stands for a phone's nearly full disk.
+    auto settings = tov::DeviceSettings::current();
+    if (settings->value(kFreeDiskBytesSetting)) {
+        double bytes = settings->number(kFreeDiskBytesSetting, 0);
+        if (!(bytes > 0))
+            return 0;
+        // 2^64: anything beyond does not fit the count.
+        return bytes >= 18446744073709551616.0 ? UINT64_MAX : static_cast<uint64_t>(bytes);
+    }
     struct statvfs info;
     if (::statvfs(tov::Sandbox::current()->appHome().c_str(), &info) != 0)
         return 0;

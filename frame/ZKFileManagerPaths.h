@@ -36,8 +36,10 @@ bool isInInboxPath(std::string_view path);
 // True when the path is the Documents folder itself.
 bool isDocumentPath(std::string_view path);
 
-// Bytes available to the app on the file system of the device's home; 0 when that
-// cannot be asked.
+// The device setting that fixes the free bytes (a simulated nearly full disk).
+inline constexpr const char* kFreeDiskBytesSetting = "free_disk_bytes";
+// Bytes available to the app on the file system of the device's home, or the device
+// setting free_disk_bytes when it is set; 0 when that cannot be asked.
 uint64_t freeDiskSpaceInBytes();
 
 // A non-empty name containing neither "/" nor "." (so also no extension).

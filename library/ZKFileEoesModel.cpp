@@ -3,18 +3,18 @@
 #include "frame/ZKFileManagerPaths.h"
 #include "frame/ZKStringFormat.h"
 #include "frame/ZKUserDefaultsConvenience.h"
+#include "library/ZKFileParserEoesQueue.h"
 #include "library/ZKOSFileEoesUtils.h"
+#include "library/ZKThumbnailerEoesQueue.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
-namespace {
-
 // A file URL as the platform spells one: unreserved characters, "/" and the
 // sub-delimiters stay, every other byte (spaces, "%", "#", "?", non-ASCII) is escaped,
 // so the media layer's decoder gives the path back unchanged.
-std::string fileURLForPath(const std::string& path)
+std::string ZKFileEoesModel::fileURLForPath(const std::string& path)
 {
     static constexpr std::string_view kKept = "-._~/!$&'()*+,;=:@";
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -30,6 +30,8 @@ std::string fileURLForPath(const std::string& path)
     }
     return url;
 }
+
+namespace {
 
 std::string parentOf(const std::string& path)
 {
@@ -191,4 +193,25 @@ bool ZKFileEoesModel::isEqual(const ZKFileEoesModel* other) const
 size_t ZKFileEoesModel::hash() const
 {
     return std::hash<std::string> {}(filePath);
+}
+
+void ZKFileEoesModel::willDisplay()
+{
+    if (auto queue = workQueueForType(fileType()))
+        queue->setHighPriorityForFile(shared_from_this());
+}
+
+void ZKFileEoesModel::didHide()
+{
+    if (auto queue = workQueueForType(fileType()))
+        queue->setDefaultPriorityForFile(shared_from_this());
+}
+
+std::shared_ptr<ZKFileEoesWorkQueue> ZKFileEoesModel::workQueueForType(int64_t type)
+{
+    if (type == ZKFileEoesTypeVideo || type == ZKFileEoesTypeAudio)
+        return ZKFileParserEoesQueue::sharedFileParserQueue();
+    if (type == ZKFileEoesTypeImage)
+        return ZKThumbnailerEoesQueue::sharedThumbnailerQueue();
+    return nullptr;
 }

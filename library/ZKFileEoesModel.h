@@ -23,6 +23,8 @@ namespace tov {
 class Image;
 }
 
+class ZKFileEoesWorkQueue;
+
 class ZKFileEoesModel : public tov::KeyValueObservable, public std::enable_shared_from_this<ZKFileEoesModel> {
 public:
     using Date = std::chrono::system_clock::time_point;
@@ -90,6 +92,17 @@ public:
     // nothing stays under the old path when the file is renamed, moved or deleted.
     // There is no disk cache of thumbnails to clear.
     void trashCurrentFileCaches();
+
+    // The visibility hooks the rows call when they start and stop showing the item:
+    // they raise or lower the item's pending work in the queue that holds it (the
+    // media-information queue for videos and audio, the thumbnail queue for images).
+    void willDisplay();
+    void didHide();
+    // The queue that holds items of that type, if any.
+    static std::shared_ptr<ZKFileEoesWorkQueue> workQueueForType(int64_t type);
+
+    // "file://" and the path, escaped as fileURL is.
+    static std::string fileURLForPath(const std::string& path);
 
     // Same object, or equal paths.
     bool isEqual(const ZKFileEoesModel* other) const;

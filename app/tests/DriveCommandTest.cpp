@@ -244,3 +244,28 @@ TEST_F(DriveCommand, AWaitThatNeverComesTrueFailsAfterItsTimeWithWhatWasVisibleA
     EXPECT_NE(run.err.find("TabBar"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(folder / "after.png"));
 }
+
+// `tovanique --open FILE...`: files handed over by another app come into the library.
+TEST_F(DriveCommand, OpenHandsFilesToTheLibraryAsAnotherAppWould)
+{
+    const fs::path documents = device / "app/Documents";
+    fs::create_directories(documents / "Inbox");
+    fs::create_directories(folder / "elsewhere");
+    std::ofstream(folder / "elsewhere/clip.mp4") << "outside";
+    std::ofstream(documents / "Inbox/note.txt") << "inbox";
+    std::ofstream(documents / "note.txt") << "taken";
+
+    const Result run = runApp({ "--home", device.string(), "--screenshot", "shot.png", "--open", "elsewhere/clip.mp4",
+                                  (documents / "Inbox/note.txt").string(), "missing.txt" },
+        folder);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(readFile(documents / "clip.mp4"), "outside");
+    EXPECT_EQ(readFile(folder / "elsewhere/clip.mp4"), "outside") << "the other app's file stays";
+    EXPECT_EQ(readFile(documents / "note(1).txt"), "inbox");
+    EXPECT_EQ(readFile(documents / "note.txt"), "taken");
+    EXPECT_FALSE(fs::exists(documents / "Inbox/note.txt"));
+    EXPECT_NE(run.err.find("could not open missing.txt"), std::string::npos) << run.err;
+
+    const Result bare = runApp({ "--home", device.string(), "--open" }, folder);
+    EXPECT_EQ(bare.status, 2) << bare.err;
+}
