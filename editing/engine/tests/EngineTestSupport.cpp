@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
 
-#include "platform/media/tests/MediaFixtures.h"
 #include "platform/foundation/testing/TestEnvironment.h"
+#include "platform/media/tests/MediaFixtures.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
