@@ -79,6 +79,23 @@ std::shared_ptr<Asset> Asset::createWithURL(std::string url)
     return std::shared_ptr<Asset>(new Asset(std::move(url)));
 }
 
+std::shared_ptr<Asset> Asset::createComposition(std::vector<std::shared_ptr<AssetTrack>> tracks)
+{
+    auto asset = std::shared_ptr<Asset>(new Asset(""));
+    asset->m_isComposition = true;
+    MediaTime end = MediaTime::zero();
+    for (auto& track : tracks) {
+        track->asset = asset;
+        end = MediaTime::maximum(end, track->timeRange.end());
+        asset->m_composable = asset->m_composable || track->hasMedia();
+    }
+    asset->m_tracks = std::move(tracks);
+    asset->m_duration = end;
+    std::call_once(asset->m_probeOnce, [] {});
+    asset->m_status = KeyValueStatus::Loaded;
+    return asset;
+}
+
 Asset::Asset(std::string url)
     : m_url(std::move(url))
     , m_path(filePathFromURL(m_url))
@@ -123,12 +140,16 @@ void Asset::probe()
                 track->nominalFrameRate = rate.den > 0 ? float(av_q2d(rate)) : 0.f;
             }
             track->estimatedDataRate = st->codecpar->bit_rate > 0 ? float(st->codecpar->bit_rate) : 0.f;
+            if (fd.mediaType != MediaType::Other && avcodec_find_decoder(st->codecpar->codec_id))
+                m_composable = true;
             track->formatDescriptions.push_back(std::move(fd));
             m_tracks.push_back(std::move(track));
         }
         if (end == MediaTime::zero() && fmt->duration > 0)
             end = ff::toMediaTime(fmt->duration, AVRational { 1, AV_TIME_BASE });
         m_duration = end;
+        if (const AVDictionaryEntry* title = av_dict_get(fmt->metadata, "title", nullptr, 0); title && title->value)
+            m_commonMetadata.push_back({ kMetadataCommonKeyTitle, title->value });
         std::lock_guard lock(m_statusMutex);
         m_status = KeyValueStatus::Loaded;
     });
@@ -200,6 +221,18 @@ std::shared_ptr<AssetTrack> Asset::trackWithTrackID(int32_t trackID)
             return track;
     }
     return nullptr;
+}
+
+bool Asset::isComposable()
+{
+    probe();
+    return !m_error && m_composable;
+}
+
+std::vector<MetadataItem> Asset::commonMetadata()
+{
+    probe();
+    return m_commonMetadata;
 }
 
 bool Asset::isReadable()

@@ -4,12 +4,15 @@
 // The file is probed once, on first use of any property (blocking the caller) or
 // through loadValuesAsynchronouslyForKeys, whose completion runs on a global
 // queue, never on the main thread. Thread-safe; shared by readers, generators
-// and players, which open their own FFmpeg handles on the same file.
+// and players, which open their own FFmpeg handles on the same file. A
+// composition is an asset too (createComposition): its tracks are made of
+// segments of other assets' tracks, and it has no file of its own.
 
 #include "platform/foundation/ErrorOr.h"
 #include "platform/media/AssetTrack.h"
 #include "platform/media/MediaConstants.h"
 #include "platform/media/MediaTime.h"
+#include "platform/media/MetadataItem.h"
 
 #include <functional>
 #include <memory>
@@ -33,6 +36,11 @@ public:
     // url: a file:// URL or a path. Never fails; an unreadable file shows up as a
     // failed load (statusOfValueForKey, loadError) and as no tracks.
     static std::shared_ptr<Asset> createWithURL(std::string url);
+    // An immutable composition over the given tracks (each with its segments);
+    // loaded at once. Its duration is the end of its longest track.
+    static std::shared_ptr<Asset> createComposition(std::vector<std::shared_ptr<AssetTrack>> tracks);
+
+    bool isComposition() const { return m_isComposition; }
 
     const std::string& url() const { return m_url; }
     const std::string& path() const { return m_path; }
@@ -53,6 +61,10 @@ public:
     std::vector<std::shared_ptr<AssetTrack>> tracksWithMediaType(MediaType type);
     std::shared_ptr<AssetTrack> trackWithTrackID(int32_t trackID);
     bool isReadable();
+    // It opens and has a track that can be decoded (for a composition: a track with media).
+    bool isComposable();
+    // The container's tags that have a common key (its title, when tagged).
+    std::vector<MetadataItem> commonMetadata();
 
 private:
     Asset(std::string url);
@@ -67,6 +79,9 @@ private:
     std::optional<Error> m_error;
     MediaTime m_duration;
     std::vector<std::shared_ptr<AssetTrack>> m_tracks;
+    std::vector<MetadataItem> m_commonMetadata;
+    bool m_composable { false };
+    bool m_isComposition { false };
 };
 
 } // namespace tov

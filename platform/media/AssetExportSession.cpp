@@ -30,6 +30,14 @@ Size uprightSize(const AssetTrack& track)
     return { std::round(std::abs(box.size.width)), std::round(std::abs(box.size.height)) };
 }
 
+// Tracks that hold something to export (a composition track may be all empty time).
+std::vector<std::shared_ptr<AssetTrack>> tracksWithMedia(Asset& asset, MediaType type)
+{
+    auto tracks = asset.tracksWithMediaType(type);
+    std::erase_if(tracks, [](const auto& track) { return !track->hasMedia(); });
+    return tracks;
+}
+
 bool isQuarterTurn(const AffineTransform& t) { return std::abs(t.a) < 1e-9 && std::abs(t.d) < 1e-9 && std::abs(t.b) > 1e-9; }
 
 // The part of range that lies inside the asset; an open or invalid range is the whole
@@ -103,11 +111,12 @@ std::vector<std::string> AssetExportSession::exportPresetsCompatibleWithAsset(co
     std::vector<std::string> names;
     if (!asset || !asset->isReadable())
         return names;
-    auto video = asset->tracksWithMediaType(MediaType::Video);
-    auto audio = asset->tracksWithMediaType(MediaType::Audio);
+    auto video = tracksWithMedia(*asset, MediaType::Video);
+    auto audio = tracksWithMedia(*asset, MediaType::Audio);
     if (video.empty() && audio.empty())
         return names;
-    if (ff::canRemuxInto(asset->path(), kFileTypeQuickTimeMovie))
+    // A composition is always rendered: there is no file whose packets could be copied.
+    if (!asset->isComposition() && ff::canRemuxInto(asset->path(), kFileTypeQuickTimeMovie))
         names.push_back(kAssetExportPresetPassthrough);
     for (const auto& preset : AssetExportPreset::all()) {
         if (preset.kind == AssetExportPreset::Kind::Quality)
@@ -229,8 +238,12 @@ ErrorOr<void> AssetExportSession::runPassthrough(const Settings& settings)
 ErrorOr<void> AssetExportSession::runReencode(const Settings& settings)
 {
     TimeRange range = TRY(clippedRange(settings.range, m_asset->duration()));
-    auto videoTracks = m_asset->tracksWithMediaType(MediaType::Video);
-    auto audioTracks = m_asset->tracksWithMediaType(MediaType::Audio);
+    auto videoTracks = tracksWithMedia(*m_asset, MediaType::Video);
+    auto audioTracks = tracksWithMedia(*m_asset, MediaType::Audio);
+    // A composition's pictures come out of its segments only through the compositor.
+    std::optional<VideoComposition> videoComposition = settings.videoComposition;
+    if (!videoComposition && m_asset->isComposition() && !videoTracks.empty())
+        videoComposition = VideoComposition::videoCompositionWithPropertiesOfAsset(m_asset);
     auto reader = TRY(AssetReader::create(m_asset));
     reader->timeRange = range;
     auto writer = TRY(AssetWriter::create(settings.outputPath, settings.fileType));
@@ -247,12 +260,13 @@ ErrorOr<void> AssetExportSession::runReencode(const Settings& settings)
         Size upright;
         AffineTransform transform;
         double sourceRate;
-        if (settings.videoComposition) {
+        if (videoComposition) {
             auto output = AssetReaderVideoCompositionOutput::create(videoTracks);
-            output->videoComposition = settings.videoComposition;
+            output->videoComposition = videoComposition;
             lane.output = output;
-            upright = settings.videoComposition->renderSize;
-            sourceRate = 1.0 / settings.videoComposition->frameDuration.seconds();
+            // Fractional render sizes are rendered at whole pixels.
+            upright = { std::round(videoComposition->renderSize.width), std::round(videoComposition->renderSize.height) };
+            sourceRate = 1.0 / videoComposition->frameDuration.seconds();
         } else {
             const auto& track = videoTracks.front();
             lane.output = AssetReaderTrackOutput::create(track);

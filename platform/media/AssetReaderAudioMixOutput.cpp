@@ -4,6 +4,7 @@
 #include "platform/media/MediaError.h"
 #include "platform/media/ffmpeg/AudioCutter.h"
 #include "platform/media/ffmpeg/InputFile.h"
+#include "platform/media/ffmpeg/SegmentAudioSource.h"
 #include "platform/media/ffmpeg/StreamDecoder.h"
 
 #include <algorithm>
@@ -22,7 +23,8 @@ constexpr int kMixFrames = 1024;
 struct MixTrack {
     std::unique_ptr<ff::StreamDecoder> decoder;
     std::unique_ptr<ff::AudioCutter> cutter;
-    float volume { 1 };
+    // Null: unity gain.
+    const AudioMixInputParameters* parameters { nullptr };
     // Converted samples (interleaved) and the absolute index of the first one.
     std::deque<float> samples;
     int64_t firstIndex { -1 };
@@ -59,8 +61,83 @@ ErrorOr<void> AssetReaderAudioMixOutput::validate(const std::shared_ptr<Asset>& 
     return {};
 }
 
+ErrorOr<void> AssetReaderAudioMixOutput::runComposition(const StageContext& context)
+{
+    const std::optional<AudioMix> mix = audioMix;
+    // The widest layout among the tracks, at the first track's rate.
+    int sampleRate = 0;
+    AVChannelLayout layout {};
+    for (const auto& track : m_tracks) {
+        int rate = 0;
+        AVChannelLayout trackLayout {};
+        auto found = ff::SegmentAudioSource::defaultFormat(track->segments, rate, trackLayout);
+        if (found.isError()) {
+            av_channel_layout_uninit(&layout);
+            return found.releaseError();
+        }
+        if (!sampleRate)
+            sampleRate = rate;
+        if (trackLayout.nb_channels > layout.nb_channels) {
+            av_channel_layout_uninit(&layout);
+            av_channel_layout_copy(&layout, &trackLayout);
+        }
+        av_channel_layout_uninit(&trackLayout);
+    }
+    if (m_settings && m_settings->sampleRate > 0)
+        sampleRate = int(m_settings->sampleRate);
+    if (m_settings && m_settings->numberOfChannels > 0) {
+        av_channel_layout_uninit(&layout);
+        av_channel_layout_default(&layout, m_settings->numberOfChannels);
+    }
+    const int channels = layout.nb_channels;
+    struct Source {
+        std::unique_ptr<ff::SegmentAudioSource> source;
+        const AudioMixInputParameters* parameters;
+    };
+    std::vector<Source> sources;
+    for (const auto& track : m_tracks) {
+        sources.push_back({ std::make_unique<ff::SegmentAudioSource>(track->segments, track->timeRange.end(), sampleRate, layout, context.timeRange),
+            mix ? mix->parametersForTrack(track->trackID) : nullptr });
+    }
+    av_channel_layout_uninit(&layout);
+
+    std::vector<float> mixed, one(size_t(kMixFrames) * size_t(channels));
+    while (!context.stop.stop_requested()) {
+        int64_t start = INT64_MAX;
+        for (const auto& source : sources)
+            start = std::min(start, source.source->position());
+        mixed.assign(size_t(kMixFrames) * size_t(channels), 0.f);
+        int frames = 0;
+        for (auto& source : sources) {
+            int64_t offset = source.source->position() - start;
+            if (offset >= kMixFrames)
+                continue;
+            int got = TRY(source.source->read(one.data(), kMixFrames - int(offset)));
+            for (int i = 0; i < got; ++i) {
+                int64_t index = start + offset + i;
+                float gain = source.parameters ? source.parameters->volumeOfSample(index, sampleRate) : 1.0f;
+                for (int c = 0; c < channels; ++c)
+                    mixed[size_t(offset + i) * size_t(channels) + size_t(c)] += one[size_t(i) * size_t(channels) + size_t(c)] * gain;
+            }
+            frames = std::max(frames, int(offset) + got);
+        }
+        if (frames == 0)
+            return {};
+        mixed.resize(size_t(frames) * size_t(channels));
+        for (float& v : mixed)
+            v = std::clamp(v, -1.0f, 1.0f);
+        auto sample = SampleBuffer::createWithInterleavedFloat(mixed.data(), frames, channels, sampleRate, MediaTime::make(start, sampleRate));
+        if (!deliver(std::move(sample), context))
+            return {};
+    }
+    return {};
+}
+
 ErrorOr<void> AssetReaderAudioMixOutput::run(const StageContext& context)
 {
+    if (context.asset->isComposition())
+        return runComposition(context);
+    const std::optional<AudioMix> mix = audioMix;
     auto file = TRY(ff::InputFile::open(context.asset->path()));
     std::vector<bool> wanted(file->context()->nb_streams, false);
     std::map<int, MixTrack> tracks;
@@ -85,7 +162,7 @@ ErrorOr<void> AssetReaderAudioMixOutput::run(const StageContext& context)
         state.decoder = TRY(ff::StreamDecoder::open(*file, track->streamIndex));
         // Encoders pad the last packet; the track's own duration says where it really ends.
         state.cutter = std::make_unique<ff::AudioCutter>(track->timeRange.duration > MediaTime::zero() ? context.timeRange.intersection(track->timeRange) : context.timeRange, format);
-        state.volume = audioMix ? audioMix->volumeForTrack(track->trackID) : 1.0f;
+        state.parameters = mix ? mix->parametersForTrack(track->trackID) : nullptr;
         wanted[size_t(track->streamIndex)] = true;
         tracks.emplace(track->streamIndex, std::move(state));
     }
@@ -156,8 +233,9 @@ ErrorOr<void> AssetReaderAudioMixOutput::run(const StageContext& context)
                     size_t from = size_t(i - offset) * size_t(channels);
                     if (from >= state.samples.size())
                         break;
+                    float gain = state.parameters ? state.parameters->volumeOfSample(start + i, format.sampleRate) : 1.0f;
                     for (int c = 0; c < channels; ++c)
-                        mixed[size_t(i) * size_t(channels) + size_t(c)] += state.samples[from + size_t(c)] * state.volume;
+                        mixed[size_t(i) * size_t(channels) + size_t(c)] += state.samples[from + size_t(c)] * gain;
                 }
                 int64_t consumed = std::clamp<int64_t>(frames - offset, 0, int64_t(state.samples.size() / size_t(channels)));
                 state.samples.erase(state.samples.begin(), state.samples.begin() + consumed * channels);

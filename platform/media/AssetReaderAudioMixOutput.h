@@ -32,6 +32,8 @@ public:
 private:
     explicit AssetReaderAudioMixOutput(std::vector<std::shared_ptr<AssetTrack>> tracks);
     ErrorOr<void> run(const StageContext& context) override;
+    // A composition's tracks: each read as one stream in composition time.
+    ErrorOr<void> runComposition(const StageContext& context);
     ErrorOr<void> validate(const std::shared_ptr<Asset>& asset) const override;
 
     std::vector<std::shared_ptr<AssetTrack>> m_tracks;

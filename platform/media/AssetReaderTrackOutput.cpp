@@ -6,6 +6,8 @@
 #include "platform/media/ffmpeg/FrameConverter.h"
 #include "platform/media/ffmpeg/InputFile.h"
 #include "platform/media/ffmpeg/PixelFormats.h"
+#include "platform/media/ffmpeg/SegmentAudioSource.h"
+#include "platform/media/ffmpeg/SegmentVideoSource.h"
 #include "platform/media/ffmpeg/StreamDecoder.h"
 
 namespace tov {
@@ -51,7 +53,67 @@ ErrorOr<void> AssetReaderTrackOutput::validate(const std::shared_ptr<Asset>& ass
 
 ErrorOr<void> AssetReaderTrackOutput::run(const StageContext& context)
 {
+    if (context.asset->isComposition())
+        return runComposition(context);
     return m_track->mediaType == MediaType::Video ? runVideo(context) : runAudio(context);
+}
+
+ErrorOr<void> AssetReaderTrackOutput::runComposition(const StageContext& context)
+{
+    MediaTime end = MediaTime::minimum(context.timeRange.end(), m_track->timeRange.end());
+    if (m_track->mediaType == MediaType::Video) {
+        ff::SegmentVideoSource source(m_track->segments);
+        ff::FrameConverter converter;
+        double rate = m_track->nominalFrameRate > 0 ? m_track->nominalFrameRate : 30.0;
+        const int32_t timescale = 90000;
+        const MediaTime step = MediaTime::make(std::max<int64_t>(1, std::llround(timescale / rate)), timescale);
+        int64_t k = (context.timeRange.start.convertScale(timescale, MediaTimeRounding::TowardPositiveInfinity).value + step.value - 1) / step.value;
+        for (;; ++k) {
+            if (context.stop.stop_requested())
+                return {};
+            MediaTime time = MediaTime::make(k * step.value, timescale);
+            if (time >= end)
+                return {};
+            const AVFrame* picture = TRY(source.pictureAt(time));
+            if (!picture)
+                continue;
+            AVPixelFormat format = m_videoSettings && m_videoSettings->pixelFormat ? ff::avPixelFormat(*m_videoSettings->pixelFormat)
+                                                                                   : ff::avPixelFormat(ff::nearestPixelFormat(AVPixelFormat(picture->format)));
+            ff::ColorTarget keep { picture->color_primaries, picture->color_trc, ff::FrameConverter::effectiveMatrix(picture) };
+            ff::FramePtr converted = picture->format == format ? ff::refFrame(picture) : TRY(converter.convert(picture, picture->width, picture->height, format, keep));
+            if (!converted)
+                return makeMediaError(kMediaErrorOutOfMemory, "Out of memory");
+            if (!deliver(SampleBuffer::createForImage(PixelBuffer::wrap(converted.release()), time, step), context))
+                return {};
+        }
+    }
+    int sampleRate = 0;
+    AVChannelLayout layout {};
+    auto found = ff::SegmentAudioSource::defaultFormat(m_track->segments, sampleRate, layout);
+    if (found.isError()) {
+        av_channel_layout_uninit(&layout);
+        return found.releaseError();
+    }
+    if (m_audioSettings && m_audioSettings->sampleRate > 0)
+        sampleRate = int(m_audioSettings->sampleRate);
+    if (m_audioSettings && m_audioSettings->numberOfChannels > 0) {
+        av_channel_layout_uninit(&layout);
+        av_channel_layout_default(&layout, m_audioSettings->numberOfChannels);
+    }
+    ff::SegmentAudioSource source(m_track->segments, m_track->timeRange.end(), sampleRate, layout, context.timeRange);
+    av_channel_layout_uninit(&layout);
+    // An AAC frame's worth per buffer.
+    constexpr int kFrames = 1024;
+    std::vector<float> samples(size_t(kFrames) * size_t(source.channels()));
+    while (!context.stop.stop_requested()) {
+        int64_t start = source.position();
+        int got = TRY(source.read(samples.data(), kFrames));
+        if (got == 0)
+            return {};
+        if (!deliver(SampleBuffer::createWithInterleavedFloat(samples.data(), got, source.channels(), sampleRate, MediaTime::make(start, sampleRate)), context))
+            return {};
+    }
+    return {};
 }
 
 ErrorOr<void> AssetReaderTrackOutput::runVideo(const StageContext& context)

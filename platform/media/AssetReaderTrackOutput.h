@@ -4,7 +4,10 @@
 // or 10 bits like the source, or the pixel format the attributes ask for) or
 // audio as interleaved linear PCM (32-bit float by default, at the source's
 // rate and channels unless the settings say otherwise). Samples keep their
-// source times; only those inside the reader's range are delivered.
+// source times; only those inside the reader's range are delivered. A
+// composition's video track gives a picture every 1 / its frame rate (30 when
+// unknown) in composition time, none in empty time; its audio track gives
+// continuous sound in composition time, silent in empty time.
 
 #include "platform/media/AssetReaderOutput.h"
 #include "platform/media/AssetTrack.h"
@@ -30,6 +33,7 @@ private:
     ErrorOr<void> validate(const std::shared_ptr<Asset>& asset) const override;
     ErrorOr<void> runVideo(const StageContext& context);
     ErrorOr<void> runAudio(const StageContext& context);
+    ErrorOr<void> runComposition(const StageContext& context);
 
     std::shared_ptr<AssetTrack> m_track;
     std::optional<AudioOutputSettings> m_audioSettings;

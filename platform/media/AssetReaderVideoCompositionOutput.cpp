@@ -5,9 +5,11 @@
 #include "platform/media/ffmpeg/Compositor.h"
 #include "platform/media/ffmpeg/InputFile.h"
 #include "platform/media/ffmpeg/PixelFormats.h"
+#include "platform/media/ffmpeg/SegmentVideoSource.h"
 #include "platform/media/ffmpeg/StreamDecoder.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 
 namespace tov {
@@ -60,34 +62,22 @@ ErrorOr<void> AssetReaderVideoCompositionOutput::run(const StageContext& context
     const VideoComposition composition = *videoComposition;
     TRY(composition.validate());
 
-    auto file = TRY(ff::InputFile::open(context.asset->path()));
-    std::map<int32_t, TrackFrames> tracks;
-    std::map<int, int32_t> trackOfStream;
-    std::vector<bool> wanted(file->context()->nb_streams, false);
+    // The picture each track shows at a time (asked in increasing order), from the
+    // asset's file or, for a composition, from its tracks' segments.
+    std::function<ErrorOr<const AVFrame*>(int32_t, MediaTime)> pictureAt;
     MediaTime tracksEnd = MediaTime::zero();
     int deepest = 8;
-    for (const auto& track : m_tracks) {
-        TrackFrames state;
-        state.decoder = TRY(ff::StreamDecoder::open(*file, track->streamIndex));
-        deepest = std::max(deepest, ff::bitDepth(state.decoder->context()->pix_fmt));
-        tracks.emplace(track->trackID, std::move(state));
-        trackOfStream[track->streamIndex] = track->trackID;
-        wanted[size_t(track->streamIndex)] = true;
+    for (const auto& track : m_tracks)
         tracksEnd = MediaTime::maximum(tracksEnd, track->timeRange.end());
-    }
-    MediaTime end = MediaTime::minimum(context.timeRange.end(), tracksEnd);
-    if (context.timeRange.start > MediaTime::zero())
-        (void)file->seekTo(context.timeRange.start, m_tracks.front()->streamIndex); // on failure reading starts at the top; early samples are dropped
 
-    AVPixelFormat canvasFormat = deepest > 8 ? AV_PIX_FMT_YUV420P10LE : AV_PIX_FMT_YUV420P;
-    int width = int(std::lround(composition.renderSize.width)), height = int(std::lround(composition.renderSize.height));
-    ff::Compositor compositor(width, height, canvasFormat);
-    ff::FrameConverter outputConverter;
-    AVPixelFormat outputFormat = m_settings && m_settings->pixelFormat ? ff::avPixelFormat(*m_settings->pixelFormat) : canvasFormat;
-
+    std::map<int32_t, std::unique_ptr<ff::SegmentVideoSource>> sources;
+    std::unique_ptr<ff::InputFile> file;
+    std::map<int32_t, TrackFrames> tracks;
+    std::map<int, int32_t> trackOfStream;
+    std::vector<bool> wanted;
     ff::PacketPtr packet = ff::makePacket();
     bool fileEnded = false;
-    // Reads and decodes until the predicate holds or the file ends.
+    // Reads and decodes one packet (or drains at the end of the file).
     auto pump = [&]() -> ErrorOr<void> {
         if (fileEnded)
             return {};
@@ -110,6 +100,54 @@ ErrorOr<void> AssetReaderVideoCompositionOutput::run(const StageContext& context
         return {};
     };
 
+    if (context.asset->isComposition()) {
+        for (const auto& track : m_tracks) {
+            sources[track->trackID] = std::make_unique<ff::SegmentVideoSource>(track->segments);
+            deepest = std::max(deepest, ff::SegmentVideoSource::deepestBitDepth(track->segments));
+        }
+        pictureAt = [&](int32_t trackID, MediaTime time) -> ErrorOr<const AVFrame*> {
+            auto it = sources.find(trackID);
+            if (it == sources.end())
+                return nullptr;
+            return it->second->pictureAt(time);
+        };
+    } else {
+        file = TRY(ff::InputFile::open(context.asset->path()));
+        wanted.assign(file->context()->nb_streams, false);
+        for (const auto& track : m_tracks) {
+            TrackFrames state;
+            state.decoder = TRY(ff::StreamDecoder::open(*file, track->streamIndex));
+            deepest = std::max(deepest, ff::bitDepth(state.decoder->context()->pix_fmt));
+            tracks.emplace(track->trackID, std::move(state));
+            trackOfStream[track->streamIndex] = track->trackID;
+            wanted[size_t(track->streamIndex)] = true;
+        }
+        if (context.timeRange.start > MediaTime::zero())
+            (void)file->seekTo(context.timeRange.start, m_tracks.front()->streamIndex); // on failure reading starts at the top; early samples are dropped
+        pictureAt = [&](int32_t trackID, MediaTime time) -> ErrorOr<const AVFrame*> {
+            auto it = tracks.find(trackID);
+            if (it == tracks.end())
+                return nullptr;
+            TrackFrames& state = it->second;
+            // The latest frame at time is known once a later one (or the end) is there.
+            while (!state.ended && (state.frames.empty() || state.frames.back().first <= time))
+                TRY(pump());
+            while (state.frames.size() > 1 && state.frames[1].first <= time)
+                state.frames.pop_front();
+            if (state.frames.empty())
+                return nullptr;
+            return static_cast<const AVFrame*>(state.frames.front().second.get());
+        };
+    }
+    MediaTime end = MediaTime::minimum(context.timeRange.end(), tracksEnd);
+
+    AVPixelFormat canvasFormat = deepest > 8 ? AV_PIX_FMT_YUV420P10LE : AV_PIX_FMT_YUV420P;
+    // Fractional render sizes are rounded to whole pixels.
+    int width = int(std::lround(composition.renderSize.width)), height = int(std::lround(composition.renderSize.height));
+    ff::Compositor compositor(width, height, canvasFormat);
+    ff::FrameConverter outputConverter;
+    AVPixelFormat outputFormat = m_settings && m_settings->pixelFormat ? ff::avPixelFormat(*m_settings->pixelFormat) : canvasFormat;
+
     const MediaTime step = composition.frameDuration;
     // The first grid time at or after the range's start.
     int64_t k = context.timeRange.start.convertScale(step.timescale, MediaTimeRounding::TowardPositiveInfinity).value;
@@ -124,18 +162,10 @@ ErrorOr<void> AssetReaderVideoCompositionOutput::run(const StageContext& context
         std::vector<ff::Compositor::Layer> layers;
         if (instruction) {
             for (const auto& layer : instruction->layerInstructions) {
-                auto it = tracks.find(layer.trackID);
-                if (it == tracks.end())
+                const AVFrame* picture = TRY(pictureAt(layer.trackID, time));
+                if (!picture)
                     continue;
-                TrackFrames& state = it->second;
-                // The latest frame at time is known once a later one (or the end) is there.
-                while (!state.ended && (state.frames.empty() || state.frames.back().first <= time))
-                    TRY(pump());
-                while (state.frames.size() > 1 && state.frames[1].first <= time)
-                    state.frames.pop_front();
-                if (state.frames.empty())
-                    continue;
-                layers.push_back({ state.frames.front().second.get(), layer.transformAtTime(time), layer.opacityAtTime(time) });
+                layers.push_back({ picture, layer.transformAtTime(time), layer.opacityAtTime(time), layer.cropRectangleAtTime(time) });
             }
         }
         ff::FramePtr picture = TRY(compositor.render(layers));

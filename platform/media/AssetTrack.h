@@ -7,6 +7,7 @@
 
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/media/CompositionTrackSegment.h"
 #include "platform/media/FormatDescription.h"
 #include "platform/media/MediaConstants.h"
 #include "platform/media/TimeRange.h"
@@ -37,8 +38,13 @@ public:
     float estimatedDataRate { 0 };
     std::vector<FormatDescription> formatDescriptions;
     std::weak_ptr<Asset> asset;
+    // A composition's track: its segments in time order, covering its time range
+    // without gaps. Empty for a file's track.
+    std::vector<CompositionTrackSegment> segments;
 
     bool hasMediaCharacteristicHDR() const;
+    // A file's track, or a composition track with at least one non-empty segment.
+    bool hasMedia() const;
 };
 
 } // namespace tov

@@ -137,6 +137,11 @@ void Player::startDecoding()
     }
     ff::PlaybackDecoder::Config config;
     config.path = m_item->asset()->path();
+    if (m_item->asset()->isComposition()) {
+        config.composition = m_item->asset();
+        config.videoComposition = m_item->videoComposition;
+        config.audioMix = m_item->audioMix;
+    }
     config.videoStream = m_item->m_videoStream;
     config.audioStream = m_item->m_audioStream;
     config.audio = m_audio;

@@ -43,18 +43,26 @@ void PlayerItem::didLoad()
     } else {
         auto video = m_asset->tracksWithMediaType(MediaType::Video);
         auto audio = m_asset->tracksWithMediaType(MediaType::Audio);
+        // A composition's tracks of empty time have nothing to play.
+        std::erase_if(video, [](const auto& track) { return !track->hasMedia(); });
+        std::erase_if(audio, [](const auto& track) { return !track->hasMedia(); });
         if (video.empty() && audio.empty()) {
             m_error = makeMediaError(kMediaErrorFileFormatNotRecognized, "The file has nothing to play", m_asset->path());
             m_status = PlayerItemStatus::Failed;
         } else {
-            if (!video.empty()) {
+            if (!video.empty() && m_asset->isComposition()) {
+                // Played through the compositor: pictures come upright at the render size.
+                m_videoStream = 0;
+                VideoComposition composition = videoComposition.value_or(VideoComposition::videoCompositionWithPropertiesOfAsset(m_asset));
+                m_presentationSize = { std::round(composition.renderSize.width), std::round(composition.renderSize.height) };
+            } else if (!video.empty()) {
                 m_videoStream = video.front()->streamIndex;
                 m_transform = video.front()->preferredTransform;
                 Rect box = m_transform.apply(Rect { { 0, 0 }, video.front()->naturalSize });
                 m_presentationSize = { std::round(std::abs(box.size.width)), std::round(std::abs(box.size.height)) };
             }
             if (!audio.empty())
-                m_audioStream = audio.front()->streamIndex;
+                m_audioStream = m_asset->isComposition() ? 0 : audio.front()->streamIndex;
             m_duration = m_asset->duration();
             m_status = PlayerItemStatus::ReadyToPlay;
         }

@@ -13,7 +13,9 @@
 #include "platform/graphics/AffineTransform.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/media/Asset.h"
+#include "platform/media/AudioMix.h"
 #include "platform/media/MediaTime.h"
+#include "platform/media/VideoComposition.h"
 
 #include <functional>
 #include <memory>
@@ -38,6 +40,10 @@ public:
     static std::shared_ptr<PlayerItem> createWithURL(const std::string& url);
 
     const std::shared_ptr<Asset>& asset() const { return m_asset; }
+    // How the item's pictures and sound are put together (a composition's usually
+    // come with both); set before the item plays.
+    std::optional<VideoComposition> videoComposition;
+    std::optional<AudioMix> audioMix;
     PlayerItemStatus status() const { return m_status; }
     const std::optional<Error>& error() const { return m_error; }
     MediaTime duration() const { return m_status == PlayerItemStatus::ReadyToPlay ? m_duration : MediaTime::indefinite(); }

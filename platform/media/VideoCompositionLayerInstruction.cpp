@@ -1,44 +1,36 @@
 #include "platform/media/VideoCompositionLayerInstruction.h"
 
-#include <algorithm>
-
 namespace tov {
 
-namespace {
+void VideoCompositionLayerInstruction::setTransformAtTime(const AffineTransform& transform, MediaTime time) { transforms.setAtTime(transform, time); }
 
-template <typename T>
-void setAt(std::vector<std::pair<MediaTime, T>>& list, const T& value, MediaTime time)
+void VideoCompositionLayerInstruction::setTransformRampFromStartTransformToEndTransformTimeRange(const AffineTransform& start, const AffineTransform& end,
+    TimeRange range)
 {
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& entry) { return entry.first >= time; });
-    if (it != list.end() && it->first == time)
-        it->second = value;
-    else
-        list.insert(it, { time, value });
+    transforms.rampOverTimeRange(start, end, range);
 }
 
-template <typename T>
-T valueAt(const std::vector<std::pair<MediaTime, T>>& list, MediaTime time, T fallback)
+void VideoCompositionLayerInstruction::setOpacityAtTime(float opacity, MediaTime time) { opacities.setAtTime(opacity, time); }
+
+void VideoCompositionLayerInstruction::setOpacityRampFromStartOpacityToEndOpacityTimeRange(float start, float end, TimeRange range)
 {
-    T value = fallback;
-    for (const auto& [at, v] : list) {
-        if (at > time)
-            break;
-        value = v;
-    }
-    return value;
+    opacities.rampOverTimeRange(start, end, range);
 }
 
-} // namespace
+void VideoCompositionLayerInstruction::setCropRectangleAtTime(const Rect& crop, MediaTime time) { cropRectangles.setAtTime(crop, time); }
 
-void VideoCompositionLayerInstruction::setTransformAtTime(const AffineTransform& transform, MediaTime time) { setAt(transforms, transform, time); }
-
-void VideoCompositionLayerInstruction::setOpacityAtTime(float opacity, MediaTime time) { setAt(opacities, opacity, time); }
+void VideoCompositionLayerInstruction::setCropRectangleRampFromStartCropRectangleToEndCropRectangleTimeRange(const Rect& start, const Rect& end, TimeRange range)
+{
+    cropRectangles.rampOverTimeRange(start, end, range);
+}
 
 AffineTransform VideoCompositionLayerInstruction::transformAtTime(MediaTime time) const
 {
-    return valueAt(transforms, time, AffineTransform::identity());
+    return transforms.valueAtTime(time).value_or(AffineTransform::identity());
 }
 
-float VideoCompositionLayerInstruction::opacityAtTime(MediaTime time) const { return valueAt(opacities, time, 1.0f); }
+float VideoCompositionLayerInstruction::opacityAtTime(MediaTime time) const { return opacities.valueAtTime(time).value_or(1.0f); }
+
+std::optional<Rect> VideoCompositionLayerInstruction::cropRectangleAtTime(MediaTime time) const { return cropRectangles.valueAtTime(time); }
 
 } // namespace tov

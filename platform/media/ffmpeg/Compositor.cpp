@@ -90,7 +90,7 @@ Compositor::Compositor(int width, int height, AVPixelFormat format)
 ErrorOr<FramePtr> Compositor::render(const std::vector<Layer>& layers)
 {
     // One opaque layer that already is the canvas: hand the decoded picture on as it is.
-    if (layers.size() == 1 && layers[0].picture && layers[0].opacity >= 1.f && layers[0].transform.isIdentity()) {
+    if (layers.size() == 1 && layers[0].picture && layers[0].opacity >= 1.f && layers[0].transform.isIdentity() && !layers[0].crop) {
         const AVFrame* only = layers[0].picture;
         if (only->width == m_width && only->height == m_height && only->format == m_format) {
             FramePtr same = refFrame(only);
@@ -131,6 +131,30 @@ ErrorOr<void> Compositor::drawLayer(AVFrame* canvas, const Layer& layer)
         picture = normalized.get();
     }
     AffineTransform t = layer.transform;
+    FramePtr cropped;
+    if (layer.crop) {
+        // The part of the rectangle inside the picture; the rest of the layer shows nothing.
+        Rect wanted = *layer.crop;
+        int left = std::max(0, int(std::lround(wanted.minX())));
+        int top = std::max(0, int(std::lround(wanted.minY())));
+        int right = std::min(picture->width, int(std::lround(wanted.maxX())));
+        int bottom = std::min(picture->height, int(std::lround(wanted.maxY())));
+        if (right - left < 1 || bottom - top < 1)
+            return {};
+        cropped = refFrame(picture);
+        if (!cropped)
+            return makeMediaError(kMediaErrorOutOfMemory, "Out of memory");
+        cropped->crop_left = size_t(left);
+        cropped->crop_top = size_t(top);
+        cropped->crop_right = size_t(picture->width - right);
+        cropped->crop_bottom = size_t(picture->height - bottom);
+        // Unaligned: an odd left edge is kept exactly for luma (chroma starts half a pixel early).
+        int ret = av_frame_apply_cropping(cropped.get(), AV_FRAME_CROP_UNALIGNED);
+        if (ret < 0)
+            return errorFromAV(ret, kMediaErrorUnknown, "Cannot crop a picture");
+        picture = cropped.get();
+        t = t.translate(left, top);
+    }
     t.a = snap(t.a);
     t.b = snap(t.b);
     t.c = snap(t.c);

@@ -6,7 +6,9 @@
 // on top. Everything stays in YUV 4:2:0 (8 or 10 bits). A layer whose transform
 // is a quarter turn or flip plus a scale and a move (the orientation fixes and
 // fits that exports use) is turned by an exact plane remap and sized by
-// swscale; any other transform is sampled per pixel. Owned by one stage thread.
+// swscale; any other transform is sampled per pixel. A crop rectangle (stored
+// pixels, rounded to whole ones) keeps only that part of a layer's picture;
+// the rest of the layer is transparent. Owned by one stage thread.
 
 #include "platform/foundation/ErrorOr.h"
 #include "platform/graphics/AffineTransform.h"
@@ -14,6 +16,7 @@
 #include "platform/media/ffmpeg/FFmpeg.h"
 #include "platform/media/ffmpeg/FrameConverter.h"
 
+#include <optional>
 #include <vector>
 
 namespace tov::ff {
@@ -24,6 +27,7 @@ public:
         const AVFrame* picture;
         AffineTransform transform;
         float opacity;
+        std::optional<Rect> crop {};
     };
 
     Compositor(int width, int height, AVPixelFormat format);

@@ -1,6 +1,9 @@
 #include "platform/media/ffmpeg/PlaybackDecoder.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/media/AssetReader.h"
+#include "platform/media/AssetReaderAudioMixOutput.h"
+#include "platform/media/AssetReaderVideoCompositionOutput.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/media/ffmpeg/FrameSeeker.h"
 #include "platform/media/ffmpeg/ImageMaker.h"
@@ -112,8 +115,125 @@ void PlaybackDecoder::run(std::stop_token stop)
         m_config.wake();
 }
 
+ErrorOr<void> PlaybackDecoder::compositionLoop(std::stop_token stop)
+{
+    const std::shared_ptr<Asset>& asset = m_config.composition;
+    auto withMedia = [&](MediaType type) {
+        auto tracks = asset->tracksWithMediaType(type);
+        std::erase_if(tracks, [](const auto& track) { return !track->hasMedia(); });
+        return tracks;
+    };
+    auto videoTracks = m_config.videoStream >= 0 ? withMedia(MediaType::Video) : std::vector<std::shared_ptr<AssetTrack>> {};
+    auto audioTracks = m_config.audioStream >= 0 && m_config.audio ? withMedia(MediaType::Audio) : std::vector<std::shared_ptr<AssetTrack>> {};
+    VideoComposition video = m_config.videoComposition.value_or(VideoComposition::videoCompositionWithPropertiesOfAsset(asset));
+    const int outRate = m_config.audio ? m_config.audio->sampleRate() : AudioOutput::kSampleRate;
+    const int audioCapacity = outRate;
+
+    ImageMaker maker;
+    uint64_t generation = 0;
+    std::shared_ptr<AssetReader> reader;
+    std::shared_ptr<AssetReaderOutput> pictures, sound;
+    bool picturesEnded = true, soundEnded = true;
+    // Each seek starts a new reader at the target; the compositor's first picture is
+    // the first on its frame grid at or after it.
+    auto open = [&](double seconds) -> ErrorOr<void> {
+        if (reader)
+            reader->cancelReading();
+        reader = TRY(AssetReader::create(asset));
+        reader->timeRange = TimeRange::make(MediaTime::makeWithSeconds(std::max(0.0, seconds), 90000), MediaTime::positiveInfinity());
+        pictures.reset();
+        sound.reset();
+        if (!videoTracks.empty()) {
+            PixelBufferAttributes attributes;
+            auto output = AssetReaderVideoCompositionOutput::create(videoTracks, attributes);
+            output->videoComposition = video;
+            pictures = output;
+            reader->addOutput(output);
+        }
+        if (!audioTracks.empty()) {
+            AudioOutputSettings settings;
+            settings.formatID = kAudioFormatLinearPCM;
+            settings.sampleRate = outRate;
+            settings.numberOfChannels = 2;
+            auto output = AssetReaderAudioMixOutput::create(audioTracks, settings);
+            output->audioMix = m_config.audioMix;
+            sound = output;
+            reader->addOutput(output);
+        }
+        picturesEnded = !pictures;
+        soundEnded = !sound;
+        if (!reader->startReading())
+            return reader->error().value_or(makeMediaError(kMediaErrorUnknown, "The composition cannot be read"));
+        return {};
+    };
+    auto endPictures = [&] {
+        picturesEnded = true;
+        {
+            std::lock_guard lock(m_mutex);
+            m_videoEnded = true;
+        }
+        if (m_config.wake)
+            m_config.wake();
+    };
+    auto pushFrame = [&](Frame frame) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, stop, [&] { return m_frames.size() < kFrameQueueCapacity || m_seek.has_value(); });
+        if (stop.stop_requested() || m_seek || frame.generation != m_generation)
+            return;
+        m_frames.push_back(std::move(frame));
+    };
+
+    while (!stop.stop_requested()) {
+        std::optional<SeekRequest> request;
+        {
+            std::lock_guard lock(m_mutex);
+            request = std::exchange(m_seek, std::nullopt);
+        }
+        if (request) {
+            generation = request->generation;
+            TRY(open(request->seconds));
+        }
+        bool progressed = false;
+        if (!picturesEnded && queuedFrames() < kFrameQueueCapacity) {
+            auto sample = TRY(pictures->copyNextSampleBuffer());
+            if (!sample) {
+                endPictures();
+            } else {
+                const AVFrame* frame = sample->imageBuffer()->frame();
+                auto image = TRY(maker.makeImage(frame, frame->width, frame->height));
+                pushFrame(Frame { image, sample->presentationTimeStamp().seconds(), sample->duration().seconds(), generation });
+                if (m_config.wake)
+                    m_config.wake();
+            }
+            progressed = true;
+        }
+        if (!soundEnded && m_config.audio->bufferedFrames() < int(audioCapacity * kAudioFillFraction)) {
+            auto sample = TRY(sound->copyNextSampleBuffer());
+            if (!sample) {
+                soundEnded = true;
+                m_config.audio->markEndOfStream();
+            } else {
+                m_config.audio->write(reinterpret_cast<const float*>(sample->audioData()), int(sample->numSamples()), sample->presentationTimeStamp().seconds(), stop);
+            }
+            if (m_config.wake)
+                m_config.wake();
+            progressed = true;
+        }
+        if (!progressed) {
+            // Nothing to do until the player takes a picture or some sound, or asks for a seek.
+            std::unique_lock lock(m_mutex);
+            m_changed.wait_for(lock, stop, std::chrono::milliseconds(picturesEnded && soundEnded ? 50 : 5), [&] { return m_seek.has_value(); });
+        }
+    }
+    if (reader)
+        reader->cancelReading();
+    return {};
+}
+
 ErrorOr<void> PlaybackDecoder::decodeLoop(std::stop_token stop)
 {
+    if (m_config.composition)
+        return compositionLoop(stop);
     auto file = TRY(InputFile::open(m_config.path));
     std::unique_ptr<StreamDecoder> video, audio;
     if (m_config.videoStream >= 0)

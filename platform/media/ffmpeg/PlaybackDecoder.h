@@ -11,7 +11,10 @@
 
 #include "platform/foundation/ErrorOr.h"
 #include "platform/graphics/Image.h"
+#include "platform/media/Asset.h"
+#include "platform/media/AudioMix.h"
 #include "platform/media/AudioStream.h"
+#include "platform/media/VideoComposition.h"
 
 #include <condition_variable>
 #include <deque>
@@ -28,6 +31,12 @@ class PlaybackDecoder {
 public:
     struct Config {
         std::string path;
+        // A composition plays through the reader's compositor and mix instead of a
+        // file's streams (path and stream indexes are then unused, except that a
+        // stream index of -1 still means "none").
+        std::shared_ptr<Asset> composition;
+        std::optional<VideoComposition> videoComposition;
+        std::optional<AudioMix> audioMix;
         // Stream indexes in the file; -1 for none.
         int videoStream { -1 };
         int audioStream { -1 };
@@ -66,6 +75,7 @@ public:
 private:
     void run(std::stop_token stop);
     ErrorOr<void> decodeLoop(std::stop_token stop);
+    ErrorOr<void> compositionLoop(std::stop_token stop);
 
     const Config m_config;
     // Guarded by m_mutex.

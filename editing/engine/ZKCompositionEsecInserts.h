@@ -1,0 +1,27 @@
+#pragma once
+
+// The steps the trim and crop builders share: put a video item's first video
+// track (and its first audio track) into a composition at the item's timeline
+// position, and wrap layer instructions into a 30 frames-a-second video
+// composition with one instruction. Main thread.
+
+#include "editing/engine/ZKVideoEsecItem.h"
+#include "platform/media/MutableComposition.h"
+#include "platform/media/VideoComposition.h"
+
+#include <optional>
+#include <vector>
+
+struct ZKInsertedVideo {
+    int32_t trackID;
+    std::shared_ptr<tov::AssetTrack> sourceTrack;
+};
+
+// Nothing when the item's asset has no video track. insertTime becomes the
+// item's timeline position when that is valid. A source without sound still
+// gets an (empty) audio track. Insert errors are logged; the build goes on.
+std::optional<ZKInsertedVideo> zkInsertVideoItem(tov::MutableComposition& composition, const ZKVideoEsecItem& item, tov::MediaTime& insertTime);
+
+// None for an empty list.
+std::optional<tov::VideoComposition> zkSingleInstructionComposition(const std::vector<tov::VideoCompositionLayerInstruction>& layers, tov::MediaTime duration,
+    tov::Size renderSize);

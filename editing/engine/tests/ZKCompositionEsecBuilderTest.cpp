@@ -1,0 +1,138 @@
+#include "EngineTestSupport.h"
+#include "platform/media/tests/MediaFixtures.h"
+
+#include "editing/engine/ZKCompositionEsecBuilderFactory.h"
+#include "editing/engine/ZKCropCompositionEsec.h"
+#include "editing/engine/ZKCropCompositionEsecBuilder.h"
+#include "editing/engine/ZKCropVideoEsecItem.h"
+#include "editing/engine/ZKTrimCompositionEsec.h"
+#include "editing/engine/ZKTrimCompositionEsecBuilder.h"
+
+#include <gtest/gtest.h>
+
+using namespace tov;
+
+namespace {
+
+MediaTime seconds(double s) { return MediaTime::makeWithSeconds(s, 600); }
+
+std::shared_ptr<ZKTimelineEsec> timelineWith(std::shared_ptr<ZKVideoEsecItem> item)
+{
+    auto timeline = std::make_shared<ZKTimelineEsec>();
+    if (item)
+        timeline->setVideos({ std::move(item) });
+    return timeline;
+}
+
+TEST(ZKCompositionEsecBuilder, TheFactoryGivesTrimAndCropBuildersOnly)
+{
+    ZKCompositionEsecBuilderFactory factory;
+    auto timeline = timelineWith(nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<ZKTrimCompositionEsecBuilder>(factory.builderCompressVideoForTimelineWithType(timeline, 4)), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<ZKCropCompositionEsecBuilder>(factory.builderCompressVideoForTimelineWithType(timeline, 5)), nullptr);
+    for (unsigned type : { 0u, 1u, 2u, 3u, 6u, 7u, 100u }) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(factory.builderCompressVideoForTimelineWithType(timeline, type), nullptr);
+    }
+    EXPECT_EQ(factory.builderCompressVideoForTimelineWithType(timeline, 4)->buildCompressVideoComposition(), nullptr) << "no video, no composition";
+}
+
+TEST(ZKCompositionEsecBuilder, PresetChoiceFallsBackInItsOrder)
+{
+    struct Case {
+        std::vector<std::string> compatible;
+        std::string chosen;
+    };
+    const Case cases[] = {
+        { { kAssetExportPresetLowQuality, kAssetExportPresetMediumQuality }, kAssetExportPresetMediumQuality },
+        { { kAssetExportPreset640x480, kAssetExportPreset1920x1080 }, kAssetExportPreset1920x1080 },
+        { { kAssetExportPresetPassthrough, kAssetExportPresetHighestQuality, kAssetExportPresetLowQuality }, kAssetExportPresetHighestQuality },
+        { { "AVAssetExportPresetSomethingElse" }, "AVAssetExportPresetSomethingElse" },
+        { {}, kAssetExportPreset640x480 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        EXPECT_EQ(ZKCompositionEsec::autoChooseCompatiblePresetNameFromPresets(c.compatible), c.chosen);
+    }
+}
+
+TEST(ZKCompositionEsecBuilder, TrimPutsTheClipAfterALeadInAndCropRendersTheRectangle)
+{
+    test::ClipSpec spec;
+    spec.seconds = 2.0;
+    spec.audioChannels = { 1 };
+    spec.transform = AffineTransform::make(0, 1, -1, 0, 90, 0);
+    std::string portrait = test::makeClip("portrait.mp4", spec);
+    spec.audioChannels.clear();
+    std::string silent = test::makeClip("silent.mp4", spec);
+
+    struct Case {
+        const char* name;
+        std::string path;
+        double start;
+        bool placed;
+    };
+    const Case cases[] = {
+        { "at its own start", portrait, 0.5, true },
+        { "timeline position unset: at 0", portrait, 0.5, false },
+        { "no sound", silent, 1.0, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = ZKCropVideoEsecItem::videoItemWithURL(c.path);
+        ASSERT_TRUE(test::prepareAndWait(*item));
+        item->timeRange = TimeRange::make(seconds(c.start), seconds(1));
+        if (c.placed)
+            item->startTimeInTimeline = seconds(c.start);
+        double insertAt = c.placed ? c.start : 0;
+
+        auto trim = ZKTrimCompositionEsecBuilder::initWithCompressVideoTimeline(timelineWith(item));
+        auto built = std::dynamic_pointer_cast<ZKTrimCompositionEsec>(trim->buildCompressVideoComposition());
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(trim->renderSize.width, 90);
+        EXPECT_EQ(trim->renderSize.height, 160);
+        EXPECT_EQ(built->timeRange, TimeRange::make(seconds(insertAt), seconds(1)));
+        auto composition = built->composition;
+        ASSERT_EQ(composition->tracks().size(), 2u) << "a source without sound still gets an audio track";
+        auto video = composition->tracksWithMediaType(MediaType::Video).front();
+        ASSERT_EQ(video->segments().size(), c.placed ? 2u : 1u);
+        if (c.placed) {
+            EXPECT_TRUE(video->segments().front().isEmpty());
+        }
+        EXPECT_EQ(video->segments().back().targetRange, TimeRange::make(seconds(insertAt), seconds(1)));
+        EXPECT_EQ(video->segments().back().sourceRange, item->timeRange);
+        EXPECT_EQ(composition->tracksWithMediaType(MediaType::Audio).front()->segments().empty(), c.path == silent);
+        ASSERT_TRUE(built->videoComposition);
+        ASSERT_EQ(built->videoComposition->instructions.size(), 1u);
+        EXPECT_EQ(built->videoComposition->instructions[0].timeRange, TimeRange::make(MediaTime::zero(), seconds(insertAt + 1)));
+        EXPECT_EQ(built->videoComposition->frameDuration, MediaTime::make(1, 30));
+        Point corner = built->videoComposition->instructions[0].layerInstructions[0].transformAtTime(seconds(insertAt)).apply(Point { 160, 0 });
+        EXPECT_NEAR(corner.x, 90, 1e-9);
+        EXPECT_NEAR(corner.y, 160, 1e-9);
+        EXPECT_EQ(built->autoChooseCompatiblePresetName(), kAssetExportPresetHighestQuality);
+
+        item->setCropVideoFrame(Rect(10, 20, 40, 60));
+        auto crop = ZKCropCompositionEsecBuilder::initWithCompressVideoTimeline(timelineWith(item));
+        auto cropped = std::dynamic_pointer_cast<ZKCropCompositionEsec>(crop->buildCompressVideoComposition());
+        ASSERT_NE(cropped, nullptr);
+        EXPECT_EQ(crop->renderSize.width, 40);
+        EXPECT_EQ(crop->renderSize.height, 60);
+        EXPECT_EQ(crop->totoalDuration, seconds(insertAt + 1));
+        ASSERT_TRUE(cropped->videoComposition);
+        EXPECT_EQ(cropped->videoComposition->instructions[0].timeRange, TimeRange::make(MediaTime::zero(), seconds(insertAt + 1)));
+    }
+
+    // A sound-only source gives a composition without media and no export session.
+    test::ClipSpec sound;
+    sound.seconds = 0.5;
+    sound.video = false;
+    sound.audioChannels = { 1 };
+    auto audio = ZKVideoEsecItem::videoItemWithURL(test::makeClip("sound.mp4", sound));
+    ASSERT_TRUE(test::prepareAndWait(*audio));
+    auto built = ZKTrimCompositionEsecBuilder::initWithCompressVideoTimeline(timelineWith(audio))->buildCompressVideoComposition();
+    ASSERT_NE(built, nullptr);
+    EXPECT_FALSE(std::dynamic_pointer_cast<ZKTrimCompositionEsec>(built)->videoComposition);
+    EXPECT_EQ(built->makeCompressVideoExportable(), nullptr);
+}
+
+} // namespace
