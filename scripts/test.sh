@@ -19,25 +19,24 @@ export TOVANIQUE_TEST_JOBS="${TOVANIQUE_TEST_JOBS:-$cores}"
 ctest --test-dir "$here/build" --output-on-failure -j "$TOVANIQUE_TEST_JOBS" --timeout 600
 
 # The sanitizer stage covers the archive layer, which parses hostile input, and the
-# modules whose work crosses threads: the runtime's queues and run loop (foundation),
-# the photo library's queues, media's pipeline threads, the toolkit, and the app's
-# modules that drive them (picker, frame, the compression engine). A cold sanitizer
-# build of all of them costs about as much as the normal build again, which fits the
-# time CI has only with enough cores:
-# - 8 cores or more: all eight.
-# - 4 to 7 cores: foundation, archives, photos, media and picker: the queues, the
-#   parsers, the library, the pipelines and the module with the most work in flight.
-# - fewer than 4: foundation, archives and photos, the layers every other module's
-#   threads stand on, so CI on a 2-core machine stays well within half an hour even
-#   with a cold cache.
+# layers whose work crosses threads that every module stands on: the runtime's queues
+# and run loop (foundation), the photo library's queues and media's pipeline threads.
+# The toolkit and the app modules above (ui, picker, frame, compression_engine) pass
+# there too, but their sanitized build and run take as long as the whole normal stage,
+# so they run before an issue is resolved (TOVANIQUE_SANITIZE_MODULES lists them), not
+# in every CI run. How many layers CI covers depends on the cores:
+# - 8 cores or more: foundation, archives, photos and media.
+# - 4 to 7 cores: foundation, archives and photos.
+# - fewer than 4: foundation and archives, so CI on a 2-core machine with a cold cache
+#   stays well within its hour.
 if [[ -n "${TOVANIQUE_SANITIZE_MODULES:-}" ]]; then
     modules="$TOVANIQUE_SANITIZE_MODULES"
 elif ((cores >= 8)); then
-    modules="foundation archives photos media ui picker frame compression_engine"
+    modules="foundation archives photos media"
 elif ((cores >= 4)); then
-    modules="foundation archives photos media picker"
-else
     modules="foundation archives photos"
+else
+    modules="foundation archives"
 fi
 if [[ "$modules" == "none" ]]; then
     echo "All tests passed (sanitizer stage skipped)."

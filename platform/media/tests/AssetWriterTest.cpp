@@ -346,11 +346,14 @@ TEST(AssetWriter, ReadinessKeepsInputsWithinASecondOfEachOther)
     writer->startSessionAtSourceTime(MediaTime::zero());
     int frame = 0;
     // The encoder drains the queue on its own thread: wait (in real time) for the
-    // input to become ready again, until it stays not ready.
-    while (frame < 200 && RunLoop::main().runUntil([&] { return video->isReadyForMoreMediaData(); }, 0.5))
+    // input to become ready again, until it stays not ready. Up to the expected stop
+    // readiness must come back however slow a loaded machine drains; past it, half a
+    // second without readiness is taken as the stop.
+    constexpr int kExpectedStop = 32; // the frame at 1.033 s is the first more than 1 s ahead
+    while (frame < 200 && RunLoop::main().runUntil([&] { return video->isReadyForMoreMediaData(); }, frame < kExpectedStop ? 60.0 : 0.5))
         adaptor->appendPixelBufferWithPresentationTime(adaptor->pixelBufferPool()->createPixelBuffer().releaseValue(), MediaTime::make(frame++, 30));
     // Video stops just past one second ahead of the (empty) audio input.
-    EXPECT_EQ(frame, 32); // the frame at 1.033 s is the first more than 1 s ahead
+    EXPECT_EQ(frame, kExpectedStop);
     EXPECT_TRUE(audio->isReadyForMoreMediaData());
     std::vector<float> silence(2 * 44100, 0.f);
     ASSERT_TRUE(audio->appendSampleBuffer(SampleBuffer::createWithInterleavedFloat(silence.data(), 44100, 2, 44100, MediaTime::zero())));
