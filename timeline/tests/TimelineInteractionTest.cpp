@@ -110,6 +110,8 @@ TEST(TimelineTouches, ADragMovesTheLabelTheTimeAndThePlayersPicture)
 {
     TrimFixture timeline(136);
     auto& view = *timeline.view;
+    // Knobs take touches only with trimming on.
+    view.setTrimIsEnabled(false);
     timeline.driver.advance(1);
     const Point from = timeline.onStrip(100);
     timeline.driver.drag(from, { from.x - 120, from.y }, 0.6, 12);
@@ -121,7 +123,7 @@ TEST(TimelineTouches, ADragMovesTheLabelTheTimeAndThePlayersPicture)
     // The last seek was tolerant (the jump since the previous one); an exact seek to
     // the same place shows the frame there.
     view.seekExactlyTo(time, false);
-    ASSERT_TRUE(stepUntil({ view.player() }, [&] {
+    ASSERT_TRUE(test::runMainUntil([&] {
         auto image = view.player()->currentImage();
         return image && std::abs(test::readFrameNumber(*image) - time * 30) <= 1;
     }));
@@ -134,7 +136,7 @@ TEST(TimelineTouches, APinchEndsOnAZoomLevelKeepingThePlayheadTime)
     auto& strip = container.strip();
     timeline.view->moveToAnimate(4, false);
     const double before = timeline.view->currentTime;
-    const double spacingBefore = container.measure().rulerMarks(container.measure().bounds()).spacing;
+    const int secondsBefore = container.measure().rulerMarks(container.measure().bounds()).secondsPerLabel;
     const double widthBefore = timeline.stripWidth();
     ASSERT_LT(strip.minWidth, strip.maxWidth) << "the clip can zoom";
     timeline.driver.pinch(timeline.onStrip(30), 60, 150, 0.4, 10);
@@ -149,8 +151,8 @@ TEST(TimelineTouches, APinchEndsOnAZoomLevelKeepingThePlayheadTime)
     EXPECT_NEAR(timeline.view->currentTime, timeline.scroller().contentOffset().x / width * timeline.view->duration, 1e-9);
     EXPECT_GT(timeline.receiver->reports.moved, 0);
     EXPECT_TRUE(timeline.scroller().isScrollEnabled());
-    const double spacingAfter = container.measure().rulerMarks(container.measure().bounds()).spacing;
-    EXPECT_NE(spacingAfter, spacingBefore) << "the ruler is respaced";
+    const int secondsAfter = container.measure().rulerMarks(container.measure().bounds()).secondsPerLabel;
+    EXPECT_LT(secondsAfter, secondsBefore) << "the ruler labels shorter steps";
     (void)before;
 }
 
@@ -166,7 +168,7 @@ TEST(TimelineTouches, MarkerHitsReportTheFirstMarkerWithinThreePoints)
         bool hit;
         long tag;
     };
-    const Case cases[] = { { 101.9, true, 100 }, { 103, true, 100 }, { 105.99, true, 102 }, { 106, false, 0 }, { 96.5, true, 100 }, { 95, false, 0 } };
+    const Case cases[] = { { 101.9, true, 100 }, { 103, true, 100 }, { 105.99, true, 102 }, { 106, false, 0 }, { 97.2, true, 100 }, { 96.9, false, 0 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.x);
         timeline.receiver->reports.markerHits.clear();

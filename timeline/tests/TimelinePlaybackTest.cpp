@@ -40,9 +40,13 @@ struct TrimTimeline {
         auto image = view->player()->currentImage();
         return image ? test::readFrameNumber(*image) : -1;
     }
+    // Once the item is ready, an exact seek to where the play-head stands shows a picture.
     bool waitForPicture()
     {
-        return stepUntil({ view->player() }, [&] { return view->player()->currentImage() != nullptr; });
+        if (!test::runMainUntil([&] { return view->player()->status() == PlayerStatus::ReadyToPlay; }))
+            return false;
+        view->seekExactlyTo(view->currentTime, false);
+        return test::runMainUntil([&] { return view->player()->currentImage() != nullptr; });
     }
 };
 

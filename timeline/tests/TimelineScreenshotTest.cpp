@@ -25,9 +25,12 @@ namespace {
 
 const Color kWindowColor = Color::fromRGBA(0.2, 0.3, 0.5);
 
+// Every top-layer thumbnail in view has its image (the half-way ones behind them are
+// only fetched by a zoom).
 bool thumbnailsIn(const FrameImagesCore& strip)
 {
-    for (const auto& view : strip.frameImagesArray()) {
+    for (int slot : strip.uponFrames) {
+        const auto& view = strip.frameImagesArray()[slot];
         if (view->superview().get() == &strip && !view->image())
             return false;
     }
@@ -45,11 +48,23 @@ std::unique_ptr<Snapshot> shoot(UITestDriver& driver, const std::string& name)
     return shot.releaseValue();
 }
 
+// The share of a row's points that differ clearly from the window's colour.
+double coveredShare(const Snapshot& shot, double y, double fromX, double toX);
+
 double distanceBetween(const Color& first, const Color& second)
 {
     const auto a = first.rgba();
     const auto b = second.rgba();
     return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
+}
+
+double coveredShare(const Snapshot& shot, double y, double fromX, double toX)
+{
+    int covered = 0;
+    int total = 0;
+    for (double x = fromX; x < toX; x += 1, ++total)
+        covered += distanceBetween(shot.colorAt({ x, y }), kWindowColor) > 0.3;
+    return double(covered) / total;
 }
 
 TEST(TimelineScreenshot, TheTrimTimelineShowsThumbnailsRulerLabelsAndThePlayheadPill)
@@ -68,9 +83,9 @@ TEST(TimelineScreenshot, TheTrimTimelineShowsThumbnailsRulerLabelsAndThePlayhead
 
     // Container from y 56 (band of 36 below the view's top at 20); ruler 20 high,
     // strip 80 below it.
-    const Color thumbnail = shot->colorAt({ 195 + 30, 56 + 20 + 40 });
-    EXPECT_GT(distanceBetween(thumbnail, kWindowColor), 0.3) << "a thumbnail covers the strip";
-    const auto pill = shot->colorAt({ 195 - 30, 56 + 6 }).rgba();
+    EXPECT_GT(coveredShare(*shot, 56 + 20 + 40, 196, 390), 0.7) << "thumbnails cover the strip right of the play-head";
+    EXPECT_LT(coveredShare(*shot, 56 + 20 + 40, 0, 190), 0.05) << "nothing before time 0";
+    const auto pill = shot->colorAt({ 157, 56 + 10 }).rgba();
     EXPECT_GT(pill.red, 0.85);
     EXPECT_GT(pill.green, 0.85);
     EXPECT_GT(pill.blue, 0.85);
@@ -116,8 +131,10 @@ TEST(TimelineScreenshot, TheSplitTimelineShowsItsMarkers)
         EXPECT_LT(c.green, 0.1);
     }
     // Thumbnails stop 64 points down the 80-point strip; the labels' band is below.
-    const Color thumbnail = shot->colorAt({ 195 + 60, 20 + 20 + 30 });
-    EXPECT_GT(distanceBetween(thumbnail, kWindowColor), 0.3);
+    const double stripLeft = strip.convertPointToView({ 0, 0 }, nullptr).x;
+    EXPECT_GT(coveredShare(*shot, 20 + 20 + 30, stripLeft + 1, stripLeft + strip.frame().size.width), 0.7);
+    EXPECT_LT(coveredShare(*shot, 20 + 20 + 70, stripLeft + 20, stripLeft + strip.frame().size.width), 0.3)
+        << "under the 64-point thumbnails only the labels' band";
     view->stop();
 }
 

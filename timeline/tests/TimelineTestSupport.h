@@ -14,6 +14,7 @@
 #include "platform/media/Asset.h"
 #include "platform/media/Player.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,9 +25,12 @@
 namespace timelinetest {
 
 // A 10 s portrait clip (90 × 160, so that 51 slots fit at the maximum zoom of an
-// 80-point strip) with its frame numbers drawn in and stereo sound.
+// 80-point strip) with its frame numbers drawn in and stereo sound; made once per test.
 inline std::shared_ptr<tov::Asset> numberedClip()
 {
+    const std::string path = tov::test::temporaryPath("numbered.mp4");
+    if (std::filesystem::exists(path))
+        return tov::Asset::createWithURL(path);
     tov::test::ClipSpec spec;
     spec.width = 90;
     spec.height = 160;
