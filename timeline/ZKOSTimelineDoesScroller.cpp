@@ -1,7 +1,7 @@
 #include "timeline/ZKOSTimelineDoesScroller.h"
 
-#include "timeline/ZKOSTimelineDoesMeasure.h"
 #include "timeline/ZKOSFrameImagesDoesView.h"
+#include "timeline/ZKOSTimelineDoesMeasure.h"
 #include "timeline/ZKOSTrimDoesView.h"
 
 std::shared_ptr<ZKOSTimelineDoesScroller> ZKOSTimelineDoesScroller::create(const tov::Rect& frame)

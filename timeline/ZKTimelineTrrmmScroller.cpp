@@ -1,7 +1,7 @@
 #include "timeline/ZKTimelineTrrmmScroller.h"
 
-#include "timeline/ZKTimelineTrrmmMeasure.h"
 #include "timeline/ZKFrameImagesTrrmmView.h"
+#include "timeline/ZKTimelineTrrmmMeasure.h"
 #include "timeline/ZKTrimTrrmmView.h"
 
 std::shared_ptr<ZKTimelineTrrmmScroller> ZKTimelineTrrmmScroller::create(const tov::Rect& frame)

@@ -115,7 +115,8 @@ TEST(TimelinePlayback, TheTrimEndLoopsWithRepeatAndStopsOnceWithout)
             EXPECT_EQ(reports.moved, 1);
         } else {
             ASSERT_TRUE(stepUntil({ view.player() }, [&] { return reports.stopped > 0; }));
-            (void)stepUntil({ view.player() }, [] { return false; }, 0.5);
+            (void)stepUntil(
+                { view.player() }, [] { return false; }, 0.5);
             EXPECT_EQ(reports.stopped, 1);
             EXPECT_FALSE(view.playing);
             EXPECT_NEAR(view.currentTime, 2, 0.05);
