@@ -101,6 +101,7 @@ void TimelineContainerCore::layoutContainer()
     if (!main)
         return;
     const Rect b = main->bounds();
+    m_laidOutForSize = b.size;
     if (m_family.containerHeight)
         setFrame({ b.origin.x, b.origin.y, b.size.width, *m_family.containerHeight });
     else

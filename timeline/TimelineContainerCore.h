@@ -52,6 +52,8 @@ public:
     TrimRangeCore& trimView() const;
 
     void layoutContainer();
+    // The timeline view's size at the last layoutContainer.
+    tov::Size laidOutForSize() const { return m_laidOutForSize; }
     // The zoom level (maxWidth × 2^(1-k)) nearest to width; both must be positive.
     static double snappedWidth(double width, double maxWidth);
     // The strip width while two fingers zoom: clamped to the limits, and between them
@@ -108,6 +110,7 @@ private:
     const std::shared_ptr<tov::ScrollView> m_viewForAnimate;
     // reloadForAsset met a container without width; the first layout with one does it.
     bool m_reloadPending { false };
+    tov::Size m_laidOutForSize;
     // Between the end of a pinch and the end of its 0.1 s settling animation.
     bool m_settling { false };
 };

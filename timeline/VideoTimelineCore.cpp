@@ -51,10 +51,8 @@ void VideoTimelineCore::layoutSubviews()
     View::layoutSubviews();
     // A new size lays the container out again (and loads a strip that waited for a
     // width); the screens only call the layout themselves after loading an asset.
-    if (bounds().size == m_laidOutSize)
-        return;
-    m_laidOutSize = bounds().size;
-    m_timelineView->layoutContainer();
+    if (bounds().size != m_timelineView->laidOutForSize())
+        m_timelineView->layoutContainer();
 }
 
 void VideoTimelineCore::newWithAsset(const std::shared_ptr<Asset>& newAsset)

@@ -91,5 +91,4 @@ private:
     const TimelineFamily& m_family;
     std::shared_ptr<tov::Player> m_player;
     const std::shared_ptr<TimelineContainerCore> m_timelineView;
-    tov::Size m_laidOutSize;
 };

@@ -1,6 +1,7 @@
 #include "TimelineTestSupport.h"
 
 #include "timeline/CenterLineCore.h"
+#include "timeline/FrameImagesCore.h"
 #include "timeline/TimelineContainerCore.h"
 #include "timeline/TimelineScrollerCore.h"
 #include "timeline/ZKOSTimelineDoesView.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace tov;
@@ -285,7 +287,37 @@ TEST(TimelinePlayback, WithoutAnAssetNothingPlaysAndStopOnlyClearsTheFlag)
     EXPECT_EQ(receiver->reports.stopped, 0);
     view->newWithAsset(nullptr);
     EXPECT_FALSE(view->asset);
+    // A file that is no video has no duration: it counts as no asset.
+    const std::string notVideo = test::temporaryPath("notes.mp4");
+    FILE* file = std::fopen(notVideo.c_str(), "w");
+    ASSERT_TRUE(file);
+    std::fputs("not a video", file);
+    std::fclose(file);
+    view->newWithAsset(Asset::createWithURL(notVideo));
+    EXPECT_FALSE(view->asset);
+    EXPECT_FALSE(view->player());
+    view->timelineView()->movePlayhead(3, true);
     EXPECT_EQ(view->timelineView()->centerLine()->timeLabel()->text(), "00:00.00");
+}
+
+TEST(TimelinePlayback, AStripLoadedWithoutWidthLoadsAtTheFirstLayoutWithOne)
+{
+    UITestDriver driver(Window::create({ 0, 0, 315, 400 }));
+    auto view = ZKVideoTimelineTrrmmView::create({ 0, 0, 0, 136 });
+    driver.window().addSubview(view);
+    view->newWithAsset(numberedClip());
+    auto& strip = view->timelineView()->strip();
+    EXPECT_DOUBLE_EQ(strip.frame().size.width, 0);
+    EXPECT_TRUE(strip.frameImagesArray().empty());
+    view->setFrame({ 0, 0, 315, 136 });
+    view->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(strip.frame().size.width, strip.minWidth);
+    EXPECT_GT(strip.minWidth, 0);
+    EXPECT_EQ(strip.frameImagesArray().size(), 51u);
+    EXPECT_FALSE(strip.requesting.empty()) << "and asks for its thumbnails";
+    const auto sources = strip.pendingSourceCount();
+    view->layoutIfNeeded();
+    EXPECT_EQ(strip.pendingSourceCount(), sources) << "an unchanged size lays out nothing again";
 }
 
 }
