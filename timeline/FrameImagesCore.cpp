@@ -323,7 +323,11 @@ void FrameImagesCore::clearFrames()
     for (const auto& view : m_frameImagesArray) {
         ViewAnimation::animate(
             kFadeOutDuration, 0, TimingCurve::easeOut(), [&] { view->setAlpha(0); },
-            [view](bool) {
+            [weakView = std::weak_ptr<FrameImageCore>(view)](bool) {
+                // Held weakly: the animation lives in the view's own layer.
+                auto view = weakView.lock();
+                if (!view)
+                    return;
                 view->setImage(nullptr);
                 view->removeFromSuperview();
                 view->tolerance.reset();

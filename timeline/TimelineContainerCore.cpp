@@ -376,7 +376,7 @@ void TimelineContainerCore::pinchEnded()
     const double snapped = snappedWidth(width, frames.maxWidth);
     // The end keeps the play-head's fraction, not the pinch centre.
     const double offset = scaledOffset(width, m_scroller->contentOffset().x, snapped);
-    auto self = std::static_pointer_cast<TimelineContainerCore>(shared_from_this());
+    std::weak_ptr<TimelineContainerCore> weakSelf = std::static_pointer_cast<TimelineContainerCore>(shared_from_this());
     ViewAnimation::animate(
         kPinchSettleDuration, 0, TimingCurve::easeOut(),
         [&] {
@@ -385,7 +385,10 @@ void TimelineContainerCore::pinchEnded()
             frames.recomputeLayers();
             trimView().layoutKnobs();
         },
-        [self](bool) {
+        [weakSelf](bool) {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
             self->pinching = false;
             self->m_settling = false;
             self->m_scroller->setScrollEnabled(true);
