@@ -59,18 +59,24 @@ public:
         };
     }
 
-    explicit HeldSource(std::shared_ptr<Log> log)
-        : m_log(std::move(log))
+    // The log holds its sources; they point back weakly.
+    explicit HeldSource(const std::shared_ptr<Log>& log)
+        : m_log(log)
     {
     }
 
     void generate(std::vector<tov::MediaTime> times, Answer answer) override
     {
-        m_log->batches.push_back(times);
+        if (auto log = m_log.lock())
+            log->batches.push_back(times);
         m_times = std::move(times);
         m_answer = std::move(answer);
     }
-    void cancel() override { ++m_log->cancels; }
+    void cancel() override
+    {
+        if (auto log = m_log.lock())
+            ++log->cancels;
+    }
 
     // Answers every time of the batch, each with the image or none.
     void answerAll(const std::shared_ptr<tov::Image>& image)
@@ -81,7 +87,7 @@ public:
     }
 
 private:
-    std::shared_ptr<Log> m_log;
+    std::weak_ptr<Log> m_log;
     std::vector<tov::MediaTime> m_times;
     Answer m_answer;
 };
