@@ -63,7 +63,7 @@ void PlaybackDecoder::seek(double seconds, double before, double after, uint64_t
     m_videoEnded = false;
     m_changed.notify_all();
     if (m_config.audio)
-        m_config.audio->flush();
+        m_config.audio->flush(generation);
 }
 
 std::optional<PlaybackDecoder::Frame> PlaybackDecoder::front() const
@@ -268,6 +268,10 @@ ErrorOr<void> PlaybackDecoder::decodeLoop(std::stop_token stop)
     {
         std::lock_guard lock(m_mutex);
         generation = m_generation;
+        // The stream takes sound of this generation from now on (seek flushes it to
+        // each later one under the same lock).
+        if (m_config.audio)
+            m_config.audio->flush(generation);
     }
     PacketPtr packet = makePacket();
     std::vector<float> converted;
@@ -403,7 +407,7 @@ ErrorOr<void> PlaybackDecoder::decodeLoop(std::stop_token stop)
                 if (nextAudioTime < skipAudioBefore)
                     skip = std::min(got, int(std::ceil((skipAudioBefore - nextAudioTime) * outRate - 1e-6)));
                 if (got > skip)
-                    m_config.audio->write(converted.data() + size_t(skip) * 2, got - skip, nextAudioTime + double(skip) / outRate, stop);
+                    m_config.audio->write(converted.data() + size_t(skip) * 2, got - skip, nextAudioTime + double(skip) / outRate, stop, generation);
                 nextAudioTime += double(got) / outRate;
                 if (m_config.wake)
                     m_config.wake();
