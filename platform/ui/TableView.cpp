@@ -433,7 +433,7 @@ void TableView::tileHeadersAndFooters(double minY, double maxY)
             }
             it->second->removeFromSuperview();
             if (auto header = std::dynamic_pointer_cast<TableViewHeaderFooterView>(it->second); header && header->reuseIdentifier().empty())
-                m_headerQueues[""].push_back(header);
+                m_headerFooterViews.enqueue("", header);
             it = shown.erase(it);
         }
         for (int64_t s : sections) {

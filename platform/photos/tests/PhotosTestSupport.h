@@ -156,7 +156,7 @@ inline std::vector<uint8_t> makePng(int width, int height)
 // A short silent H.264 movie written by the media layer's own writer (the shared
 // clip fixtures): a moving grey gradient, the container from the extension (.mov,
 // .mp4, .m4v), the given container metadata and a display rotation of rotationDegrees
-// (90 reads back as the quarter turn (0, 1, −1, 0)).
+// (90 reads back as the quarter turn (0, 1, −1, 0)); any file at path is replaced.
 inline void writeMovie(const std::string& path, int width, int height, int framesPerSecond, int frames,
     const std::map<std::string, std::string>& metadata = {}, int rotationDegrees = 0)
 {
@@ -178,6 +178,9 @@ inline void writeMovie(const std::string& path, int width, int height, int frame
                 std::memset(picture.baseAddressOfPlane(plane) + y * picture.bytesPerRowOfPlane(plane), plane ? 128 : (index * 7 + y) & 0xFF, size_t(columns));
         }
     };
+    // Tests write their fixtures again in loops; the writer never replaces a file.
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
     makeClipAt(path, spec);
 }
 
