@@ -5,9 +5,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ConsentForm.h"
 #include "platform/services/ConsentInformation.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewControllerHierarchy.h"
 
 #include <mutex>
 
@@ -69,17 +68,5 @@ bool ZKAdPrivacyConsentManager::haveEverObtainedConsentInformation()
 
 std::shared_ptr<tov::ViewController> ZKAdPrivacyConsentManager::topMostController() const
 {
-    auto current = AppDelegate::windowRootViewController();
-    while (current) {
-        if (auto presented = current->presentedViewController()) {
-            current = presented;
-        } else if (auto navigation = std::dynamic_pointer_cast<tov::NavigationController>(current); navigation && navigation->topViewController()) {
-            current = navigation->topViewController();
-        } else if (auto tabs = std::dynamic_pointer_cast<tov::TabBarController>(current); tabs && tabs->selectedViewController()) {
-            current = tabs->selectedViewController();
-        } else {
-            break;
-        }
-    }
-    return current;
+    return tov::ViewControllerHierarchy::topMostPresentedFirst(AppDelegate::windowRootViewController());
 }

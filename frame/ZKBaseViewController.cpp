@@ -8,11 +8,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/TransitionCoordinator.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewControllerHierarchy.h"
 
 std::shared_ptr<ZKBaseViewController> ZKBaseViewController::create()
 {
@@ -257,19 +256,7 @@ void ZKBaseViewController::viewWillTransitionToSize(tov::Size size, tov::Transit
 
 std::shared_ptr<tov::ViewController> ZKBaseViewController::topMostController() const
 {
-    auto current = AppDelegate::windowRootViewController();
-    while (current) {
-        if (auto presented = current->presentedViewController()) {
-            current = presented;
-        } else if (auto navigation = std::dynamic_pointer_cast<tov::NavigationController>(current); navigation && navigation->topViewController()) {
-            current = navigation->topViewController();
-        } else if (auto tabs = std::dynamic_pointer_cast<tov::TabBarController>(current); tabs && tabs->selectedViewController()) {
-            current = tabs->selectedViewController();
-        } else {
-            break;
-        }
-    }
-    return current;
+    return tov::ViewControllerHierarchy::topMostPresentedFirst(AppDelegate::windowRootViewController());
 }
 
 void ZKBaseViewController::showToastMessageAutoDismissAfter(const std::string& message, double seconds)

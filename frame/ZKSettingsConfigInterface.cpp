@@ -10,9 +10,8 @@
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHUD.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewControllerHierarchy.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowScene.h"
 
@@ -149,19 +148,7 @@ bool ZKSettingsConfig::isValidPresentedViewController(const std::shared_ptr<tov:
 
 std::shared_ptr<tov::ViewController> ZKSettingsConfig::topMostController() const
 {
-    auto current = AppDelegate::windowRootViewController();
-    while (current) {
-        if (auto navigation = std::dynamic_pointer_cast<tov::NavigationController>(current); navigation && navigation->topViewController()) {
-            current = navigation->topViewController();
-        } else if (auto tabs = std::dynamic_pointer_cast<tov::TabBarController>(current); tabs && tabs->selectedViewController()) {
-            current = tabs->selectedViewController();
-        } else if (auto presented = current->presentedViewController(); isValidPresentedViewController(presented)) {
-            current = presented;
-        } else {
-            break;
-        }
-    }
-    return current;
+    return tov::ViewControllerHierarchy::topMostContainersFirst(AppDelegate::windowRootViewController(), isValidPresentedViewController);
 }
 
 std::shared_ptr<tov::ViewController> ZKSettingsConfig::topMostFullScreenViewController() const

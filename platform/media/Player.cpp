@@ -5,6 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/media/AudioStream.h"
+#include "platform/media/VideoOrientation.h"
 #include "platform/media/ffmpeg/ImageMaker.h"
 #include "platform/media/ffmpeg/PlaybackDecoder.h"
 
@@ -146,7 +147,7 @@ void Player::startDecoding()
     config.audioStream = m_item->m_audioStream;
     config.audio = m_audio;
     const AffineTransform& t = m_item->preferredTransform();
-    config.orientation = ff::orientationForTransform(t.a, t.b, t.c, t.d);
+    config.orientation = VideoOrientation::imageOrientation(t);
     std::weak_ptr<Player> weakSelf = weak_from_this();
     auto posted = m_wakePosted;
     config.wake = [weakSelf, posted] {

@@ -1,3 +1,6 @@
+// Over 600 lines on purpose: the toolkit's base class, whose hierarchy, geometry,
+// drawing, hit testing and layout hooks are one contract that every view relies on.
+
 #include "platform/ui/View.h"
 
 #include "platform/ui/GestureRecognizer.h"
