@@ -1,7 +1,8 @@
 #include "ads/ZKAdPrivacyConsentManager.h"
 
-#include "frame/AppDelegate.h"
+#include "frame/ZKWindowRoot.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ConsentForm.h"
 #include "platform/services/ConsentInformation.h"
@@ -22,6 +23,7 @@ std::shared_ptr<ZKAdPrivacyConsentManager> ZKAdPrivacyConsentManager::sharedInst
 void ZKAdPrivacyConsentManager::gatherConsentFromConsentCompressVideoPresentationViewControllerConsentGatheringComplete(
     const std::shared_ptr<tov::ViewController>& viewController, Completion completion)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKAdPrivacyConsentManager::gatherConsentFromConsentCompressVideoPresentationViewControllerConsentGatheringComplete");
     tov::ConsentRequestParameters parameters;
     parameters.tagForUnderAgeOfConsent = false;
     std::weak_ptr<tov::ViewController> weakPresenter = viewController;
@@ -69,7 +71,8 @@ bool ZKAdPrivacyConsentManager::haveEverObtainedConsentInformation()
 
 std::shared_ptr<tov::ViewController> ZKAdPrivacyConsentManager::topMostController() const
 {
-    auto current = AppDelegate::windowRootViewController();
+    TOV_ASSERT_MAIN_THREAD("ZKAdPrivacyConsentManager::topMostController");
+    auto current = ZKWindowRoot::rootViewController();
     while (current) {
         if (auto presented = current->presentedViewController()) {
             current = presented;
