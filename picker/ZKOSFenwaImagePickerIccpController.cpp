@@ -409,65 +409,18 @@ void ZKOSFenwaImagePickerIccpController::setMaxImagesCount(int64_t count)
 
 // The options the photo-library service and the shared configuration read are held
 // there, once; these read them back.
-int64_t ZKOSFenwaImagePickerIccpController::columnNumber() const
-{
-    return ZKOSFenwaImageIccpManager::manager()->columnNumber();
-}
-
-bool ZKOSFenwaImagePickerIccpController::allowPickingVideo() const
-{
-    return FenwaImagePickerConfig::sharedInstance()->allowPickingVideo();
-}
-
-bool ZKOSFenwaImagePickerIccpController::allowPickingImage() const
-{
-    return FenwaImagePickerConfig::sharedInstance()->allowPickingImage();
-}
-
-bool ZKOSFenwaImagePickerIccpController::showSelectedIndex() const
-{
-    return FenwaImagePickerConfig::sharedInstance()->showSelectedIndex();
-}
-
-bool ZKOSFenwaImagePickerIccpController::showPhotoCannotSelectLayer() const
-{
-    return FenwaImagePickerConfig::sharedInstance()->showPhotoCannotSelectLayer();
-}
-
-bool ZKOSFenwaImagePickerIccpController::hideWhenCanNotSelect() const
-{
-    return ZKOSFenwaImageIccpManager::manager()->hideWhenCanNotSelect();
-}
-
-int64_t ZKOSFenwaImagePickerIccpController::minPhotoWidthSelectable() const
-{
-    return ZKOSFenwaImageIccpManager::manager()->minPhotoWidthSelectable();
-}
-
-int64_t ZKOSFenwaImagePickerIccpController::minPhotoHeightSelectable() const
-{
-    return ZKOSFenwaImageIccpManager::manager()->minPhotoHeightSelectable();
-}
-
-bool ZKOSFenwaImagePickerIccpController::notScaleImage() const
-{
-    return FenwaImagePickerConfig::sharedInstance()->notScaleImage();
-}
-
-bool ZKOSFenwaImagePickerIccpController::needFixComposition() const
-{
-    return FenwaImagePickerConfig::sharedInstance()->needFixComposition();
-}
-
-double ZKOSFenwaImagePickerIccpController::photoWidth() const
-{
-    return ZKOSFenwaImageIccpManager::manager()->photoWidth();
-}
-
-double ZKOSFenwaImagePickerIccpController::photoPreviewMaxWidth() const
-{
-    return ZKOSFenwaImageIccpManager::manager()->photoPreviewMaxWidth();
-}
+int64_t ZKOSFenwaImagePickerIccpController::columnNumber() const { return ZKOSFenwaImageIccpManager::manager()->columnNumber(); }
+bool ZKOSFenwaImagePickerIccpController::allowPickingVideo() const { return FenwaImagePickerConfig::sharedInstance()->allowPickingVideo(); }
+bool ZKOSFenwaImagePickerIccpController::allowPickingImage() const { return FenwaImagePickerConfig::sharedInstance()->allowPickingImage(); }
+bool ZKOSFenwaImagePickerIccpController::showSelectedIndex() const { return FenwaImagePickerConfig::sharedInstance()->showSelectedIndex(); }
+bool ZKOSFenwaImagePickerIccpController::showPhotoCannotSelectLayer() const { return FenwaImagePickerConfig::sharedInstance()->showPhotoCannotSelectLayer(); }
+bool ZKOSFenwaImagePickerIccpController::hideWhenCanNotSelect() const { return ZKOSFenwaImageIccpManager::manager()->hideWhenCanNotSelect(); }
+int64_t ZKOSFenwaImagePickerIccpController::minPhotoWidthSelectable() const { return ZKOSFenwaImageIccpManager::manager()->minPhotoWidthSelectable(); }
+int64_t ZKOSFenwaImagePickerIccpController::minPhotoHeightSelectable() const { return ZKOSFenwaImageIccpManager::manager()->minPhotoHeightSelectable(); }
+bool ZKOSFenwaImagePickerIccpController::notScaleImage() const { return FenwaImagePickerConfig::sharedInstance()->notScaleImage(); }
+bool ZKOSFenwaImagePickerIccpController::needFixComposition() const { return FenwaImagePickerConfig::sharedInstance()->needFixComposition(); }
+double ZKOSFenwaImagePickerIccpController::photoWidth() const { return ZKOSFenwaImageIccpManager::manager()->photoWidth(); }
+double ZKOSFenwaImagePickerIccpController::photoPreviewMaxWidth() const { return ZKOSFenwaImageIccpManager::manager()->photoPreviewMaxWidth(); }
 
 void ZKOSFenwaImagePickerIccpController::setColumnNumber(int64_t columns)
 {

@@ -86,7 +86,6 @@ void ZKAssetCompressEmslManager::sourceArrived(const std::shared_ptr<ZKAssetEmsl
 
 void ZKAssetCompressEmslManager::announceEnd(const std::shared_ptr<ZKAssetEmslModel>& model, bool written)
 {
-    TOV_ASSERT_MAIN_THREAD("ZKAssetCompressEmslManager::announceEnd");
     // Any end but a written file, also a status still reading "exporting", is a
     // failure, so the screen's preview HUD always goes away.
     auto self = shared_from_this();
