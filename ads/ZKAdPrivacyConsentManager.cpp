@@ -1,7 +1,8 @@
 #include "ads/ZKAdPrivacyConsentManager.h"
 
-#include "frame/AppDelegate.h"
+#include "frame/ZKWindowRoot.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ConsentForm.h"
 #include "platform/services/ConsentInformation.h"
@@ -21,6 +22,7 @@ std::shared_ptr<ZKAdPrivacyConsentManager> ZKAdPrivacyConsentManager::sharedInst
 void ZKAdPrivacyConsentManager::gatherConsentFromConsentCompressVideoPresentationViewControllerConsentGatheringComplete(
     const std::shared_ptr<tov::ViewController>& viewController, Completion completion)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKAdPrivacyConsentManager::gatherConsentFromConsentCompressVideoPresentationViewControllerConsentGatheringComplete");
     tov::ConsentRequestParameters parameters;
     parameters.tagForUnderAgeOfConsent = false;
     std::weak_ptr<tov::ViewController> weakPresenter = viewController;
@@ -68,5 +70,6 @@ bool ZKAdPrivacyConsentManager::haveEverObtainedConsentInformation()
 
 std::shared_ptr<tov::ViewController> ZKAdPrivacyConsentManager::topMostController() const
 {
-    return tov::ViewControllerHierarchy::topMostPresentedFirst(AppDelegate::windowRootViewController());
+    TOV_ASSERT_MAIN_THREAD("ZKAdPrivacyConsentManager::topMostController");
+    return tov::ViewControllerHierarchy::topMostPresentedFirst(ZKWindowRoot::rootViewController());
 }
