@@ -13,12 +13,15 @@ AudioStream::AudioStream(int sampleRate, int capacityFrames)
 {
 }
 
-bool AudioStream::write(const float* samples, int frames, double firstSampleSeconds, std::stop_token stop)
+bool AudioStream::write(const float* samples, int frames, double firstSampleSeconds, std::stop_token stop, uint64_t generation)
 {
     std::unique_lock lock(m_mutex);
     // A write larger than the buffer may go in once the buffer is empty.
-    if (!m_space.wait(lock, stop, [&] { return m_buffered == 0 || m_buffered + frames <= m_capacity; }))
+    if (!m_space.wait(lock, stop, [&] { return m_buffered == 0 || m_buffered + frames <= m_capacity || generation != m_generation; }))
         return false;
+    // Sound from before a seek would set the clock back to where the seek left.
+    if (generation != m_generation)
+        return true;
     Chunk chunk;
     chunk.samples.assign(samples, samples + size_t(frames) * 2);
     chunk.startSeconds = firstSampleSeconds;
@@ -35,9 +38,10 @@ void AudioStream::markEndOfStream()
     m_endOfStream = true;
 }
 
-void AudioStream::flush()
+void AudioStream::flush(uint64_t generation)
 {
     std::lock_guard lock(m_mutex);
+    m_generation = generation;
     m_chunks.clear();
     m_buffered = 0;
     m_endOfStream = false;

@@ -27,10 +27,13 @@ public:
     int sampleRate() const { return m_sampleRate; }
 
     // Producer. Waits while the buffer is full; false when stopped (nothing written).
-    bool write(const float* interleavedStereo, int frames, double firstSampleSeconds, std::stop_token stop);
+    // Sound decoded for another seek generation than the stream's (one flushed while
+    // the producer was decoding it, or waiting here to write it) is dropped.
+    bool write(const float* interleavedStereo, int frames, double firstSampleSeconds, std::stop_token stop, uint64_t generation = 0);
     void markEndOfStream();
-    // Drops everything buffered (a seek); the clock waits for the next write.
-    void flush();
+    // Drops everything buffered (a seek); the clock waits for the next write of
+    // that generation.
+    void flush(uint64_t generation = 0);
 
     // Consumer: takes up to frames frames, adding them (times the volume, unless
     // muted) into mix when given. Returns the frames taken; fewer means the buffer
@@ -75,6 +78,7 @@ private:
     bool m_endOfStream { false };
     bool m_paused { true };
     double m_lastPull { -1 };
+    uint64_t m_generation { 0 };
 };
 
 } // namespace tov

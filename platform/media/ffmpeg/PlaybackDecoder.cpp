@@ -63,7 +63,7 @@ void PlaybackDecoder::seek(double seconds, double before, double after, uint64_t
     m_videoEnded = false;
     m_changed.notify_all();
     if (m_config.audio)
-        m_config.audio->flush();
+        m_config.audio->flush(generation);
 }
 
 std::optional<PlaybackDecoder::Frame> PlaybackDecoder::front() const
@@ -206,7 +206,7 @@ ErrorOr<void> PlaybackDecoder::compositionLoop(std::stop_token stop)
                 soundEnded = true;
                 m_config.audio->markEndOfStream();
             } else {
-                m_config.audio->write(reinterpret_cast<const float*>(sample->audioData()), int(sample->numSamples()), sample->presentationTimeStamp().seconds(), stop);
+                m_config.audio->write(reinterpret_cast<const float*>(sample->audioData()), int(sample->numSamples()), sample->presentationTimeStamp().seconds(), stop, generation);
             }
             if (m_config.wake)
                 m_config.wake();
@@ -312,6 +312,10 @@ ErrorOr<void> PlaybackDecoder::Run::open()
         m_wanted[size_t(m_config.audioStream)] = true;
     std::lock_guard lock(m_decoder.m_mutex);
     m_generation = m_decoder.m_generation;
+    // The stream takes sound of this generation from now on (seek flushes it to
+    // each later one under the same lock).
+    if (m_config.audio)
+        m_config.audio->flush(m_generation);
     return {};
 }
 
@@ -446,7 +450,7 @@ ErrorOr<void> PlaybackDecoder::Run::playSound(AVFrame& frame)
     if (m_nextAudioTime < m_skipAudioBefore)
         skip = std::min(got, int(std::ceil((m_skipAudioBefore - m_nextAudioTime) * m_outRate - 1e-6)));
     if (got > skip)
-        m_config.audio->write(m_converted.data() + size_t(skip) * 2, got - skip, m_nextAudioTime + double(skip) / m_outRate, m_stop);
+        m_config.audio->write(m_converted.data() + size_t(skip) * 2, got - skip, m_nextAudioTime + double(skip) / m_outRate, m_stop, m_generation);
     m_nextAudioTime += double(got) / m_outRate;
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 
 namespace tov {
@@ -39,6 +40,26 @@ TEST(AudioStream, MixesAtItsVolumeAndKeepsTheTimeOfTheNextSample)
     stream.flush();
     EXPECT_FALSE(stream.isEndOfStream());
     EXPECT_TRUE(std::isnan(stream.playedSeconds()));
+}
+
+TEST(AudioStream, SoundOfAnEarlierSeekGenerationIsDroppedEvenWhenItWasWaitingForSpace)
+{
+    AudioStream stream(48000, 960);
+    auto samples = constant(960, 0.5f);
+    stream.flush(1);
+    ASSERT_TRUE(stream.write(samples.data(), 960, 2.0, {}, 1));
+    ASSERT_EQ(stream.bufferedFrames(), 960);
+    // The producer has more sound of generation 1 for the full stream while a seek
+    // flushes: whether it is already waiting or not, its sound must not go in.
+    std::thread producer([&] { EXPECT_TRUE(stream.write(samples.data(), 960, 2.02, {}, 1)); });
+    stream.flush(2);
+    producer.join();
+    EXPECT_EQ(stream.bufferedFrames(), 0) << "the waiting write was dropped, not written after the flush";
+    EXPECT_TRUE(std::isnan(stream.playedSeconds()));
+    ASSERT_TRUE(stream.write(samples.data(), 960, 2.04, {}, 1));
+    EXPECT_EQ(stream.bufferedFrames(), 0) << "decoded before the seek, written after it";
+    ASSERT_TRUE(stream.write(samples.data(), 960, 1.0, {}, 2));
+    EXPECT_DOUBLE_EQ(stream.playedSeconds(), 1.0);
 }
 
 TEST(AudioStream, TheNullSinkDrainsAtTheClocksPaceAndDiscardingSkipsAhead)

@@ -1,0 +1,124 @@
+#pragma once
+
+// Shared pieces of the timeline tests: the generated clip, a timeline in a window of
+// its own, an image source that holds its answers until the test releases them, and
+// receivers that count the reports.
+
+#include "MediaFixtures.h"
+
+#include "timeline/FrameImageSource.h"
+#include "timeline/ZKOSTimelinePlayStatusDoesReceiver.h"
+#include "timeline/ZKTimelinePlayStatusTrrmmReceiver.h"
+
+#include "platform/foundation/testing/TestEnvironment.h"
+#include "platform/media/Asset.h"
+#include "platform/media/Player.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace timelinetest {
+
+// A 10 s portrait clip (90 × 160, so that 51 slots fit at the maximum zoom of an
+// 80-point strip) with its frame numbers drawn in and stereo sound; made once per test.
+inline std::shared_ptr<tov::Asset> numberedClip()
+{
+    const std::string path = tov::test::temporaryPath("numbered.mp4");
+    if (std::filesystem::exists(path))
+        return tov::Asset::createWithURL(path);
+    tov::test::ClipSpec spec;
+    spec.width = 90;
+    spec.height = 160;
+    spec.seconds = 10;
+    spec.maxKeyFrameInterval = 15;
+    spec.frameNumber = true;
+    spec.audioChannels = { 2 };
+    return tov::Asset::createWithURL(tov::test::makeClip("numbered.mp4", spec));
+}
+
+// Holds every batch; the test answers them (with or without an image) when it likes.
+class HeldSource final : public FrameImageSource {
+public:
+    struct Log {
+        std::vector<std::vector<tov::MediaTime>> batches;
+        std::vector<std::shared_ptr<HeldSource>> sources;
+        int cancels { 0 };
+    };
+
+    static FrameImageSource::Factory factory(const std::shared_ptr<Log>& log)
+    {
+        return [log](const std::shared_ptr<tov::Asset>&, const Settings&) {
+            auto source = std::make_shared<HeldSource>(log);
+            log->sources.push_back(source);
+            return source;
+        };
+    }
+
+    // The log holds its sources; they point back weakly.
+    explicit HeldSource(const std::shared_ptr<Log>& log)
+        : m_log(log)
+    {
+    }
+
+    void generate(std::vector<tov::MediaTime> times, Answer answer) override
+    {
+        if (auto log = m_log.lock())
+            log->batches.push_back(times);
+        m_times = std::move(times);
+        m_answer = std::move(answer);
+    }
+    void cancel() override
+    {
+        if (auto log = m_log.lock())
+            ++log->cancels;
+    }
+
+    // Answers every time of the batch, each with the image or none.
+    void answerAll(const std::shared_ptr<tov::Image>& image)
+    {
+        for (const auto& time : m_times)
+            m_answer(time, image);
+        m_times.clear();
+    }
+
+private:
+    std::weak_ptr<Log> m_log;
+    std::vector<tov::MediaTime> m_times;
+    Answer m_answer;
+};
+
+struct Reports {
+    int stopped { 0 };
+    int moved { 0 };
+    int trimChanged { 0 };
+    std::vector<std::pair<bool, long>> markerHits;
+};
+
+class TrimReceiver final : public ZKTimelinePlayStatusTrrmmReceiver {
+public:
+    Reports reports;
+    void videoTimelineStopped() override { ++reports.stopped; }
+    void videoTimelineMoved() override { ++reports.moved; }
+    void videoTimelineTrimChanged() override { ++reports.trimChanged; }
+};
+
+class SplitReceiver final : public ZKOSTimelinePlayStatusDoesReceiver {
+public:
+    Reports reports;
+    void videoTimelineStopped() override { ++reports.stopped; }
+    void videoTimelineMoved() override { ++reports.moved; }
+    void videoTimelineTrimChanged() override { ++reports.trimChanged; }
+    void buttonTitleChagneWithCanDeleteDestViewTag(bool canDelete, long tag) override { reports.markerHits.push_back({ canDelete, tag }); }
+};
+
+// Moves the virtual clock in 0.01 s steps; whenever a player waits for its decode
+// thread, lets real time pass until it has caught up (its clock stands still meanwhile,
+// as on a slow device).
+bool stepUntil(const std::vector<std::shared_ptr<tov::Player>>& players, const std::function<bool()>& done, double maxSeconds = 15);
+
+}
