@@ -1,13 +1,13 @@
 #include "ads/ZKAdPrivacyConsentManager.h"
 
-#include "frame/AppDelegate.h"
+#include "frame/ZKWindowRoot.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/services/ConsentForm.h"
 #include "platform/services/ConsentInformation.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewControllerHierarchy.h"
 
 #include <mutex>
 
@@ -22,6 +22,7 @@ std::shared_ptr<ZKAdPrivacyConsentManager> ZKAdPrivacyConsentManager::sharedInst
 void ZKAdPrivacyConsentManager::gatherConsentFromConsentCompressVideoPresentationViewControllerConsentGatheringComplete(
     const std::shared_ptr<tov::ViewController>& viewController, Completion completion)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKAdPrivacyConsentManager::gatherConsentFromConsentCompressVideoPresentationViewControllerConsentGatheringComplete");
     tov::ConsentRequestParameters parameters;
     parameters.tagForUnderAgeOfConsent = false;
     std::weak_ptr<tov::ViewController> weakPresenter = viewController;
@@ -69,17 +70,6 @@ bool ZKAdPrivacyConsentManager::haveEverObtainedConsentInformation()
 
 std::shared_ptr<tov::ViewController> ZKAdPrivacyConsentManager::topMostController() const
 {
-    auto current = AppDelegate::windowRootViewController();
-    while (current) {
-        if (auto presented = current->presentedViewController()) {
-            current = presented;
-        } else if (auto navigation = std::dynamic_pointer_cast<tov::NavigationController>(current); navigation && navigation->topViewController()) {
-            current = navigation->topViewController();
-        } else if (auto tabs = std::dynamic_pointer_cast<tov::TabBarController>(current); tabs && tabs->selectedViewController()) {
-            current = tabs->selectedViewController();
-        } else {
-            break;
-        }
-    }
-    return current;
+    TOV_ASSERT_MAIN_THREAD("ZKAdPrivacyConsentManager::topMostController");
+    return tov::ViewControllerHierarchy::topMostPresentedFirst(ZKWindowRoot::rootViewController());
 }

@@ -1,9 +1,18 @@
 #include "frame/AppDelegate.h"
 
 #include "compression/engine/ZKAssetModelCompressEocuUtil.h"
+#include "compression/screens/ZKBatchCompressImageViewController.h"
+#include "compression/screens/ZKCompressVideoEmslViewController.h"
+#include "compression/screens/ZKSingleCompressImageViewController.h"
+#include "editing/screens/ZKCropVideoEserViewController.h"
+#include "editing/screens/ZKOSSplitVideoViewController.h"
+#include "editing/screens/ZKSpeedVideoViewController.h"
+#include "editing/screens/ZKTrimVideoEserViewController.h"
 
+#include "frame/ZKScreenRouter.h"
 #include "frame/ZKSettingsConfig.h"
 #include "frame/ZKTabBarEorsViewController.h"
+#include "frame/ZKWindowRoot.h"
 #include "picker/FenwaImagePickerConfig.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Locale.h"
@@ -63,6 +72,13 @@ std::string lowercased(std::string text)
 
 std::shared_ptr<AppDelegate> AppDelegate::create()
 {
+    // The layers below the shell find the window through ZKWindowRoot; this delegate's
+    // window counts only while it is the application's delegate.
+    ZKWindowRoot::setDelegateWindowProvider([]() -> std::shared_ptr<tov::Window> {
+        if (auto delegate = std::dynamic_pointer_cast<AppDelegate>(tov::Application::shared().delegate()))
+            return delegate->window;
+        return nullptr;
+    });
     return std::shared_ptr<AppDelegate>(new AppDelegate());
 }
 
@@ -104,12 +120,7 @@ void AppDelegate::resetInitialization()
 
 std::shared_ptr<tov::ViewController> AppDelegate::windowRootViewController()
 {
-    auto& application = tov::Application::shared();
-    if (auto delegate = std::dynamic_pointer_cast<AppDelegate>(application.delegate()); delegate && delegate->window)
-        return delegate->window->rootViewController();
-    if (auto window = application.keyWindow())
-        return window->rootViewController();
-    return nullptr;
+    return ZKWindowRoot::rootViewController();
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -137,11 +148,25 @@ void AppDelegate::applicationDidFinishLaunching()
     hub->customBannerAdTouchAction = [] { ZKSettingsConfig::shareInstance()->openAppStorePageForAppId(kDunsparrelStoreIdentifier); };
     tov::Application::shared().idleTimerDisabled = true;
     FenwaImagePickerConfig::sharedInstance()->setAppAlbumName("Compressed");
+    registerScreenRoutes();
     // The engine stays below the UI: it is handed the hub's tip HUD for its "Failed" tip.
     ZKAssetModelCompressEocuUtil::shareInstance()->setTipPresenter([](const std::string& message) {
         ZKSettingsConfig::shareInstance()->showTipViewWithMessage(message);
     });
     setupSpotlight();
+}
+
+void AppDelegate::registerScreenRoutes()
+{
+    using Route = ZKScreenRouter::Route;
+    auto& router = ZKScreenRouter::shared();
+    router.setFactory(Route::CompressVideo, [](const auto&) { return ZKCompressVideoEmslViewController::create(); });
+    router.setFactory(Route::SingleCompressImage, [](const auto&) { return ZKSingleCompressImageViewController::create(); });
+    router.setFactory(Route::BatchCompressImage, [](const auto&) { return ZKBatchCompressImageViewController::create(); });
+    router.setFactory(Route::TrimVideo, [](const auto&) { return ZKTrimVideoEserViewController::create(); });
+    router.setFactory(Route::CropVideo, [](const auto&) { return ZKCropVideoEserViewController::create(); });
+    router.setFactory(Route::SpeedVideo, [](const auto&) { return ZKSpeedVideoViewController::create(); });
+    router.setFactory(Route::SplitVideo, [](const auto&) { return ZKOSSplitVideoViewController::create(); });
 }
 
 void AppDelegate::applicationDidBecomeActive()

@@ -4,8 +4,10 @@
 // launch (initialize), builds the one window with the root tab bar at launch, starts
 // the analytics client, the update-check prompt and the rating component, keeps the
 // device awake, names the picker's album, registers the search item, and hands every
-// activation to the hub's start-up chain. Main thread only; the process entry holds
-// the delegate and the application points to it weakly.
+// activation to the hub's start-up chain. It is the app shell: the one place that
+// links every feature and fills the injected interfaces of the layers below
+// (ZKWindowRoot, ZKScreenRouter, the engine's tip presenter). Main thread only; the
+// process entry holds the delegate and the application points to it weakly.
 
 #include "platform/ui/ApplicationDelegate.h"
 
@@ -44,6 +46,9 @@ public:
     void applicationDidBecomeActive() override;
     void applicationWillEnterForeground() override;
 
+    // Fills the screen router with the feature screens the app has, so that a feature
+    // opens a neighbour's screen without linking it (at launch).
+    static void registerScreenRoutes();
     // Registers the one search item when the index is available.
     void setupSpotlight();
     // The search item's description in the user's language (English by default).

@@ -2,20 +2,21 @@
 
 #include "ads/ZKAdsStrategyContext.h"
 #include "ads/ZKAdsStrategyController.h"
-#include "frame/AppDelegate.h"
 #include "frame/ZKSettingsConfig.h"
+#include "frame/ZKWindowRoot.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/TransitionCoordinator.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewControllerHierarchy.h"
 
 std::shared_ptr<ZKBaseViewController> ZKBaseViewController::create()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKBaseViewController::create");
     return std::shared_ptr<ZKBaseViewController>(new ZKBaseViewController());
 }
 
@@ -26,6 +27,7 @@ ZKBaseViewController::~ZKBaseViewController()
 
 void ZKBaseViewController::viewWillAppear(bool animated)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKBaseViewController::viewWillAppear");
     tov::ViewController::viewWillAppear(animated);
     if (needIncreaseCountForBrimvaleFullscreenAdWhenViewAppear())
         increaseViewAppearCountForShowFullscreenAd();
@@ -33,6 +35,7 @@ void ZKBaseViewController::viewWillAppear(bool animated)
 
 void ZKBaseViewController::viewDidAppear(bool animated)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKBaseViewController::viewDidAppear");
     tov::ViewController::viewDidAppear(animated);
     const float delay = secondsOfDelayLoadingBannerAdView();
     if (delay > 0) {
@@ -87,6 +90,7 @@ bool ZKBaseViewController::needsShowAdView() const
 
 void ZKBaseViewController::fetchAndDisplayBrimvaleBannerAdView()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKBaseViewController::fetchAndDisplayBrimvaleBannerAdView");
     if (!needsShowAdView() || m_bannerViewNeedHiden)
         return;
     std::weak_ptr<ZKBaseViewController> weak = self();
@@ -98,6 +102,7 @@ void ZKBaseViewController::fetchAndDisplayBrimvaleBannerAdView()
 
 void ZKBaseViewController::reFetchAndShowBannerView()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKBaseViewController::reFetchAndShowBannerView");
     if (!needsShowAdView() || m_bannerViewNeedHiden)
         return;
     std::weak_ptr<ZKBaseViewController> weak = self();
@@ -109,6 +114,7 @@ void ZKBaseViewController::reFetchAndShowBannerView()
 
 void ZKBaseViewController::fetchAndShowBannerAdIfNeeded()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKBaseViewController::fetchAndShowBannerAdIfNeeded");
     if (needLoadAndShowBrimvaleBannerView())
         fetchAndDisplayBrimvaleBannerAdView();
 }
@@ -174,6 +180,7 @@ tov::Size ZKBaseViewController::estimatedBannerAdViewSize()
 
 void ZKBaseViewController::setBannerAdViewHiden(bool hidden)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKBaseViewController::setBannerAdViewHiden");
     m_bannerViewNeedHiden = hidden;
     if (m_bannerParentView)
         m_bannerParentView->setHidden(hidden);
@@ -181,6 +188,7 @@ void ZKBaseViewController::setBannerAdViewHiden(bool hidden)
 
 void ZKBaseViewController::tempRemoveBannerAd()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKBaseViewController::tempRemoveBannerAd");
     adsStrategyController()->removeBannerAdViewTemporaryly();
     if (m_bannerParentView)
         m_bannerParentView->removeFromSuperview();
@@ -204,6 +212,7 @@ bool ZKBaseViewController::shouldShowFullScreenAd() const
 
 void ZKBaseViewController::increaseViewAppearCountForShowFullscreenAd()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKBaseViewController::increaseViewAppearCountForShowFullscreenAd");
     auto defaults = tov::UserDefaults::standard();
     defaults->setInteger(ZKSettingsConfig::kViewAppearForFullAdsKey,
         defaults->integerForKey(ZKSettingsConfig::kViewAppearForFullAdsKey) + 1);
@@ -211,6 +220,7 @@ void ZKBaseViewController::increaseViewAppearCountForShowFullscreenAd()
 
 void ZKBaseViewController::reduceCountForBrimvaleFullscreenAdDisplay()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKBaseViewController::reduceCountForBrimvaleFullscreenAdDisplay");
     auto defaults = tov::UserDefaults::standard();
     defaults->setInteger(ZKSettingsConfig::kViewAppearForFullAdsKey,
         defaults->integerForKey(ZKSettingsConfig::kViewAppearForFullAdsKey) - 1);
@@ -218,6 +228,7 @@ void ZKBaseViewController::reduceCountForBrimvaleFullscreenAdDisplay()
 
 void ZKBaseViewController::clearViewAppearCountForShowFullscreenAd()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKBaseViewController::clearViewAppearCountForShowFullscreenAd");
     ZKSettingsConfig::shareInstance()->clearViewAppearCountForShowFullscreenAd();
 }
 
@@ -257,22 +268,12 @@ void ZKBaseViewController::viewWillTransitionToSize(tov::Size size, tov::Transit
 
 std::shared_ptr<tov::ViewController> ZKBaseViewController::topMostController() const
 {
-    auto current = AppDelegate::windowRootViewController();
-    while (current) {
-        if (auto presented = current->presentedViewController()) {
-            current = presented;
-        } else if (auto navigation = std::dynamic_pointer_cast<tov::NavigationController>(current); navigation && navigation->topViewController()) {
-            current = navigation->topViewController();
-        } else if (auto tabs = std::dynamic_pointer_cast<tov::TabBarController>(current); tabs && tabs->selectedViewController()) {
-            current = tabs->selectedViewController();
-        } else {
-            break;
-        }
-    }
-    return current;
+    TOV_ASSERT_MAIN_THREAD("ZKBaseViewController::topMostController");
+    return tov::ViewControllerHierarchy::topMostPresentedFirst(ZKWindowRoot::rootViewController());
 }
 
 void ZKBaseViewController::showToastMessageAutoDismissAfter(const std::string& message, double seconds)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKBaseViewController::showToastMessageAutoDismissAfter");
     tov::Toast::show(view(), message, seconds);
 }

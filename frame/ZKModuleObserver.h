@@ -10,6 +10,8 @@
 template <typename Observer>
 class ZKModuleObserver {
 public:
+    // An empty registration, as the observer list makes one before filling it in.
+    ZKModuleObserver() = default;
     explicit ZKModuleObserver(const std::shared_ptr<Observer>& object)
         : obj(object)
     {

@@ -70,11 +70,6 @@ void ZKSettingsConfig::setAdsStrategyController(std::shared_ptr<ZKAdsStrategyCon
     m_adsStrategyController = std::move(controller);
 }
 
-bool ZKSettingsConfig::shouldShowBrimvaleAdvertise() const
-{
-    return adsEnabled && allowedBy(shouldShowAdvertiseCompressVideoCheckBlock);
-}
-
 void ZKSettingsConfig::setDisplayMoreAdvertisementBeginDate(const std::string& date)
 {
     int year = 0;

@@ -1,14 +1,21 @@
 #pragma once
 
-// The app-wide configuration and service hub: the app's identity values, every
-// advertising identifier, flag, interval and optional hook, the ads switch and gate,
-// the current ad strategy and a few persistent counters; the start-up chain run on
-// each activation (reachability, consent, tracking permission, ad start, update
-// check) and the ads facade over the current strategy; HUDs, alerts, the top-most
-// screen and the rating facade for code without a screen at hand.
+// The app-wide configuration and service hub: the app's identity values
+// (ZKAppIdentity), every advertising identifier, flag, interval and optional hook
+// with the ads gate (ZKAdsConfiguration), the current ad strategy and a few
+// persistent counters; the start-up chain run on each activation (reachability,
+// consent, tracking permission, ad start, update check; its one-time gates are a
+// ZKStartupChain) and the ads facade over the current strategy; HUDs and alerts
+// (ZKHudPresenter), the top-most screen and the rating facade for code without a
+// screen at hand. The groups are small classes of their own; the hub's methods stay
+// where code expects them and forward.
 // One instance for the process (shareInstance, made once and thread-safely); every
 // property and method belongs to the main thread unless its comment says otherwise.
 
+#include "frame/ZKAdsConfiguration.h"
+#include "frame/ZKAppIdentity.h"
+#include "frame/ZKHudPresenter.h"
+#include "frame/ZKStartupChain.h"
 #include "platform/foundation/Notification.h"
 #include "platform/foundation/Value.h"
 #include "platform/graphics/Geometry.h"
@@ -33,7 +40,10 @@ class WindowScene;
 
 class ZKAdsStrategyController;
 
-class ZKSettingsConfig : public std::enable_shared_from_this<ZKSettingsConfig>, public tov::RatingComponentDelegate {
+class ZKSettingsConfig : public std::enable_shared_from_this<ZKSettingsConfig>,
+                         public tov::RatingComponentDelegate,
+                         public ZKAppIdentity,
+                         public ZKAdsConfiguration {
 public:
     // User-defaults keys of the hub's persistent values.
     static constexpr const char* kViewAppearForFullAdsKey = "Key_ViewAppear_For_FullAds";
@@ -53,9 +63,6 @@ public:
     // The analytics event of a return from the background.
     static constexpr const char* kLaunchFromBackgroundEvent = "AppLaunchFromBackground";
 
-    using Hook = std::function<bool()>;
-    using Action = std::function<void()>;
-
     static std::shared_ptr<ZKSettingsConfig> shareInstance();
     // Forgets the shared hub so that the next shareInstance() makes a fresh one, as a
     // new process would (tests).
@@ -64,65 +71,14 @@ public:
     static std::shared_ptr<ZKSettingsConfig> create();
     ~ZKSettingsConfig() override;
 
-    // Identity and feedback.
-    std::string liteVersionAppId;
-    std::string fadebackEmail;
-    std::string fadebackAppName;
-    std::string artistId;
-    std::vector<std::string> admobAdKeyWords;
-
-    // Advertising switches and intervals.
-    bool adsEnabled { true };
-    bool shouldShowAppOpenAd { true };
-    bool shouldBrimvaleInterstitialAdFromBackground { false };
-    bool shouldReloadNewBannerViewWhenViewTransition { true };
-    bool shouldUseAnchoredAdaptiveBannerAd { true };
-    bool enableADLibraryAudioSessionSetting { false };
-    bool shouldPromptUpdateApp { true };
-    bool shouldShowMoreAd { false };
-    int64_t viewAppearCountForShowBrimvaleFullScreenAd { 5 };
-    int64_t timeIntervalBetweenBrimvaleInterstitials { 45 };
-    int64_t timeIntervalForOpenAd { 20 };
-    int64_t eventsCountForPromptRate { 17 };
-    int64_t tencentInterstitialAdDisplayType { 0 };
-    int64_t strategyType { 0 };
-    int64_t appOpenAdOrientation { 0 };
-
     // Network state, kept by the reachability observer.
     bool internetConnected { false };
     int64_t currentNetworkStatus { 0 };
     bool hasAppEnterBackground { false };
 
-    // Ad-network identifiers; the lists stay empty unless set.
-    std::string admobBannerAdID, admobInterstitialAdID, admobRewardVideoAdID, admobAppOpenAdID;
-    std::string admobRewardedInterstitialAdID, admobNativeAdID;
-    std::vector<std::string> admobBannerAdIDs, admobInterstitialAdIDs;
-    std::string tencentGDTMobSDKAppId, tencentBannerAdID, tencentInterstitialAdID, tencentAppOpenAdID, tencentRewardVideoAdID;
-    std::vector<std::string> tencentBannerAdIDs, tencentInterstitialAdIDs;
-    std::string bytedanceBUSDKAppId, bytedanceBannerAdID, bytedanceInterstitialAdID, bytedanceAppOpenAdID;
-    std::string bytedanceRewardVideoAdID, bytedanceLandscapeInterstitialAdID, bytedanceLandscapeAppOpenAdID;
-    std::string bytedanceLandscapeRewardVideoAdID;
-    std::vector<std::string> bytedanceBannerAdIDs, bytedanceInterstitialAdIDs, bytedanceLandscapeInterstitialAdIDs;
-
-    // House banner and hooks; an empty hook means "allowed".
-    std::string customBannerAdImageName;
-    Action customBannerAdTouchAction;
-    Action closeBannerAdTouchAction;
-    Hook showFullAdBlock;
-    Hook shouldShowAppOpenAdBlock;
-    Hook shouldShowBannerAdBlock;
-    Hook shouldShowInterstitialAdBlock;
-    Hook shouldLoadInterstitialAdBlock;
-    Hook shouldShowAdvertiseCompressVideoCheckBlock;
-    Action fetchAndShowRewardedInterstitialVideoComplete;
-
     // The current ad strategy, made for strategyType on first use.
     std::shared_ptr<ZKAdsStrategyController> adsStrategyController();
     void setAdsStrategyController(std::shared_ptr<ZKAdsStrategyController> controller);
-
-    // The ads-enabled gate every ad path asks: adsEnabled and no veto from
-    // shouldShowAdvertiseCompressVideoCheckBlock.
-    bool shouldShowBrimvaleAdvertise() const;
 
     // "yyyy-MM-dd" in local time; a text that does not parse leaves the date unchanged.
     void setDisplayMoreAdvertisementBeginDate(const std::string& date);
@@ -214,17 +170,18 @@ public:
     void ratingUserDidDeclineToRateApp() override;
     void ratingDidDetectAppUpdate() override;
 
-    // HUDs and alerts (main thread). The tip and waiting HUDs go on the view of the last
-    // controller of the window root's presented chain; alerts are presented by
-    // topMostController. Without a screen to show on nothing appears.
+    // HUDs and alerts (main thread), through ZKHudPresenter. The tip and waiting HUDs
+    // go on the view of the last controller of the window root's presented chain;
+    // alerts are presented by topMostController. Without a screen to show on nothing
+    // appears.
     // How long a tip HUD stays.
-    static constexpr double kTipDuration = 2.5;
+    static constexpr double kTipDuration = ZKHudPresenter::kTipDuration;
     // Text-only, black text, hidden animated after 2.5 s and then removed.
     void showTipViewWithMessage(const std::string& message);
     // Hides the earlier waiting HUD at once, then shows a spinner with the text.
     void showWaitingViewWithMessage(const std::string& message);
     void dismissWaitingView();
-    std::shared_ptr<tov::ProgressHUD> waitingView() const { return m_waitingView.lock(); }
+    std::shared_ptr<tov::ProgressHUD> waitingView() const { return m_hud.waitingView(); }
     void showAlertViewWithMessage(const std::string& message);
     void showAlertViewWithTitleSessage(const std::string& title, const std::string& message);
     void showTurnOnWirelessDataSettingsAlertView();
@@ -270,17 +227,13 @@ private:
     void registerNotifications();
     // Preloads full-screen ads 1.0 s later when the gate is open and no hook vetoes.
     void schedulePreloadFullscreenAds();
-    static bool allowedBy(const Hook& hook) { return !hook || hook(); }
     static bool isRegionChina();
     void continueAdStart();
 
     // Main thread only.
     std::shared_ptr<ZKAdsStrategyController> m_adsStrategyController;
-    std::weak_ptr<tov::ProgressHUD> m_waitingView;
+    ZKHudPresenter m_hud;
     double m_showMoreAdDate { 0 };
     // One-time gates of the start-up chain, for the life of the hub (the process).
-    std::atomic<bool> m_reachabilityObserved { false };
-    std::atomic<bool> m_consentGathered { false };
-    std::atomic<bool> m_adsStarted { false };
-    std::atomic<bool> m_updateChecked { false };
+    ZKStartupChain m_startupChain;
 };

@@ -75,7 +75,7 @@ void ZKSettingsConfig::checkPrivacyPermissionsAndLoadAdvertiseIfReady()
 
 void ZKSettingsConfig::observeInternetReachability()
 {
-    if (m_reachabilityObserved.exchange(true))
+    if (!m_startupChain.beginOnce(ZKStartupChain::Step::ObserveReachability))
         return;
     internetReachability = tov::Reachability::reachabilityForInternetConnection();
     internetReachability->startNotifier();
@@ -110,7 +110,7 @@ bool ZKSettingsConfig::shouldShowGDPRCompressVideoConsentFrom() const
 
 void ZKSettingsConfig::gatherConsentFromAndLoadAdvertisement()
 {
-    if (m_consentGathered.exchange(true))
+    if (!m_startupChain.beginOnce(ZKStartupChain::Step::GatherConsent))
         return;
     std::weak_ptr<ZKSettingsConfig> weak = weak_from_this();
     auto startAdsLater = [weak](bool showTrackingRequest) {
@@ -140,7 +140,7 @@ void ZKSettingsConfig::gatherConsentFromAndLoadAdvertisement()
 
 void ZKSettingsConfig::initSDKAndPreloadFullscreenAdsAndCheckUpdateVersionShowATTRequestView(bool showTrackingRequest)
 {
-    if (m_adsStarted.exchange(true))
+    if (!m_startupChain.beginOnce(ZKStartupChain::Step::StartAds))
         return;
     if (showTrackingRequest && shouldRequestAppTrackingAccess()) {
         std::weak_ptr<ZKSettingsConfig> weak = weak_from_this();
@@ -188,7 +188,7 @@ bool ZKSettingsConfig::canRequestAdsAccordingUMPAndATTConsentInfo() const
 
 void ZKSettingsConfig::checkAndPromptUpdateVersion()
 {
-    if (!shouldPromptUpdateApp || m_updateChecked.exchange(true))
+    if (!shouldPromptUpdateApp || !m_startupChain.beginOnce(ZKStartupChain::Step::CheckUpdate))
         return;
     tov::UpdateChecker::shared()->checkVersionDaily(nullptr);
 }

@@ -1,18 +1,15 @@
-// The settings hub's toolbox for code without a screen at hand: tip and waiting HUDs,
-// alerts, the top-most screens, the window, scene and orientation, the rating facade
+// The settings hub's toolbox for code without a screen at hand: tip and waiting HUDs
+// and alerts (through ZKHudPresenter), the top-most screens, the window, scene and orientation, the rating facade
 // and store links. Every call is a main-thread call unless its comment says otherwise.
 
 #include "frame/ZKSettingsConfig.h"
 
-#include "frame/AppDelegate.h"
-#include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKObjectDispatch.h"
-#include "platform/ui/AlertAction.h"
-#include "platform/ui/AlertController.h"
+#include "frame/ZKWindowRoot.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/ViewControllerHierarchy.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowScene.h"
 
@@ -35,65 +32,21 @@ std::shared_ptr<tov::RatingComponent> rating()
     return tov::RatingComponent::shared();
 }
 
-std::string localized(const char* text)
-{
-    return ZKLocalizeEoesUtil::localizedStringForKeyWithDefault(text, text);
-}
-
-// The HUDs follow only the window root's presented chain to its end, so they appear
-// over a presented screen but at the level of the root otherwise.
-std::shared_ptr<tov::View> hudHostView()
-{
-    auto controller = AppDelegate::windowRootViewController();
-    if (!controller)
-        return nullptr;
-    while (auto presented = controller->presentedViewController())
-        controller = presented;
-    return controller->view();
-}
-
-// The app frame's HUD text colour.
-const tov::Color kHUDContentColor = tov::Color::black();
-
 }
 
 void ZKSettingsConfig::showTipViewWithMessage(const std::string& message)
 {
-    auto host = hudHostView();
-    if (!host)
-        return;
-    auto hud = tov::ProgressHUD::showHUDAddedTo(host, true);
-    hud->setMode(tov::ProgressHUDMode::Text);
-    hud->detailsLabel()->setText(message);
-    hud->detailsLabel()->setNumberOfLines(0);
-    hud->setContentColor(kHUDContentColor);
-    hud->removeFromSuperViewOnHide = true;
-    hud->hideAnimatedAfterDelay(true, kTipDuration);
+    m_hud.showTipViewWithMessage(message);
 }
 
 void ZKSettingsConfig::showWaitingViewWithMessage(const std::string& message)
 {
-    if (auto previous = m_waitingView.lock()) {
-        previous->removeFromSuperViewOnHide = true;
-        previous->hideAnimated(false);
-    }
-    m_waitingView.reset();
-    auto host = hudHostView();
-    if (!host)
-        return;
-    auto hud = tov::ProgressHUD::showHUDAddedTo(host, true);
-    hud->setMode(tov::ProgressHUDMode::Indeterminate);
-    hud->label()->setText(message);
-    hud->setContentColor(kHUDContentColor);
-    hud->removeFromSuperViewOnHide = true;
-    m_waitingView = hud;
+    m_hud.showWaitingViewWithMessage(message);
 }
 
 void ZKSettingsConfig::dismissWaitingView()
 {
-    if (auto hud = m_waitingView.lock())
-        hud->hideAnimated(false);
-    m_waitingView.reset();
+    m_hud.dismissWaitingView();
 }
 
 void ZKSettingsConfig::showAlertViewWithMessage(const std::string& message)
@@ -103,43 +56,24 @@ void ZKSettingsConfig::showAlertViewWithMessage(const std::string& message)
 
 void ZKSettingsConfig::showAlertViewWithTitleSessage(const std::string& title, const std::string& message)
 {
-    auto presenter = topMostController();
-    if (!presenter)
-        return;
-    auto alert = tov::AlertController::create(title, message, tov::AlertControllerStyle::Alert);
-    alert->addAction(tov::AlertAction::create(localized("OK"), tov::AlertActionStyle::Cancel));
-    presenter->presentViewController(alert, true);
+    TOV_ASSERT_MAIN_THREAD("ZKSettingsConfig::showAlertViewWithTitleSessage");
+    m_hud.showAlertViewWithTitleSessage(topMostController(), title, message);
 }
 
 void ZKSettingsConfig::showTurnOnWirelessDataSettingsAlertView()
 {
-    auto presenter = topMostController();
-    if (!presenter)
-        return;
-    auto alert = tov::AlertController::create("", localized("Turn on wireless data in settings"), tov::AlertControllerStyle::Alert);
-    alert->addAction(tov::AlertAction::create(localized("Set up"), tov::AlertActionStyle::Default, [](tov::AlertAction&) {
-        // The app's page in the system settings.
-        tov::URLOpener::shared()->openURL(tov::URLOpener::kOpenSettingsURLString, nullptr);
-    }));
-    alert->addAction(tov::AlertAction::create(ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("cancel", "Cancel"),
-        tov::AlertActionStyle::Cancel));
-    presenter->presentViewController(alert, true);
+    TOV_ASSERT_MAIN_THREAD("ZKSettingsConfig::showTurnOnWirelessDataSettingsAlertView");
+    m_hud.showTurnOnWirelessDataSettingsAlertView(topMostController());
 }
 
 void ZKSettingsConfig::showBrimvaleRateForUserFunctionViewWithMsg(const std::string& message)
 {
-    auto presenter = topMostController();
-    if (!presenter)
-        return;
-    auto alert = tov::AlertController::create("", message, tov::AlertControllerStyle::Alert);
+    TOV_ASSERT_MAIN_THREAD("ZKSettingsConfig::showBrimvaleRateForUserFunctionViewWithMsg");
     std::weak_ptr<ZKSettingsConfig> weak = weak_from_this();
-    alert->addAction(tov::AlertAction::create(localized("Rate Us"), tov::AlertActionStyle::Default, [weak](tov::AlertAction&) {
+    m_hud.showBrimvaleRateForUserFunctionViewWithMsg(topMostController(), message, [weak] {
         if (auto hub = weak.lock())
             hub->openBrimvaleRatingsPageInAppStore();
-    }));
-    alert->addAction(tov::AlertAction::create(ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("cancel", "Cancel"),
-        tov::AlertActionStyle::Cancel));
-    presenter->presentViewController(alert, true);
+    });
 }
 
 bool ZKSettingsConfig::isValidPresentedViewController(const std::shared_ptr<tov::ViewController>& controller)
@@ -149,24 +83,14 @@ bool ZKSettingsConfig::isValidPresentedViewController(const std::shared_ptr<tov:
 
 std::shared_ptr<tov::ViewController> ZKSettingsConfig::topMostController() const
 {
-    auto current = AppDelegate::windowRootViewController();
-    while (current) {
-        if (auto navigation = std::dynamic_pointer_cast<tov::NavigationController>(current); navigation && navigation->topViewController()) {
-            current = navigation->topViewController();
-        } else if (auto tabs = std::dynamic_pointer_cast<tov::TabBarController>(current); tabs && tabs->selectedViewController()) {
-            current = tabs->selectedViewController();
-        } else if (auto presented = current->presentedViewController(); isValidPresentedViewController(presented)) {
-            current = presented;
-        } else {
-            break;
-        }
-    }
-    return current;
+    TOV_ASSERT_MAIN_THREAD("ZKSettingsConfig::topMostController");
+    return tov::ViewControllerHierarchy::topMostContainersFirst(ZKWindowRoot::rootViewController(), isValidPresentedViewController);
 }
 
 std::shared_ptr<tov::ViewController> ZKSettingsConfig::topMostFullScreenViewController() const
 {
-    auto current = AppDelegate::windowRootViewController();
+    TOV_ASSERT_MAIN_THREAD("ZKSettingsConfig::topMostFullScreenViewController");
+    auto current = ZKWindowRoot::rootViewController();
     while (current) {
         auto presented = current->presentedViewController();
         if (!isValidPresentedViewController(presented))
@@ -185,6 +109,7 @@ std::shared_ptr<tov::Window> ZKSettingsConfig::currentWindow() const
 
 std::shared_ptr<tov::Window> ZKSettingsConfig::unsafe_currentWindow() const
 {
+    TOV_ASSERT_MAIN_THREAD("ZKSettingsConfig::unsafe_currentWindow");
     if (auto scene = unsafe_currentWindowScene())
         return scene->keyWindow();
     auto windows = tov::Application::shared().windows();
@@ -200,6 +125,7 @@ std::shared_ptr<tov::WindowScene> ZKSettingsConfig::currentWindowScene() const
 
 std::shared_ptr<tov::WindowScene> ZKSettingsConfig::unsafe_currentWindowScene() const
 {
+    TOV_ASSERT_MAIN_THREAD("ZKSettingsConfig::unsafe_currentWindowScene");
     const auto& scenes = tov::Application::shared().connectedScenes();
     for (const auto& scene : scenes) {
         if (scene->activationState() == tov::SceneActivationState::ForegroundActive)
@@ -217,6 +143,7 @@ int64_t ZKSettingsConfig::currentStatusBarOrientation() const
 
 int64_t ZKSettingsConfig::unsafe_currentStatusBarOrientation() const
 {
+    TOV_ASSERT_MAIN_THREAD("ZKSettingsConfig::unsafe_currentStatusBarOrientation");
     if (auto scene = unsafe_currentWindowScene())
         return static_cast<int64_t>(scene->interfaceOrientation());
     return static_cast<int64_t>(tov::Application::shared().statusBarOrientation);
@@ -300,11 +227,13 @@ uint64_t ZKSettingsConfig::appShiyKaiqiDeTianShu() const
 
 void ZKSettingsConfig::promptForRating()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKSettingsConfig::promptForRating");
     rating()->promptForRating();
 }
 
 void ZKSettingsConfig::promptIfAllCriteriaMet()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKSettingsConfig::promptIfAllCriteriaMet");
     rating()->promptIfAllCriteriaMet();
 }
 
@@ -360,6 +289,7 @@ bool ZKSettingsConfig::isDangQianBanBenShiFouZaiXian()
 
 void ZKSettingsConfig::openAppStorePageForAppId(const std::string& identifier)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKSettingsConfig::openAppStorePageForAppId");
     if (identifier.empty())
         return;
     tov::URLOpener::shared()->openURL(tov::URLOpener::storeURL(identifier, tov::StorePageKind::Product), nullptr);

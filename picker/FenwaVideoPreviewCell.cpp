@@ -8,7 +8,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/Player.h"
 #include "platform/media/PlayerItem.h"
-#include "platform/media/kit/PlayerLayer.h"
+#include "platform/mediakit/PlayerLayer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"

@@ -11,6 +11,7 @@
 #include "picker/ZKOSFenwaPhotoPreviewIccpController.h"
 #include "picker/ZKOSFenwaVideoPlayerIccpController.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/media/AssetExportPreset.h"
 #include "platform/photos/PhotoLibrary.h"
@@ -153,6 +154,7 @@ ZKOSFenwaImagePickerIccpController::~ZKOSFenwaImagePickerIccpController()
 void ZKOSFenwaImagePickerIccpController::construct(int64_t maxImagesCount, int64_t columnNumber,
     std::weak_ptr<FenwaImagePickerControllerDelegate> delegate, bool pushPhotoPickerVc)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKOSFenwaImagePickerIccpController::construct");
     m_pushPhotoPickerVc = pushPhotoPickerVc;
     auto albumList = FenwaAlbumPickerController::create();
     albumList->isFirstAppear = true;
@@ -337,7 +339,7 @@ void ZKOSFenwaImagePickerIccpController::pushPhotoPickerViewController()
         return;
     auto grid = ZKOSFenwaPhotoPickerIccpController::create();
     grid->isFirstAppear = true;
-    grid->columnNumber = m_columnNumber;
+    grid->columnNumber = columnNumber();
     auto self = std::static_pointer_cast<ZKOSFenwaImagePickerIccpController>(shared_from_this());
     ZKOSFenwaImageIccpManager::manager()->getCameraRollAlbumWithFetchAssetsCompletion(false, [self, grid](auto album) {
         grid->model = std::move(album);
@@ -349,12 +351,14 @@ void ZKOSFenwaImagePickerIccpController::pushPhotoPickerViewController()
 
 void ZKOSFenwaImagePickerIccpController::setPickerDelegate(std::weak_ptr<FenwaImagePickerControllerDelegate> delegate)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKOSFenwaImagePickerIccpController::setPickerDelegate");
     m_pickerDelegate = delegate;
     ZKOSFenwaImageIccpManager::manager()->setPickerDelegate(std::move(delegate));
 }
 
 void ZKOSFenwaImagePickerIccpController::addSelectedModel(const AssetModel& model)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKOSFenwaImagePickerIccpController::addSelectedModel");
     if (!model || !model->asset)
         return;
     m_selectedModels.push_back(model);
@@ -363,6 +367,7 @@ void ZKOSFenwaImagePickerIccpController::addSelectedModel(const AssetModel& mode
 
 void ZKOSFenwaImagePickerIccpController::removeSelectedModel(const AssetModel& model)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKOSFenwaImagePickerIccpController::removeSelectedModel");
     if (!model)
         return;
     if (auto it = std::find(m_selectedModels.begin(), m_selectedModels.end(), model); it != m_selectedModels.end())
@@ -376,6 +381,7 @@ void ZKOSFenwaImagePickerIccpController::removeSelectedModel(const AssetModel& m
 
 void ZKOSFenwaImagePickerIccpController::setSelectedAssets(Assets assets)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKOSFenwaImagePickerIccpController::setSelectedAssets");
     m_selectedAssets = std::move(assets);
     m_selectedModels.clear();
     m_selectedAssetIds.clear();
@@ -393,6 +399,7 @@ void ZKOSFenwaImagePickerIccpController::setSelectedAssets(Assets assets)
 
 void ZKOSFenwaImagePickerIccpController::setMaxImagesCount(int64_t count)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKOSFenwaImagePickerIccpController::setMaxImagesCount");
     m_maxImagesCount = count;
     if (count > 1) {
         m_showSelectBtn = true;
@@ -400,13 +407,28 @@ void ZKOSFenwaImagePickerIccpController::setMaxImagesCount(int64_t count)
     }
 }
 
+// The options the photo-library service and the shared configuration read are held
+// there, once; these read them back.
+int64_t ZKOSFenwaImagePickerIccpController::columnNumber() const { return ZKOSFenwaImageIccpManager::manager()->columnNumber(); }
+bool ZKOSFenwaImagePickerIccpController::allowPickingVideo() const { return FenwaImagePickerConfig::sharedInstance()->allowPickingVideo(); }
+bool ZKOSFenwaImagePickerIccpController::allowPickingImage() const { return FenwaImagePickerConfig::sharedInstance()->allowPickingImage(); }
+bool ZKOSFenwaImagePickerIccpController::showSelectedIndex() const { return FenwaImagePickerConfig::sharedInstance()->showSelectedIndex(); }
+bool ZKOSFenwaImagePickerIccpController::showPhotoCannotSelectLayer() const { return FenwaImagePickerConfig::sharedInstance()->showPhotoCannotSelectLayer(); }
+bool ZKOSFenwaImagePickerIccpController::hideWhenCanNotSelect() const { return ZKOSFenwaImageIccpManager::manager()->hideWhenCanNotSelect(); }
+int64_t ZKOSFenwaImagePickerIccpController::minPhotoWidthSelectable() const { return ZKOSFenwaImageIccpManager::manager()->minPhotoWidthSelectable(); }
+int64_t ZKOSFenwaImagePickerIccpController::minPhotoHeightSelectable() const { return ZKOSFenwaImageIccpManager::manager()->minPhotoHeightSelectable(); }
+bool ZKOSFenwaImagePickerIccpController::notScaleImage() const { return FenwaImagePickerConfig::sharedInstance()->notScaleImage(); }
+bool ZKOSFenwaImagePickerIccpController::needFixComposition() const { return FenwaImagePickerConfig::sharedInstance()->needFixComposition(); }
+double ZKOSFenwaImagePickerIccpController::photoWidth() const { return ZKOSFenwaImageIccpManager::manager()->photoWidth(); }
+double ZKOSFenwaImagePickerIccpController::photoPreviewMaxWidth() const { return ZKOSFenwaImageIccpManager::manager()->photoPreviewMaxWidth(); }
+
 void ZKOSFenwaImagePickerIccpController::setColumnNumber(int64_t columns)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKOSFenwaImagePickerIccpController::setColumnNumber");
     if (columns < 3)
         columns = 2;
     else if (columns >= 6)
         columns = 6;
-    m_columnNumber = columns;
     if (auto albumList = albumPickerController())
         albumList->columnNumber = columns;
     ZKOSFenwaImageIccpManager::manager()->setColumnNumber(columns);
@@ -414,7 +436,7 @@ void ZKOSFenwaImagePickerIccpController::setColumnNumber(int64_t columns)
 
 void ZKOSFenwaImagePickerIccpController::setAllowPickingVideo(bool allow)
 {
-    m_allowPickingVideo = allow;
+    TOV_ASSERT_MAIN_THREAD("ZKOSFenwaImagePickerIccpController::setAllowPickingVideo");
     FenwaImagePickerConfig::sharedInstance()->setAllowPickingVideo(allow);
     if (!allow)
         allowTakeVideo = false;
@@ -422,7 +444,7 @@ void ZKOSFenwaImagePickerIccpController::setAllowPickingVideo(bool allow)
 
 void ZKOSFenwaImagePickerIccpController::setAllowPickingImage(bool allow)
 {
-    m_allowPickingImage = allow;
+    TOV_ASSERT_MAIN_THREAD("ZKOSFenwaImagePickerIccpController::setAllowPickingImage");
     FenwaImagePickerConfig::sharedInstance()->setAllowPickingImage(allow);
     if (!allow)
         allowTakePicture = false;
@@ -438,7 +460,6 @@ void ZKOSFenwaImagePickerIccpController::setShowSelectBtn(bool show)
 
 void ZKOSFenwaImagePickerIccpController::setShowSelectedIndex(bool show)
 {
-    m_showSelectedIndex = show;
     if (show)
         photoSelImage = createImageWithColorSizeRadius(iconThemeColor, { 24, 24 }, 12);
     FenwaImagePickerConfig::sharedInstance()->setShowSelectedIndex(show);
@@ -446,50 +467,42 @@ void ZKOSFenwaImagePickerIccpController::setShowSelectedIndex(bool show)
 
 void ZKOSFenwaImagePickerIccpController::setShowPhotoCannotSelectLayer(bool show)
 {
-    m_showPhotoCannotSelectLayer = show;
     FenwaImagePickerConfig::sharedInstance()->setShowPhotoCannotSelectLayer(show);
 }
 
 void ZKOSFenwaImagePickerIccpController::setHideWhenCanNotSelect(bool hide)
 {
-    m_hideWhenCanNotSelect = hide;
     ZKOSFenwaImageIccpManager::manager()->setHideWhenCanNotSelect(hide);
 }
 
 void ZKOSFenwaImagePickerIccpController::setMinPhotoWidthSelectable(int64_t width)
 {
-    m_minPhotoWidthSelectable = width;
     ZKOSFenwaImageIccpManager::manager()->setMinPhotoWidthSelectable(width);
 }
 
 void ZKOSFenwaImagePickerIccpController::setMinPhotoHeightSelectable(int64_t height)
 {
-    m_minPhotoHeightSelectable = height;
     ZKOSFenwaImageIccpManager::manager()->setMinPhotoHeightSelectable(height);
 }
 
 void ZKOSFenwaImagePickerIccpController::setNotScaleImage(bool value)
 {
-    m_notScaleImage = value;
     FenwaImagePickerConfig::sharedInstance()->setNotScaleImage(value);
 }
 
 void ZKOSFenwaImagePickerIccpController::setNeedFixComposition(bool value)
 {
-    m_needFixComposition = value;
     FenwaImagePickerConfig::sharedInstance()->setNeedFixComposition(value);
 }
 
 void ZKOSFenwaImagePickerIccpController::setPhotoWidth(double width)
 {
-    m_photoWidth = width;
     ZKOSFenwaImageIccpManager::manager()->setPhotoWidth(width);
 }
 
 void ZKOSFenwaImagePickerIccpController::setPhotoPreviewMaxWidth(double width)
 {
-    m_photoPreviewMaxWidth = std::clamp(width, 500.0, 800.0);
-    ZKOSFenwaImageIccpManager::manager()->setPhotoPreviewMaxWidth(m_photoPreviewMaxWidth);
+    ZKOSFenwaImageIccpManager::manager()->setPhotoPreviewMaxWidth(std::clamp(width, 500.0, 800.0));
 }
 
 void ZKOSFenwaImagePickerIccpController::setTimeout(int64_t seconds)
@@ -715,7 +728,7 @@ void ZKOSFenwaImagePickerIccpController::configDefaultImageName()
     setPhotoPreviewOriginDefImageName("preview_original_def");
     setPhotoOriginDefImageName("photo_original_def");
     setPhotoOriginSelImageName("photo_original_sel");
-    if (m_showSelectedIndex)
+    if (showSelectedIndex())
         photoSelImage = createImageWithColorSizeRadius(iconThemeColor, { 24, 24 }, 12);
 }
 

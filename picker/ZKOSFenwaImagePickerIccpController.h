@@ -3,7 +3,9 @@
 // The media picker every compression and editing flow opens: a navigation controller
 // whose root is the album list, with the camera-roll grid pushed on top at start. It
 // carries every picker option (its screens read them through their navigation
-// controller), the current selection in selection order, the flow code, the access
+// controller); an option the photo-library service or the cells also read is held
+// once, in the shared FenwaImagePickerConfig or the service's settings, and the
+// accessors here read and write it there. It also keeps the current selection in selection order, the flow code, the access
 // tip shown while the photo library is not (fully) accessible with its 0.2-second
 // polls, and a small blocking HUD that removes itself after a time-out. Its delegate
 // hears how the picking ended.
@@ -191,13 +193,13 @@ public:
     // Above 1 also turns showSelectBtn on and allowCrop off.
     void setMaxImagesCount(int64_t count);
     int64_t minImagesCount { 0 };
-    int64_t columnNumber() const { return m_columnNumber; }
+    int64_t columnNumber() const;
     // Clamped to 2...6 (below 3 gives 2); forwarded to the album list and the service.
     void setColumnNumber(int64_t columns);
-    bool allowPickingVideo() const { return m_allowPickingVideo; }
+    bool allowPickingVideo() const;
     // Also written into the shared configuration; NO turns allowTakeVideo off.
     void setAllowPickingVideo(bool allow);
-    bool allowPickingImage() const { return m_allowPickingImage; }
+    bool allowPickingImage() const;
     // Also written into the shared configuration; NO turns allowTakePicture off.
     void setAllowPickingImage(bool allow);
     bool allowPickingMultipleVideo { false };
@@ -208,17 +210,17 @@ public:
     bool showSelectBtn() const { return m_showSelectBtn; }
     // NO is ignored while maxImagesCount is above 1.
     void setShowSelectBtn(bool show);
-    bool showSelectedIndex() const { return m_showSelectedIndex; }
+    bool showSelectedIndex() const;
     // Mirrored into the configuration; YES also makes the selected mark the theme disc.
     void setShowSelectedIndex(bool show);
-    bool showPhotoCannotSelectLayer() const { return m_showPhotoCannotSelectLayer; }
+    bool showPhotoCannotSelectLayer() const;
     void setShowPhotoCannotSelectLayer(bool show);
     tov::Color cannotSelectLayerColor;
-    bool hideWhenCanNotSelect() const { return m_hideWhenCanNotSelect; }
+    bool hideWhenCanNotSelect() const;
     void setHideWhenCanNotSelect(bool hide);
-    int64_t minPhotoWidthSelectable() const { return m_minPhotoWidthSelectable; }
+    int64_t minPhotoWidthSelectable() const;
     void setMinPhotoWidthSelectable(int64_t width);
-    int64_t minPhotoHeightSelectable() const { return m_minPhotoHeightSelectable; }
+    int64_t minPhotoHeightSelectable() const;
     void setMinPhotoHeightSelectable(int64_t height);
     // Handed to the photo-library service when the picker is shown (the caller sets
     // it after the initialiser) and from then on whenever the grid fetches.
@@ -227,13 +229,13 @@ public:
     bool autoSelectCurrentWhenDone { true };
     bool alwaysEnableDoneBtn { false };
     bool onlyReturnAsset { false };
-    bool notScaleImage() const { return m_notScaleImage; }
+    bool notScaleImage() const;
     void setNotScaleImage(bool value);
-    bool needFixComposition() const { return m_needFixComposition; }
+    bool needFixComposition() const;
     void setNeedFixComposition(bool value);
-    double photoWidth() const { return m_photoWidth; }
+    double photoWidth() const;
     void setPhotoWidth(double width);
-    double photoPreviewMaxWidth() const { return m_photoPreviewMaxWidth; }
+    double photoPreviewMaxWidth() const;
     // Clamped to 500...800.
     void setPhotoPreviewMaxWidth(double width);
     int64_t timeout() const { return m_timeout; }
@@ -435,19 +437,7 @@ private:
     Assets m_selectedAssets;
 
     int64_t m_maxImagesCount { 9 };
-    int64_t m_columnNumber { 4 };
-    bool m_allowPickingVideo { true };
-    bool m_allowPickingImage { true };
     bool m_showSelectBtn { false };
-    bool m_showSelectedIndex { false };
-    bool m_showPhotoCannotSelectLayer { false };
-    bool m_hideWhenCanNotSelect { false };
-    int64_t m_minPhotoWidthSelectable { 0 };
-    int64_t m_minPhotoHeightSelectable { 0 };
-    bool m_notScaleImage { true };
-    bool m_needFixComposition { false };
-    double m_photoWidth { 828 };
-    double m_photoPreviewMaxWidth { 600 };
     int64_t m_timeout { 30 };
     bool m_allowCrop { false };
     int64_t m_circleCropRadius { 0 };

@@ -15,7 +15,7 @@
 #include "platform/media/MediaConstants.h"
 #include "platform/media/Player.h"
 #include "platform/media/PlayerItem.h"
-#include "platform/media/kit/PlayerLayer.h"
+#include "platform/mediakit/PlayerLayer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"

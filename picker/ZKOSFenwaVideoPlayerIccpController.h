@@ -13,7 +13,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/Player.h"
-#include "platform/media/kit/PlayerLayer.h"
+#include "platform/mediakit/PlayerLayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"

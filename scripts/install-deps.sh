@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config clang-format git
+  # the module-graph check (scripts/check_layers.py)
+  python3
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # media (FFmpeg with libx264, libx265 and the native AAC encoder)

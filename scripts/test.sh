@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks formatting, builds and runs every test; then builds
-# the thread-heavy modules' tests under AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs them there too (how many modules depends on the cores, see below). Exits
-# non-zero when anything fails.
+# Installs what is missing, checks formatting, builds, checks the module graph and
+# runs every test; then builds the thread-heavy modules' tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer and runs them there too (how many modules depends on
+# the cores, see below). Exits non-zero when anything fails.
 #
 # TOVANIQUE_TEST_JOBS sets ctest's parallelism (default: the cores);
 # TOVANIQUE_SANITIZE_MODULES="foundation photos ..." overrides the sanitizer stage's
@@ -14,6 +14,8 @@ cd "$here"
 "$here/scripts/check-format.sh"
 
 TOVANIQUE_BUILD_DIR="$here/build" "$here/scripts/build.sh" -DTOVANIQUE_TESTS=ON
+# The module graph: no cycle, no upward include, nothing of the app in platform/.
+"$here/scripts/check-layers.sh" "$here/build"
 cores="$(nproc)"
 export TOVANIQUE_TEST_JOBS="${TOVANIQUE_TEST_JOBS:-$cores}"
 ctest --test-dir "$here/build" --output-on-failure -j "$TOVANIQUE_TEST_JOBS" --timeout 600

@@ -2,6 +2,7 @@
 
 #include "frame/ZKSettingsConfig.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MainThread.h"
 
 #include <mutex>
 
@@ -29,6 +30,7 @@ void ZKAskForRateEorsManager::resetShareInstance()
 
 bool ZKAskForRateEorsManager::shouldAskUserForRate() const
 {
+    TOV_ASSERT_MAIN_THREAD("ZKAskForRateEorsManager::shouldAskUserForRate");
     if (m_haveAskUserForRateCount >= kMaximumPromptsPerRun)
         return false;
     return ZKSettingsConfig::shareInstance()->shouldPromptForRatingIgnoreEvent() && m_coreFuncUseCount > 0;
@@ -36,6 +38,7 @@ bool ZKAskForRateEorsManager::shouldAskUserForRate() const
 
 bool ZKAskForRateEorsManager::showAskUserRateViewIfNeeded()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKAskForRateEorsManager::showAskUserRateViewIfNeeded");
     if (!shouldAskUserForRate())
         return false;
     ZKSettingsConfig::shareInstance()->increaseRatingEvent(false);

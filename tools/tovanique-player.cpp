@@ -10,7 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/StrictNumber.h"
-#include "platform/media/kit/PlayerViewController.h"
+#include "platform/mediakit/PlayerViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/SdlHost.h"
 #include "platform/ui/ViewController.h"

@@ -17,6 +17,7 @@
 #include "platform/media/AssetWriter.h"
 #include "platform/media/AssetWriterInputPixelBufferAdaptor.h"
 #include "platform/media/SampleBuffer.h"
+#include "platform/media/SamplePump.h"
 #include "tools/InterruptWatcher.h"
 
 #include <algorithm>
@@ -181,60 +182,44 @@ int main(int argc, char** argv)
 
     std::mutex mutex;
     std::condition_variable ended;
-    int inputsLeft = 2;
     bool finished = false;
-    auto inputDone = [&] {
-        std::lock_guard lock(mutex);
-        if (--inputsLeft == 0) {
-            writer->finishWritingWithCompletionHandler([&] {
-                std::lock_guard lock(mutex);
-                finished = true;
-                ended.notify_all();
-            });
-        }
-    };
     // A failed writer runs each block once more; the failed append ends the input.
+    auto pump = SamplePump::create();
     auto queue = DispatchQueue::createSerial("testclip");
     int frames = int(std::lround(o.seconds * o.fps));
     int nextFrame = 0;
     uint32_t noise = 12345;
-    video->requestMediaDataWhenReadyOnQueue(queue, [&] {
-        while (nextFrame < frames && video->isReadyForMoreMediaData()) {
-            if (!adaptor->appendPixelBufferWithPresentationTime(makePicture(o, nextFrame, noise), MediaTime::make(nextFrame, o.fps))) {
-                nextFrame = frames;
-                break;
-            }
-            ++nextFrame;
-        }
-        if (nextFrame == frames) {
-            ++nextFrame;
-            video->markAsFinished();
-            inputDone();
-        }
-    });
+    pump->addLane(
+        video, queue,
+        [&]() -> ErrorOr<std::shared_ptr<SampleBuffer>> {
+            if (nextFrame >= frames)
+                return std::shared_ptr<SampleBuffer> {};
+            int index = nextFrame++;
+            return SampleBuffer::createForImage(makePicture(o, index, noise), MediaTime::make(index, o.fps), MediaTime::make(1, o.fps));
+        },
+        [&](const std::shared_ptr<SampleBuffer>& sample) { return adaptor->appendPixelBufferWithPresentationTime(sample->imageBuffer(), sample->presentationTimeStamp()); });
     int64_t totalSamples = int64_t(std::lround(o.seconds * kSampleRate));
     int64_t written = 0;
-    audio->requestMediaDataWhenReadyOnQueue(queue, [&] {
-        while (written < totalSamples && audio->isReadyForMoreMediaData()) {
-            int n = int(std::min<int64_t>(kAudioChunk, totalSamples - written));
-            std::vector<float> samples(size_t(n) * 2);
-            for (int i = 0; i < n; ++i) {
-                double t = double(written + i) / kSampleRate;
-                samples[size_t(i) * 2] = float(0.3 * std::sin(2 * M_PI * 440 * t));
-                samples[size_t(i) * 2 + 1] = float(0.3 * std::sin(2 * M_PI * 660 * t));
-            }
-            auto sample = SampleBuffer::createWithInterleavedFloat(samples.data(), n, 2, kSampleRate, MediaTime::make(written, kSampleRate));
-            if (!audio->appendSampleBuffer(sample)) {
-                written = totalSamples;
-                break;
-            }
-            written += n;
+    pump->addLane(audio, queue, [&]() -> ErrorOr<std::shared_ptr<SampleBuffer>> {
+        if (written >= totalSamples)
+            return std::shared_ptr<SampleBuffer> {};
+        int n = int(std::min<int64_t>(kAudioChunk, totalSamples - written));
+        std::vector<float> samples(size_t(n) * 2);
+        for (int i = 0; i < n; ++i) {
+            double t = double(written + i) / kSampleRate;
+            samples[size_t(i) * 2] = float(0.3 * std::sin(2 * M_PI * 440 * t));
+            samples[size_t(i) * 2 + 1] = float(0.3 * std::sin(2 * M_PI * 660 * t));
         }
-        if (written == totalSamples) {
-            ++written;
-            audio->markAsFinished();
-            inputDone();
-        }
+        auto sample = SampleBuffer::createWithInterleavedFloat(samples.data(), n, 2, kSampleRate, MediaTime::make(written, kSampleRate));
+        written += n;
+        return sample;
+    });
+    pump->start({}, [&](std::optional<Error>) {
+        writer->finishWritingWithCompletionHandler([&] {
+            std::lock_guard lock(mutex);
+            finished = true;
+            ended.notify_all();
+        });
     });
     {
         std::unique_lock lock(mutex);

@@ -8,6 +8,7 @@
 #include "frame/ZKFileManagerPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/media/Asset.h"
 #include "platform/photos/ImageManager.h"
 #include "platform/photos/PhotoAsset.h"
@@ -40,6 +41,7 @@ bool ZKAssetCompressEmslManager::isICloudSyncError(const std::optional<tov::Erro
 
 void ZKAssetCompressEmslManager::compressBrimvaleAndTrimVideoAssetModelSeconds(const std::shared_ptr<ZKAssetEmslModel>& model, int64_t seconds)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKAssetCompressEmslManager::compressBrimvaleAndTrimVideoAssetModelSeconds");
     int64_t n = seconds > 1 ? seconds : 1;
     if (!model || !model->asset)
         return;

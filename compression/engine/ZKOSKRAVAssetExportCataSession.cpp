@@ -1,6 +1,7 @@
 #include "compression/engine/ZKOSKRAVAssetExportCataSession.h"
 
 #include "platform/media/MediaError.h"
+#include "platform/media/SamplePump.h"
 
 #include <cmath>
 
@@ -189,8 +190,6 @@ void ZKOSKRAVAssetExportCataSession::exportAsynchronouslyWithCompletionHandler(s
         generation = ++m_generation;
         m_completionHandler = std::move(handler);
         m_running = true;
-        m_videoDone = !hasVideo;
-        m_audioDone = !hasAudio;
         m_inputQueue = queue;
     }
 
@@ -205,10 +204,7 @@ void ZKOSKRAVAssetExportCataSession::exportAsynchronouslyWithCompletionHandler(s
         queue->async([self = shared_from_this(), generation] { self->complete(generation); });
         return;
     }
-    if (hasVideo)
-        startPump(generation, true);
-    if (hasAudio)
-        startPump(generation, false);
+    startPump(generation);
 }
 
 void ZKOSKRAVAssetExportCataSession::failSetUp(Error error, std::function<void()> handler)
@@ -324,108 +320,91 @@ std::optional<size_t> ZKOSKRAVAssetExportCataSession::audioTrackIndexWithFewestC
 
 // MARK: - Pump
 
-void ZKOSKRAVAssetExportCataSession::startPump(uint64_t generation, bool video)
+void ZKOSKRAVAssetExportCataSession::startPump(uint64_t generation)
 {
-    std::shared_ptr<AssetWriterInput> input;
+    std::shared_ptr<AssetReaderOutput> videoOutput;
+    std::shared_ptr<AssetReaderOutput> audioOutput;
+    std::shared_ptr<AssetWriterInput> videoInput;
+    std::shared_ptr<AssetWriterInput> audioInput;
     std::shared_ptr<DispatchQueue> queue;
     {
         std::lock_guard lock(m_mutex);
-        input = video ? m_videoInput : m_audioInput;
+        videoOutput = m_videoOutput;
+        audioOutput = m_audioOutput;
+        videoInput = m_videoInput;
+        audioInput = m_audioInput;
         queue = m_inputQueue;
     }
-    // The input keeps its block, so the block holds the session (and through it the
-    // input) weakly.
+    // The inputs keep their blocks and with them the pump, so everything the pump
+    // calls holds the session (and through it the inputs) weakly.
     std::weak_ptr<ZKOSKRAVAssetExportCataSession> weakSelf = weak_from_this();
-    input->requestMediaDataWhenReadyOnQueue(queue, [weakSelf, generation, video] {
+    auto pump = SamplePump::create();
+    for (bool video : { true, false }) {
+        const auto& input = video ? videoInput : audioInput;
+        if (!input)
+            continue;
+        std::weak_ptr<AssetWriterInput> weakInput = input;
+        pump->addLane(input, queue, SamplePump::sourceFromOutput(video ? videoOutput : audioOutput), [weakSelf, weakInput, video](const std::shared_ptr<SampleBuffer>& sample) {
+            auto self = weakSelf.lock();
+            auto input = weakInput.lock();
+            return self && input && self->encodeSample(sample, *input, video);
+        });
+    }
+    auto stopped = [weakSelf, generation] {
         auto self = weakSelf.lock();
         if (!self)
-            return;
-        std::shared_ptr<AssetReaderOutput> output;
-        std::shared_ptr<AssetWriterInput> input;
-        {
-            std::lock_guard lock(self->m_mutex);
-            if (self->m_generation != generation)
-                return;
-            output = video ? std::shared_ptr<AssetReaderOutput>(self->m_videoOutput) : self->m_audioOutput;
-            input = video ? self->m_videoInput : self->m_audioInput;
-        }
-        if (!self->encodeReadySamplesFromOutputToInput(generation, *output, *input))
-            self->inputEnded(generation, video);
+            return true;
+        // A requested cancel runs next on this queue; feeding more is wasted work.
+        std::lock_guard lock(self->m_mutex);
+        return self->m_generation != generation || self->m_cancelRequested;
+    };
+    pump->start(stopped, [weakSelf, generation](std::optional<Error>) {
+        // The reader's failure is read from the reader itself.
+        if (auto self = weakSelf.lock())
+            self->finish(generation);
     });
 }
 
-bool ZKOSKRAVAssetExportCataSession::encodeReadySamplesFromOutputToInput(uint64_t generation, AssetReaderOutput& output, AssetWriterInput& input)
+bool ZKOSKRAVAssetExportCataSession::encodeSample(const std::shared_ptr<SampleBuffer>& sample, AssetWriterInput& input, bool isVideo)
 {
     std::shared_ptr<AssetReader> reader;
     std::shared_ptr<AssetWriter> writer;
     std::shared_ptr<AssetWriterInputPixelBufferAdaptor> adaptor;
     ExportParameters parameters;
-    bool isVideo;
     {
         std::lock_guard lock(m_mutex);
-        if (m_generation != generation)
-            return true;
         reader = m_reader;
         writer = m_writer;
         adaptor = m_videoPixelBufferAdaptor;
         parameters = m_parameters;
-        isVideo = &output == m_videoOutput.get();
     }
-    while (input.isReadyForMoreMediaData()) {
-        {
-            // A requested cancel runs next on this queue; feeding more is wasted work.
-            std::lock_guard lock(m_mutex);
-            if (m_cancelRequested)
-                return true;
-        }
-        auto next = output.copyNextSampleBuffer();
-        // The reader failed (also when it could not start, say on a range before 0):
-        // the input is not marked finished, since a writer input finished without
-        // samples fails the writer with an error of its own that would hide the
-        // reader's; finish cancels the writer and reports the reader's error.
-        if (next.isError())
-            return false;
-        std::shared_ptr<SampleBuffer> sample = next.releaseValue();
-        if (!sample) {
-            input.markAsFinished();
-            return false;
-        }
-        if (reader->status() != AssetReaderStatus::Reading || writer->status() != AssetWriterStatus::Writing)
-            return false;
-        if (!isVideo) {
-            if (!input.appendSampleBuffer(std::move(sample)))
-                return false;
-            continue;
-        }
+    if (!reader || !writer || reader->status() != AssetReaderStatus::Reading || writer->status() != AssetWriterStatus::Writing)
+        return false;
+    if (!isVideo)
+        return input.appendSampleBuffer(sample);
 
-        MediaTime fromRangeStart = sample->presentationTimeStamp() - parameters.rangeStart;
-        float fraction = progressForPresentationTime(fromRangeStart, parameters.rangeSeconds);
-        m_progress.store(fraction);
-        auto delegate = parameters.delegate.lock();
-        if (delegate)
-            delegate->exportSessionWithProgress(shared_from_this(), fraction);
-        if (delegate && delegate->implementsRenderFrame()) {
-            auto pool = adaptor->pixelBufferPool();
-            auto buffer = pool ? pool->createPixelBuffer() : ErrorOr<std::shared_ptr<PixelBuffer>>(makeMediaError(kMediaErrorOutOfMemory, "No pixel buffer pool"));
-            if (buffer.isError()) {
-                // Neither reader nor writer shows this failure, so the session keeps it.
-                std::lock_guard lock(m_mutex);
-                m_failed = true;
-                if (!m_storedError)
-                    m_storedError = buffer.releaseError();
-                return false;
-            }
-            delegate->exportSessionRenderFrameWithPresentationTimeToBuffer(shared_from_this(), sample->imageBuffer(), fromRangeStart, buffer.value());
-            // The writer's session starts at the range's start in source time, so the
-            // rendered frame keeps the source time of the sample it replaces.
-            if (!adaptor->appendPixelBufferWithPresentationTime(buffer.releaseValue(), sample->presentationTimeStamp()))
-                return false;
-            continue;
-        }
-        if (!input.appendSampleBuffer(std::move(sample)))
-            return false;
+    MediaTime fromRangeStart = sample->presentationTimeStamp() - parameters.rangeStart;
+    float fraction = progressForPresentationTime(fromRangeStart, parameters.rangeSeconds);
+    m_progress.store(fraction);
+    auto delegate = parameters.delegate.lock();
+    if (delegate)
+        delegate->exportSessionWithProgress(shared_from_this(), fraction);
+    if (!delegate || !delegate->implementsRenderFrame())
+        return input.appendSampleBuffer(sample);
+    auto pool = adaptor->pixelBufferPool();
+    auto buffer = pool ? pool->createPixelBuffer() : ErrorOr<std::shared_ptr<PixelBuffer>>(makeMediaError(kMediaErrorOutOfMemory, "No pixel buffer pool"));
+    if (buffer.isError()) {
+        // Neither reader nor writer shows this failure, so the session keeps it.
+        std::lock_guard lock(m_mutex);
+        m_failed = true;
+        if (!m_storedError)
+            m_storedError = buffer.releaseError();
+        return false;
     }
-    return true;
+    delegate->exportSessionRenderFrameWithPresentationTimeToBuffer(shared_from_this(), sample->imageBuffer(), fromRangeStart, buffer.value());
+    // The writer's session starts at the range's start in source time, so the
+    // rendered frame keeps the source time of the sample it replaces.
+    return adaptor->appendPixelBufferWithPresentationTime(buffer.releaseValue(), sample->presentationTimeStamp());
 }
 
 float ZKOSKRAVAssetExportCataSession::progressForPresentationTime(MediaTime timeFromRangeStart, double rangeSeconds)
@@ -433,22 +412,6 @@ float ZKOSKRAVAssetExportCataSession::progressForPresentationTime(MediaTime time
     if (rangeSeconds == 0)
         return 1;
     return float(timeFromRangeStart.seconds() / rangeSeconds);
-}
-
-void ZKOSKRAVAssetExportCataSession::inputEnded(uint64_t generation, bool video)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_generation != generation)
-            return;
-        bool& mine = video ? m_videoDone : m_audioDone;
-        if (mine)
-            return;
-        mine = true;
-        if (!(m_videoDone && m_audioDone))
-            return;
-    }
-    finish(generation);
 }
 
 void ZKOSKRAVAssetExportCataSession::finish(uint64_t generation)
@@ -552,8 +515,6 @@ void ZKOSKRAVAssetExportCataSession::reset()
         m_failed = false;
         m_cancelRequested = false;
         m_running = false;
-        m_videoDone = false;
-        m_audioDone = false;
         m_parameters = {};
         // Released outside the lock: their destructors may wait for worker threads.
         reader = std::move(m_reader);
@@ -570,157 +531,4 @@ void ZKOSKRAVAssetExportCataSession::reset()
     m_progress.store(0);
     detachPumps(videoInput, audioInput);
     releaseQueue(std::move(queue));
-}
-
-// MARK: - Default video composition
-
-namespace {
-
-// Quarter turns computed with sin and cos leave entries like 6e-17 where the
-// matrix means 0; exact entries let the compositor see a plain orientation fix.
-AffineTransform exactQuarterTurns(AffineTransform t)
-{
-    for (double* entry : { &t.a, &t.b, &t.c, &t.d }) {
-        double nearest = std::round(*entry);
-        if (std::fabs(*entry - nearest) < 1e-9)
-            *entry = nearest;
-    }
-    return t;
-}
-
-AffineTransform translationRotatedBy(double tx, double ty, double angle)
-{
-    return exactQuarterTurns(AffineTransform::makeTranslation(tx, ty).rotate(angle));
-}
-
-std::shared_ptr<AssetTrack> firstVideoTrack(const std::shared_ptr<Asset>& asset)
-{
-    if (!asset)
-        return nullptr;
-    auto tracks = asset->tracksWithMediaType(MediaType::Video);
-    return tracks.empty() ? nullptr : tracks.front();
-}
-
-VideoComposition singleLayerComposition(const std::shared_ptr<Asset>& asset, const AssetTrack& track, const AffineTransform& transform, Size renderSize)
-{
-    VideoComposition composition;
-    composition.frameDuration = MediaTime::make(1, 30);
-    composition.renderSize = renderSize;
-    VideoCompositionInstruction instruction;
-    instruction.timeRange = TimeRange::make(MediaTime::zero(), asset->duration());
-    VideoCompositionLayerInstruction layer;
-    layer.trackID = track.trackID;
-    layer.setTransformAtTime(transform, MediaTime::zero());
-    instruction.layerInstructions.push_back(std::move(layer));
-    composition.instructions.push_back(std::move(instruction));
-    return composition;
-}
-
-} // namespace
-
-ErrorOr<VideoComposition> ZKOSKRAVAssetExportCataSession::buildDefaultVideoComposition() const
-{
-    VideoComposition composition = TRY(fixedCompositionWithAsset(m_asset));
-    float rate = 0;
-    if (videoSettings)
-        rate = outputFrameRate;
-    else if (auto track = firstVideoTrack(m_asset))
-        rate = track->nominalFrameRate;
-    if (!(rate > 0))
-        rate = 30;
-    // Whole frames per second only: 29.97 gives 1/29.
-    composition.frameDuration = MediaTime::make(1, std::max(1, int32_t(rate)));
-    return composition;
-}
-
-ErrorOr<VideoComposition> ZKOSKRAVAssetExportCataSession::fixedCompositionWithAsset(const std::shared_ptr<Asset>& asset) const
-{
-    auto track = firstVideoTrack(asset);
-    if (!track)
-        return makeMediaError(kMediaErrorInvalidVideoComposition, "The asset has no video track to compose");
-    double w = track->naturalSize.width;
-    double h = track->naturalSize.height;
-
-    switch (degressFromVideoFileWithAsset(asset)) {
-    case 90:
-        return singleLayerComposition(asset, *track, translationRotatedBy(h, 0, M_PI_2), { h, w });
-    case 180:
-        return singleLayerComposition(asset, *track, translationRotatedBy(w, h, M_PI), { w, h });
-    case 270:
-        return singleLayerComposition(asset, *track, translationRotatedBy(0, w, 3 * M_PI_2), { h, w });
-    default:
-        break;
-    }
-
-    // Fit branch: the writer stretches the render size to W × H by the factors m and
-    // n; scaling the picture by s/m and s/n here makes it scale by s both ways there,
-    // centred, with black bands where the aspect ratios differ.
-    float W = videoSettings ? float(videoSettings->width) : 0.f;
-    float H = videoSettings ? float(videoSettings->height) : 0.f;
-    if (!(W > 0) || !(H > 0))
-        return makeMediaError(kMediaErrorUnsupportedOutputSettings, "The video settings need a width and a height to fit the picture into");
-    int orientation = videoOrientationWithCompressVideoAssetTrack(track);
-    bool quarterTurn = orientation == 0 || orientation == 2;
-    float rw = float(quarterTurn ? h : w);
-    float rh = float(quarterTurn ? w : h);
-    AffineTransform F = finalTransformForCompressVideoAssetTrack(track);
-    float m = W / rw;
-    float n = H / rh;
-    float s = std::min(m, n);
-    AffineTransform L = AffineTransform::makeTranslation(((W - rw * s) * 0.5f) / m, ((H - rh * s) * 0.5f) / n).scale(s / m, s / n);
-    return singleLayerComposition(asset, *track, F.concat(L), { rw, rh });
-}
-
-int ZKOSKRAVAssetExportCataSession::degressFromVideoFileWithAsset(const std::shared_ptr<Asset>& asset)
-{
-    auto track = firstVideoTrack(asset);
-    if (!track)
-        return 0;
-    const AffineTransform& t = track->preferredTransform;
-    if (t.a == 0 && t.b == 1 && t.c == -1 && t.d == 0)
-        return 90;
-    if (t.a == 0 && t.b == -1 && t.c == 1 && t.d == 0)
-        return 270;
-    if (t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1)
-        return 0;
-    if (t.a == -1 && t.b == 0 && t.c == 0 && t.d == -1)
-        return 180;
-    return 0;
-}
-
-int ZKOSKRAVAssetExportCataSession::videoOrientationWithCompressVideoAssetTrack(const std::shared_ptr<AssetTrack>& track)
-{
-    if (!track)
-        return 99;
-    const AffineTransform& t = track->preferredTransform;
-    switch (int(std::atan2(t.b, t.a) * 180.0 / M_PI)) {
-    case 0:
-        return 3;
-    case 90:
-        return 0;
-    case 180:
-        return 1;
-    case -90:
-        return 2;
-    default:
-        return 99;
-    }
-}
-
-AffineTransform ZKOSKRAVAssetExportCataSession::finalTransformForCompressVideoAssetTrack(const std::shared_ptr<AssetTrack>& track)
-{
-    if (!track)
-        return AffineTransform::identity();
-    double w = track->naturalSize.width;
-    double h = track->naturalSize.height;
-    switch (videoOrientationWithCompressVideoAssetTrack(track)) {
-    case 0:
-        return translationRotatedBy(h, 0, M_PI_2);
-    case 1:
-        return translationRotatedBy(w, h, M_PI);
-    case 2:
-        return translationRotatedBy(0, w, -M_PI_2);
-    default:
-        return AffineTransform::identity();
-    }
 }

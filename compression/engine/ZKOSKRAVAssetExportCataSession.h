@@ -24,6 +24,7 @@
 #include "platform/media/AudioMix.h"
 #include "platform/media/OutputSettings.h"
 #include "platform/media/PixelBuffer.h"
+#include "platform/media/SampleBuffer.h"
 #include "platform/media/TimeRange.h"
 #include "platform/media/VideoComposition.h"
 
@@ -170,10 +171,13 @@ private:
     tov::ErrorOr<void> setUpVideo(tov::AssetReader& reader, tov::AssetWriter& writer);
     tov::ErrorOr<void> setUpAudio(tov::AssetReader& reader, tov::AssetWriter& writer);
     std::shared_ptr<tov::AssetReaderOutput> makeAudioOutput(const std::vector<std::shared_ptr<tov::AssetTrack>>& audioTracks) const;
-    void startPump(uint64_t generation, bool video);
-    // True while the input should be fed again later; false when it is finished or failed.
-    bool encodeReadySamplesFromOutputToInput(uint64_t generation, tov::AssetReaderOutput& output, tov::AssetWriterInput& input);
-    void inputEnded(uint64_t generation, bool video);
+    // The pump blocks of the design are the platform's SamplePump: its lane loop is
+    // encodeReadySamplesFromOutput:toInput: (take the next sample; at the end mark the
+    // input finished; a reader failure ends the lane unfinished), encodeSample is the
+    // rest of that loop's body, and the pump's end of both lanes calls finish.
+    void startPump(uint64_t generation);
+    // Writes one sample taken from the output feeding input; false ends that input.
+    bool encodeSample(const std::shared_ptr<tov::SampleBuffer>& sample, tov::AssetWriterInput& input, bool isVideo);
     void finish(uint64_t generation);
     void complete(uint64_t generation);
     void reset();
@@ -190,8 +194,6 @@ private:
     // set-up failure, or a reader failure for which the writer was cancelled.
     bool m_failed { false };
     bool m_cancelRequested { false };
-    bool m_videoDone { false };
-    bool m_audioDone { false };
     ExportParameters m_parameters;
     std::shared_ptr<tov::AssetReader> m_reader;
     std::shared_ptr<tov::AssetReaderVideoCompositionOutput> m_videoOutput;

@@ -1,5 +1,7 @@
 #include "editing/engine/ZKVideoEsecItem.h"
 
+#include "platform/media/VideoOrientation.h"
+
 using namespace tov;
 
 namespace {
@@ -29,7 +31,8 @@ Size ZKVideoEsecItem::naturalSize() const
     Size size = track->naturalSize;
     const AffineTransform& t = track->preferredTransform;
     // A quarter turn whatever its translation; mirrored and half-turned pictures keep their size.
-    bool quarterTurn = t.a == 0 && t.d == 0 && ((t.b == 1 && t.c == -1) || (t.b == -1 && t.c == 1));
+    auto degrees = VideoOrientation::quarterTurnDegrees(t);
+    bool quarterTurn = degrees == 90 || degrees == 270;
     return quarterTurn ? Size { size.height, size.width } : size;
 }
 

@@ -1,3 +1,6 @@
+// Over 600 lines on purpose: every safety rule of extraction (names, links, modes,
+// nesting and size limits, partial output) lives here so it can be reviewed as one.
+
 #include "library/archives/ZKOSArchiveExtractionWriter.h"
 
 #include "library/archives/ZKOSArchiveErrors.h"

@@ -4,20 +4,13 @@
 #include "platform/media/AssetTrack.h"
 #include "platform/media/MediaConstants.h"
 #include "platform/media/VideoComposition.h"
-
-#include <numbers>
+#include "platform/media/VideoOrientation.h"
 
 namespace FenwaVideoRotation {
 
 int degreesForTransform(double a, double b, double c, double d)
 {
-    if (a == 0 && b == 1 && c == -1 && d == 0)
-        return 90;
-    if (a == 0 && b == -1 && c == 1 && d == 0)
-        return 270;
-    if (a == -1 && b == 0 && c == 0 && d == -1)
-        return 180;
-    return 0;
+    return tov::VideoOrientation::quarterTurnDegrees(tov::AffineTransform::make(a, b, c, d, 0, 0)).value_or(0);
 }
 
 int degreesOfFirstVideoTrack(tov::Asset& asset)
@@ -38,24 +31,12 @@ tov::VideoComposition fixedCompositionWithAsset(const std::shared_ptr<tov::Asset
     if (degrees == 0)
         return composition;
     const auto track = asset->tracksWithMediaType(tov::MediaType::Video).front();
-    const double width = track->naturalSize.width;
-    const double height = track->naturalSize.height;
-    tov::AffineTransform transform;
-    if (degrees == 90) {
-        transform = tov::AffineTransform::makeTranslation(height, 0).rotate(std::numbers::pi / 2);
-        composition.renderSize = { height, width };
-    } else if (degrees == 180) {
-        transform = tov::AffineTransform::makeTranslation(width, height).rotate(std::numbers::pi);
-        composition.renderSize = { width, height };
-    } else {
-        transform = tov::AffineTransform::makeTranslation(0, width).rotate(std::numbers::pi * 3 / 2);
-        composition.renderSize = { height, width };
-    }
+    composition.renderSize = tov::VideoOrientation::uprightSize(degrees, track->naturalSize);
     // Edited videos are rendered at 30 frames a second.
     composition.frameDuration = tov::MediaTime::make(1, 30);
     tov::VideoCompositionLayerInstruction layer;
     layer.trackID = track->trackID;
-    layer.setTransformAtTime(transform, tov::MediaTime::zero());
+    layer.setTransformAtTime(tov::VideoOrientation::uprightTransform(degrees, track->naturalSize), tov::MediaTime::zero());
     tov::VideoCompositionInstruction instruction;
     instruction.timeRange = tov::TimeRange::make(tov::MediaTime::zero(), asset->duration());
     instruction.layerInstructions.push_back(layer);

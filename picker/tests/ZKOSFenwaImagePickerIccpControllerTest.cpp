@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -251,6 +252,41 @@ TEST_F(PickerScreens, TheDelegateMayReleaseThePickerInsideItsReport)
     EXPECT_EQ(releasing->title, "ZKOSFenwaImagePickerIccpController");
     driver->runUntilIdle();
     EXPECT_TRUE(weak.expired()) << "the picker goes once its report is over";
+}
+
+}
+
+namespace {
+
+// An option the service or the cells read lives in one place: a value written there
+// (by another picker, or by the service's own callers) is what the controller answers.
+TEST_F(PickerScreens, SharedOptionsAreHeldOnceInTheConfigurationAndTheService)
+{
+    openLibrary();
+    auto picker = ZKOSFenwaImagePickerIccpController::create();
+    auto config = FenwaImagePickerConfig::sharedInstance();
+    auto service = ZKOSFenwaImageIccpManager::manager();
+    const struct {
+        const char* name;
+        std::function<void()> writeElsewhere;
+        std::function<bool()> controllerSees;
+    } cases[] = {
+        { "allowPickingVideo", [&] { config->setAllowPickingVideo(false); }, [&] { return !picker->allowPickingVideo(); } },
+        { "showSelectedIndex", [&] { config->setShowSelectedIndex(true); }, [&] { return picker->showSelectedIndex(); } },
+        { "needFixComposition", [&] { config->setNeedFixComposition(true); }, [&] { return picker->needFixComposition(); } },
+        { "hideWhenCanNotSelect", [&] { service->setHideWhenCanNotSelect(true); }, [&] { return picker->hideWhenCanNotSelect(); } },
+        { "minPhotoWidthSelectable", [&] { service->setMinPhotoWidthSelectable(321); }, [&] { return picker->minPhotoWidthSelectable() == 321; } },
+        { "photoWidth", [&] { service->setPhotoWidth(640); }, [&] { return picker->photoWidth() == 640; } },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        entry.writeElsewhere();
+        EXPECT_TRUE(entry.controllerSees());
+    }
+    picker->setShowPhotoCannotSelectLayer(true);
+    EXPECT_TRUE(config->showPhotoCannotSelectLayer());
+    picker->setMinPhotoHeightSelectable(99);
+    EXPECT_EQ(service->minPhotoHeightSelectable(), 99);
 }
 
 }

@@ -1,5 +1,7 @@
 #include "platform/foundation/RunLoop.h"
 
+#include "platform/foundation/MainThread.h"
+
 #include <cassert>
 #include <chrono>
 
@@ -126,14 +128,14 @@ bool RunLoop::processReady()
 
 void RunLoop::runUntilIdle()
 {
-    assert(isCurrentThread() && "RunLoop::runUntilIdle must be called on the main thread");
+    TOV_ASSERT_MAIN_THREAD("RunLoop::runUntilIdle");
     // Bounded so a task that always re-posts itself cannot hang a test.
     for (int round = 0; round < 100000 && processReady(); ++round) { }
 }
 
 void RunLoop::advance(double seconds)
 {
-    assert(isCurrentThread() && "RunLoop::advance must be called on the main thread");
+    TOV_ASSERT_MAIN_THREAD("RunLoop::advance");
     assert(usesVirtualClock() && "RunLoop::advance needs a VirtualClock (tests only)");
     double target = now() + (seconds > 0 ? seconds : 0);
     runUntilIdle();
@@ -150,7 +152,7 @@ void RunLoop::advance(double seconds)
 
 bool RunLoop::runUntil(const std::function<bool()>& predicate, double wallTimeoutSeconds)
 {
-    assert(isCurrentThread() && "RunLoop::runUntil must be called on the main thread");
+    TOV_ASSERT_MAIN_THREAD("RunLoop::runUntil");
     using namespace std::chrono;
     auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(wallTimeoutSeconds));
     while (true) {
@@ -177,7 +179,7 @@ bool RunLoop::runUntil(const std::function<bool()>& predicate, double wallTimeou
 
 void RunLoop::run()
 {
-    assert(isCurrentThread() && "RunLoop::run must be called on the main thread");
+    TOV_ASSERT_MAIN_THREAD("RunLoop::run");
     {
         std::lock_guard lock(m_mutex);
         m_stopRequested = false;

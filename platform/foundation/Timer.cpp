@@ -1,15 +1,15 @@
 #include "platform/foundation/Timer.h"
 
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 
-#include <cassert>
 #include <cmath>
 
 namespace tov {
 
 std::shared_ptr<Timer> Timer::scheduledTimer(double interval, bool repeats, Block block)
 {
-    assert(isMainThread() && "Timer::scheduledTimer must be called on the main thread");
+    TOV_ASSERT_MAIN_THREAD("Timer::scheduledTimer");
     auto timer = std::shared_ptr<Timer>(new Timer(interval, repeats, std::move(block)));
     timer->m_startTime = RunLoop::main().now();
     timer->m_fireTime = timer->m_startTime + timer->m_interval;
@@ -72,7 +72,7 @@ void Timer::onFire()
 
 void Timer::invalidate()
 {
-    assert(isMainThread() && "Timer::invalidate must be called on the main thread");
+    TOV_ASSERT_MAIN_THREAD("Timer::invalidate");
     if (!m_valid)
         return;
     // Cancelling drops the loop's reference, which may be the last one.
@@ -89,7 +89,7 @@ void Timer::invalidate()
 
 void Timer::fire()
 {
-    assert(isMainThread() && "Timer::fire must be called on the main thread");
+    TOV_ASSERT_MAIN_THREAD("Timer::fire");
     if (!m_valid)
         return;
     if (!m_repeats) {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/media/FileURL.h"
+#include "platform/media/VideoOrientation.h"
 #include "platform/media/ffmpeg/FFmpeg.h"
 #include "platform/media/ffmpeg/InputFile.h"
 
@@ -12,29 +13,16 @@ namespace tov {
 namespace {
 
 // Display matrices are 16.16 fixed point; a rotation that the writer stored as a
-// quarter turn comes back within rounding of 0 and ±1, and callers compare those
-// entries exactly, so snap them.
-double snapUnit(double v)
-{
-    for (double target : { -1.0, 0.0, 1.0 }) {
-        if (std::fabs(v - target) < 1e-4)
-            return target;
-    }
-    return v;
-}
+// quarter turn comes back within rounding of 0 and ±1 (a step is 1.5e-5), and callers
+// compare those entries exactly, so snap them with a tolerance wider than a step.
+constexpr double kFixedPointResidue = 1e-4;
 
 AffineTransform transformFromDisplayMatrix(const int32_t* m)
 {
     if (!m)
         return AffineTransform::identity();
-    return {
-        snapUnit(m[0] / 65536.0),
-        snapUnit(m[1] / 65536.0),
-        snapUnit(m[3] / 65536.0),
-        snapUnit(m[4] / 65536.0),
-        m[6] / 65536.0,
-        m[7] / 65536.0,
-    };
+    AffineTransform read { m[0] / 65536.0, m[1] / 65536.0, m[3] / 65536.0, m[4] / 65536.0, m[6] / 65536.0, m[7] / 65536.0 };
+    return VideoOrientation::snapped(read, kFixedPointResidue);
 }
 
 FormatDescription describe(const AVStream* st)

@@ -8,6 +8,8 @@
 #include "platform/media/AssetWriter.h"
 #include "platform/media/FileURL.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/SamplePump.h"
+#include "platform/media/VideoOrientation.h"
 #include "platform/media/ffmpeg/Remuxer.h"
 
 #include <algorithm>
@@ -38,8 +40,6 @@ std::vector<std::shared_ptr<AssetTrack>> tracksWithMedia(Asset& asset, MediaType
     return tracks;
 }
 
-bool isQuarterTurn(const AffineTransform& t) { return std::abs(t.a) < 1e-9 && std::abs(t.d) < 1e-9 && std::abs(t.b) > 1e-9; }
-
 // The part of range that lies inside the asset; an open or invalid range is the whole
 // asset. A range that starts before 0 is refused: there is nothing before the start
 // to export, and exporting something else than asked would be worse.
@@ -58,22 +58,13 @@ ErrorOr<TimeRange> clippedRange(const TimeRange& range, MediaTime duration)
     return TimeRange::fromTimeToTime(range.start, end);
 }
 
-// State shared by the pump blocks of one re-encoding export and the thread waiting on them.
-struct Pump {
+// What the thread waiting on one re-encoding export learns from its pump and writer.
+struct PumpState {
     std::mutex mutex;
     std::condition_variable_any changed;
-    int running { 0 };
+    bool lanesEnded { false };
     std::optional<Error> failure;
     bool writerDone { false };
-
-    void inputEnded(std::optional<Error> error = std::nullopt)
-    {
-        std::lock_guard lock(mutex);
-        if (error && !failure)
-            failure = std::move(error);
-        --running;
-        changed.notify_all();
-    }
 };
 
 } // namespace
@@ -275,7 +266,7 @@ ErrorOr<void> AssetExportSession::runReencode(const Settings& settings)
             sourceRate = track->nominalFrameRate;
         }
         Size out = m_preset->outputSize(upright);
-        bool turned = isQuarterTurn(transform);
+        bool turned = VideoOrientation::swapsWidthAndHeight(transform);
         Size stored = turned ? Size { out.height, out.width } : out;
         // The kept display matrix moves the turned picture by the stored size; scale that too.
         Size storedSource = turned ? Size { upright.height, upright.width } : upright;
@@ -349,76 +340,65 @@ ErrorOr<void> AssetExportSession::runReencode(const Settings& settings)
         return abandon(writer->error().value_or(makeMediaError(kMediaErrorExportFailed, "The output cannot be written")));
     writer->startSessionAtSourceTime(range.start);
 
-    auto pump = std::make_shared<Pump>();
-    pump->running = int(lanes.size());
+    auto state = std::make_shared<PumpState>();
     double start = range.start.seconds();
     double length = range.duration.seconds();
     std::weak_ptr<AssetExportSession> weakSelf = weak_from_this();
     auto stop = m_stop.get_token();
+    auto pump = SamplePump::create();
     for (auto& lane : lanes) {
         std::weak_ptr<AssetWriterInput> weakInput = lane.input;
-        std::weak_ptr<AssetReaderOutput> weakOutput = lane.output;
-        auto ended = std::make_shared<bool>(false);
         auto nextFrame = std::make_shared<double>(-1e9);
         double interval = lane.frameInterval;
-        auto queue = DispatchQueue::createSerial("AssetExportSession.pump");
-        lane.input->requestMediaDataWhenReadyOnQueue(queue, [=] {
+        auto deliver = [=](const std::shared_ptr<SampleBuffer>& sample) {
             auto input = weakInput.lock();
-            auto output = weakOutput.lock();
             auto self = weakSelf.lock();
-            if (*ended || !input || !output || !self)
-                return;
-            auto end = [&](std::optional<Error> error) {
-                *ended = true;
-                input->markAsFinished();
-                pump->inputEnded(std::move(error));
-            };
-            while (input->isReadyForMoreMediaData()) {
-                if (stop.stop_requested())
-                    return end(std::nullopt);
-                auto next = output->copyNextSampleBuffer();
-                if (next.isError())
-                    return end(next.releaseError());
-                auto sample = next.releaseValue();
-                if (!sample)
-                    return end(std::nullopt);
-                double time = sample->presentationTimeStamp().seconds();
-                if (interval > 0 && sample->mediaType() == MediaType::Video) {
-                    // Lower frame rate: keep the first picture of every interval.
-                    if (time + 1e-6 < *nextFrame)
-                        continue;
-                    *nextFrame = std::max(*nextFrame + interval, time + interval * 0.5);
-                }
-                if (!input->appendSampleBuffer(sample))
-                    return end(std::nullopt); // the writer's failure is read once every lane has ended
-                if (length > 0)
-                    self->setProgress((time - start) / length * 0.99);
+            if (!input || !self)
+                return false;
+            double time = sample->presentationTimeStamp().seconds();
+            if (interval > 0 && sample->mediaType() == MediaType::Video) {
+                // Lower frame rate: keep the first picture of every interval.
+                if (time + 1e-6 < *nextFrame)
+                    return true;
+                *nextFrame = std::max(*nextFrame + interval, time + interval * 0.5);
             }
-        });
+            // A failing append ends the lane; the writer's failure is read once every lane has ended.
+            if (!input->appendSampleBuffer(sample))
+                return false;
+            if (length > 0)
+                self->setProgress((time - start) / length * 0.99);
+            return true;
+        };
+        pump->addLane(lane.input, DispatchQueue::createSerial("AssetExportSession.pump"), SamplePump::sourceFromOutput(lane.output), deliver);
     }
+    pump->start([stop] { return stop.stop_requested(); }, [state](std::optional<Error> failure) {
+        std::lock_guard lock(state->mutex);
+        state->failure = std::move(failure);
+        state->lanesEnded = true;
+        state->changed.notify_all(); });
     {
-        std::unique_lock lock(pump->mutex);
-        pump->changed.wait(lock, stop, [&] { return pump->running == 0; });
+        std::unique_lock lock(state->mutex);
+        state->changed.wait(lock, stop, [&] { return state->lanesEnded; });
     }
     if (stop.stop_requested())
         return abandon(makeMediaError(kMediaErrorOperationCancelled, "The export was cancelled"));
     std::optional<Error> failure;
     {
-        std::lock_guard lock(pump->mutex);
-        failure = pump->failure;
+        std::lock_guard lock(state->mutex);
+        failure = state->failure;
     }
     if (!failure && writer->status() == AssetWriterStatus::Failed)
         failure = writer->error();
     if (failure)
         return abandon(*failure);
-    writer->finishWritingWithCompletionHandler([pump] {
-        std::lock_guard lock(pump->mutex);
-        pump->writerDone = true;
-        pump->changed.notify_all();
+    writer->finishWritingWithCompletionHandler([state] {
+        std::lock_guard lock(state->mutex);
+        state->writerDone = true;
+        state->changed.notify_all();
     });
     {
-        std::unique_lock lock(pump->mutex);
-        pump->changed.wait(lock, [&] { return pump->writerDone; });
+        std::unique_lock lock(state->mutex);
+        state->changed.wait(lock, [&] { return state->writerDone; });
     }
     release();
     if (writer->status() != AssetWriterStatus::Completed)

@@ -1,6 +1,7 @@
 #include "platform/media/AssetImageGenerator.h"
 
 #include "platform/media/MediaError.h"
+#include "platform/media/VideoOrientation.h"
 #include "platform/media/ffmpeg/FrameSeeker.h"
 #include "platform/media/ffmpeg/ImageMaker.h"
 
@@ -55,7 +56,7 @@ ErrorOr<std::shared_ptr<Image>> AssetImageGenerator::generate(const Settings& se
     if (settings.applyPixelAspect && sar.num > 0 && sar.den > 0 && sar.num != sar.den)
         width = std::round(width * sar.num / sar.den);
     const AffineTransform& t = track->preferredTransform;
-    ImageOrientation orientation = settings.upright ? ff::orientationForTransform(t.a, t.b, t.c, t.d) : ImageOrientation::Up;
+    ImageOrientation orientation = settings.upright ? VideoOrientation::imageOrientation(t) : ImageOrientation::Up;
     bool swaps = orientationSwapsAxes(orientation);
     double uprightW = swaps ? height : width;
     double uprightH = swaps ? width : height;

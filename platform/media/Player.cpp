@@ -1,10 +1,12 @@
 #include "platform/media/Player.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/AudioOutput.h"
 #include "platform/media/AudioStream.h"
+#include "platform/media/VideoOrientation.h"
 #include "platform/media/ffmpeg/ImageMaker.h"
 #include "platform/media/ffmpeg/PlaybackDecoder.h"
 
@@ -85,6 +87,7 @@ double Player::durationSeconds() const
 
 void Player::replaceCurrentItemWithPlayerItem(std::shared_ptr<PlayerItem> item)
 {
+    TOV_ASSERT_MAIN_THREAD("Player::replaceCurrentItemWithPlayerItem");
     if (item == m_item)
         return;
     auto previousSeek = std::exchange(m_pendingSeek, std::nullopt);
@@ -146,7 +149,7 @@ void Player::startDecoding()
     config.audioStream = m_item->m_audioStream;
     config.audio = m_audio;
     const AffineTransform& t = m_item->preferredTransform();
-    config.orientation = ff::orientationForTransform(t.a, t.b, t.c, t.d);
+    config.orientation = VideoOrientation::imageOrientation(t);
     std::weak_ptr<Player> weakSelf = weak_from_this();
     auto posted = m_wakePosted;
     config.wake = [weakSelf, posted] {
@@ -185,6 +188,7 @@ void Player::scheduleTicks()
 
 void Player::setRate(float rate)
 {
+    TOV_ASSERT_MAIN_THREAD("Player::setRate");
     if (rate == m_rate)
         return;
     if (m_rate != 0)
@@ -209,6 +213,7 @@ void Player::setRate(float rate)
 
 void Player::setVolume(float volume)
 {
+    TOV_ASSERT_MAIN_THREAD("Player::setVolume");
     m_volume = std::clamp(volume, 0.0f, 1.0f);
     if (m_audio)
         m_audio->volume = m_volume;
@@ -216,6 +221,7 @@ void Player::setVolume(float volume)
 
 void Player::setMuted(bool muted)
 {
+    TOV_ASSERT_MAIN_THREAD("Player::setMuted");
     m_muted = muted;
     if (m_audio)
         m_audio->muted = muted;
@@ -223,11 +229,13 @@ void Player::setMuted(bool muted)
 
 void Player::seekToTime(MediaTime time, std::function<void(bool)> completion)
 {
+    TOV_ASSERT_MAIN_THREAD("Player::seekToTime");
     seekToTimeToleranceBeforeToleranceAfter(time, MediaTime::positiveInfinity(), MediaTime::positiveInfinity(), std::move(completion));
 }
 
 void Player::seekToTimeToleranceBeforeToleranceAfter(MediaTime time, MediaTime before, MediaTime after, std::function<void(bool)> completion)
 {
+    TOV_ASSERT_MAIN_THREAD("Player::seekToTimeToleranceBeforeToleranceAfter");
     if (!m_item || !time.isNumeric()) {
         if (completion)
             DispatchQueue::main()->async([completion = std::move(completion)] { completion(false); });
@@ -424,6 +432,7 @@ void Player::setTimeControlStatus(PlayerTimeControlStatus status)
 
 std::shared_ptr<void> Player::addPeriodicTimeObserverForInterval(MediaTime interval, std::shared_ptr<DispatchQueue> queue, std::function<void(MediaTime)> block)
 {
+    TOV_ASSERT_MAIN_THREAD("Player::addPeriodicTimeObserverForInterval");
     auto observer = std::make_shared<PeriodicObserver>();
     observer->interval = interval.isNumeric() && interval.seconds() > 0 ? interval.seconds() : kTickInterval;
     observer->queue = queue ? std::move(queue) : DispatchQueue::main();
@@ -436,6 +445,7 @@ std::shared_ptr<void> Player::addPeriodicTimeObserverForInterval(MediaTime inter
 
 void Player::removeTimeObserver(const std::shared_ptr<void>& token)
 {
+    TOV_ASSERT_MAIN_THREAD("Player::removeTimeObserver");
     auto it = std::find_if(m_timeObservers.begin(), m_timeObservers.end(), [&](const auto& o) { return o.get() == token.get(); });
     if (it == m_timeObservers.end())
         return;
@@ -472,6 +482,7 @@ void Player::firePeriodicObservers(bool force)
 
 void Player::addImageObserver(const std::shared_ptr<void>& owner, std::function<void()> block)
 {
+    TOV_ASSERT_MAIN_THREAD("Player::addImageObserver");
     m_imageObservers.add(owner, 0, [block = std::move(block)] { block(); });
 }
 

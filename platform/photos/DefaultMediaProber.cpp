@@ -2,6 +2,7 @@
 
 #include "platform/graphics/Image.h"
 #include "platform/media/Asset.h"
+#include "platform/media/VideoOrientation.h"
 #include "platform/photos/MediaMetadataReader.h"
 #include "platform/photos/internal/FileSniffer.h"
 
@@ -30,9 +31,7 @@ ErrorOr<ProbedMedia> probeMovie(const std::string& path)
         double height = track->naturalSize.height;
         if (width <= 0 || height <= 0)
             return Error::make(kPhotosErrorDomain, PhotosErrorCode::InvalidResource, "The movie's picture has no size.");
-        // A quarter turn (b and c non-zero) shows the stored height as the width.
-        const auto& t = track->preferredTransform;
-        if (std::fabs(t.b) > 0.5 && std::fabs(t.c) > 0.5)
+        if (VideoOrientation::swapsWidthAndHeight(track->preferredTransform))
             std::swap(width, height);
         probed.mediaType = AssetMediaType::Video;
         probed.pixelWidth = static_cast<int64_t>(std::lround(width));

@@ -431,52 +431,24 @@ ErrorOr<void> PhotoLibrary::setAuthorization(AuthorizationStatus status, const s
 
 void PhotoLibrary::registerChangeObserver(std::weak_ptr<PhotoLibraryChangeObserver> observer)
 {
-    std::lock_guard lock(m_mutex);
     auto target = observer.lock();
     if (!target)
         return;
-    for (const auto& existing : m_observers) {
-        if (existing.lock() == target)
-            return;
-    }
-    m_observers.push_back(std::move(observer));
+    // The list holds the observer alive while it is called, so the raw pointer is safe.
+    m_observers->addIfAbsent(target, 0, [object = target.get()](const PhotoChange& change) { object->photoLibraryDidChange(change); });
 }
 
 void PhotoLibrary::unregisterChangeObserver(const PhotoLibraryChangeObserver* observer)
 {
-    std::lock_guard lock(m_mutex);
-    std::erase_if(m_observers, [observer](const auto& weak) {
-        auto target = weak.lock();
-        return !target || target.get() == observer;
-    });
+    m_observers->removeAll(observer);
 }
 
 void PhotoLibrary::notifyObservers(PhotoChange change)
 {
-    std::vector<std::weak_ptr<PhotoLibraryChangeObserver>> observers;
-    {
-        std::lock_guard lock(m_mutex);
-        observers = m_observers;
-    }
-    std::weak_ptr<PhotoLibrary> weakSelf = weak_from_this();
-    m_observerQueue->async([weakSelf, observers = std::move(observers), change = std::move(change)] {
-        for (const auto& weak : observers) {
-            auto observer = weak.lock();
-            if (!observer)
-                continue;
-            // Unregistered by an earlier observer of this same change: skip it.
-            if (auto self = weakSelf.lock()) {
-                std::unique_lock lock(self->m_mutex);
-                bool stillRegistered = std::any_of(self->m_observers.begin(), self->m_observers.end(),
-                    [&](const auto& other) { return other.lock() == observer; });
-                lock.unlock();
-                releaseOffLibraryQueues(std::move(self));
-                if (!stillRegistered)
-                    continue;
-            }
-            observer->photoLibraryDidChange(change);
-        }
-    });
+    // Chosen now, told later: an observer registered after this change is told from
+    // the next one; one unregistered before its turn is skipped (the list's rule).
+    auto chosen = m_observers->snapshot([](int) { return true; });
+    m_observerQueue->async([observers = m_observers, chosen = std::move(chosen), change = std::move(change)] { observers->notifySnapshot(chosen, change); });
 }
 
 // MARK: Fetches

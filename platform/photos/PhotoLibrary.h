@@ -9,6 +9,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ErrorOr.h"
+#include "platform/foundation/ObserverList.h"
 #include "platform/photos/AssetCollection.h"
 #include "platform/photos/AuthorizationPrompt.h"
 #include "platform/photos/ConfirmationPrompt.h"
@@ -116,6 +117,9 @@ private:
     ErrorOr<void> applyCloudSettings();
     ErrorOr<void> moveStoredFile(const AssetRecord& record, bool toCloud);
     ErrorOr<void> setStoredInCloud(AssetRecord record, bool cloudOnly);
+    // One change block's application: staging, the index transaction, the files
+    // (PhotoLibraryChanges.cpp).
+    class ChangeApplication;
     ErrorOr<PhotoChange> apply(ChangeTransaction& transaction, bool asSystem);
     ErrorOr<void> ensureWriteAccess();
     ErrorOr<void> confirmDeletion(const std::vector<std::string>& identifiers);
@@ -147,7 +151,11 @@ private:
     std::vector<PendingAuthorization> m_pendingAuthorizations;
     std::weak_ptr<AuthorizationPrompt> m_authorizationPrompt;
     std::weak_ptr<ConfirmationPrompt> m_confirmationPrompt;
-    std::vector<std::weak_ptr<PhotoLibraryChangeObserver>> m_observers;
+
+    // Thread-safe itself; shared with the deliveries queued on the observer queue, so
+    // that they never need the library alive.
+    using ChangeObservers = ObserverList<int, const PhotoChange&>;
+    const std::shared_ptr<ChangeObservers> m_observers { std::make_shared<ChangeObservers>() };
 };
 
 } // namespace tov

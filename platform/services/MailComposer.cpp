@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UUID.h"
 #include "platform/services/ServiceClock.h"
@@ -95,6 +96,7 @@ std::string MailComposer::messageText() const
 
 void MailComposer::present(std::shared_ptr<ViewController> from)
 {
+    TOV_ASSERT_MAIN_THREAD("MailComposer::present");
     PromptRequest request;
     request.kind = PromptRequest::Kind::Sheet;
     request.service = kServiceName;

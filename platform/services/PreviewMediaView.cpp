@@ -1,7 +1,7 @@
 #include "platform/services/PreviewMediaView.h"
 
-#include "platform/media/kit/VideoPlayerController.h"
-#include "platform/media/kit/VideoPlayerStandardControlView.h"
+#include "platform/mediakit/VideoPlayerController.h"
+#include "platform/mediakit/VideoPlayerStandardControlView.h"
 
 namespace tov {
 

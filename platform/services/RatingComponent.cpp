@@ -4,6 +4,7 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/services/DeviceScopedInstance.h"
 #include "platform/services/ServiceClock.h"
 #include "platform/services/ServiceStore.h"
@@ -141,6 +142,7 @@ std::string RatingComponent::appStoreTrackName() const
 
 void RatingComponent::applicationLaunched()
 {
+    TOV_ASSERT_MAIN_THREAD("RatingComponent::applicationLaunched");
     if (m_launched)
         return;
     m_launched = true;
@@ -165,6 +167,7 @@ void RatingComponent::applicationLaunched()
 
 void RatingComponent::applicationWillEnterForeground()
 {
+    TOV_ASSERT_MAIN_THREAD("RatingComponent::applicationWillEnterForeground");
     if (m_launched)
         countUse();
 }
@@ -185,6 +188,7 @@ void RatingComponent::countUse()
 
 void RatingComponent::logEvent(bool deferPrompt)
 {
+    TOV_ASSERT_MAIN_THREAD("RatingComponent::logEvent");
     m_store->setInteger(kEventsKey, static_cast<int64_t>(eventCount() + 1));
     save();
     if (!deferPrompt)
@@ -219,12 +223,14 @@ bool RatingComponent::shouldPromptForRating(bool ignoringEvents) const
 
 void RatingComponent::promptIfAllCriteriaMet()
 {
+    TOV_ASSERT_MAIN_THREAD("RatingComponent::promptIfAllCriteriaMet");
     if (shouldPromptForRating())
         promptForRating();
 }
 
 void RatingComponent::promptForRating()
 {
+    TOV_ASSERT_MAIN_THREAD("RatingComponent::promptForRating");
     if (m_promptOnScreen)
         return;
     PromptRequest request;
@@ -275,6 +281,7 @@ void RatingComponent::answered(const std::string& title)
 
 void RatingComponent::openRatingsPageInAppStore()
 {
+    TOV_ASSERT_MAIN_THREAD("RatingComponent::openRatingsPageInAppStore");
     setRatedThisVersion(true);
     if (appStoreID == 0) {
         logLine("RatingComponent: no store identifier set; the review page cannot be opened");

@@ -3,6 +3,7 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
 #include "platform/services/NetworkRoutes.h"
@@ -64,6 +65,7 @@ NetworkReachability Reachability::currentReachabilityStatus() const
 
 bool Reachability::startNotifier()
 {
+    TOV_ASSERT_MAIN_THREAD("Reachability::startNotifier");
     if (m_timer)
         return true;
     m_lastPosted = currentReachabilityStatus();
@@ -79,6 +81,7 @@ bool Reachability::startNotifier()
 
 void Reachability::stopNotifier()
 {
+    TOV_ASSERT_MAIN_THREAD("Reachability::stopNotifier");
     if (!m_timer)
         return;
     m_timer->invalidate();

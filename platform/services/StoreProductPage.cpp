@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/services/DeviceScopedInstance.h"
 #include "platform/services/Reachability.h"
 
@@ -44,6 +45,7 @@ double StoreProductPage::latency()
 
 void StoreProductPage::presentProduct(const std::string& identifier, StorePageKind kind, std::shared_ptr<ViewController> from, Completion presented)
 {
+    TOV_ASSERT_MAIN_THREAD("StoreProductPage::presentProduct");
     auto fail = [&presented](Error error) {
         if (presented)
             DispatchQueue::main()->async([presented, error = std::move(error)] { presented(error); });
@@ -92,6 +94,7 @@ void StoreProductPage::presentProduct(const std::string& identifier, StorePageKi
 
 void StoreProductPage::dismiss()
 {
+    TOV_ASSERT_MAIN_THREAD("StoreProductPage::dismiss");
     if (!m_presented)
         return;
     auto presenter = m_presenter ? m_presenter : PromptPresenter::defaultPresenter();

@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/services/DeviceScopedInstance.h"
 #include "platform/services/ServiceStore.h"
 
@@ -59,6 +60,7 @@ PromptRequest TrackingAuthorization::request()
 
 void TrackingAuthorization::requestTrackingAuthorization(Completion completion)
 {
+    TOV_ASSERT_MAIN_THREAD("TrackingAuthorization::requestTrackingAuthorization");
     auto status = trackingAuthorizationStatus();
     if (status != TrackingAuthorizationStatus::NotDetermined) {
         if (completion)

@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/services/DeviceScopedInstance.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/ServiceClock.h"
@@ -74,6 +75,7 @@ PromptRequest UpdateChecker::request(UpdateAlertType type, const std::string& ap
 
 void UpdateChecker::checkVersionDaily(Completion completion)
 {
+    TOV_ASSERT_MAIN_THREAD("UpdateChecker::checkVersionDaily");
     double last = lastCheckDate();
     if (last > 0 && ServiceClock::now() - last < ServiceClock::kSecondsPerDay) {
         completeLater(completion, { UpdateCheckResult::CheckedRecently });
@@ -84,6 +86,7 @@ void UpdateChecker::checkVersionDaily(Completion completion)
 
 void UpdateChecker::checkVersion(Completion completion)
 {
+    TOV_ASSERT_MAIN_THREAD("UpdateChecker::checkVersion");
     std::weak_ptr<UpdateChecker> weakThis = weak_from_this();
     double latency = std::max(0.0, DeviceSettings::current()->number(StoreProductPage::kLatencyKey, 0.5));
     DispatchQueue::main()->after(latency, [weakThis, completion = std::move(completion)] {

@@ -12,8 +12,9 @@ namespace tov {
 
 namespace {
 
-// How long batch updates animate.
-constexpr double kUpdateDuration = 0.3;
+constexpr double kUpdateDuration = ListUpdateAnimator<CollectionViewCell>::kDuration;
+
+std::string supplementaryKey(const std::string& kind, const std::string& reuseIdentifier) { return kind + "\n" + reuseIdentifier; }
 
 }
 
@@ -26,6 +27,12 @@ std::shared_ptr<CollectionView> CollectionView::create(const Rect& frame, std::s
 
 CollectionView::CollectionView(std::shared_ptr<CollectionViewLayout> layout)
     : m_layout(std::move(layout))
+    , m_selection(
+          *this, [this](Point point) { return indexPathForItemAtPoint(point); },
+          [this](const IndexPath& path, bool highlighted) {
+              if (auto cell = cellForItemAtIndexPath(path))
+                  cell->setHighlighted(highlighted);
+          })
 {
     m_layout->m_collectionView = this;
     m_layout->m_valid = false;
@@ -66,27 +73,18 @@ void CollectionView::setCollectionViewLayout(std::shared_ptr<CollectionViewLayou
 
 void CollectionView::registerCellFactory(const std::string& reuseIdentifier, CellFactory factory)
 {
-    m_factories[reuseIdentifier] = std::move(factory);
+    m_cells.registerFactory(reuseIdentifier, std::move(factory));
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifierForIndexPath(const std::string& reuseIdentifier,
     const IndexPath& indexPath)
 {
-    std::shared_ptr<CollectionViewCell> cell;
-    auto& queue = m_reuseQueues[reuseIdentifier];
-    if (!queue.empty()) {
-        cell = queue.back();
-        queue.pop_back();
-        cell->prepareForReuse();
-    } else {
-        auto it = m_factories.find(reuseIdentifier);
-        assert(it != m_factories.end() && "register a cell factory for this reuse identifier before dequeuing");
-        if (it == m_factories.end())
-            return nullptr;
-        cell = it->second(reuseIdentifier);
+    auto cell = m_cells.takeQueued(reuseIdentifier);
+    if (!cell) {
+        assert(m_cells.hasFactory(reuseIdentifier) && "register a cell factory for this reuse identifier before dequeuing");
+        cell = m_cells.make(reuseIdentifier);
         if (!cell)
             return nullptr;
-        ++m_cellsCreated;
         if (cell->m_reuseIdentifier.empty())
             cell->m_reuseIdentifier = reuseIdentifier;
     }
@@ -97,25 +95,17 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuse
 
 void CollectionView::registerSupplementaryFactory(const std::string& kind, const std::string& reuseIdentifier, SupplementaryFactory factory)
 {
-    m_supplementaryFactories[kind + "\n" + reuseIdentifier] = std::move(factory);
+    m_supplementaryViews.registerFactory(supplementaryKey(kind, reuseIdentifier), std::move(factory));
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryViewOfKindWithReuseIdentifierForIndexPath(
     const std::string& kind, const std::string& reuseIdentifier, const IndexPath&)
 {
-    const std::string key = kind + "\n" + reuseIdentifier;
-    auto& queue = m_supplementaryQueues[key];
-    if (!queue.empty()) {
-        auto view = queue.back();
-        queue.pop_back();
-        view->prepareForReuse();
+    const std::string key = supplementaryKey(kind, reuseIdentifier);
+    if (auto view = m_supplementaryViews.takeQueued(key))
         return view;
-    }
-    auto it = m_supplementaryFactories.find(key);
-    assert(it != m_supplementaryFactories.end() && "register a supplementary view factory for this kind and identifier");
-    if (it == m_supplementaryFactories.end())
-        return nullptr;
-    auto view = it->second(reuseIdentifier);
+    assert(m_supplementaryViews.hasFactory(key) && "register a supplementary view factory for this kind and identifier");
+    auto view = m_supplementaryViews.make(key, reuseIdentifier);
     if (view && view->m_reuseIdentifier.empty())
         view->m_reuseIdentifier = reuseIdentifier;
     return view;
@@ -126,7 +116,7 @@ void CollectionView::enqueueCell(const std::shared_ptr<CollectionViewCell>& cell
     cell->removeFromSuperview();
     cell->setHighlighted(false);
     if (!cell->reuseIdentifier().empty())
-        m_reuseQueues[cell->reuseIdentifier()].push_back(cell);
+        m_cells.enqueue(cell->reuseIdentifier(), cell);
 }
 
 // Layout.
@@ -144,7 +134,7 @@ void CollectionView::prepareIfNeeded()
         m_visibleCells.clear();
         for (const auto& [key, view] : m_visibleSupplementary) {
             view->removeFromSuperview();
-            m_supplementaryQueues[key.first + "\n" + view->reuseIdentifier()].push_back(view);
+            m_supplementaryViews.enqueue(supplementaryKey(key.first, view->reuseIdentifier()), view);
         }
         m_visibleSupplementary.clear();
         auto ds = dataSource();
@@ -197,7 +187,7 @@ void CollectionView::boundsSizeDidChange(Size oldSize)
 
 void CollectionView::tile()
 {
-    if (m_tiling || m_batchDepth > 0)
+    if (m_tiling || m_updates.inBatch())
         return;
     m_tiling = true;
     std::shared_ptr<View> keep = shared_from_this();
@@ -236,7 +226,7 @@ void CollectionView::tile()
             if (!cell)
                 continue;
             m_visibleCells[path] = cell;
-            cell->setSelected(m_selected.count(path) > 0);
+            cell->setSelected(m_selection.selected.count(path) > 0);
             if (cell->superview().get() != this)
                 insertSubview(cell, 0);
             if (delegate)
@@ -260,7 +250,7 @@ void CollectionView::tile()
             continue;
         }
         it->second->removeFromSuperview();
-        m_supplementaryQueues[it->first.first + "\n" + it->second->reuseIdentifier()].push_back(it->second);
+        m_supplementaryViews.enqueue(supplementaryKey(it->first.first, it->second->reuseIdentifier()), it->second);
         it = m_visibleSupplementary.erase(it);
     }
     for (const auto& [key, attributes] : supplementary) {
@@ -282,8 +272,8 @@ void CollectionView::tile()
 void CollectionView::reloadData()
 {
     m_needsReload = true;
-    m_selected.clear();
-    m_highlighted.reset();
+    m_selection.selected.clear();
+    m_selection.forgetHighlight();
     // Like the platform, the reload itself happens at the next layout (or query).
     setNeedsLayout();
 }
@@ -338,23 +328,17 @@ void CollectionView::deleteSections(const std::set<int64_t>& sections)
 
 void CollectionView::performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion)
 {
-    if (m_batchDepth++ == 0)
-        m_pending = ListUpdate {};
+    m_updates.beginBatch();
     if (updates)
         updates();
-    if (--m_batchDepth > 0)
-        return;
-    ListUpdate u = m_pending.value_or(ListUpdate {});
-    m_pending.reset();
-    applyUpdates(std::move(u), std::move(completion));
+    if (auto record = m_updates.endBatch())
+        applyUpdates(std::move(*record), std::move(completion));
 }
 
 void CollectionView::applyUpdates(ListUpdate update, std::function<void(bool)> completion)
 {
-    if (m_batchDepth > 0 && m_pending) {
-        m_pending->merge(update);
+    if (m_updates.absorb(update))
         return;
-    }
     std::shared_ptr<View> keep = shared_from_this();
     auto finish = [completion = std::move(completion)] {
         if (completion)
@@ -366,46 +350,22 @@ void CollectionView::applyUpdates(ListUpdate update, std::function<void(bool)> c
         return;
     }
     auto delegate = collectionDelegate();
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> moved;
-    std::map<CollectionViewCell*, Rect> oldFrames;
-    for (const auto& [path, cell] : m_visibleCells) {
-        oldFrames[cell.get()] = cell->frame();
-        if (auto to = update.map(path)) {
-            moved[*to] = cell;
-            continue;
-        }
+    auto departure = m_updates.depart(m_visibleCells, update);
+    for (const auto& [cell, path] : departure.gone) {
         if (delegate)
             delegate->collectionViewDidEndDisplayingCellForItemAtIndexPath(*this, *cell, path);
         enqueueCell(cell);
     }
-    std::set<IndexPath> selected;
-    for (const IndexPath& path : m_selected)
-        if (auto to = update.map(path, true))
-            selected.insert(*to);
-    m_selected = std::move(selected);
-    m_visibleCells = std::move(moved);
+    m_selection.remap([&](const IndexPath& path) { return update.map(path, true); });
+    m_visibleCells = std::move(departure.staying);
     auto ds = dataSource();
     m_counts.clear();
     const int64_t sections = ds ? std::max<int64_t>(0, ds->numberOfSectionsInCollectionView(*this)) : 0;
     for (int64_t s = 0; s < sections; ++s)
         m_counts.push_back(std::max<int64_t>(0, ds->collectionViewNumberOfItemsInSection(*this, s)));
     m_layout->m_valid = false;
-    std::set<CollectionViewCell*> before;
-    for (const auto& [path, cell] : m_visibleCells)
-        before.insert(cell.get());
     tile();
-    if (update.animated) {
-        for (auto& [path, cell] : m_visibleCells) {
-            const Rect now = cell->frame();
-            if (before.count(cell.get())) {
-                ViewAnimation::performWithoutAnimation([&] { cell->setFrame(oldFrames[cell.get()]); });
-                ViewAnimation::animate(kUpdateDuration, [&] { cell->setFrame(now); });
-            } else {
-                ViewAnimation::performWithoutAnimation([&] { cell->setAlpha(0); });
-                ViewAnimation::animate(kUpdateDuration, [&] { cell->setAlpha(1); });
-            }
-        }
-    }
+    m_updates.arrive(m_visibleCells, update.animated);
     finish();
 }
 
@@ -495,13 +455,13 @@ void CollectionView::scrollToItemAtIndexPath(const IndexPath& indexPath, uint32_
 void CollectionView::selectItemAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated, uint32_t position)
 {
     if (!indexPath || !allowsMultipleSelection) {
-        for (const IndexPath& p : std::set<IndexPath>(m_selected))
+        for (const IndexPath& p : std::set<IndexPath>(m_selection.selected))
             if (!indexPath || p != *indexPath)
                 deselectItemAtIndexPath(p, animated);
     }
     if (!indexPath)
         return;
-    m_selected.insert(*indexPath);
+    m_selection.selected.insert(*indexPath);
     if (auto it = m_visibleCells.find(*indexPath); it != m_visibleCells.end())
         it->second->setSelected(true);
     if (position != CollectionViewScrollPositionNone)
@@ -510,7 +470,7 @@ void CollectionView::selectItemAtIndexPath(const std::optional<IndexPath>& index
 
 void CollectionView::deselectItemAtIndexPath(const IndexPath& indexPath, bool)
 {
-    m_selected.erase(indexPath);
+    m_selection.selected.erase(indexPath);
     if (auto it = m_visibleCells.find(indexPath); it != m_visibleCells.end())
         it->second->setSelected(false);
 }
@@ -519,7 +479,7 @@ void CollectionView::toggleSelection(const IndexPath& path)
 {
     std::shared_ptr<View> keep = shared_from_this();
     auto delegate = collectionDelegate();
-    if (m_selected.count(path) && allowsMultipleSelection) {
+    if (m_selection.selected.count(path) && allowsMultipleSelection) {
         if (delegate && !delegate->collectionViewShouldDeselectItemAtIndexPath(*this, path))
             return;
         deselectItemAtIndexPath(path, false);
@@ -530,7 +490,7 @@ void CollectionView::toggleSelection(const IndexPath& path)
     if (delegate && !delegate->collectionViewShouldSelectItemAtIndexPath(*this, path))
         return;
     if (!allowsMultipleSelection) {
-        for (const IndexPath& p : std::set<IndexPath>(m_selected)) {
+        for (const IndexPath& p : std::set<IndexPath>(m_selection.selected)) {
             if (p == path)
                 continue;
             deselectItemAtIndexPath(p, false);
@@ -538,7 +498,7 @@ void CollectionView::toggleSelection(const IndexPath& path)
                 delegate->collectionViewDidDeselectItemAtIndexPath(*this, p);
         }
     }
-    m_selected.insert(path);
+    m_selection.selected.insert(path);
     if (auto it = m_visibleCells.find(path); it != m_visibleCells.end())
         it->second->setSelected(true);
     if (delegate)
@@ -554,45 +514,17 @@ void CollectionView::touchesBegan(const TouchSet& touches, const Event& event)
         return;
     if (auto delegate = collectionDelegate(); delegate && !delegate->collectionViewShouldHighlightItemAtIndexPath(*this, *path))
         return;
-    m_selectionTouch = touches.front();
-    m_highlighted = path;
-    if (auto cell = cellForItemAtIndexPath(*path))
-        cell->setHighlighted(true);
+    m_selection.beginTouch(touches.front(), *path);
 }
 
-void CollectionView::touchesMoved(const TouchSet& touches, const Event&)
-{
-    auto touch = m_selectionTouch.lock();
-    if (!touch || !m_highlighted || std::find(touches.begin(), touches.end(), touch) == touches.end())
-        return;
-    if (indexPathForItemAtPoint(touch->locationInView(this)) != m_highlighted) {
-        if (auto cell = cellForItemAtIndexPath(*m_highlighted))
-            cell->setHighlighted(false);
-        m_highlighted.reset();
-        m_selectionTouch.reset();
-    }
-}
+void CollectionView::touchesMoved(const TouchSet& touches, const Event&) { m_selection.touchesMoved(touches); }
 
 void CollectionView::touchesEnded(const TouchSet& touches, const Event&)
 {
-    auto touch = m_selectionTouch.lock();
-    if (!touch || !m_highlighted || std::find(touches.begin(), touches.end(), touch) == touches.end())
-        return;
-    const IndexPath path = *m_highlighted;
-    m_highlighted.reset();
-    m_selectionTouch.reset();
-    if (auto cell = cellForItemAtIndexPath(path))
-        cell->setHighlighted(false);
-    toggleSelection(path);
+    if (auto path = m_selection.touchesEnded(touches))
+        toggleSelection(*path);
 }
 
-void CollectionView::touchesCancelled(const TouchSet&, const Event&)
-{
-    if (m_highlighted)
-        if (auto cell = cellForItemAtIndexPath(*m_highlighted))
-            cell->setHighlighted(false);
-    m_highlighted.reset();
-    m_selectionTouch.reset();
-}
+void CollectionView::touchesCancelled(const TouchSet&, const Event&) { m_selection.touchesCancelled(); }
 
 } // namespace tov

@@ -13,7 +13,10 @@
 #include "platform/ui/CollectionViewDataSource.h"
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/CollectionViewLayout.h"
+#include "platform/ui/ListSelectionTracker.h"
 #include "platform/ui/ListUpdate.h"
+#include "platform/ui/ListUpdateAnimator.h"
+#include "platform/ui/ReusePool.h"
 #include "platform/ui/ScrollView.h"
 
 #include <functional>
@@ -89,10 +92,10 @@ public:
     bool allowsMultipleSelection { false };
     void selectItemAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated, uint32_t scrollPosition);
     void deselectItemAtIndexPath(const IndexPath& indexPath, bool animated);
-    std::vector<IndexPath> indexPathsForSelectedItems() const { return { m_selected.begin(), m_selected.end() }; }
+    std::vector<IndexPath> indexPathsForSelectedItems() const { return { m_selection.selected.begin(), m_selection.selected.end() }; }
 
     // How many cells this collection has made through its factories.
-    size_t cellsCreatedCount() const { return m_cellsCreated; }
+    size_t cellsCreatedCount() const { return m_cells.createdCount(); }
 
     void layoutSubviews() override;
     void touchesBegan(const TouchSet& touches, const Event& event) override;
@@ -116,23 +119,17 @@ private:
     std::shared_ptr<CollectionViewLayout> m_layout;
     std::weak_ptr<CollectionViewDataSource> m_dataSource;
     std::weak_ptr<CollectionViewDelegate> m_collectionDelegate;
-    std::map<std::string, CellFactory> m_factories;
-    std::map<std::string, SupplementaryFactory> m_supplementaryFactories;
-    std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> m_reuseQueues;
-    std::map<std::string, std::vector<std::shared_ptr<CollectionReusableView>>> m_supplementaryQueues;
+    ReusePool<CollectionViewCell> m_cells;
+    // Keyed by kind and reuse identifier, joined by a line break.
+    ReusePool<CollectionReusableView> m_supplementaryViews;
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> m_visibleCells;
     std::map<std::pair<std::string, int64_t>, std::shared_ptr<CollectionReusableView>> m_visibleSupplementary;
     // Counts read from the data source at the last reload or update.
     std::vector<int64_t> m_counts;
     bool m_needsReload { true };
     bool m_tiling { false };
-    size_t m_cellsCreated { 0 };
-    int m_batchDepth { 0 };
-    std::optional<ListUpdate> m_pending;
-
-    std::set<IndexPath> m_selected;
-    std::optional<IndexPath> m_highlighted;
-    std::weak_ptr<Touch> m_selectionTouch;
+    ListUpdateAnimator<CollectionViewCell> m_updates;
+    ListSelectionTracker m_selection;
 };
 
 } // namespace tov

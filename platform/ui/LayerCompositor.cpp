@@ -1,3 +1,6 @@
+// Over 600 lines on purpose: damage, kept drawings, the per-frame budget and the
+// compositing of a frame are one algorithm whose invariants span all of them.
+
 #include "platform/ui/LayerCompositor.h"
 
 #include "platform/ui/BackingStore.h"

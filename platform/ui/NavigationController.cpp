@@ -1,6 +1,7 @@
 #include "platform/ui/NavigationController.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
@@ -99,6 +100,7 @@ bool NavigationController::isOnScreen() const
 
 void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated)
 {
+    TOV_ASSERT_MAIN_THREAD("NavigationController::setViewControllers");
     finishTransitionNow();
     const bool push = !controllers.empty() && !contains(m_stack, controllers.back().get());
     transition(std::move(controllers), push, animated);
@@ -106,6 +108,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
 
 void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller, bool animated)
 {
+    TOV_ASSERT_MAIN_THREAD("NavigationController::pushViewController");
     if (!controller)
         return;
     finishTransitionNow();
@@ -120,6 +123,7 @@ void NavigationController::pushViewController(const std::shared_ptr<ViewControll
 
 std::shared_ptr<ViewController> NavigationController::popViewController(bool animated)
 {
+    TOV_ASSERT_MAIN_THREAD("NavigationController::popViewController");
     finishTransitionNow();
     if (m_stack.size() < 2)
         return nullptr;
@@ -131,6 +135,7 @@ std::shared_ptr<ViewController> NavigationController::popViewController(bool ani
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(const ViewController* controller,
     bool animated)
 {
+    TOV_ASSERT_MAIN_THREAD("NavigationController::popToViewController");
     finishTransitionNow();
     auto it = std::find_if(m_stack.begin(), m_stack.end(), [&](const auto& c) { return c.get() == controller; });
     if (it == m_stack.end() || it + 1 == m_stack.end())
@@ -142,6 +147,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewController(bool animated)
 {
+    TOV_ASSERT_MAIN_THREAD("NavigationController::popToRootViewController");
     if (m_stack.empty())
         return {};
     return popToViewController(m_stack.front().get(), animated);

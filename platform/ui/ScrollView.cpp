@@ -1,3 +1,7 @@
+// Over 600 lines on purpose: dragging, deceleration, bouncing, paging and zooming are
+// one state machine over the same offset, inset and zoom state, and its transitions
+// read best in one place.
+
 #include "platform/ui/ScrollView.h"
 
 #include "platform/foundation/RunLoop.h"

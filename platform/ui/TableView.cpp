@@ -1,10 +1,6 @@
 #include "platform/ui/TableView.h"
 
-#include "platform/foundation/RunLoop.h"
-#include "platform/ui/Event.h"
 #include "platform/ui/SystemColor.h"
-#include "platform/ui/TableViewEditingDataSource.h"
-#include "platform/ui/ViewAnimation.h"
 
 #include <algorithm>
 #include <cassert>
@@ -23,13 +19,6 @@ constexpr double kGroupedGap = 18;
 constexpr double kGroupedTitleHeight = 38;
 // Grouped tables end with this margin under the last section.
 constexpr double kGroupedBottomPadding = 18;
-// How long row insertions, deletions, reloads and swipes animate.
-constexpr double kUpdateDuration = 0.3;
-constexpr double kSwipeDuration = 0.25;
-// A swipe that opens the row further than this share of its width deletes it.
-constexpr double kFullSwipeFraction = 0.6;
-// A swipe released faster than this (points per second) opens or closes the row.
-constexpr double kSwipeFlickVelocity = 300;
 
 std::string uppercased(const std::string& text)
 {
@@ -54,6 +43,12 @@ std::shared_ptr<TableView> TableView::create(const Rect& frame, TableViewStyle s
 TableView::TableView(TableViewStyle style)
     : separatorColor(SystemColor::separator())
     , m_style(style)
+    , m_selection(
+          *this, [this](Point point) { return indexPathForRowAtPoint(point); },
+          [this](const IndexPath& path, bool highlighted) {
+              if (auto cell = cellForRowAtIndexPath(path))
+                  cell->setHighlighted(highlighted);
+          })
 {
     alwaysBounceVertical = true;
     if (style == TableViewStyle::Grouped)
@@ -88,27 +83,16 @@ void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate)
 
 void TableView::registerCellFactory(const std::string& reuseIdentifier, CellFactory factory)
 {
-    m_factories[reuseIdentifier] = std::move(factory);
+    m_cells.registerFactory(reuseIdentifier, std::move(factory));
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& reuseIdentifier)
 {
-    auto& queue = m_reuseQueues[reuseIdentifier];
-    if (!queue.empty()) {
-        auto cell = queue.back();
-        queue.pop_back();
-        cell->prepareForReuse();
+    if (auto cell = m_cells.takeQueued(reuseIdentifier))
         return cell;
-    }
-    auto it = m_factories.find(reuseIdentifier);
-    if (it == m_factories.end())
-        return nullptr;
-    auto cell = it->second(reuseIdentifier);
-    if (cell) {
-        ++m_cellsCreated;
-        if (cell->m_reuseIdentifier.empty())
-            cell->m_reuseIdentifier = reuseIdentifier;
-    }
+    auto cell = m_cells.make(reuseIdentifier);
+    if (cell && cell->m_reuseIdentifier.empty())
+        cell->m_reuseIdentifier = reuseIdentifier;
     return cell;
 }
 
@@ -126,21 +110,15 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifierForIn
 
 void TableView::registerHeaderFooterFactory(const std::string& reuseIdentifier, HeaderFooterFactory factory)
 {
-    m_headerFactories[reuseIdentifier] = std::move(factory);
+    m_headerFooterViews.registerFactory(reuseIdentifier, std::move(factory));
 }
 
 std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFooterViewWithIdentifier(const std::string& reuseIdentifier)
 {
-    auto& queue = m_headerQueues[reuseIdentifier];
-    if (!queue.empty()) {
-        auto view = queue.back();
-        queue.pop_back();
-        view->prepareForReuse();
+    if (auto view = m_headerFooterViews.takeQueued(reuseIdentifier))
         return view;
-    }
-    auto it = m_headerFactories.find(reuseIdentifier);
-    if (it != m_headerFactories.end())
-        return it->second(reuseIdentifier);
+    if (m_headerFooterViews.hasFactory(reuseIdentifier))
+        return m_headerFooterViews.make(reuseIdentifier);
     if (reuseIdentifier.empty())
         return TableViewHeaderFooterView::create();
     return nullptr;
@@ -151,7 +129,7 @@ void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell)
     cell->removeFromSuperview();
     cell->setHighlighted(false);
     if (!cell->reuseIdentifier().empty())
-        m_reuseQueues[cell->reuseIdentifier()].push_back(cell);
+        m_cells.enqueue(cell->reuseIdentifier(), cell);
 }
 
 void TableView::recycleAllCells()
@@ -168,7 +146,7 @@ void TableView::recycleAllCells()
         for (const auto& [section, view] : *map) {
             view->removeFromSuperview();
             if (auto header = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view); header && header->reuseIdentifier().empty())
-                m_headerQueues[""].push_back(header);
+                m_headerFooterViews.enqueue("", header);
         }
         map->clear();
     }
@@ -277,7 +255,7 @@ void TableView::contentOffsetDidChange()
 
 void TableView::tile()
 {
-    if (m_tiling || m_updateDepth > 0)
+    if (m_tiling || m_updates.inBatch())
         return;
     m_tiling = true;
     std::shared_ptr<View> keep = shared_from_this();
@@ -410,8 +388,8 @@ void TableView::configureCell(TableViewCell& cell, const IndexPath& path, const 
         }
         cell.setEditingControl(control);
     }
-    cell.setSelected(m_selected.count(path) > 0);
-    cell.setHighlighted(m_highlighted == path);
+    cell.setSelected(m_selection.selected.count(path) > 0);
+    cell.setHighlighted(m_selection.highlighted() == path);
     const bool last = path.row + 1 == m_layout.numberOfRows(path.section);
     const bool shown = separatorStyle != TableViewCellSeparatorStyle::None && !(m_style == TableViewStyle::Grouped && last);
     cell.setSeparator(shown, separatorColor, separatorInset.left, separatorInset.right);
@@ -455,7 +433,7 @@ void TableView::tileHeadersAndFooters(double minY, double maxY)
             }
             it->second->removeFromSuperview();
             if (auto header = std::dynamic_pointer_cast<TableViewHeaderFooterView>(it->second); header && header->reuseIdentifier().empty())
-                m_headerQueues[""].push_back(header);
+                m_headerFooterViews.enqueue("", header);
             it = shown.erase(it);
         }
         for (int64_t s : sections) {
@@ -476,209 +454,6 @@ void TableView::tileHeadersAndFooters(double minY, double maxY)
     };
     tileOne(m_visibleHeaders, false);
     tileOne(m_visibleFooters, true);
-}
-
-// Data.
-
-void TableView::reloadData()
-{
-    m_needsReload = true;
-    m_selected.clear();
-    m_swipedRow.reset();
-    m_highlighted.reset();
-    tile();
-    setNeedsLayout();
-}
-
-int64_t TableView::numberOfSections()
-{
-    if (m_needsReload)
-        tile();
-    return m_layout.numberOfSections();
-}
-
-int64_t TableView::numberOfRowsInSection(int64_t section)
-{
-    if (m_needsReload)
-        tile();
-    return m_layout.numberOfRows(section);
-}
-
-void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation)
-{
-    ListUpdate record;
-    record.reloadedRows = paths;
-    record.animated = animation != TableViewRowAnimation::None;
-    applyUpdates(std::move(record));
-}
-
-void TableView::reloadSections(const std::set<int64_t>& sections, TableViewRowAnimation animation)
-{
-    ListUpdate record;
-    record.reloadedSections = sections;
-    record.animated = animation != TableViewRowAnimation::None;
-    applyUpdates(std::move(record));
-}
-
-void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation)
-{
-    ListUpdate record;
-    record.insertedRows = paths;
-    record.animated = animation != TableViewRowAnimation::None;
-    applyUpdates(std::move(record));
-}
-
-void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation)
-{
-    ListUpdate record;
-    record.deletedRows = paths;
-    record.animated = animation != TableViewRowAnimation::None;
-    applyUpdates(std::move(record));
-}
-
-void TableView::insertSections(const std::set<int64_t>& sections, TableViewRowAnimation animation)
-{
-    ListUpdate record;
-    record.insertedSections = sections;
-    record.animated = animation != TableViewRowAnimation::None;
-    applyUpdates(std::move(record));
-}
-
-void TableView::deleteSections(const std::set<int64_t>& sections, TableViewRowAnimation animation)
-{
-    ListUpdate record;
-    record.deletedSections = sections;
-    record.animated = animation != TableViewRowAnimation::None;
-    applyUpdates(std::move(record));
-}
-
-void TableView::beginUpdates()
-{
-    if (m_updateDepth++ == 0)
-        m_pendingUpdates = ListUpdate {};
-}
-
-void TableView::endUpdates()
-{
-    if (m_updateDepth == 0 || --m_updateDepth > 0)
-        return;
-    ListUpdate record = m_pendingUpdates.value_or(ListUpdate {});
-    m_pendingUpdates.reset();
-    auto completions = std::move(m_updateCompletions);
-    m_updateCompletions.clear();
-    applyUpdates(std::move(record));
-    if (!completions.empty()) {
-        std::weak_ptr<View> weak = weak_from_this();
-        RunLoop::main().postAfter(kUpdateDuration, [completions] {
-            for (const auto& c : completions)
-                if (c)
-                    c(true);
-        });
-    }
-}
-
-void TableView::performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion)
-{
-    beginUpdates();
-    if (completion)
-        m_updateCompletions.push_back(std::move(completion));
-    if (updates)
-        updates();
-    endUpdates();
-}
-
-void TableView::applyUpdates(ListUpdate record)
-{
-    if (m_updateDepth > 0 && m_pendingUpdates) {
-        m_pendingUpdates->merge(record);
-        return;
-    }
-    std::shared_ptr<View> keep = shared_from_this();
-    if (m_needsReload) {
-        // Nothing is on screen yet: a plain reload says it all.
-        tile();
-        return;
-    }
-    auto delegate = tableDelegate();
-    m_swipedRow.reset();
-
-    // Where the old rows go: cells, selection and measured heights follow them.
-    const TableViewLayout old = m_layout;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> moved;
-    std::vector<std::pair<std::shared_ptr<TableViewCell>, IndexPath>> gone;
-    std::map<TableViewCell*, Rect> oldFrames;
-    for (const auto& [path, cell] : m_visibleCells) {
-        oldFrames[cell.get()] = cell->frame();
-        if (auto to = record.map(path))
-            moved[*to] = cell;
-        else
-            gone.push_back({ cell, path });
-    }
-    std::set<IndexPath> selected;
-    for (const IndexPath& path : m_selected) {
-        if (auto to = record.map(path, true))
-            selected.insert(*to);
-    }
-    m_selected = std::move(selected);
-
-    rebuildLayout();
-    for (int64_t s = 0; s < old.numberOfSections(); ++s) {
-        for (int64_t r = 0; r < old.numberOfRows(s); ++r) {
-            if (old.isEstimated({ s, r }))
-                continue;
-            if (auto to = record.map({ s, r }); to && m_layout.isEstimated(*to))
-                m_layout.setRowHeight(*to, old.rowHeight({ s, r }), false);
-        }
-    }
-    setContentSize({ bounds().width(), m_layout.contentHeight() });
-    // The offset stays where it was, within the new content.
-    const Point offset = contentOffset();
-    const Point limited { offset.x, std::min(offset.y, maximumContentOffset().y) };
-    if (limited.y != offset.y && !isDragging())
-        setContentOffset({ offset.x, std::max(limited.y, minimumContentOffset().y) });
-
-    m_visibleCells = std::move(moved);
-    for (auto& [cell, path] : gone) {
-        if (delegate)
-            delegate->tableViewDidEndDisplayingCellForRowAtIndexPath(*this, *cell, path);
-        if (!record.animated) {
-            enqueue(cell);
-            continue;
-        }
-        // Removed rows fade where they were, then go back to the queue.
-        std::weak_ptr<View> weakCell = cell;
-        std::weak_ptr<View> weakSelf = weak_from_this();
-        ViewAnimation::animate(
-            kUpdateDuration, [&] { cell->setAlpha(0); },
-            [weakCell, weakSelf](bool) {
-                auto c = std::static_pointer_cast<TableViewCell>(weakCell.lock());
-                auto self = std::static_pointer_cast<TableView>(weakSelf.lock());
-                if (!c || !self)
-                    return;
-                c->setAlpha(1);
-                const bool shownAgain = std::any_of(self->m_visibleCells.begin(), self->m_visibleCells.end(),
-                    [&](auto& e) { return e.second == c; });
-                if (!shownAgain)
-                    self->enqueue(c);
-            });
-    }
-    std::set<TableViewCell*> before;
-    for (auto& [path, cell] : m_visibleCells)
-        before.insert(cell.get());
-    tile();
-    if (!record.animated)
-        return;
-    // Rows that moved slide from their old place; new rows fade in.
-    for (auto& [path, cell] : m_visibleCells) {
-        const Rect now = cell->frame();
-        if (before.count(cell.get()) && oldFrames.count(cell.get())) {
-            ViewAnimation::performWithoutAnimation([&] { cell->setFrame(oldFrames[cell.get()]); });
-            ViewAnimation::animate(kUpdateDuration, [&] { cell->setFrame(now); });
-        } else {
-            ViewAnimation::performWithoutAnimation([&] { cell->setAlpha(0); });
-            ViewAnimation::animate(kUpdateDuration, [&] { cell->setAlpha(1); });
-        }
-    }
 }
 
 // Rows and cells.
@@ -802,304 +577,6 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
     }
     y = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
     setContentOffset({ contentOffset().x, y }, animated);
-}
-
-// Selection.
-
-void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated, TableViewScrollPosition position)
-{
-    if (m_needsReload)
-        tile();
-    const bool multiple = m_editing ? allowsMultipleSelectionDuringEditing : allowsMultipleSelection;
-    if (!indexPath || !multiple) {
-        for (const IndexPath& p : std::set<IndexPath>(m_selected)) {
-            if (indexPath && p == *indexPath)
-                continue;
-            m_selected.erase(p);
-            if (auto it = m_visibleCells.find(p); it != m_visibleCells.end())
-                it->second->setSelected(false, animated);
-        }
-    }
-    if (!indexPath || !m_layout.isValid(*indexPath))
-        return;
-    m_selected.insert(*indexPath);
-    if (auto it = m_visibleCells.find(*indexPath); it != m_visibleCells.end())
-        it->second->setSelected(true, animated);
-    if (position != TableViewScrollPosition::None)
-        scrollToRowAtIndexPath(*indexPath, position, animated);
-}
-
-void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated)
-{
-    m_selected.erase(indexPath);
-    if (auto it = m_visibleCells.find(indexPath); it != m_visibleCells.end())
-        it->second->setSelected(false, animated);
-}
-
-std::optional<IndexPath> TableView::indexPathForSelectedRow() const
-{
-    if (m_selected.empty())
-        return std::nullopt;
-    return *m_selected.begin();
-}
-
-std::vector<IndexPath> TableView::indexPathsForSelectedRows() const
-{
-    return { m_selected.begin(), m_selected.end() };
-}
-
-void TableView::selectFromTouch(const IndexPath& path)
-{
-    std::shared_ptr<View> keep = shared_from_this();
-    auto delegate = tableDelegate();
-    const bool multiple = m_editing ? allowsMultipleSelectionDuringEditing : allowsMultipleSelection;
-    if (multiple && m_selected.count(path)) {
-        std::optional<IndexPath> target = delegate ? delegate->tableViewWillDeselectRowAtIndexPath(*this, path) : path;
-        if (!target)
-            return;
-        deselectRowAtIndexPath(*target, false);
-        if (delegate)
-            delegate->tableViewDidDeselectRowAtIndexPath(*this, *target);
-        return;
-    }
-    std::optional<IndexPath> target = delegate ? delegate->tableViewWillSelectRowAtIndexPath(*this, path) : path;
-    if (!target || !m_layout.isValid(*target))
-        return;
-    if (!multiple) {
-        for (const IndexPath& p : std::set<IndexPath>(m_selected)) {
-            if (p == *target)
-                continue;
-            std::optional<IndexPath> leaving = delegate ? delegate->tableViewWillDeselectRowAtIndexPath(*this, p) : p;
-            if (!leaving)
-                continue;
-            deselectRowAtIndexPath(*leaving, false);
-            if (delegate)
-                delegate->tableViewDidDeselectRowAtIndexPath(*this, *leaving);
-        }
-    }
-    m_selected.insert(*target);
-    if (auto it = m_visibleCells.find(*target); it != m_visibleCells.end())
-        it->second->setSelected(true, false);
-    if (delegate)
-        delegate->tableViewDidSelectRowAtIndexPath(*this, *target);
-}
-
-void TableView::touchesBegan(const TouchSet& touches, const Event& event)
-{
-    const bool selectable = m_editing ? (allowsSelectionDuringEditing || allowsMultipleSelectionDuringEditing) : allowsSelection;
-    if (m_swipedRow) {
-        // A touch anywhere else closes an open row and selects nothing.
-        closeSwipe(true);
-        m_selectionTouch.reset();
-        return;
-    }
-    if (touches.size() != 1 || !selectable || event.allTouches().size() > 1)
-        return;
-    const auto& touch = touches.front();
-    auto path = indexPathForRowAtPoint(touch->locationInView(this));
-    if (!path)
-        return;
-    auto delegate = tableDelegate();
-    if (delegate && !delegate->tableViewShouldHighlightRowAtIndexPath(*this, *path))
-        return;
-    m_selectionTouch = touch;
-    m_highlighted = path;
-    if (auto cell = cellForRowAtIndexPath(*path))
-        cell->setHighlighted(true);
-}
-
-void TableView::touchesMoved(const TouchSet& touches, const Event&)
-{
-    auto touch = m_selectionTouch.lock();
-    if (!touch || !m_highlighted || std::find(touches.begin(), touches.end(), touch) == touches.end())
-        return;
-    if (indexPathForRowAtPoint(touch->locationInView(this)) != m_highlighted) {
-        if (auto cell = cellForRowAtIndexPath(*m_highlighted))
-            cell->setHighlighted(false);
-        m_highlighted.reset();
-        m_selectionTouch.reset();
-    }
-}
-
-void TableView::touchesEnded(const TouchSet& touches, const Event&)
-{
-    auto touch = m_selectionTouch.lock();
-    if (!touch || !m_highlighted || std::find(touches.begin(), touches.end(), touch) == touches.end())
-        return;
-    const IndexPath path = *m_highlighted;
-    m_highlighted.reset();
-    m_selectionTouch.reset();
-    if (auto cell = cellForRowAtIndexPath(path))
-        cell->setHighlighted(false);
-    selectFromTouch(path);
-}
-
-void TableView::touchesCancelled(const TouchSet&, const Event&)
-{
-    if (m_highlighted)
-        if (auto cell = cellForRowAtIndexPath(*m_highlighted))
-            cell->setHighlighted(false);
-    m_highlighted.reset();
-    m_selectionTouch.reset();
-}
-
-// Edit mode and swiping.
-
-void TableView::setEditing(bool editing, bool animated)
-{
-    if (editing == m_editing)
-        return;
-    closeSwipe(false);
-    m_editing = editing;
-    m_selected.clear();
-    auto apply = [&] {
-        for (const auto& [path, cell] : m_visibleCells) {
-            configureCell(*cell, path, cell->frame());
-            cell->layoutIfNeeded();
-        }
-    };
-    if (animated)
-        ViewAnimation::animate(kUpdateDuration, apply);
-    else
-        apply();
-}
-
-void TableView::accessoryButtonTapped(TableViewCell& cell)
-{
-    std::shared_ptr<View> keep = shared_from_this();
-    auto path = indexPathForCell(cell);
-    if (auto delegate = tableDelegate(); delegate && path)
-        delegate->tableViewAccessoryButtonTappedForRowWithIndexPath(*this, *path);
-}
-
-void TableView::editingControlTapped(TableViewCell& cell)
-{
-    if (auto path = indexPathForCell(cell))
-        openSwipe(*path, true);
-}
-
-void TableView::deleteConfirmed(TableViewCell& cell)
-{
-    std::shared_ptr<View> keep = shared_from_this();
-    auto path = indexPathForCell(cell);
-    if (!path)
-        return;
-    auto editing = std::dynamic_pointer_cast<TableViewEditingDataSource>(dataSource());
-    m_swipedRow.reset();
-    if (editing)
-        editing->tableViewCommitEditingStyleForRowAtIndexPath(*this, TableViewCellEditingStyle::Delete, *path);
-    if (auto delegate = tableDelegate())
-        delegate->tableViewDidEndEditingRowAtIndexPath(*this, path);
-}
-
-void TableView::openSwipe(const IndexPath& path, bool animated)
-{
-    if (m_swipedRow && *m_swipedRow != path)
-        closeSwipe(animated);
-    auto cell = cellForRowAtIndexPath(path);
-    if (!cell)
-        return;
-    if (!m_swipedRow)
-        if (auto delegate = tableDelegate())
-            delegate->tableViewWillBeginEditingRowAtIndexPath(*this, path);
-    m_swipedRow = path;
-    auto delegate = tableDelegate();
-    cell->ensureDeleteButton()->setTitle(
-        delegate ? delegate->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, path) : "Delete", ControlStateNormal);
-    if (animated)
-        ViewAnimation::animate(kSwipeDuration, [&] { cell->setSwipeReveal(TableViewCell::kDeleteButtonWidth); });
-    else
-        cell->setSwipeReveal(TableViewCell::kDeleteButtonWidth);
-}
-
-void TableView::closeSwipe(bool animated)
-{
-    if (!m_swipedRow)
-        return;
-    const IndexPath path = *m_swipedRow;
-    m_swipedRow.reset();
-    if (auto it = m_visibleCells.find(path); it != m_visibleCells.end()) {
-        auto cell = it->second;
-        if (animated)
-            ViewAnimation::animate(kSwipeDuration, [&] { cell->setSwipeReveal(0); });
-        else
-            cell->setSwipeReveal(0);
-    }
-    if (auto delegate = tableDelegate())
-        delegate->tableViewDidEndEditingRowAtIndexPath(*this, path);
-}
-
-bool TableView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer)
-{
-    if (&recognizer != m_swipe.get())
-        return ScrollView::gestureRecognizerShouldBegin(recognizer);
-    if (m_editing || !std::dynamic_pointer_cast<TableViewEditingDataSource>(dataSource()))
-        return false;
-    const Point t = m_swipe->translationInView(nullptr);
-    if (std::abs(t.x) <= std::abs(t.y))
-        return false;
-    const Point now = m_swipe->locationInView(this);
-    auto path = indexPathForRowAtPoint({ now.x - t.x, now.y - t.y });
-    if (!path || (t.x > 0 && m_swipedRow != path))
-        return false;
-    auto ds = dataSource();
-    if (!ds->tableViewCanEditRowAtIndexPath(*this, *path))
-        return false;
-    auto delegate = tableDelegate();
-    const auto style = delegate ? delegate->tableViewEditingStyleForRowAtIndexPath(*this, *path) : TableViewCellEditingStyle::Delete;
-    return style == TableViewCellEditingStyle::Delete;
-}
-
-void TableView::handleSwipe()
-{
-    std::shared_ptr<View> keep = shared_from_this();
-    const GestureState state = m_swipe->state();
-    const Point t = m_swipe->translationInView(nullptr);
-    if (state == GestureState::Began) {
-        const Point now = m_swipe->locationInView(this);
-        auto path = indexPathForRowAtPoint({ now.x - t.x, now.y - t.y });
-        if (!path)
-            return;
-        auto cell = cellForRowAtIndexPath(*path);
-        m_swipeStartReveal = (m_swipedRow == path && cell) ? cell->swipeReveal() : 0;
-        if (m_swipedRow != path) {
-            closeSwipe(true);
-            if (auto delegate = tableDelegate())
-                delegate->tableViewWillBeginEditingRowAtIndexPath(*this, *path);
-            m_swipedRow = path;
-            auto delegate = tableDelegate();
-            if (cell)
-                cell->ensureDeleteButton()->setTitle(
-                    delegate ? delegate->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, *path) : "Delete",
-                    ControlStateNormal);
-        }
-        m_swipe->setTranslation({}, nullptr);
-        return;
-    }
-    if (!m_swipedRow)
-        return;
-    auto cell = cellForRowAtIndexPath(*m_swipedRow);
-    if (!cell)
-        return;
-    const double width = bounds().width();
-    if (state == GestureState::Changed) {
-        cell->setSwipeReveal(std::clamp(m_swipeStartReveal - t.x, 0.0, width));
-        return;
-    }
-    if (state != GestureState::Ended && state != GestureState::Cancelled)
-        return;
-    const double reveal = cell->swipeReveal();
-    const double velocity = m_swipe->velocityInView(nullptr).x;
-    if (state == GestureState::Ended && reveal > width * kFullSwipeFraction) {
-        deleteConfirmed(*cell);
-        return;
-    }
-    const bool open = state == GestureState::Ended
-        && (velocity < -kSwipeFlickVelocity || (velocity <= kSwipeFlickVelocity && reveal > TableViewCell::kDeleteButtonWidth / 2));
-    if (open)
-        openSwipe(*m_swipedRow, true);
-    else
-        closeSwipe(true);
 }
 
 } // namespace tov

@@ -15,8 +15,11 @@
 // by the table.
 
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/ListSelectionTracker.h"
 #include "platform/ui/ListUpdate.h"
+#include "platform/ui/ListUpdateAnimator.h"
 #include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/ReusePool.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -145,7 +148,7 @@ public:
     virtual void setEditing(bool editing, bool animated = false);
 
     // How many cells this table has made through its factories (for tests and tuning).
-    size_t cellsCreatedCount() const { return m_cellsCreated; }
+    size_t cellsCreatedCount() const { return m_cells.createdCount(); }
 
     void layoutSubviews() override;
     void touchesBegan(const TouchSet& touches, const Event& event) override;
@@ -188,10 +191,8 @@ private:
     TableViewStyle m_style;
     std::weak_ptr<TableViewDataSource> m_dataSource;
     std::weak_ptr<TableViewDelegate> m_tableDelegate;
-    std::map<std::string, CellFactory> m_factories;
-    std::map<std::string, HeaderFooterFactory> m_headerFactories;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> m_reuseQueues;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewHeaderFooterView>>> m_headerQueues;
+    ReusePool<TableViewCell> m_cells;
+    ReusePool<TableViewHeaderFooterView> m_headerFooterViews;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> m_visibleCells;
     std::map<int64_t, std::shared_ptr<View>> m_visibleHeaders;
     std::map<int64_t, std::shared_ptr<View>> m_visibleFooters;
@@ -200,14 +201,10 @@ private:
     TableViewLayout m_layout;
     bool m_needsReload { true };
     bool m_tiling { false };
-    size_t m_cellsCreated { 0 };
 
-    std::set<IndexPath> m_selected;
+    ListSelectionTracker m_selection;
     bool m_editing { false };
-    std::optional<IndexPath> m_highlighted;
-    std::weak_ptr<Touch> m_selectionTouch;
-    int m_updateDepth { 0 };
-    std::optional<ListUpdate> m_pendingUpdates;
+    ListUpdateAnimator<TableViewCell> m_updates;
     std::vector<std::function<void(bool)>> m_updateCompletions;
 
     std::shared_ptr<PanGestureRecognizer> m_swipe;

@@ -1,5 +1,9 @@
+// Over 600 lines on purpose: the toolkit's base class, whose hierarchy, geometry,
+// drawing, hit testing and layout hooks are one contract that every view relies on.
+
 #include "platform/ui/View.h"
 
+#include "platform/foundation/MainThread.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/LayoutConstraint.h"
@@ -62,6 +66,7 @@ View::~View()
 
 void View::setFrame(const Rect& frame)
 {
+    TOV_ASSERT_MAIN_THREAD("View::setFrame");
     const Size oldSize = bounds().size;
     const Rect oldFrame = this->frame();
     m_layer->setFrame(frame);
@@ -73,6 +78,7 @@ void View::setFrame(const Rect& frame)
 
 void View::setBounds(const Rect& bounds)
 {
+    TOV_ASSERT_MAIN_THREAD("View::setBounds");
     const Rect old = this->bounds();
     m_layer->setBounds(bounds);
     if (bounds.size != old.size)
@@ -156,28 +162,33 @@ Window* View::window() const
 
 void View::addSubview(const std::shared_ptr<View>& view)
 {
+    TOV_ASSERT_MAIN_THREAD("View::addSubview");
     attach(view, m_subviews.size());
 }
 
 void View::insertSubview(const std::shared_ptr<View>& view, size_t index)
 {
+    TOV_ASSERT_MAIN_THREAD("View::insertSubview");
     attach(view, index);
 }
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sibling)
 {
+    TOV_ASSERT_MAIN_THREAD("View::insertSubviewBelow");
     auto it = std::find_if(m_subviews.begin(), m_subviews.end(), [&](auto& v) { return v.get() == sibling; });
     attach(view, it == m_subviews.end() ? m_subviews.size() : static_cast<size_t>(it - m_subviews.begin()));
 }
 
 void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sibling)
 {
+    TOV_ASSERT_MAIN_THREAD("View::insertSubviewAbove");
     auto it = std::find_if(m_subviews.begin(), m_subviews.end(), [&](auto& v) { return v.get() == sibling; });
     attach(view, it == m_subviews.end() ? m_subviews.size() : static_cast<size_t>(it - m_subviews.begin()) + 1);
 }
 
 void View::bringSubviewToFront(const View* view)
 {
+    TOV_ASSERT_MAIN_THREAD("View::bringSubviewToFront");
     auto it = std::find_if(m_subviews.begin(), m_subviews.end(), [&](auto& v) { return v.get() == view; });
     if (it == m_subviews.end())
         return;
@@ -189,6 +200,7 @@ void View::bringSubviewToFront(const View* view)
 
 void View::sendSubviewToBack(const View* view)
 {
+    TOV_ASSERT_MAIN_THREAD("View::sendSubviewToBack");
     auto it = std::find_if(m_subviews.begin(), m_subviews.end(), [&](auto& v) { return v.get() == view; });
     if (it == m_subviews.end())
         return;
@@ -261,6 +273,7 @@ void View::linkSubviewsAddedInConstructor()
 
 void View::removeFromSuperview()
 {
+    TOV_ASSERT_MAIN_THREAD("View::removeFromSuperview");
     auto parent = superview();
     if (!parent)
         return;
@@ -318,6 +331,7 @@ std::shared_ptr<View> View::viewWithTag(int wanted)
 
 void View::setNeedsLayout()
 {
+    TOV_ASSERT_MAIN_THREAD("View::setNeedsLayout");
     m_needsLayout = true;
     if (Window* w = window())
         w->scheduleUpdate();
@@ -325,6 +339,7 @@ void View::setNeedsLayout()
 
 void View::layoutIfNeeded()
 {
+    TOV_ASSERT_MAIN_THREAD("View::layoutIfNeeded");
     if (m_needsLayout) {
         m_needsLayout = false;
         std::shared_ptr<ViewController> controller = m_owningController.lock();
@@ -533,6 +548,7 @@ void View::touchesCancelled(const TouchSet& touches, const Event& event)
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer)
 {
+    TOV_ASSERT_MAIN_THREAD("View::addGestureRecognizer");
     if (auto old = recognizer->view(); old && old != this)
         old->removeGestureRecognizer(recognizer.get());
     if (std::find(m_recognizers.begin(), m_recognizers.end(), recognizer) == m_recognizers.end())

@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -32,6 +33,7 @@ ViewController::~ViewController()
 
 std::shared_ptr<View> ViewController::view()
 {
+    TOV_ASSERT_MAIN_THREAD("ViewController::view");
     if (!m_view) {
         loadView();
         if (!m_view)
@@ -167,6 +169,7 @@ void ViewController::removeForGood()
 
 void ViewController::addChildViewController(const std::shared_ptr<ViewController>& child)
 {
+    TOV_ASSERT_MAIN_THREAD("ViewController::addChildViewController");
     if (child->parentViewController().get() == this)
         return;
     if (child->parentViewController())
@@ -374,6 +377,7 @@ bool ViewController::isBeingDismissed() const
 void ViewController::presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
     Completion completion)
 {
+    TOV_ASSERT_MAIN_THREAD("ViewController::presentViewController");
     std::shared_ptr<ViewController> presenter = presentationContext()->shared_from_this();
     if (!controller || controller.get() == presenter.get())
         return;
@@ -401,6 +405,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
 
 void ViewController::dismissViewController(bool animated, Completion completion)
 {
+    TOV_ASSERT_MAIN_THREAD("ViewController::dismissViewController");
     ViewController* context = presentationContext();
     if (context->m_presented) {
         context->dismissPresentedChain(animated, std::move(completion));
@@ -412,6 +417,7 @@ void ViewController::dismissViewController(bool animated, Completion completion)
 
 void ViewController::dismissPresentedChain(bool animated, Completion completion)
 {
+    TOV_ASSERT_MAIN_THREAD("ViewController::dismissPresentedChain");
     PresentationController::dismissChain(*this, animated, std::move(completion));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/LayerCompositor.h"
@@ -36,6 +37,7 @@ Window::~Window() = default;
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller)
 {
+    TOV_ASSERT_MAIN_THREAD("Window::setRootViewController");
     if (m_rootViewController == controller)
         return;
     std::shared_ptr<ViewController> old = std::move(m_rootViewController);
@@ -60,6 +62,7 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
 
 void Window::makeKeyAndVisible()
 {
+    TOV_ASSERT_MAIN_THREAD("Window::makeKeyAndVisible");
     auto self = std::static_pointer_cast<Window>(shared_from_this());
     Application::shared().setKeyWindow(self);
     if (!windowScene()) {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/testing/TestEnvironment.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/tests/MediaFixtures.h"
 
 #include <atomic>
 #include <cmath>
@@ -22,7 +23,7 @@ namespace {
 
 struct AudioTrackSpec {
     int channels { 2 };
-    // Peak of the 440 Hz tone; 0 writes silence.
+    // Peak of the track's tones; 0 writes silence.
     float amplitude { 0.3f };
 };
 
@@ -42,16 +43,17 @@ struct Clip {
 // sixth of the shorter side. The rest is a bright moving gradient, never black.
 int markerSize(const Clip& clip) { return std::max(4, std::min(clip.width, clip.height) / 6) & ~1; }
 
-std::shared_ptr<PixelBuffer> makePicture(const Clip& clip, int index)
+// The rest of the picture is a bright moving gradient, never black, so black bands
+// the session adds stand out.
+void paintPicture(const Clip& clip, PixelBuffer& buffer, int index)
 {
-    auto buffer = PixelBuffer::create(clip.width, clip.height, PixelFormat::YUV420Planar).releaseValue();
     int marker = markerSize(clip);
     for (int plane = 0; plane < 3; ++plane) {
         int w = plane ? clip.width / 2 : clip.width;
         int h = plane ? clip.height / 2 : clip.height;
         int m = plane ? marker / 2 : marker;
-        uint8_t* base = buffer->baseAddressOfPlane(plane);
-        size_t stride = buffer->bytesPerRowOfPlane(plane);
+        uint8_t* base = buffer.baseAddressOfPlane(plane);
+        size_t stride = buffer.bytesPerRowOfPlane(plane);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 int value;
@@ -63,107 +65,27 @@ std::shared_ptr<PixelBuffer> makePicture(const Clip& clip, int index)
             }
         }
     }
-    buffer->setColorTags(kColorPrimariesITU_R_709_2, kTransferFunctionITU_R_709_2, kYCbCrMatrixITU_R_709_2);
-    return buffer;
 }
 
+// Written by the media tests' clip writer, with this file's own picture.
 std::string writeClip(const std::string& path, const Clip& clip)
 {
-    auto writer = AssetWriter::create(path, kFileTypeMPEG4).releaseValue();
-    writer->shouldOptimizeForNetworkUse = clip.indexFirst;
-    std::shared_ptr<AssetWriterInput> video;
-    std::shared_ptr<AssetWriterInputPixelBufferAdaptor> adaptor;
-    if (clip.video) {
-        VideoOutputSettings settings;
-        settings.codec = kVideoCodecTypeH264;
-        settings.width = clip.width;
-        settings.height = clip.height;
-        settings.compressionProperties.averageBitRate = 400000;
-        video = AssetWriterInput::create(MediaType::Video, settings);
-        video->transform = clip.transform;
-        writer->addInput(video);
-        adaptor = AssetWriterInputPixelBufferAdaptor::create(video, {});
-    }
-    std::vector<std::shared_ptr<AssetWriterInput>> audio;
+    test::ClipSpec spec;
+    spec.width = clip.width;
+    spec.height = clip.height;
+    spec.seconds = clip.seconds;
+    spec.frameDuration = clip.frameDuration;
+    spec.video = clip.video;
+    spec.transform = clip.transform;
+    spec.bitRate = 400000;
+    spec.color = VideoColorProperties { kColorPrimariesITU_R_709_2, kTransferFunctionITU_R_709_2, kYCbCrMatrixITU_R_709_2 };
+    spec.paint = [clip](PixelBuffer& buffer, int index) { paintPicture(clip, buffer, index); };
     for (const auto& track : clip.audio) {
-        AudioOutputSettings settings;
-        settings.formatID = kAudioFormatMPEG4AAC;
-        settings.numberOfChannels = track.channels;
-        settings.sampleRate = 44100;
-        settings.encoderBitRate = 64000 * std::min(track.channels, 2);
-        audio.push_back(AssetWriterInput::create(MediaType::Audio, settings));
-        writer->addInput(audio.back());
+        spec.audioChannels.push_back(track.channels);
+        spec.audioAmplitudes.push_back(track.amplitude);
     }
-    EXPECT_TRUE(writer->startWriting()) << writer->error()->toString();
-    writer->startSessionAtSourceTime(MediaTime::zero());
-
-    // The pull model, as the session uses it: each input asks for data on one
-    // serial queue; the last input to finish closes the file.
-    auto queue = DispatchQueue::createSerial("clip");
-    auto remaining = std::make_shared<std::atomic<int>>(int(audio.size()) + (video ? 1 : 0));
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::weak_ptr<AssetWriter> weakWriter = writer;
-    auto inputDone = [weakWriter, remaining, finished] {
-        if (--*remaining == 0) {
-            if (auto strong = weakWriter.lock())
-                strong->finishWritingWithCompletionHandler([finished] { *finished = true; });
-        }
-    };
-    if (video) {
-        int frames = int(std::lround(clip.seconds / clip.frameDuration.seconds()));
-        auto next = std::make_shared<int>(0);
-        // Inputs keep their blocks, so the blocks hold the adaptor weakly.
-        std::weak_ptr<AssetWriterInputPixelBufferAdaptor> weakAdaptor = adaptor;
-        video->requestMediaDataWhenReadyOnQueue(queue, [=] {
-            auto adaptor = weakAdaptor.lock();
-            if (!adaptor || *next > frames)
-                return;
-            const auto& input = adaptor->assetWriterInput();
-            while (*next < frames && input->isReadyForMoreMediaData()) {
-                if (!adaptor->appendPixelBufferWithPresentationTime(makePicture(clip, *next), clip.frameDuration.multiply(*next)))
-                    *next = frames;
-                else
-                    ++*next;
-            }
-            if (*next == frames) {
-                ++*next;
-                input->markAsFinished();
-                inputDone();
-            }
-        });
-    }
-    int64_t total = int64_t(std::lround(clip.seconds * 44100));
-    for (size_t t = 0; t < audio.size(); ++t) {
-        std::weak_ptr<AssetWriterInput> weakInput = audio[t];
-        AudioTrackSpec track = clip.audio[t];
-        auto written = std::make_shared<int64_t>(0);
-        audio[t]->requestMediaDataWhenReadyOnQueue(queue, [=] {
-            auto input = weakInput.lock();
-            if (!input || *written > total)
-                return;
-            while (*written < total && input->isReadyForMoreMediaData()) {
-                int n = int(std::min<int64_t>(1024, total - *written));
-                std::vector<float> samples(size_t(n * track.channels));
-                for (int i = 0; i < n; ++i) {
-                    float value = track.amplitude * float(std::sin(2 * M_PI * 440.0 * double(*written + i) / 44100));
-                    for (int c = 0; c < track.channels; ++c)
-                        samples[size_t(i * track.channels + c)] = value;
-                }
-                auto sample = SampleBuffer::createWithInterleavedFloat(samples.data(), n, track.channels, 44100, MediaTime::make(*written, 44100));
-                if (!input->appendSampleBuffer(sample))
-                    *written = total;
-                else
-                    *written += n;
-            }
-            if (*written == total) {
-                ++*written;
-                input->markAsFinished();
-                inputDone();
-            }
-        });
-    }
-    EXPECT_TRUE(test::runMainUntil([&] { return finished->load() || writer->status() == AssetWriterStatus::Failed; }, 60));
-    EXPECT_EQ(writer->status(), AssetWriterStatus::Completed) << (writer->error() ? writer->error()->toString() : "");
+    spec.optimizeForNetworkUse = clip.indexFirst;
+    test::makeClipAt(path, spec);
     return path;
 }
 

@@ -1,10 +1,12 @@
 // The main() of every test binary: the test thread is the main thread, the main run
 // loop runs on a virtual clock, each test starts with an empty loop and runs in a
-// temporary device home of its own. Work a test started on worker queues ends before
-// its device and the shared services are torn down, and before the process exits.
+// temporary device home of its own, and main-thread-only entry points check their
+// thread. Work a test started on worker queues ends before its device and the shared
+// services are torn down, and before the process exits.
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/testing/TemporaryDeviceHome.h"
 #include "platform/foundation/testing/TestEnvironment.h"
@@ -36,6 +38,8 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     tov::RunLoop::main().bindToCurrentThread();
+    // Every test binary checks that main-thread-only entry points run on this thread.
+    tov::setMainThreadChecksEnabled(true);
     tov::test::TemporaryDeviceHome::install();
     testing::UnitTest::GetInstance()->listeners().Append(new LoopResetListener);
     return tov::DispatchQueue::finishWorkBeforeExit(RUN_ALL_TESTS());

@@ -1,5 +1,6 @@
 #include "platform/media/ffmpeg/Compositor.h"
 
+#include "platform/media/VideoOrientation.h"
 #include "platform/media/ffmpeg/PixelFormats.h"
 
 #include <cmath>
@@ -8,17 +9,6 @@
 namespace tov::ff {
 
 namespace {
-
-// Transform entries this close to 0 or ±1 are taken as exact: rotations built
-// from π/2 carry cos(π/2) ≈ 6e-17 instead of 0.
-double snap(double v)
-{
-    for (double target : { -1.0, 0.0, 1.0 }) {
-        if (std::fabs(v - target) < 1e-9)
-            return target;
-    }
-    return v;
-}
 
 int sign(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
@@ -155,10 +145,9 @@ ErrorOr<void> Compositor::drawLayer(AVFrame* canvas, const Layer& layer)
         picture = cropped.get();
         t = t.translate(left, top);
     }
-    t.a = snap(t.a);
-    t.b = snap(t.b);
-    t.c = snap(t.c);
-    t.d = snap(t.d);
+    // Rotations built from π/2 carry cos(π/2) ≈ 6e-17 instead of 0: snapped, they
+    // take the exact remap below.
+    t = VideoOrientation::snapped(t);
     bool axisAligned = (t.b == 0 && t.c == 0 && t.a != 0 && t.d != 0) || (t.a == 0 && t.d == 0 && t.b != 0 && t.c != 0);
     if (axisAligned && layer.opacity >= 1.f)
         return drawAxisAligned(canvas, picture, t);

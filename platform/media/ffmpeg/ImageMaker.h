@@ -23,8 +23,4 @@ private:
     FrameConverter m_toBGRA;
 };
 
-// The image orientation that shows a picture the way a track's preferred transform
-// does (quarter turns, half turn and their mirrored forms); Up for anything else.
-ImageOrientation orientationForTransform(double a, double b, double c, double d);
-
 } // namespace tov::ff

@@ -175,13 +175,6 @@ ErrorOr<void> PlaybackDecoder::compositionLoop(std::stop_token stop)
         if (m_config.wake)
             m_config.wake();
     };
-    auto pushFrame = [&](Frame frame) {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, stop, [&] { return m_frames.size() < kFrameQueueCapacity || m_seek.has_value(); });
-        if (stop.stop_requested() || m_seek || frame.generation != m_generation)
-            return;
-        m_frames.push_back(std::move(frame));
-    };
 
     while (!stop.stop_requested()) {
         std::optional<SeekRequest> request;
@@ -201,7 +194,7 @@ ErrorOr<void> PlaybackDecoder::compositionLoop(std::stop_token stop)
             } else {
                 const AVFrame* frame = sample->imageBuffer()->frame();
                 auto image = TRY(maker.makeImage(frame, frame->width, frame->height));
-                pushFrame(Frame { image, sample->presentationTimeStamp().seconds(), sample->duration().seconds(), generation });
+                pushFrame(Frame { image, sample->presentationTimeStamp().seconds(), sample->duration().seconds(), generation }, stop);
                 if (m_config.wake)
                     m_config.wake();
             }
@@ -213,7 +206,7 @@ ErrorOr<void> PlaybackDecoder::compositionLoop(std::stop_token stop)
                 soundEnded = true;
                 m_config.audio->markEndOfStream();
             } else {
-                m_config.audio->write(reinterpret_cast<const float*>(sample->audioData()), int(sample->numSamples()), sample->presentationTimeStamp().seconds(), stop);
+                m_config.audio->write(reinterpret_cast<const float*>(sample->audioData()), int(sample->numSamples()), sample->presentationTimeStamp().seconds(), stop, generation);
             }
             if (m_config.wake)
                 m_config.wake();
@@ -230,92 +223,284 @@ ErrorOr<void> PlaybackDecoder::compositionLoop(std::stop_token stop)
     return {};
 }
 
-ErrorOr<void> PlaybackDecoder::decodeLoop(std::stop_token stop)
+bool PlaybackDecoder::pushFrame(Frame frame, std::stop_token stop)
 {
-    if (m_config.composition)
-        return compositionLoop(stop);
-    auto file = TRY(InputFile::open(m_config.path));
-    std::unique_ptr<StreamDecoder> video, audio;
-    if (m_config.videoStream >= 0)
-        video = TRY(StreamDecoder::open(*file, m_config.videoStream, kVideoFrameThreads));
-    if (m_config.audioStream >= 0 && m_config.audio)
-        audio = TRY(StreamDecoder::open(*file, m_config.audioStream));
-    std::vector<bool> wanted(file->context()->nb_streams, false);
-    if (video)
-        wanted[size_t(m_config.videoStream)] = true;
-    if (audio)
-        wanted[size_t(m_config.audioStream)] = true;
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, stop, [&] { return m_frames.size() < kFrameQueueCapacity || m_seek.has_value(); });
+    if (stop.stop_requested() || m_seek || frame.generation != m_generation)
+        return false;
+    m_frames.push_back(std::move(frame));
+    return true;
+}
 
-    ImageMaker maker;
-    SwrPtr resampler;
-    const int outRate = m_config.audio ? m_config.audio->sampleRate() : AudioOutput::kSampleRate;
-    const int audioCapacity = outRate; // the stream's size, see AudioOutput
-    PacketList videoPackets, audioPackets;
-    size_t packetBytes = 0;
-    bool demuxEnded = false;
-    uint64_t generation = 0;
-    // Exact seeks hold back the latest picture at or before the target until a
-    // later one shows that it is the one on screen at the target.
-    double skipVideoBefore = -std::numeric_limits<double>::infinity();
-    double skipAudioBefore = -std::numeric_limits<double>::infinity();
+// Decode thread only.
+class PlaybackDecoder::Run {
+public:
+    Run(PlaybackDecoder& decoder, std::stop_token stop)
+        : m_decoder(decoder)
+        , m_config(decoder.m_config)
+        , m_stop(std::move(stop))
+        , m_outRate(m_config.audio ? m_config.audio->sampleRate() : AudioOutput::kSampleRate)
+    {
+    }
+
+    ErrorOr<void> open();
+    ErrorOr<void> seek(const SeekRequest& request);
+    // Each step does one piece of work if it can and says whether it did.
+    ErrorOr<bool> stepVideo();
+    ErrorOr<bool> stepAudio();
+    ErrorOr<bool> stepDemux();
+    bool finished() const { return (!m_video || m_videoPackets.ended) && (!m_audio || m_audioPackets.ended); }
+
+private:
+    static constexpr double kNoSkip = -std::numeric_limits<double>::infinity();
+
     struct Held {
         FramePtr frame;
         double time;
         double duration;
     };
-    std::optional<Held> held;
-    double nextAudioTime = std::numeric_limits<double>::quiet_NaN();
+
+    ErrorOr<void> showPicture(const AVFrame& picture, double time, double duration);
+    ErrorOr<void> showHeld();
+    ErrorOr<bool> feedDecoder(StreamDecoder& decoder, PacketList& packets);
+    ErrorOr<void> playSound(AVFrame& frame);
+    void wake() const
     {
-        std::lock_guard lock(m_mutex);
-        generation = m_generation;
-        // The stream takes sound of this generation from now on (seek flushes it to
-        // each later one under the same lock).
-        if (m_config.audio)
-            m_config.audio->flush(generation);
+        if (m_config.wake)
+            m_config.wake();
     }
-    PacketPtr packet = makePacket();
-    std::vector<float> converted;
 
-    auto pushFrame = [&](Frame frame) -> bool {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, stop, [&] { return m_frames.size() < kFrameQueueCapacity || m_seek.has_value(); });
-        if (stop.stop_requested() || m_seek || frame.generation != m_generation)
-            return false;
-        m_frames.push_back(std::move(frame));
-        return true;
-    };
-    auto resetForSeek = [&](const SeekRequest& request) -> ErrorOr<void> {
-        generation = request.generation;
-        double target = std::max(0.0, request.seconds);
-        double landing = target;
-        bool exact = request.before == 0 && request.after == 0;
-        int seekStream = video ? m_config.videoStream : m_config.audioStream;
-        if (!exact && video) {
-            auto key = nearestKeyFrame(file->stream(m_config.videoStream), MediaTime::makeWithSeconds(target, 90000),
-                MediaTime::makeWithSeconds(request.before, 90000), MediaTime::makeWithSeconds(request.after, 90000));
-            if (key)
-                landing = key->seconds();
-            else
-                exact = true;
-        }
-        if (file->seekTo(MediaTime::makeWithSeconds(landing, 90000), seekStream).isError())
-            TRY(file->seekTo(MediaTime::zero(), seekStream));
-        if (video)
-            avcodec_flush_buffers(video->context());
-        if (audio)
-            avcodec_flush_buffers(audio->context());
-        videoPackets = {};
-        audioPackets = {};
-        packetBytes = 0;
-        demuxEnded = false;
-        held.reset();
-        // A tolerant seek shows the key frame it lands on; both kinds play sound from the landing.
-        skipVideoBefore = exact ? landing : -std::numeric_limits<double>::infinity();
-        skipAudioBefore = landing;
-        nextAudioTime = std::numeric_limits<double>::quiet_NaN();
+    PlaybackDecoder& m_decoder;
+    const Config& m_config;
+    const std::stop_token m_stop;
+    const int m_outRate;
+
+    std::unique_ptr<InputFile> m_file;
+    std::unique_ptr<StreamDecoder> m_video;
+    std::unique_ptr<StreamDecoder> m_audio;
+    std::vector<bool> m_wanted;
+    ImageMaker m_maker;
+    SwrPtr m_resampler;
+    PacketPtr m_packet { makePacket() };
+    std::vector<float> m_converted;
+
+    PacketList m_videoPackets;
+    PacketList m_audioPackets;
+    size_t m_packetBytes { 0 };
+    bool m_demuxEnded { false };
+    uint64_t m_generation { 0 };
+    // Exact seeks hold back the latest picture at or before the target until a
+    // later one shows that it is the one on screen at the target.
+    double m_skipVideoBefore { kNoSkip };
+    double m_skipAudioBefore { kNoSkip };
+    std::optional<Held> m_held;
+    double m_nextAudioTime { std::numeric_limits<double>::quiet_NaN() };
+};
+
+ErrorOr<void> PlaybackDecoder::Run::open()
+{
+    m_file = TRY(InputFile::open(m_config.path));
+    if (m_config.videoStream >= 0)
+        m_video = TRY(StreamDecoder::open(*m_file, m_config.videoStream, kVideoFrameThreads));
+    if (m_config.audioStream >= 0 && m_config.audio)
+        m_audio = TRY(StreamDecoder::open(*m_file, m_config.audioStream));
+    m_wanted.assign(m_file->context()->nb_streams, false);
+    if (m_video)
+        m_wanted[size_t(m_config.videoStream)] = true;
+    if (m_audio)
+        m_wanted[size_t(m_config.audioStream)] = true;
+    std::lock_guard lock(m_decoder.m_mutex);
+    m_generation = m_decoder.m_generation;
+    // The stream takes sound of this generation from now on (seek flushes it to
+    // each later one under the same lock).
+    if (m_config.audio)
+        m_config.audio->flush(m_generation);
+    return {};
+}
+
+ErrorOr<void> PlaybackDecoder::Run::seek(const SeekRequest& request)
+{
+    m_generation = request.generation;
+    double target = std::max(0.0, request.seconds);
+    double landing = target;
+    bool exact = request.before == 0 && request.after == 0;
+    int seekStream = m_video ? m_config.videoStream : m_config.audioStream;
+    if (!exact && m_video) {
+        auto key = nearestKeyFrame(m_file->stream(m_config.videoStream), MediaTime::makeWithSeconds(target, 90000),
+            MediaTime::makeWithSeconds(request.before, 90000), MediaTime::makeWithSeconds(request.after, 90000));
+        if (key)
+            landing = key->seconds();
+        else
+            exact = true;
+    }
+    if (m_file->seekTo(MediaTime::makeWithSeconds(landing, 90000), seekStream).isError())
+        TRY(m_file->seekTo(MediaTime::zero(), seekStream));
+    if (m_video)
+        avcodec_flush_buffers(m_video->context());
+    if (m_audio)
+        avcodec_flush_buffers(m_audio->context());
+    m_videoPackets = {};
+    m_audioPackets = {};
+    m_packetBytes = 0;
+    m_demuxEnded = false;
+    m_held.reset();
+    // A tolerant seek shows the key frame it lands on; both kinds play sound from the landing.
+    m_skipVideoBefore = exact ? landing : kNoSkip;
+    m_skipAudioBefore = landing;
+    m_nextAudioTime = std::numeric_limits<double>::quiet_NaN();
+    return {};
+}
+
+ErrorOr<void> PlaybackDecoder::Run::showPicture(const AVFrame& picture, double time, double duration)
+{
+    auto image = TRY(m_maker.makeImage(&picture, picture.width, picture.height, m_config.orientation));
+    m_decoder.pushFrame(Frame { image, time, duration, m_generation }, m_stop);
+    return {};
+}
+
+ErrorOr<void> PlaybackDecoder::Run::showHeld()
+{
+    if (!m_held)
         return {};
-    };
+    TRY(showPicture(*m_held->frame, m_held->time, m_held->duration));
+    m_held.reset();
+    return {};
+}
 
+// The decoder takes the next waiting packet, or the end once the file has ended;
+// after the end has drained, the stream is marked ended (true: something happened).
+ErrorOr<bool> PlaybackDecoder::Run::feedDecoder(StreamDecoder& decoder, PacketList& packets)
+{
+    if (!packets.packets.empty()) {
+        TRY(decoder.sendPacket(packets.packets.front().get()));
+        m_packetBytes -= size_t(packets.packets.front()->size);
+        packets.packets.pop_front();
+        return true;
+    }
+    if (m_demuxEnded && !packets.draining) {
+        TRY(decoder.sendPacket(nullptr));
+        packets.draining = true;
+        return true;
+    }
+    if (packets.draining) {
+        packets.ended = true;
+        return true;
+    }
+    return false;
+}
+
+// Video: decode while the picture queue has room.
+ErrorOr<bool> PlaybackDecoder::Run::stepVideo()
+{
+    if (!m_video || m_videoPackets.ended || m_decoder.queuedFrames() >= kFrameQueueCapacity)
+        return false;
+    auto frame = TRY(m_video->receiveFrame());
+    if (!frame) {
+        bool fed = TRY(feedDecoder(*m_video, m_videoPackets));
+        if (m_videoPackets.ended) {
+            TRY(showHeld());
+            {
+                std::lock_guard lock(m_decoder.m_mutex);
+                m_decoder.m_videoEnded = true;
+            }
+            wake();
+        }
+        return fed;
+    }
+    double time = m_video->timeOf(frame.get()).seconds();
+    MediaTime length = m_video->durationOf(frame.get());
+    double duration = length.isNumeric() ? length.seconds() : 0;
+    if (std::isnan(time))
+        time = m_held ? m_held->time + m_held->duration : 0;
+    if (time <= m_skipVideoBefore + 1e-6) {
+        // At or before an exact target: remember it, show it only if it is the last one there.
+        m_held = Held { std::move(frame), time, duration };
+    } else {
+        TRY(showHeld());
+        m_skipVideoBefore = kNoSkip;
+        TRY(showPicture(*frame, time, duration));
+    }
+    wake();
+    return true;
+}
+
+ErrorOr<void> PlaybackDecoder::Run::playSound(AVFrame& frame)
+{
+    if (!m_resampler) {
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        SwrContext* raw = nullptr;
+        int ret = swr_alloc_set_opts2(&raw, &stereo, AV_SAMPLE_FMT_FLT, m_outRate, &frame.ch_layout, AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr);
+        if (ret < 0 || swr_init(raw) < 0) {
+            swr_free(&raw);
+            return errorFromAV(ret < 0 ? ret : AVERROR(EINVAL), kMediaErrorDecodeFailed, "Cannot convert the sound for playback", m_config.path);
+        }
+        m_resampler.reset(raw);
+    }
+    double time = m_audio->timeOf(&frame).seconds();
+    if (std::isnan(m_nextAudioTime) || (!std::isnan(time) && std::abs(time - m_nextAudioTime) > 0.1))
+        m_nextAudioTime = std::isnan(time) ? 0 : time;
+    int capacity = swr_get_out_samples(m_resampler.get(), frame.nb_samples);
+    m_converted.resize(size_t(std::max(capacity, 0)) * 2);
+    auto* out = reinterpret_cast<uint8_t*>(m_converted.data());
+    int got = swr_convert(m_resampler.get(), &out, capacity, const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
+    if (got < 0)
+        return errorFromAV(got, kMediaErrorDecodeFailed, "Cannot convert the sound for playback", m_config.path);
+    int skip = 0;
+    if (m_nextAudioTime < m_skipAudioBefore)
+        skip = std::min(got, int(std::ceil((m_skipAudioBefore - m_nextAudioTime) * m_outRate - 1e-6)));
+    if (got > skip)
+        m_config.audio->write(m_converted.data() + size_t(skip) * 2, got - skip, m_nextAudioTime + double(skip) / m_outRate, m_stop, m_generation);
+    m_nextAudioTime += double(got) / m_outRate;
+    return {};
+}
+
+// Sound: decode while the audio stream is less than half full.
+ErrorOr<bool> PlaybackDecoder::Run::stepAudio()
+{
+    // The stream holds about one second (see AudioOutput).
+    const int audioCapacity = m_outRate;
+    if (!m_audio || m_audioPackets.ended || m_config.audio->bufferedFrames() >= int(audioCapacity * kAudioFillFraction))
+        return false;
+    auto frame = TRY(m_audio->receiveFrame());
+    if (!frame) {
+        bool fed = TRY(feedDecoder(*m_audio, m_audioPackets));
+        if (m_audioPackets.ended) {
+            m_config.audio->markEndOfStream();
+            wake();
+        }
+        return fed;
+    }
+    TRY(playSound(*frame));
+    wake();
+    return true;
+}
+
+// Demuxing: read when a stream that wants more has no packets waiting.
+ErrorOr<bool> PlaybackDecoder::Run::stepDemux()
+{
+    bool videoHungry = m_video && !m_videoPackets.ended && m_videoPackets.packets.empty() && m_decoder.queuedFrames() < kFrameQueueCapacity;
+    bool audioHungry = m_audio && !m_audioPackets.ended && m_audioPackets.packets.empty();
+    if (m_demuxEnded || !(videoHungry || audioHungry) || m_packetBytes >= kPacketBytesLimit)
+        return false;
+    bool got = TRY(m_file->readPacket(m_packet.get(), m_wanted));
+    if (!got) {
+        m_demuxEnded = true;
+        return true;
+    }
+    PacketPtr kept = makePacket();
+    av_packet_move_ref(kept.get(), m_packet.get());
+    m_packetBytes += size_t(kept->size);
+    (kept->stream_index == m_config.videoStream ? m_videoPackets : m_audioPackets).packets.push_back(std::move(kept));
+    return true;
+}
+
+ErrorOr<void> PlaybackDecoder::decodeLoop(std::stop_token stop)
+{
+    if (m_config.composition)
+        return compositionLoop(stop);
+    Run run(*this, stop);
+    TRY(run.open());
     while (!stop.stop_requested()) {
         std::optional<SeekRequest> request;
         {
@@ -323,130 +508,13 @@ ErrorOr<void> PlaybackDecoder::decodeLoop(std::stop_token stop)
             request = std::exchange(m_seek, std::nullopt);
         }
         if (request)
-            TRY(resetForSeek(*request));
-        bool progressed = false;
-
-        // Video: decode while the picture queue has room.
-        if (video && !videoPackets.ended && queuedFrames() < kFrameQueueCapacity) {
-            auto frame = TRY(video->receiveFrame());
-            if (frame) {
-                double time = video->timeOf(frame.get()).seconds();
-                MediaTime length = video->durationOf(frame.get());
-                double duration = length.isNumeric() ? length.seconds() : 0;
-                if (std::isnan(time))
-                    time = held ? held->time + held->duration : 0;
-                bool keep = true;
-                if (time <= skipVideoBefore + 1e-6) {
-                    // At or before an exact target: remember it, show it only if it is the last one there.
-                    held = Held { std::move(frame), time, duration };
-                    keep = false;
-                }
-                if (keep) {
-                    if (held) {
-                        auto image = TRY(maker.makeImage(held->frame.get(), held->frame->width, held->frame->height, m_config.orientation));
-                        pushFrame(Frame { image, held->time, held->duration, generation });
-                        held.reset();
-                    }
-                    skipVideoBefore = -std::numeric_limits<double>::infinity();
-                    auto image = TRY(maker.makeImage(frame.get(), frame->width, frame->height, m_config.orientation));
-                    pushFrame(Frame { image, time, duration, generation });
-                }
-                if (m_config.wake)
-                    m_config.wake();
-                progressed = true;
-            } else if (!videoPackets.packets.empty()) {
-                TRY(video->sendPacket(videoPackets.packets.front().get()));
-                packetBytes -= size_t(videoPackets.packets.front()->size);
-                videoPackets.packets.pop_front();
-                progressed = true;
-            } else if (demuxEnded && !videoPackets.draining) {
-                TRY(video->sendPacket(nullptr));
-                videoPackets.draining = true;
-                progressed = true;
-            } else if (videoPackets.draining) {
-                videoPackets.ended = true;
-                if (held) {
-                    auto image = TRY(maker.makeImage(held->frame.get(), held->frame->width, held->frame->height, m_config.orientation));
-                    pushFrame(Frame { image, held->time, held->duration, generation });
-                    held.reset();
-                }
-                {
-                    std::lock_guard lock(m_mutex);
-                    m_videoEnded = true;
-                }
-                if (m_config.wake)
-                    m_config.wake();
-                progressed = true;
-            }
-        }
-
-        // Sound: decode while the audio stream is less than half full.
-        if (audio && !audioPackets.ended && m_config.audio->bufferedFrames() < int(audioCapacity * kAudioFillFraction)) {
-            auto frame = TRY(audio->receiveFrame());
-            if (frame) {
-                if (!resampler) {
-                    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-                    SwrContext* raw = nullptr;
-                    int ret = swr_alloc_set_opts2(&raw, &stereo, AV_SAMPLE_FMT_FLT, outRate, &frame->ch_layout, AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
-                    if (ret < 0 || swr_init(raw) < 0) {
-                        swr_free(&raw);
-                        return errorFromAV(ret < 0 ? ret : AVERROR(EINVAL), kMediaErrorDecodeFailed, "Cannot convert the sound for playback", m_config.path);
-                    }
-                    resampler.reset(raw);
-                }
-                double time = audio->timeOf(frame.get()).seconds();
-                if (std::isnan(nextAudioTime) || (!std::isnan(time) && std::abs(time - nextAudioTime) > 0.1))
-                    nextAudioTime = std::isnan(time) ? 0 : time;
-                int capacity = swr_get_out_samples(resampler.get(), frame->nb_samples);
-                converted.resize(size_t(std::max(capacity, 0)) * 2);
-                auto* out = reinterpret_cast<uint8_t*>(converted.data());
-                int got = swr_convert(resampler.get(), &out, capacity, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-                if (got < 0)
-                    return errorFromAV(got, kMediaErrorDecodeFailed, "Cannot convert the sound for playback", m_config.path);
-                int skip = 0;
-                if (nextAudioTime < skipAudioBefore)
-                    skip = std::min(got, int(std::ceil((skipAudioBefore - nextAudioTime) * outRate - 1e-6)));
-                if (got > skip)
-                    m_config.audio->write(converted.data() + size_t(skip) * 2, got - skip, nextAudioTime + double(skip) / outRate, stop, generation);
-                nextAudioTime += double(got) / outRate;
-                if (m_config.wake)
-                    m_config.wake();
-                progressed = true;
-            } else if (!audioPackets.packets.empty()) {
-                TRY(audio->sendPacket(audioPackets.packets.front().get()));
-                packetBytes -= size_t(audioPackets.packets.front()->size);
-                audioPackets.packets.pop_front();
-                progressed = true;
-            } else if (demuxEnded && !audioPackets.draining) {
-                TRY(audio->sendPacket(nullptr));
-                audioPackets.draining = true;
-                progressed = true;
-            } else if (audioPackets.draining) {
-                audioPackets.ended = true;
-                m_config.audio->markEndOfStream();
-                if (m_config.wake)
-                    m_config.wake();
-                progressed = true;
-            }
-        }
-
-        // Demuxing: read when a stream that wants more has no packets waiting.
-        bool videoHungry = video && !videoPackets.ended && videoPackets.packets.empty() && queuedFrames() < kFrameQueueCapacity;
-        bool audioHungry = audio && !audioPackets.ended && audioPackets.packets.empty();
-        if (!demuxEnded && (videoHungry || audioHungry) && packetBytes < kPacketBytesLimit) {
-            bool got = TRY(file->readPacket(packet.get(), wanted));
-            if (!got) {
-                demuxEnded = true;
-            } else {
-                PacketPtr kept = makePacket();
-                av_packet_move_ref(kept.get(), packet.get());
-                packetBytes += size_t(kept->size);
-                (kept->stream_index == m_config.videoStream ? videoPackets : audioPackets).packets.push_back(std::move(kept));
-            }
-            progressed = true;
-        }
-        bool finished = (!video || videoPackets.ended) && (!audio || audioPackets.ended);
-        if (!progressed || finished) {
+            TRY(run.seek(*request));
+        // Every step gets its turn, whatever the others did.
+        bool video = TRY(run.stepVideo());
+        bool audio = TRY(run.stepAudio());
+        bool demux = TRY(run.stepDemux());
+        const bool finished = run.finished();
+        if (!(video || audio || demux) || finished) {
             // Nothing to do until the player takes a picture or some sound, or asks for a seek.
             std::unique_lock lock(m_mutex);
             m_changed.wait_for(lock, stop, std::chrono::milliseconds(finished ? 50 : 5), [&] { return m_seek.has_value(); });

@@ -73,9 +73,20 @@ public:
     std::optional<Error> failure() const;
 
 private:
+    // One run of the decode thread: the open file, its decoders and what the steps
+    // carry from one turn of the loop to the next (PlaybackDecoder.cpp).
+    class Run;
+
     void run(std::stop_token stop);
+    // The loop: apply a requested seek, then one step each of video, sound and
+    // demuxing; sleep when none of them could do anything.
     ErrorOr<void> decodeLoop(std::stop_token stop);
+    // The same loop over a composition: one reader through the compositor and the mix,
+    // opened again at each seek.
     ErrorOr<void> compositionLoop(std::stop_token stop);
+    // Waits on the decode thread until the queue is not full or a seek is asked for;
+    // false when the frame is no longer wanted (stop, seek, older generation).
+    bool pushFrame(Frame frame, std::stop_token stop);
 
     const Config m_config;
     // Guarded by m_mutex.

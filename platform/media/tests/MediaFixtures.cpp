@@ -5,6 +5,7 @@
 #include "platform/media/AssetWriter.h"
 #include "platform/media/AssetWriterInputPixelBufferAdaptor.h"
 #include "platform/media/SampleBuffer.h"
+#include "platform/media/SamplePump.h"
 
 #include <atomic>
 #include <cmath>
@@ -172,16 +173,26 @@ int readFrameNumber(const Image& image)
 std::string makeClip(const std::string& name, const ClipSpec& spec)
 {
     std::string path = temporaryPath(name);
+    makeClipAt(path, spec);
+    return path;
+}
+
+void makeClipAt(const std::string& path, const ClipSpec& spec)
+{
     auto created = AssetWriter::create(path, spec.fileType);
     if (created.isError()) {
         ADD_FAILURE() << "fixture writer: " << created.error().toString();
-        return path;
+        return;
     }
     auto writer = created.releaseValue();
     writer->shouldOptimizeForNetworkUse = spec.optimizeForNetworkUse;
-
-    std::shared_ptr<AssetWriterInput> video;
+    writer->metadata = spec.metadata;
+    auto pump = SamplePump::create();
+    // One queue for every input, as an exporter feeds them.
+    auto queue = DispatchQueue::createSerial("fixture");
+    // Kept here until the clip is written: the pump holds it weakly.
     std::shared_ptr<AssetWriterInputPixelBufferAdaptor> adaptor;
+
     if (spec.video) {
         VideoOutputSettings settings;
         settings.codec = spec.codec;
@@ -192,98 +203,73 @@ std::string makeClip(const std::string& name, const ClipSpec& spec)
         settings.compressionProperties.maxKeyFrameInterval = spec.maxKeyFrameInterval;
         settings.compressionProperties.allowFrameReordering = spec.allowFrameReordering;
         settings.colorProperties = spec.color;
-        video = AssetWriterInput::create(MediaType::Video, settings);
+        auto video = AssetWriterInput::create(MediaType::Video, settings);
         video->transform = spec.transform;
         EXPECT_TRUE(writer->canAddInput(video));
         writer->addInput(video);
         adaptor = AssetWriterInputPixelBufferAdaptor::create(video, {});
+        int frames = int(std::lround(spec.seconds / spec.frameDuration.seconds()));
+        auto next = std::make_shared<int>(0);
+        auto source = [=]() -> ErrorOr<std::shared_ptr<SampleBuffer>> {
+            if (*next >= frames)
+                return std::shared_ptr<SampleBuffer> {};
+            int index = (*next)++;
+            return SampleBuffer::createForImage(makePicture(spec, index), spec.frameDuration.multiply(index), spec.frameDuration);
+        };
+        std::weak_ptr<AssetWriterInputPixelBufferAdaptor> weakAdaptor = adaptor;
+        pump->addLane(video, queue, source, [weakAdaptor](const std::shared_ptr<SampleBuffer>& sample) {
+            auto adaptor = weakAdaptor.lock();
+            return adaptor && adaptor->appendPixelBufferWithPresentationTime(sample->imageBuffer(), sample->presentationTimeStamp());
+        });
     }
-    std::vector<std::shared_ptr<AssetWriterInput>> audio;
-    for (int channels : spec.audioChannels) {
+    for (size_t track = 0; track < spec.audioChannels.size(); ++track) {
+        int channels = spec.audioChannels[track];
         AudioOutputSettings settings;
         settings.formatID = kAudioFormatMPEG4AAC;
         settings.numberOfChannels = spec.writtenChannels ? spec.writtenChannels : channels;
         settings.sampleRate = 44100;
         settings.encoderBitRate = 64000 * std::min(settings.numberOfChannels, 2);
-        audio.push_back(AssetWriterInput::create(MediaType::Audio, settings));
-        EXPECT_TRUE(writer->canAddInput(audio.back()));
-        writer->addInput(audio.back());
+        auto input = AssetWriterInput::create(MediaType::Audio, settings);
+        EXPECT_TRUE(writer->canAddInput(input));
+        writer->addInput(input);
+        float amplitude = track < spec.audioAmplitudes.size() ? spec.audioAmplitudes[track] : 0.3f;
+        int64_t total = int64_t(std::lround(spec.seconds * spec.audioSampleRate));
+        auto written = std::make_shared<int64_t>(0);
+        auto source = [=]() -> ErrorOr<std::shared_ptr<SampleBuffer>> {
+            if (*written >= total)
+                return std::shared_ptr<SampleBuffer> {};
+            int n = int(std::min<int64_t>(kAudioChunk, total - *written));
+            std::vector<float> samples(size_t(n * channels));
+            for (int i = 0; i < n; ++i) {
+                double t = double(*written + i) / spec.audioSampleRate;
+                for (int c = 0; c < channels; ++c)
+                    samples[size_t(i * channels + c)] = float(amplitude * std::sin(2 * M_PI * 220.0 * (c + 1 + track) * t));
+            }
+            auto sample = SampleBuffer::createWithInterleavedFloat(samples.data(), n, channels, spec.audioSampleRate, MediaTime::make(*written, spec.audioSampleRate));
+            *written += n;
+            return sample;
+        };
+        pump->addLane(input, queue, source);
     }
     if (!writer->startWriting()) {
         ADD_FAILURE() << "fixture writer: " << writer->error()->toString();
-        return path;
+        return;
     }
     writer->startSessionAtSourceTime(MediaTime::zero());
 
-    auto queue = DispatchQueue::createSerial("fixture");
-    auto remaining = std::make_shared<std::atomic<int>>(int(audio.size()) + (video ? 1 : 0));
     auto finished = std::make_shared<std::atomic<bool>>(false);
-    // Blocks hold the writer and inputs weakly: the inputs keep their blocks.
+    // The pump lives in the inputs' blocks, which the writer keeps: hold it weakly.
     std::weak_ptr<AssetWriter> weakWriter = writer;
-    auto inputDone = [weakWriter, remaining, finished] {
-        if (--*remaining == 0) {
-            if (auto strong = weakWriter.lock())
-                strong->finishWritingWithCompletionHandler([finished] { *finished = true; });
-        }
-    };
-    if (video) {
-        int frames = int(std::lround(spec.seconds / spec.frameDuration.seconds()));
-        auto next = std::make_shared<int>(0);
-        std::weak_ptr<AssetWriterInputPixelBufferAdaptor> weakAdaptor = adaptor;
-        video->requestMediaDataWhenReadyOnQueue(queue, [=] {
-            auto adaptor = weakAdaptor.lock();
-            if (!adaptor)
-                return;
-            auto video = adaptor->assetWriterInput();
-            while (video->isReadyForMoreMediaData() && *next < frames) {
-                MediaTime time = spec.frameDuration.multiply(*next);
-                if (!adaptor->appendPixelBufferWithPresentationTime(makePicture(spec, *next), time))
-                    break;
-                ++*next;
-            }
-            if (*next == frames) {
-                ++*next;
-                video->markAsFinished();
-                inputDone();
-            }
-        });
-    }
-    for (size_t track = 0; track < audio.size(); ++track) {
-        std::weak_ptr<AssetWriterInput> weakInput = audio[track];
-        int channels = spec.audioChannels[track];
-        int64_t total = int64_t(std::lround(spec.seconds * spec.audioSampleRate));
-        auto written = std::make_shared<int64_t>(0);
-        audio[track]->requestMediaDataWhenReadyOnQueue(queue, [=] {
-            auto input = weakInput.lock();
-            if (!input)
-                return;
-            while (input->isReadyForMoreMediaData() && *written < total) {
-                int n = int(std::min<int64_t>(kAudioChunk, total - *written));
-                std::vector<float> samples(size_t(n * channels));
-                for (int i = 0; i < n; ++i) {
-                    double t = double(*written + i) / spec.audioSampleRate;
-                    for (int c = 0; c < channels; ++c)
-                        samples[size_t(i * channels + c)] = float(0.3 * std::sin(2 * M_PI * 220.0 * (c + 1 + track) * t));
-                }
-                auto sample = SampleBuffer::createWithInterleavedFloat(samples.data(), n, channels, spec.audioSampleRate, MediaTime::make(*written, spec.audioSampleRate));
-                if (!input->appendSampleBuffer(sample))
-                    break;
-                *written += n;
-            }
-            if (*written == total) {
-                ++*written;
-                input->markAsFinished();
-                inputDone();
-            }
-        });
-    }
+    pump->start({}, [weakWriter, finished](std::optional<Error>) {
+        if (auto strong = weakWriter.lock())
+            strong->finishWritingWithCompletionHandler([finished] { *finished = true; });
+    });
     // Only a guard against a hang: a loaded machine encodes the larger noisy clips far
     // slower than real time, and ctest's own limit is ten minutes.
     bool done = runMainUntil([&] { return finished->load() || writer->status() == AssetWriterStatus::Failed; }, 300);
     EXPECT_TRUE(done);
     if (writer->status() != AssetWriterStatus::Completed)
         ADD_FAILURE() << "fixture writer ended with status " << int(writer->status()) << ": " << (writer->error() ? writer->error()->toString() : "no error");
-    return path;
 }
 
 } // namespace tov::test

@@ -12,6 +12,7 @@
 #include "platform/media/OutputSettings.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,11 +47,15 @@ struct ClipSpec {
     AffineTransform transform;
     // One entry per audio track: the channel count of its PCM source.
     std::vector<int> audioChannels;
+    // Peak of each audio track's tones (0 writes silence); 0.3 for tracks not listed.
+    std::vector<float> audioAmplitudes;
     // Channels written per track; 0 keeps the source's count.
     int writtenChannels { 0 };
     int audioSampleRate { 44100 };
     std::string fileType { kFileTypeMPEG4 };
     bool optimizeForNetworkUse { false };
+    // Container metadata (creation_time, location, ...).
+    std::map<std::string, std::string> metadata;
 };
 
 // A path for name inside this test's temporary folder (nothing is created).
@@ -60,6 +65,8 @@ std::string temporaryPath(const std::string& name);
 int bindUnixSocket(const std::string& path);
 // Writes the clip and returns its path; fails the current test if writing fails.
 std::string makeClip(const std::string& name, const ClipSpec& spec);
+// The same at a path of the caller's choosing.
+void makeClipAt(const std::string& path, const ClipSpec& spec);
 
 // The red marker's size in the stored picture.
 int markerSize(int width, int height);

@@ -1,9 +1,9 @@
 #pragma once
 
 // The first picture of a movie, upright (the track's display rotation applied), as an
-// image: the poster the library shows for a video. Decoded with FFmpeg directly.
-// FIXME: use the media framework's image generator once it exists.
-// Stateless; any thread.
+// image: the poster the library shows for a video. Made by the media framework's image
+// generator; failures come back in the photo library's domain, with the media error
+// underneath. Stateless; any thread.
 
 #include "platform/foundation/ErrorOr.h"
 

@@ -2,12 +2,15 @@
 
 // Test support of the photo library: a library of its own in a temporary folder
 // (shared for the test's length), fixtures made here (JPEG and PNG with the graphics
-// encoder, EXIF blocks with libexif, movies with FFmpeg's MPEG-4 encoder) and prompts
-// that tests answer.
+// encoder, EXIF blocks with libexif, movies with the media layer's writer through the
+// shared clip fixtures) and prompts that tests answer.
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/testing/TestEnvironment.h"
 #include "platform/graphics/Image.h"
+#include "platform/media/PixelBuffer.h"
+#include "platform/media/VideoOrientation.h"
+#include "platform/media/tests/MediaFixtures.h"
 #include "platform/photos/AssetChangeRequest.h"
 #include "platform/photos/AuthorizationPrompt.h"
 #include "platform/photos/ConfirmationPrompt.h"
@@ -28,10 +31,6 @@
 #include <vector>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/display.h>
-#include <libavutil/imgutils.h>
 #include <libexif/exif-data.h>
 }
 
@@ -154,69 +153,35 @@ inline std::vector<uint8_t> makePng(int width, int height)
     return makeImage(width, height)->pngData().releaseValue();
 }
 
-// A short MPEG-4 Part 2 movie; the container follows the extension (.mov, .mp4).
+// A short silent H.264 movie written by the media layer's own writer (the shared
+// clip fixtures): a moving grey gradient, the container from the extension (.mov,
+// .mp4, .m4v), the given container metadata and a display rotation of rotationDegrees
+// (90 reads back as the quarter turn (0, 1, −1, 0)); any file at path is replaced.
 inline void writeMovie(const std::string& path, int width, int height, int framesPerSecond, int frames,
     const std::map<std::string, std::string>& metadata = {}, int rotationDegrees = 0)
 {
-    AVFormatContext* format = nullptr;
-    ASSERT_GE(avformat_alloc_output_context2(&format, nullptr, nullptr, path.c_str()), 0);
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-    ASSERT_NE(codec, nullptr);
-    AVStream* stream = avformat_new_stream(format, nullptr);
-    AVCodecContext* context = avcodec_alloc_context3(codec);
-    context->width = width;
-    context->height = height;
-    context->time_base = { 1, framesPerSecond };
-    context->framerate = { framesPerSecond, 1 };
-    context->pix_fmt = AV_PIX_FMT_YUV420P;
-    context->gop_size = 12;
-    if (format->oformat->flags & AVFMT_GLOBALHEADER)
-        context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    ASSERT_GE(avcodec_open2(context, codec, nullptr), 0);
-    avcodec_parameters_from_context(stream->codecpar, context);
-    stream->time_base = context->time_base;
-    stream->avg_frame_rate = { framesPerSecond, 1 };
-    if (rotationDegrees) {
-        auto* matrix = reinterpret_cast<int32_t*>(av_stream_new_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t)));
-        av_display_rotation_set(matrix, rotationDegrees);
-    }
-    for (const auto& [key, value] : metadata)
-        av_dict_set(&format->metadata, key.c_str(), value.c_str(), 0);
-    ASSERT_GE(avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE), 0);
-    ASSERT_GE(avformat_write_header(format, nullptr), 0);
-
-    AVFrame* frame = av_frame_alloc();
-    frame->format = context->pix_fmt;
-    frame->width = width;
-    frame->height = height;
-    av_frame_get_buffer(frame, 0);
-    AVPacket* packet = av_packet_alloc();
-    auto drain = [&] {
-        while (avcodec_receive_packet(context, packet) == 0) {
-            av_packet_rescale_ts(packet, context->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            av_interleaved_write_frame(format, packet);
+    ClipSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.frameDuration = MediaTime::make(1, framesPerSecond);
+    spec.seconds = double(frames) / framesPerSecond;
+    spec.metadata = metadata;
+    const std::string extension = std::filesystem::path(path).extension().string();
+    spec.fileType = extension == ".mov" ? kFileTypeQuickTimeMovie : extension == ".m4v" ? kFileTypeAppleM4V
+                                                                                        : kFileTypeMPEG4;
+    spec.transform = VideoOrientation::snapped(AffineTransform::makeRotation(rotationDegrees * M_PI / 180));
+    spec.paint = [](PixelBuffer& picture, int index) {
+        for (int plane = 0; plane < 3; ++plane) {
+            const int rows = plane ? (picture.height() + 1) / 2 : picture.height();
+            const int columns = plane ? (picture.width() + 1) / 2 : picture.width();
+            for (int y = 0; y < rows; ++y)
+                std::memset(picture.baseAddressOfPlane(plane) + y * picture.bytesPerRowOfPlane(plane), plane ? 128 : (index * 7 + y) & 0xFF, size_t(columns));
         }
     };
-    for (int i = 0; i < frames; ++i) {
-        av_frame_make_writable(frame);
-        for (int plane = 0; plane < 3; ++plane) {
-            int rows = plane ? height / 2 : height;
-            for (int y = 0; y < rows; ++y)
-                std::memset(frame->data[plane] + y * frame->linesize[plane], plane ? 128 : (i * 7 + y) & 0xFF, plane ? width / 2 : width);
-        }
-        frame->pts = i;
-        avcodec_send_frame(context, frame);
-        drain();
-    }
-    avcodec_send_frame(context, nullptr);
-    drain();
-    av_write_trailer(format);
-    avio_closep(&format->pb);
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&context);
-    avformat_free_context(format);
+    // Tests write their fixtures again in loops; the writer never replaces a file.
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    makeClipAt(path, spec);
 }
 
 // Answers the access question with a fixed answer and counts how often it was asked.

@@ -3,7 +3,7 @@
 
 #include "platform/foundation/testing/TestEnvironment.h"
 #include "platform/media/Player.h"
-#include "platform/media/kit/VideoPlayerController.h"
+#include "platform/mediakit/VideoPlayerController.h"
 #include "platform/services/PreviewController.h"
 #include "platform/services/PreviewEmptyView.h"
 #include "platform/services/PreviewMediaView.h"

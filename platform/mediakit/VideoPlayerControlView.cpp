@@ -1,4 +1,4 @@
-#include "platform/media/kit/VideoPlayerControlView.h"
+#include "platform/mediakit/VideoPlayerControlView.h"
 
 namespace tov {
 

@@ -1,4 +1,4 @@
-#include "platform/media/kit/PlayerView.h"
+#include "platform/mediakit/PlayerView.h"
 
 namespace tov {
 

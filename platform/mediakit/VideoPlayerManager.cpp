@@ -1,4 +1,4 @@
-#include "platform/media/kit/VideoPlayerManager.h"
+#include "platform/mediakit/VideoPlayerManager.h"
 
 #include "platform/foundation/DispatchQueue.h"
 

@@ -1,4 +1,4 @@
-#include "platform/media/kit/VideoPlayerController.h"
+#include "platform/mediakit/VideoPlayerController.h"
 
 #include "platform/ui/Control.h"
 #include "platform/ui/PinchGestureRecognizer.h"

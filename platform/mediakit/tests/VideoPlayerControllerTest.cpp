@@ -1,8 +1,8 @@
 #include "MediaFixtures.h"
 
 #include "platform/foundation/testing/TestEnvironment.h"
-#include "platform/media/kit/VideoPlayerController.h"
-#include "platform/media/kit/VideoPlayerStandardControlView.h"
+#include "platform/mediakit/VideoPlayerController.h"
+#include "platform/mediakit/VideoPlayerStandardControlView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/ViewController.h"

@@ -7,7 +7,7 @@
 // Main thread only. The screen holds its player while it shows it; its time
 // observer is removed when it leaves for good.
 
-#include "platform/media/kit/PlayerView.h"
+#include "platform/mediakit/PlayerView.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "MediaFixtures.h"
 
 #include "platform/foundation/testing/TestEnvironment.h"
-#include "platform/media/kit/PlayerViewController.h"
+#include "platform/mediakit/PlayerViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"

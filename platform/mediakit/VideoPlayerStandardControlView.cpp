@@ -1,7 +1,7 @@
-#include "platform/media/kit/VideoPlayerStandardControlView.h"
+#include "platform/mediakit/VideoPlayerStandardControlView.h"
 
-#include "platform/media/kit/PlayerViewController.h"
-#include "platform/media/kit/VideoPlayerController.h"
+#include "platform/mediakit/PlayerViewController.h"
+#include "platform/mediakit/VideoPlayerController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"

@@ -1,4 +1,4 @@
-#include "platform/media/kit/PlayerViewController.h"
+#include "platform/mediakit/PlayerViewController.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"

@@ -8,7 +8,7 @@
 // Main thread only; held by the controller's container view.
 
 #include "platform/foundation/Timer.h"
-#include "platform/media/kit/VideoPlayerControlView.h"
+#include "platform/mediakit/VideoPlayerControlView.h"
 
 #include <memory>
 

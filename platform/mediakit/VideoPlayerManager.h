@@ -8,7 +8,7 @@
 // (2). Handlers run on the main thread. Main thread only; held by its controller.
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/media/kit/PlayerView.h"
+#include "platform/mediakit/PlayerView.h"
 
 #include <cstdint>
 #include <functional>

@@ -6,7 +6,7 @@
 // player (weakly) and sizes the view to the picture.
 // Main thread only; held by the controller's container view like any subview.
 
-#include "platform/media/kit/VideoPlayerManager.h"
+#include "platform/mediakit/VideoPlayerManager.h"
 #include "platform/ui/View.h"
 
 #include <memory>

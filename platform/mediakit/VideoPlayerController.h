@@ -11,8 +11,8 @@
 // manager and control view; the container view is held weakly.
 
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/media/kit/VideoPlayerControlView.h"
-#include "platform/media/kit/VideoPlayerManager.h"
+#include "platform/mediakit/VideoPlayerControlView.h"
+#include "platform/mediakit/VideoPlayerManager.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
 

@@ -3,7 +3,7 @@
 // A view backed by a player layer, for screens that lay out a player like any other
 // view. Main thread only; held by its superview like every view.
 
-#include "platform/media/kit/PlayerLayer.h"
+#include "platform/mediakit/PlayerLayer.h"
 #include "platform/ui/View.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/media/kit/PlayerLayer.h"
+#include "platform/mediakit/PlayerLayer.h"
 
 #include "platform/ui/GraphicsContext.h"
 

@@ -1,0 +1,17 @@
+#pragma once
+
+// The app's identity as the settings hub keeps it: the store identifier of the app,
+// the feedback address and name, the publisher account and the ad keywords. Plain
+// values the application delegate fills before launch; ZKSettingsConfig is one, so
+// they read as the hub's own properties. Main thread only.
+
+#include <string>
+#include <vector>
+
+struct ZKAppIdentity {
+    std::string liteVersionAppId;
+    std::string fadebackEmail;
+    std::string fadebackAppName;
+    std::string artistId;
+    std::vector<std::string> admobAdKeyWords;
+};

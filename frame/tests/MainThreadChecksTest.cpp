@@ -1,0 +1,36 @@
+// The app's main-thread-only entry points stop a call from a worker, at every layer
+// from the toolkit up to the hub.
+
+#include "frame/ZKScreenRouter.h"
+#include "frame/ZKSettingsConfig.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+TEST(MainThreadChecksDeathTest, AppEntryPointsCalledFromAWorkerAbortWithWhereToHop)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto hub = ZKSettingsConfig::shareInstance();
+    auto parent = tov::View::create();
+    auto child = tov::View::create();
+    auto screen = tov::ViewController::create();
+    const struct {
+        const char* where;
+        std::function<void()> call;
+    } cases[] = {
+        { "ZKSettingsConfig::showTipViewWithMessage", [&] { hub->showTipViewWithMessage("Failed"); } },
+        { "ZKSettingsConfig::topMostController", [&] { hub->topMostController(); } },
+        { "ZKScreenRouter::screenForRoute", [] { ZKScreenRouter::shared().screenForRoute(ZKScreenRouter::Route::TrimVideo); } },
+        { "View::addSubview", [&] { parent->addSubview(child); } },
+        { "ViewController::view", [&] { screen->view(); } },
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.where);
+        EXPECT_DEATH(std::thread(entry.call).join(), std::string(entry.where) + " is main thread only and was called from another thread");
+    }
+    // On the main thread the same calls go through.
+    parent->addSubview(child);
+    EXPECT_EQ(child->superview(), parent);
+}
