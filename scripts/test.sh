@@ -29,8 +29,9 @@ ctest --test-dir "$here/build" --output-on-failure -j "$TOVANIQUE_TEST_JOBS" --t
 # in every CI run. How many layers CI covers depends on the cores:
 # - 8 cores or more: foundation, archives, photos and media.
 # - 4 to 7 cores: foundation, archives and photos.
-# - fewer than 4: foundation and archives, so CI on a 2-core machine with a cold cache
-#   stays well within its hour.
+# - fewer than 4: foundation alone. The archive tests link the file library and the
+#   screens above it, whose cold sanitized build would take a 2-core machine past its
+#   hour (a cold normal build alone is about 62 CPU minutes).
 if [[ -n "${TOVANIQUE_SANITIZE_MODULES:-}" ]]; then
     modules="$TOVANIQUE_SANITIZE_MODULES"
 elif ((cores >= 8)); then
@@ -38,7 +39,7 @@ elif ((cores >= 8)); then
 elif ((cores >= 4)); then
     modules="foundation archives photos"
 else
-    modules="foundation archives"
+    modules="foundation"
 fi
 if [[ "$modules" == "none" ]]; then
     echo "All tests passed (sanitizer stage skipped)."
