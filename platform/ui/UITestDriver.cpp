@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <limits>
 #include <set>
 #include <sstream>
 
@@ -47,19 +46,8 @@ Rect presentedInSuperlayer(const Layer& layer, const Rect& rect)
     const Rect bounds = layer.presentationBounds();
     const Point anchor = layer.anchorPoint();
     const Point position = layer.presentationPosition();
-    const AffineTransform transform = layer.presentationTransform();
-    double minX = std::numeric_limits<double>::infinity(), minY = minX;
-    double maxX = -minX, maxY = -minX;
-    for (const Point corner : { Point { rect.minX(), rect.minY() }, Point { rect.maxX(), rect.minY() },
-             Point { rect.minX(), rect.maxY() }, Point { rect.maxX(), rect.maxY() } }) {
-        const Point moved = transform.apply(Point { corner.x - (bounds.origin.x + anchor.x * bounds.width()),
-            corner.y - (bounds.origin.y + anchor.y * bounds.height()) });
-        minX = std::min(minX, moved.x + position.x);
-        maxX = std::max(maxX, moved.x + position.x);
-        minY = std::min(minY, moved.y + position.y);
-        maxY = std::max(maxY, moved.y + position.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    const Rect local = rect.offsetBy(-(bounds.origin.x + anchor.x * bounds.width()), -(bounds.origin.y + anchor.y * bounds.height()));
+    return layer.presentationTransform().apply(local).offsetBy(position.x, position.y);
 }
 
 }
