@@ -2,8 +2,6 @@
 
 #include "platform/ui/BackingStoreCache.h"
 
-#include <cstring>
-
 namespace tov {
 
 BackingStore::BackingStore()
@@ -22,9 +20,7 @@ cairo_surface_t* BackingStore::allocate(cairo_format_t format, int width, int he
     if (m_surface && cairo_image_surface_get_format(m_surface) == format && cairo_image_surface_get_width(m_surface) == width
         && cairo_image_surface_get_height(m_surface) == height) {
         // Drawn again at the same size: the same pixels, cleared.
-        cairo_surface_flush(m_surface);
-        std::memset(cairo_image_surface_get_data(m_surface), 0, bytes());
-        cairo_surface_mark_dirty(m_surface);
+        BackingStoreCache::clear(m_surface);
         return m_surface;
     }
     release();
@@ -57,9 +53,7 @@ void BackingStore::release()
 
 size_t BackingStore::bytes() const
 {
-    if (!m_surface)
-        return 0;
-    return static_cast<size_t>(cairo_image_surface_get_stride(m_surface)) * static_cast<size_t>(cairo_image_surface_get_height(m_surface));
+    return m_surface ? BackingStoreCache::bytesOf(m_surface) : 0;
 }
 
 } // namespace tov

@@ -19,11 +19,18 @@ constexpr double kBudgetScreens = 2.5;
 // The pool of surfaces waiting for reuse, as a part of the budget.
 constexpr double kPoolShare = 0.2;
 
-size_t surfaceBytes(cairo_surface_t* surface)
+}
+
+size_t BackingStoreCache::bytesOf(cairo_surface_t* surface)
 {
     return static_cast<size_t>(cairo_image_surface_get_stride(surface)) * static_cast<size_t>(cairo_image_surface_get_height(surface));
 }
 
+void BackingStoreCache::clear(cairo_surface_t* surface)
+{
+    cairo_surface_flush(surface);
+    std::memset(cairo_image_surface_get_data(surface), 0, bytesOf(surface));
+    cairo_surface_mark_dirty(surface);
 }
 
 BackingStoreCache& BackingStoreCache::shared()
@@ -49,10 +56,8 @@ cairo_surface_t* BackingStoreCache::take(cairo_format_t format, int width, int h
             || cairo_image_surface_get_height(s) != height)
             continue;
         m_pool.erase(it);
-        m_pooledBytes -= surfaceBytes(s);
-        cairo_surface_flush(s);
-        std::memset(cairo_image_surface_get_data(s), 0, surfaceBytes(s));
-        cairo_surface_mark_dirty(s);
+        m_pooledBytes -= bytesOf(s);
+        clear(s);
         return s;
     }
     cairo_surface_t* s = cairo_image_surface_create(format, width, height);
@@ -67,7 +72,7 @@ cairo_surface_t* BackingStoreCache::take(cairo_format_t format, int width, int h
 void BackingStoreCache::giveBack(cairo_surface_t* surface)
 {
     m_pool.push_back(surface);
-    m_pooledBytes += surfaceBytes(surface);
+    m_pooledBytes += bytesOf(surface);
     trimPool(static_cast<size_t>(static_cast<double>(budget()) * kPoolShare));
 }
 
@@ -76,7 +81,7 @@ void BackingStoreCache::trimPool(size_t limit)
     while (m_pooledBytes > limit && !m_pool.empty()) {
         cairo_surface_t* oldest = m_pool.front();
         m_pool.pop_front();
-        m_pooledBytes -= surfaceBytes(oldest);
+        m_pooledBytes -= bytesOf(oldest);
         cairo_surface_destroy(oldest);
     }
 }

@@ -51,6 +51,9 @@ private:
     void countIn(size_t bytes) { m_bytesInUse += bytes; }
     void countOut(size_t bytes) { m_bytesInUse -= bytes; }
     void trimPool(size_t limit);
+    // What a surface takes, and making a kept one transparent again for a new drawing.
+    static size_t bytesOf(cairo_surface_t* surface);
+    static void clear(cairo_surface_t* surface);
 
     std::unordered_set<BackingStore*> m_stores;
     std::deque<cairo_surface_t*> m_pool;
