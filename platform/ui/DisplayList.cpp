@@ -5,7 +5,6 @@
 #include "platform/ui/LayerRenderer.h"
 #include "platform/ui/ShadowPainter.h"
 
-#include <cstring>
 #include <unordered_map>
 
 namespace tov {
@@ -58,7 +57,7 @@ PixelRegion DisplayList::damageSince(const DisplayList& previous) const
         matchedBefore[static_cast<size_t>(it->second)] = 1;
         common.emplace_back(static_cast<int>(i), it->second);
         // A group's own pixels are its steps'; only its opacity or mask is its own.
-        const bool moved = now.kind != Kind::BeginGroup && std::memcmp(&now.bounds, &then.bounds, sizeof(PixelRect)) != 0;
+        const bool moved = now.kind != Kind::BeginGroup && !PixelRegion::same(now.bounds, then.bounds);
         if (now.fingerprint != then.fingerprint || moved) {
             damage.unite(now.bounds);
             damage.unite(then.bounds);

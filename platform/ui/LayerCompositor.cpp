@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 
 namespace tov {
 
@@ -352,7 +351,7 @@ int LayerCompositor::addClip(Layer& layer, const cairo_matrix_t& matrix, const R
     const double radius = cornerRadius(layer);
     if (radius <= 0 && isAxisAligned(matrix)) {
         c.ownInner = innerBox(matrix, bounds);
-        c.pixelAligned = std::memcmp(&outer, &*c.ownInner, sizeof(PixelRect)) == 0;
+        c.pixelAligned = PixelRegion::same(outer, *c.ownInner);
         if (const std::optional<PixelRect> above = clipInner(parent))
             c.inner = PixelRegion::intersection(*above, *c.ownInner);
     }
@@ -510,7 +509,7 @@ LayerCompositor::Content LayerCompositor::refreshContent(Layer& layer, const cai
     std::reverse(placedClips.begin(), placedClips.end());
     const bool clipsToBounds = layer.view() && !(isAxisAligned(matrix) && [&] {
         const PixelRect inside = innerBox(matrix, bounds);
-        return std::memcmp(&inside, &content.box, sizeof(PixelRect)) == 0;
+        return PixelRegion::same(inside, content.box);
     }());
 
     Fingerprint f;

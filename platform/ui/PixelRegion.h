@@ -39,6 +39,7 @@ public:
     void clip(cairo_t* cr) const;
 
     static bool isEmpty(const PixelRect& rect) { return rect.width <= 0 || rect.height <= 0; }
+    static bool same(const PixelRect& a, const PixelRect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; }
     static PixelRect intersection(const PixelRect& a, const PixelRect& b);
     static PixelRect bounding(const PixelRect& a, const PixelRect& b);
 
