@@ -36,14 +36,8 @@ void VideoPlayerStandardControlView::build()
     m_playButton->setTitleColor(Color::white(), ControlStateNormal);
     m_playButton->accessibilityIdentifier = "PlayerPlayPause";
     m_playButton->addAction([weakSelf](Control&) {
-        auto self = weakSelf.lock();
-        auto manager = self ? self->manager() : nullptr;
-        if (!manager)
-            return;
-        if (manager->isPlaying())
-            manager->pause();
-        else
-            manager->play();
+        if (auto self = weakSelf.lock())
+            self->togglePlayback();
     },
         ControlEventTouchUpInside);
     addSubview(m_playButton);
@@ -145,11 +139,18 @@ void VideoPlayerStandardControlView::gestureSingleTapped()
         showControlView();
 }
 
-void VideoPlayerStandardControlView::gestureDoubleTapped()
+void VideoPlayerStandardControlView::togglePlayback()
 {
-    if (auto manager = this->manager())
-        manager->isPlaying() ? manager->pause() : manager->play();
+    auto manager = this->manager();
+    if (!manager)
+        return;
+    if (manager->isPlaying())
+        manager->pause();
+    else
+        manager->play();
 }
+
+void VideoPlayerStandardControlView::gestureDoubleTapped() { togglePlayback(); }
 
 void VideoPlayerStandardControlView::videoPlayerPlayStateChanged(VideoPlayerPlaybackState state)
 {

@@ -46,6 +46,8 @@ private:
     void build();
     void setControlsAlpha(double alpha, bool animated);
     void scheduleAutoHide();
+    // The play button and a double tap: pause what plays, play what does not.
+    void togglePlayback();
     std::shared_ptr<VideoPlayerManager> manager() const;
 
     bool m_built { false };
