@@ -91,66 +91,22 @@ void VideoPlayerController::wireManager()
 {
     std::weak_ptr<VideoPlayerController> weakSelf = weak_from_this();
     auto& manager = *m_manager;
-    manager.playerPrepareToPlay = [weakSelf](const std::string& url) {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        if (self->m_controlView) {
+    auto prepare = relay(&VideoPlayerControlView::videoPlayerPrepareToPlay, &VideoPlayerController::playerPrepareToPlay);
+    manager.playerPrepareToPlay = [weakSelf, prepare](const std::string& url) {
+        // A new asset starts from fresh controls.
+        if (auto self = weakSelf.lock(); self && self->m_controlView)
             self->m_controlView->resetControlView();
-            self->m_controlView->videoPlayerPrepareToPlay(url);
-        }
-        if (self->playerPrepareToPlay)
-            self->playerPrepareToPlay(self->m_manager, url);
+        prepare(url);
     };
-    manager.playerReadyToPlay = [weakSelf](const std::string& url) {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        if (self->m_controlView)
-            self->m_controlView->videoPlayerReadyToPlay(url);
-        if (self->playerReadyToPlay)
-            self->playerReadyToPlay(self->m_manager, url);
-    };
-    manager.playerPlayStateChanged = [weakSelf](VideoPlayerPlaybackState state) {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        if (self->m_controlView)
-            self->m_controlView->videoPlayerPlayStateChanged(state);
-        if (self->playerPlayStateChanged)
-            self->playerPlayStateChanged(self->m_manager, state);
-    };
-    manager.playerLoadStateChanged = [weakSelf](uint32_t state) {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        if (self->m_controlView)
-            self->m_controlView->videoPlayerLoadStateChanged(state);
-        if (self->playerLoadStateChanged)
-            self->playerLoadStateChanged(self->m_manager, state);
-    };
+    manager.playerReadyToPlay = relay(&VideoPlayerControlView::videoPlayerReadyToPlay, &VideoPlayerController::playerReadyToPlay);
+    manager.playerPlayStateChanged = relay(&VideoPlayerControlView::videoPlayerPlayStateChanged, &VideoPlayerController::playerPlayStateChanged);
+    manager.playerLoadStateChanged = relay(&VideoPlayerControlView::videoPlayerLoadStateChanged, &VideoPlayerController::playerLoadStateChanged);
+    manager.playerDidToEnd = relay(&VideoPlayerControlView::videoPlayerDidToEnd, &VideoPlayerController::playerDidToEnd);
+    manager.playerPlayFailed = relay(&VideoPlayerControlView::videoPlayerPlayFailed, &VideoPlayerController::playerPlayFailed);
     manager.playerPlayTimeChanged = [weakSelf](double current, double total) {
         auto self = weakSelf.lock();
         if (self && self->m_controlView)
             self->m_controlView->videoPlayerCurrentTimeTotalTime(current, total);
-    };
-    manager.playerDidToEnd = [weakSelf] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        if (self->m_controlView)
-            self->m_controlView->videoPlayerDidToEnd();
-        if (self->playerDidToEnd)
-            self->playerDidToEnd(self->m_manager);
-    };
-    manager.playerPlayFailed = [weakSelf](const Error& error) {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        if (self->m_controlView)
-            self->m_controlView->videoPlayerPlayFailed(error);
-        if (self->playerPlayFailed)
-            self->playerPlayFailed(self->m_manager, error);
     };
 }
 

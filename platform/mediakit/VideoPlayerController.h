@@ -57,6 +57,23 @@ private:
     void install(const std::shared_ptr<View>& container);
     void wireManager();
     void layoutViews();
+    // A manager event passed on while the controller lives: first to the control view,
+    // then to the screen's handler (when set), which also gets the manager.
+    template <typename... Args>
+    auto relay(void (VideoPlayerControlView::*toControlView)(Args...),
+        std::function<void(const std::shared_ptr<VideoPlayerManager>&, Args...)> VideoPlayerController::*handler)
+    {
+        std::weak_ptr<VideoPlayerController> weakSelf = weak_from_this();
+        return [weakSelf, toControlView, handler](Args... args) {
+            auto self = weakSelf.lock();
+            if (!self)
+                return;
+            if (self->m_controlView)
+                (self->m_controlView.get()->*toControlView)(args...);
+            if (const auto& forward = self.get()->*handler)
+                forward(self->m_manager, args...);
+        };
+    }
 
     std::shared_ptr<VideoPlayerManager> m_manager;
     std::weak_ptr<View> m_container;
