@@ -16,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -66,12 +65,10 @@ public:
     {
         Departure departure;
         m_oldFrames.clear();
-        m_staying.clear();
         for (const auto& [path, cell] : shown) {
-            m_oldFrames[cell.get()] = cell->frame();
             if (auto to = record.map(path)) {
                 departure.staying[*to] = cell;
-                m_staying.insert(cell.get());
+                m_oldFrames[cell.get()] = cell->frame();
             } else {
                 departure.gone.push_back({ cell, path });
             }
@@ -86,8 +83,8 @@ public:
         if (animated) {
             for (const auto& [path, cell] : shown) {
                 const Rect now = cell->frame();
-                if (m_staying.count(cell.get())) {
-                    const Rect before = m_oldFrames[cell.get()];
+                if (auto stood = m_oldFrames.find(cell.get()); stood != m_oldFrames.end()) {
+                    const Rect before = stood->second;
                     ViewAnimation::performWithoutAnimation([&] { cell->setFrame(before); });
                     ViewAnimation::animate(kDuration, [&] { cell->setFrame(now); });
                 } else {
@@ -97,15 +94,14 @@ public:
             }
         }
         m_oldFrames.clear();
-        m_staying.clear();
     }
 
 private:
     int m_depth { 0 };
     std::optional<ListUpdate> m_pending;
-    // Between depart and arrive. Identities only, never dereferenced.
+    // Between depart and arrive: where each cell that keeps a place stood. Identities
+    // only, never dereferenced.
     std::map<const Cell*, Rect> m_oldFrames;
-    std::set<const Cell*> m_staying;
 };
 
 } // namespace tov
