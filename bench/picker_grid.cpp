@@ -9,7 +9,8 @@
 // The library (ASSETS items, VIDEOS of them movies; 10,000 and 200 by default) is made
 // in WORK_FOLDER/photos on the first run and reused afterwards. Prints one line per
 // measure; goals: first render within 150 ms, frames 6 ms mean, 12 ms at the 99th
-// percentile and 16 ms at worst.
+// percentile and 16 ms at worst. With TOVANIQUE_BENCH_SLOW set, each frame over 16 ms
+// also lists the kinds of layer it drew.
 
 #include "FramePresenter.h"
 #include "FrameStats.h"
@@ -31,7 +32,6 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,13 +42,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 std::vector<uint8_t> photoBytes(int index)
 {
@@ -148,10 +141,10 @@ int main(int argc, char** argv)
     auto library = opened.releaseValue();
     tov::PhotoLibrary::setSharedPhotoLibrary(library);
     if (!existed || tov::PhotoAsset::fetchAssetsWithOptions().count() == 0) {
-        const auto made = Clock::now();
+        const benchsupport::Stopwatch made;
         if (!makeLibrary(library, work, assets, videos, clipTool))
             return 1;
-        std::printf("library: %zu assets made in %.1f s\n", tov::PhotoAsset::fetchAssetsWithOptions().count(), millisecondsSince(made) / 1000);
+        std::printf("library: %zu assets made in %.1f s\n", tov::PhotoAsset::fetchAssetsWithOptions().count(), made.wallMilliseconds() / 1000);
     }
     std::printf("library: %zu assets\n", tov::PhotoAsset::fetchAssetsWithOptions().count());
 
@@ -163,7 +156,7 @@ int main(int argc, char** argv)
     driver.becomeActive();
 
     // Opening: the app's settings for the several-photos flow.
-    const auto opening = Clock::now();
+    const benchsupport::Stopwatch opening;
     auto picker = ZKOSFenwaImagePickerIccpController::create(INT64_MAX, 3, {}, true);
     picker->setAllowPickingVideo(true);
     picker->setAllowPickingImage(true);
@@ -186,7 +179,7 @@ int main(int argc, char** argv)
     }
     benchsupport::FramePresenter presenter(driver.window());
     const bool rendered = presenter.present();
-    const double firstRender = millisecondsSince(opening);
+    const double firstRender = opening.wallMilliseconds();
     std::printf("first complete render: %.1f ms (%zu items, goal <= 150 ms)%s\n", firstRender, grid->models().size(),
         rendered ? "" : " (render failed)");
     benchsupport::result("first_render_ms", firstRender);
@@ -218,21 +211,26 @@ int main(int argc, char** argv)
         const double layoutMs = frame.wallMilliseconds();
         presenter.present();
         frames.add(frame);
-        if (explain && frame.wallMilliseconds() > 16) {
+        if (const double frameMs = frame.wallMilliseconds(); explain && frameMs > 16) {
+            std::printf("slow frame %zu: %.1f ms, layout %.1f ms, stats displays %llu damaged %lld\n", frames.count() - 1, frameMs, layoutMs,
+                static_cast<unsigned long long>(presenter.stats().displays), static_cast<long long>(presenter.stats().damagedPixels));
             std::map<const tov::Layer*, uint64_t> now;
             collect(*driver.window().layer(), now);
             std::map<std::string, int> kinds;
             for (const auto& [l, c] : now) {
                 auto it = counts.find(l);
-                if (c > 0 && (it == counts.end() || it->second != c))
-                    ++kinds[(l->view() ? l->view()->className() : l->className()) + (it == counts.end() ? " (new)" : it->second == 0 ? " (first)"
-                                                                                                                                     : " (again)")];
+                if (c == 0 || (it != counts.end() && it->second == c))
+                    continue;
+                const char* why = " (again)";
+                if (it == counts.end())
+                    why = " (new)";
+                else if (it->second == 0)
+                    why = " (first)";
+                ++kinds[(l->view() ? l->view()->className() : l->className()) + why];
             }
             for (const auto& [k, n] : kinds)
                 std::printf("  %s x%d\n", k.c_str(), n);
         }
-        if (explain && frame.wallMilliseconds() > 16)
-            std::printf("slow frame %zu: %.1f ms, layout %.1f ms, stats displays %llu damaged %lld\n", frames.count() - 1, frame.wallMilliseconds(), layoutMs, (unsigned long long)presenter.stats().displays, (long long)presenter.stats().damagedPixels);
     }
     std::printf("fling at %.0f points/s:\n", speed);
     frames.print("fling", "goals: mean <= 6, p99 <= 12, worst <= 16");
