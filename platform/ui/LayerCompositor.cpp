@@ -245,7 +245,7 @@ uint64_t LayerCompositor::clipFingerprint(int clip) const
 
 uint64_t LayerCompositor::groupKey(int group) const
 {
-    return group < 0 ? 0 : const_cast<DisplayList&>(m_list).item(group).key;
+    return group < 0 ? 0 : m_list.items()[static_cast<size_t>(group)].key;
 }
 
 void LayerCompositor::walk(Layer& layer, const cairo_matrix_t& parent, int clip, int group)
