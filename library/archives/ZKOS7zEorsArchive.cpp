@@ -30,12 +30,7 @@ std::optional<std::vector<ZKOSArchiveFileEorsInfo>> ZKOS7zEorsArchive::listFileI
 bool ZKOS7zEorsArchive::decompressCompressVideoArchiveToDestFolderError(const std::string& destFolder, tov::Error* error)
 {
     std::vector<std::string> skipped;
-    auto result = ZKOSLibarchiveExtraction::extract({ filePath, ZKOSLibarchiveExtraction::Format::SevenZip, destFolder, true }, &skipped);
+    bool success = ZKOSLibarchiveExtraction::extractReportingError({ filePath, ZKOSLibarchiveExtraction::Format::SevenZip, destFolder, true }, error, &skipped);
     setSkippedEntries(std::move(skipped));
-    if (result.isError()) {
-        if (error)
-            *error = result.releaseError();
-        return false;
-    }
-    return true;
+    return success;
 }

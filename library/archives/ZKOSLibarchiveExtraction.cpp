@@ -310,4 +310,14 @@ tov::ErrorOr<void> extract(const Request& request, std::vector<std::string>* ski
     return writer->commit();
 }
 
+bool extractReportingError(const Request& request, tov::Error* error, std::vector<std::string>* skippedEntries)
+{
+    auto result = extract(request, skippedEntries);
+    if (!result.isError())
+        return true;
+    if (error)
+        *error = result.releaseError();
+    return false;
+}
+
 }
