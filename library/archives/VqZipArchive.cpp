@@ -1,6 +1,7 @@
 #include "library/archives/VqZipArchive.h"
 
 #include "frame/ZKStringFormat.h"
+#include "library/ZKOSFileEoesUtils.h"
 #include "library/archives/ZKOSArchiveErrors.h"
 #include "library/archives/ZKOSArchiveExtractionWriter.h"
 #include "library/archives/ZKOSArchiveVolumeSet.h"
@@ -9,7 +10,6 @@
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -105,9 +105,7 @@ bool hasZipExtension(const std::string& path)
     auto dot = path.find_last_of("./");
     if (dot == std::string::npos || path[dot] != '.')
         return false;
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    return extension == "zip";
+    return ZKOSFileEoesUtils::lowercased(std::string_view(path).substr(dot + 1)) == "zip";
 }
 
 class Extraction {
