@@ -7,11 +7,6 @@ std::shared_ptr<ZKOS7zEorsArchive> ZKOS7zEorsArchive::create(std::string path)
     return std::shared_ptr<ZKOS7zEorsArchive>(new ZKOS7zEorsArchive(std::move(path)));
 }
 
-bool ZKOS7zEorsArchive::canListFileItems()
-{
-    return true;
-}
-
 bool ZKOS7zEorsArchive::isCompressVideoFilePasswordProtected()
 {
     return false;
@@ -20,11 +15,6 @@ bool ZKOS7zEorsArchive::isCompressVideoFilePasswordProtected()
 bool ZKOS7zEorsArchive::isCompressVideoFilePasswordValidate()
 {
     return false;
-}
-
-std::optional<std::vector<ZKOSArchiveFileEorsInfo>> ZKOS7zEorsArchive::listFileInfo(tov::Error*)
-{
-    return std::nullopt;
 }
 
 bool ZKOS7zEorsArchive::decompressCompressVideoArchiveToDestFolderError(const std::string& destFolder, tov::Error* error)

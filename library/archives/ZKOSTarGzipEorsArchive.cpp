@@ -28,11 +28,6 @@ bool ZKOSTarGzipEorsArchive::isCompressVideoFilePasswordValidate()
     return false;
 }
 
-std::optional<std::vector<ZKOSArchiveFileEorsInfo>> ZKOSTarGzipEorsArchive::listFileInfo(tov::Error*)
-{
-    return std::nullopt;
-}
-
 std::string ZKOSTarGzipEorsArchive::gzipDestinationForDestFolder(const std::string& destFolder)
 {
     std::string trimmed = destFolder;
