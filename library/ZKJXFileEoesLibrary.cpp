@@ -20,12 +20,6 @@ namespace {
 // The notice a user may leave in Documents to say hidden files are on; never listed.
 constexpr const char* kHiddenFilesNotice = "You can disable hidden files in the App settings";
 
-std::string lowercased(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 std::string normalised(const std::string& path)
 {
     std::string result = fs::path(path).lexically_normal().string();
@@ -114,11 +108,11 @@ std::optional<ZKJXFileEoesLibrary::Items> ZKJXFileEoesLibrary::getDeepSearchAllF
 {
     if (keyword.empty())
         return std::nullopt;
-    std::string wanted = lowercased(keyword);
+    std::string wanted = ZKOSFileEoesUtils::lowercased(keyword);
     Items found;
     // The walk lists links but never enters them.
     for (const auto& path : ZKFileManagerPaths::subPathsInDirectory(folder ? *folder : ZKFileManagerPaths::pathInDocuments())) {
-        if (lowercased(ZKOSFileEoesUtils::lastPathComponent(path)).find(wanted) == std::string::npos)
+        if (ZKOSFileEoesUtils::lowercased(ZKOSFileEoesUtils::lastPathComponent(path)).find(wanted) == std::string::npos)
             continue;
         if (auto item = ZKFileEoesModel::initWithFilePath(path))
             found.push_back(std::move(item));

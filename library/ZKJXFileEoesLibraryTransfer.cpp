@@ -48,14 +48,6 @@ std::string freeDestinationInDocuments(const std::string& outsideName)
     return ZKFileManagerPaths::renameFileNameForDestFilePath(ZKFileManagerPaths::pathInDocuments(name));
 }
 
-void onMainThread(const std::function<void()>& block)
-{
-    if (tov::DispatchQueue::main()->isCurrent())
-        block();
-    else
-        tov::DispatchQueue::main()->sync(block);
-}
-
 }
 
 std::optional<std::string> ZKJXFileEoesLibrary::documentPath()
@@ -164,7 +156,8 @@ bool ZKJXFileEoesLibrary::handleOpenAppFromOtherAppForFile(const std::string& fi
     }
 
     bool success = !received.isError();
-    onMainThread([&] {
+    // Runs in place when called on the main thread.
+    tov::dispatchSyncMain([&] {
         if (success) {
             showTip(successText() + ", " + ZKOSFileEoesUtils::lastPathComponent(received.value()));
             postCopiedFiles(received.value());

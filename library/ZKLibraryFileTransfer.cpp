@@ -1,6 +1,7 @@
 #include "library/ZKLibraryFileTransfer.h"
 
 #include "frame/ZKFileMove.h"
+#include "library/ZKOSFileEoesUtils.h"
 #include "platform/foundation/StagedFile.h"
 
 #include <cerrno>
@@ -72,12 +73,9 @@ tov::ErrorOr<void> copyFile(const std::string& from, const std::string& to)
 
 std::string safeFileName(const std::string& outsideName, const std::string& fallback)
 {
-    std::string name = outsideName;
-    while (!name.empty() && name.back() == '/')
-        name.pop_back();
-    if (auto slash = name.rfind('/'); slash != std::string::npos)
-        name = name.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..")
+    std::string name = ZKOSFileEoesUtils::lastPathComponent(outsideName);
+    // "/" is what is left of a name made of slashes only.
+    if (name.empty() || name == "/" || name == "." || name == "..")
         return fallback;
     return name;
 }

@@ -137,9 +137,14 @@ std::string ZKOSFileEoesUtils::lowercaseExtension(std::string_view path)
     auto dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0)
         return {};
-    std::string extension = name.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
+    return lowercased(std::string_view(name).substr(dot + 1));
+}
+
+std::string ZKOSFileEoesUtils::lowercased(std::string_view text)
+{
+    std::string lowered(text);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lowered;
 }
 
 int64_t ZKOSFileEoesUtils::getFileType(std::string_view path)
@@ -159,8 +164,7 @@ int64_t ZKOSFileEoesUtils::getFileType(std::string_view path)
 
 int64_t ZKOSFileEoesUtils::fileTypeForExtension(std::string_view extension)
 {
-    std::string lowered(extension);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lowered = lowercased(extension);
     if (lowered.empty())
         return ZKFileEoesTypeUnknown;
     return lookUp(lowered).value_or(ZKFileEoesTypeUnknown);

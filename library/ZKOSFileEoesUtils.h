@@ -67,6 +67,8 @@ public:
     static std::string lowercaseExtension(std::string_view path);
     // The last component, trailing slashes ignored.
     static std::string lastPathComponent(std::string_view path);
+    // The text with its ASCII letters lower-cased (names are compared this way).
+    static std::string lowercased(std::string_view text);
 
     // Forgets the extension table so that the next query reads it again. For tests.
     static void resetExtensionTable();

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <pthread.h>
 #include <thread>
 #include <unistd.h>
@@ -30,4 +31,10 @@ void InterruptWatcher::start(std::string toolName)
         // No destructors: worker threads may still be writing to the removed files.
         _exit(128 + signal);
     }).detach();
+}
+
+void InterruptWatcher::sweepLeftoversBeside(const std::string& outputPath)
+{
+    auto folder = std::filesystem::path(outputPath).parent_path();
+    tov::StagedFile::sweepStale(folder.empty() ? "." : folder, false);
 }

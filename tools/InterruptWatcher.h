@@ -14,4 +14,7 @@ public:
     // Call first in main, before any thread starts, so that every thread inherits the
     // blocked signals. toolName prefixes the one line printed on interruption.
     static void start(std::string toolName);
+    // Removes what earlier runs left in the output's folder when they were killed
+    // while writing (staging files of processes that are gone).
+    static void sweepLeftoversBeside(const std::string& outputPath);
 };

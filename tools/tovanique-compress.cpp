@@ -19,10 +19,10 @@
 #include "compression/engine/ZKAssetModelCompressEocuUtil.h"
 #include "compression/engine/ZKOSKRAVAssetExportCataSession.h"
 #include "platform/foundation/DisplayText.h"
-#include "platform/foundation/StagedFile.h"
 #include "platform/foundation/StrictNumber.h"
 #include "platform/media/Asset.h"
 #include "tools/InterruptWatcher.h"
+#include "tools/ToolOption.h"
 
 #include <algorithm>
 #include <atomic>
@@ -33,7 +33,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -77,18 +76,6 @@ int usage(const std::string& problem)
     return 2;
 }
 
-// Reads one option's value strictly; the problem names the option.
-template <typename T>
-bool take(ErrorOr<T> parsed, const std::string& option, T& into, std::string& problem)
-{
-    if (parsed.isError()) {
-        problem = option + ": " + parsed.error().localizedDescription();
-        return false;
-    }
-    into = parsed.releaseValue();
-    return true;
-}
-
 bool parse(int argc, char** argv, Options& options, std::string& problem)
 {
     int positional = 0;
@@ -106,14 +93,14 @@ bool parse(int argc, char** argv, Options& options, std::string& problem)
         if (arg == "--size") {
             const char* v = value();
             std::pair<int64_t, int64_t> size;
-            if (!v || !take(StrictNumber::parseIntegerPair(v, 'x', 2, kMaxSide), "--size WxH", size, problem))
+            if (!v || !ToolOption::take(StrictNumber::parseIntegerPair(v, 'x', 2, kMaxSide), "--size WxH", size, problem))
                 return false;
             options.width = int(size.first);
             options.height = int(size.second);
             hasSize = true;
         } else if (arg == "--bitrate") {
             const char* v = value();
-            if (!v || !take(StrictNumber::parseInteger(v, 1, kMaxBitRate), "--bitrate (bits per second)", options.bitRate, problem))
+            if (!v || !ToolOption::take(StrictNumber::parseInteger(v, 1, kMaxBitRate), "--bitrate (bits per second)", options.bitRate, problem))
                 return false;
             hasBitRate = true;
         } else if (arg == "--codec") {
@@ -127,7 +114,7 @@ bool parse(int argc, char** argv, Options& options, std::string& problem)
         } else if (arg == "--fps") {
             const char* v = value();
             int64_t fps = 0;
-            if (!v || !take(StrictNumber::parseInteger(v, 1, kMaxFrameRate), "--fps", fps, problem))
+            if (!v || !ToolOption::take(StrictNumber::parseInteger(v, 1, kMaxFrameRate), "--fps", fps, problem))
                 return false;
             options.fps = int(fps);
         } else if (arg == "--audio-off") {
@@ -138,7 +125,7 @@ bool parse(int argc, char** argv, Options& options, std::string& problem)
             const char* v = value();
             // Any start is read here: the media layer itself refuses one before 0.
             std::pair<double, double> range;
-            if (!v || !take(StrictNumber::parseDecimalPair(v, ',', { -kMaxSeconds, kMaxSeconds }, { 0, kMaxSeconds }), "--range START,DURATION", range, problem))
+            if (!v || !ToolOption::take(StrictNumber::parseDecimalPair(v, ',', { -kMaxSeconds, kMaxSeconds }, { 0, kMaxSeconds }), "--range START,DURATION", range, problem))
                 return false;
             // The driver trims only by a positive length; anything else would quietly
             // export the whole clip.
@@ -246,9 +233,7 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, options, problem))
         return usage(problem);
 
-    // What earlier runs left when they were killed while writing into this folder.
-    auto folder = std::filesystem::path(options.output).parent_path();
-    StagedFile::sweepStale(folder.empty() ? "." : folder, false);
+    InterruptWatcher::sweepLeftoversBeside(options.output);
 
     if (!checkInput(options.input))
         return 1;

@@ -12,13 +12,13 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/DisplayText.h"
-#include "platform/foundation/StagedFile.h"
 #include "platform/foundation/StrictNumber.h"
 #include "platform/media/AssetWriter.h"
 #include "platform/media/AssetWriterInputPixelBufferAdaptor.h"
 #include "platform/media/SampleBuffer.h"
 #include "platform/media/SamplePump.h"
 #include "tools/InterruptWatcher.h"
+#include "tools/ToolOption.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,7 +26,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -88,14 +87,7 @@ constexpr double kMaxSeconds = 3600;
 
 bool parse(int argc, char** argv, Options& o, std::string& problem)
 {
-    auto take = [&](auto parsed, const char* option, auto& into) {
-        if (parsed.isError()) {
-            problem = std::string(option) + ": " + parsed.error().localizedDescription();
-            return false;
-        }
-        into = parsed.releaseValue();
-        return true;
-    };
+    auto take = [&](auto parsed, const char* option, auto& into) { return ToolOption::take(std::move(parsed), option, into, problem); };
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
@@ -144,9 +136,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: tovanique-testclip OUTPUT [--size WxH] [--fps N] [--seconds S] [--bitrate BPS]\n");
         return 2;
     }
-    // What earlier runs left when they were killed while writing into this folder.
-    auto folder = std::filesystem::path(o.output).parent_path();
-    StagedFile::sweepStale(folder.empty() ? "." : folder, false);
+    InterruptWatcher::sweepLeftoversBeside(o.output);
     auto created = AssetWriter::create(o.output, kFileTypeMPEG4);
     if (created.isError()) {
         std::fprintf(stderr, "tovanique-testclip: %s\n", DisplayText::quoted(created.error().toString()).c_str());

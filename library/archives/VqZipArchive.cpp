@@ -1,6 +1,7 @@
 #include "library/archives/VqZipArchive.h"
 
 #include "frame/ZKStringFormat.h"
+#include "library/ZKOSFileEoesUtils.h"
 #include "library/archives/ZKOSArchiveErrors.h"
 #include "library/archives/ZKOSArchiveExtractionWriter.h"
 #include "library/archives/ZKOSArchiveVolumeSet.h"
@@ -9,7 +10,6 @@
 #include "platform/foundation/Log.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -46,17 +46,17 @@ tov::Error entryOpenFailed() { return zipError(-2, "failed to open file in zip f
 tov::Error infoFailed() { return zipError(-3, "failed to retrieve info for file"); }
 tov::Error checksumFailed() { return zipError(-3, "crc check failed for file"); }
 
-ZipHandle openFromFd(int fd, tov::Error& failure)
+// The archive read from the descriptors joined (taken over and closed in every case);
+// null when libzip cannot open it.
+ZipHandle openFromFds(std::vector<int> fds)
 {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = ZKOSZipVolumeSource::create({ fd }, &error);
+    zip_source_t* source = ZKOSZipVolumeSource::create(std::move(fds), &error);
     zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
     if (source && !archive)
         zip_source_free(source);
     zip_error_fini(&error);
-    if (!archive)
-        failure = openFailed();
     return ZipHandle(archive);
 }
 
@@ -74,18 +74,12 @@ tov::ErrorOr<ZipHandle> openArchive(const std::string& path)
         }
         fds.push_back(fd);
     }
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = ZKOSZipVolumeSource::create(std::move(fds), &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-    if (source && !archive)
-        zip_source_free(source);
-    zip_error_fini(&error);
+    ZipHandle archive = openFromFds(std::move(fds));
     if (!archive) {
         TRY(set.checkLastVolume(kVqZipArchiveErrorDomain));
         return openFailed();
     }
-    return ZipHandle(archive);
+    return archive;
 }
 
 bool isWrongPassword(int code)
@@ -111,9 +105,7 @@ bool hasZipExtension(const std::string& path)
     auto dot = path.find_last_of("./");
     if (dot == std::string::npos || path[dot] != '.')
         return false;
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    return extension == "zip";
+    return ZKOSFileEoesUtils::lowercased(std::string_view(path).substr(dot + 1)) == "zip";
 }
 
 class Extraction {
@@ -211,10 +203,9 @@ private:
         auto fd = m_writer.openWrittenFileForReading(relativePath);
         if (fd.isError())
             return {};
-        tov::Error failure;
-        ZipHandle nested = openFromFd(fd.value(), failure);
+        ZipHandle nested = openFromFds({ fd.value() });
         if (!nested) {
-            tov::logLine("[VqZipArchive] Nested archive kept: " + failure.localizedDescription());
+            tov::logLine("[VqZipArchive] Nested archive kept: " + openFailed().localizedDescription());
             return {};
         }
         size_t mark = m_writer.mark();

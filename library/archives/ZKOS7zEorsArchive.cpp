@@ -7,11 +7,6 @@ std::shared_ptr<ZKOS7zEorsArchive> ZKOS7zEorsArchive::create(std::string path)
     return std::shared_ptr<ZKOS7zEorsArchive>(new ZKOS7zEorsArchive(std::move(path)));
 }
 
-bool ZKOS7zEorsArchive::canListFileItems()
-{
-    return true;
-}
-
 bool ZKOS7zEorsArchive::isCompressVideoFilePasswordProtected()
 {
     return false;
@@ -22,20 +17,10 @@ bool ZKOS7zEorsArchive::isCompressVideoFilePasswordValidate()
     return false;
 }
 
-std::optional<std::vector<ZKOSArchiveFileEorsInfo>> ZKOS7zEorsArchive::listFileInfo(tov::Error*)
-{
-    return std::nullopt;
-}
-
 bool ZKOS7zEorsArchive::decompressCompressVideoArchiveToDestFolderError(const std::string& destFolder, tov::Error* error)
 {
     std::vector<std::string> skipped;
-    auto result = ZKOSLibarchiveExtraction::extract({ filePath, ZKOSLibarchiveExtraction::Format::SevenZip, destFolder, true }, &skipped);
+    bool success = ZKOSLibarchiveExtraction::extractReportingError({ filePath, ZKOSLibarchiveExtraction::Format::SevenZip, destFolder, true }, error, &skipped);
     setSkippedEntries(std::move(skipped));
-    if (result.isError()) {
-        if (error)
-            *error = result.releaseError();
-        return false;
-    }
-    return true;
+    return success;
 }

@@ -10,10 +10,8 @@ class ZKOS7zEorsArchive : public ZKOSBaseEorsArchive {
 public:
     static std::shared_ptr<ZKOS7zEorsArchive> create(std::string path);
 
-    bool canListFileItems() override;
     bool isCompressVideoFilePasswordProtected() override;
     bool isCompressVideoFilePasswordValidate() override;
-    std::optional<std::vector<ZKOSArchiveFileEorsInfo>> listFileInfo(tov::Error* error) override;
     bool decompressCompressVideoArchiveToDestFolderError(const std::string& destFolder, tov::Error* error) override;
 
 protected:

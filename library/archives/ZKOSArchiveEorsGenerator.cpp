@@ -1,7 +1,7 @@
 #include "library/archives/ZKOSArchiveEorsGenerator.h"
 
 #include "frame/ZKObjectDispatch.h"
-#include "frame/ZKStringFormat.h"
+#include "library/ZKOSFileEoesUtils.h"
 #include "library/archives/VqZipArchive.h"
 #include "library/archives/ZKOS7zEorsArchive.h"
 #include "library/archives/ZKOSArchiveVolumeSet.h"
@@ -9,8 +9,6 @@
 #include "library/archives/ZKOSTarGzipEorsArchive.h"
 #include "library/archives/ZKOSZipEorsArchive.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -26,8 +24,7 @@ std::string fileName(const std::string& path)
 
 int64_t ZKOSArchiveEorsGenerator::archiveTypeForCompressVideoPath(const std::string& path)
 {
-    auto extension = ZKStringFormat::extension(fileName(path)).value_or("");
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string extension = ZKOSFileEoesUtils::lowercaseExtension(fileName(path));
     if (extension == "zip" || extension == "zipx" || extension == "cbz" || extension == "apk" || extension == "ipa" || extension == "jar")
         return 1;
     if (extension == "rar" || extension == "cbr")

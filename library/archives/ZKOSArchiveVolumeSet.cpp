@@ -1,12 +1,12 @@
 #include "library/archives/ZKOSArchiveVolumeSet.h"
 
+#include "library/ZKOSFileEoesUtils.h"
 #include "library/archives/ZKOSArchiveErrors.h"
 #include "library/archives/ZKOSRar4Blocks.h"
 #include "platform/foundation/Regex.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -132,9 +132,7 @@ tov::ErrorOr<ZKOSArchiveVolumeSet> ZKOSArchiveVolumeSet::discover(const std::str
             givenNumber = std::stoull((*parts)[2]);
         } else if (given.has_extension()) {
             std::string extension = given.extension().string();
-            std::string lowered = extension;
-            std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return std::tolower(c); });
-            if (lowered == ".rar") {
+            if (ZKOSFileEoesUtils::lowercased(extension) == ".rar") {
                 set.m_prefix = given.stem().string();
                 set.m_suffix = extension;
                 set.m_oldRarLetter = extension[1] == 'R' ? 'R' : 'r';

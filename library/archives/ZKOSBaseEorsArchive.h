@@ -35,6 +35,8 @@ public:
     const std::string& password() const { return m_password; }
     virtual void setPassword(std::string password) { m_password = std::move(password); }
 
+    // Every format lists its items except tar and gzip; no format gives the listing
+    // itself (listFileInfo answers nothing).
     virtual bool canListFileItems();
     virtual bool isCompressVideoFilePasswordProtected();
     virtual bool isCompressVideoFilePasswordValidate();

@@ -1,16 +1,15 @@
 #include "library/archives/ZKOSLibarchiveExtraction.h"
 
 #include "frame/ZKStringFormat.h"
+#include "library/ZKOSFileEoesUtils.h"
 #include "library/archives/ZKOSArchiveErrors.h"
 #include "library/archives/ZKOSArchiveExtractionWriter.h"
 #include "library/archives/ZKOSArchiveVolumeSet.h"
 #include "library/archives/ZKOSRar4Blocks.h"
 #include "platform/foundation/DisplayText.h"
 
-#include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
-#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -191,9 +190,7 @@ std::string plainGzipName(const std::string& archivePath)
 {
     std::string name = fs::path(archivePath).filename().string();
     if (name.size() > 3) {
-        std::string tail = name.substr(name.size() - 3);
-        std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (tail == ".gz")
+        if (ZKOSFileEoesUtils::lowercased(std::string_view(name).substr(name.size() - 3)) == ".gz")
             return name.substr(0, name.size() - 3);
     }
     return name;
@@ -308,6 +305,16 @@ tov::ErrorOr<void> extract(const Request& request, std::vector<std::string>* ski
         return result;
     }
     return writer->commit();
+}
+
+bool extractReportingError(const Request& request, tov::Error* error, std::vector<std::string>* skippedEntries)
+{
+    auto result = extract(request, skippedEntries);
+    if (!result.isError())
+        return true;
+    if (error)
+        *error = result.releaseError();
+    return false;
 }
 
 }

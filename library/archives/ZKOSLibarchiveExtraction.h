@@ -34,5 +34,7 @@ struct Request {
 
 // Extracts every entry. skippedEntries, when given, receives the unsafe entries' names.
 tov::ErrorOr<void> extract(const Request& request, std::vector<std::string>* skippedEntries = nullptr);
+// The same in the readers' form: false on failure, with the reason in *error when given.
+bool extractReportingError(const Request& request, tov::Error* error, std::vector<std::string>* skippedEntries);
 
 }

@@ -18,11 +18,6 @@ void ZKOSRarEorsArchive::setPassword(std::string password)
     ZKOSBaseEorsArchive::setPassword(std::move(password));
 }
 
-bool ZKOSRarEorsArchive::canListFileItems()
-{
-    return true;
-}
-
 bool ZKOSRarEorsArchive::isCompressVideoFilePasswordProtected()
 {
     return m_reader && m_reader->isPasswordProtected();
@@ -31,11 +26,6 @@ bool ZKOSRarEorsArchive::isCompressVideoFilePasswordProtected()
 bool ZKOSRarEorsArchive::isCompressVideoFilePasswordValidate()
 {
     return m_reader && m_reader->validatePassword();
-}
-
-std::optional<std::vector<ZKOSArchiveFileEorsInfo>> ZKOSRarEorsArchive::listFileInfo(tov::Error*)
-{
-    return std::nullopt;
 }
 
 bool ZKOSRarEorsArchive::decompressCompressVideoArchiveToDestFolderError(const std::string& destFolder, tov::Error* error)

@@ -12,10 +12,8 @@ public:
     static std::shared_ptr<ZKOSRarEorsArchive> create(std::string path);
 
     void setPassword(std::string password) override;
-    bool canListFileItems() override;
     bool isCompressVideoFilePasswordProtected() override;
     bool isCompressVideoFilePasswordValidate() override;
-    std::optional<std::vector<ZKOSArchiveFileEorsInfo>> listFileInfo(tov::Error* error) override;
     bool decompressCompressVideoArchiveToDestFolderError(const std::string& destFolder, tov::Error* error) override;
 
     const std::shared_ptr<ZKOSRarReader>& reader() const { return m_reader; }

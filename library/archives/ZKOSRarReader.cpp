@@ -16,11 +16,5 @@ ZKOSRarReader::ZKOSRarReader(std::string path)
 
 bool ZKOSRarReader::extractFilesToOverwriteError(const std::string& destination, bool overwrite, tov::Error* error, std::vector<std::string>* skippedEntries)
 {
-    auto result = ZKOSLibarchiveExtraction::extract({ m_path, ZKOSLibarchiveExtraction::Format::Rar, destination, overwrite }, skippedEntries);
-    if (result.isError()) {
-        if (error)
-            *error = result.releaseError();
-        return false;
-    }
-    return true;
+    return ZKOSLibarchiveExtraction::extractReportingError({ m_path, ZKOSLibarchiveExtraction::Format::Rar, destination, overwrite }, error, skippedEntries);
 }

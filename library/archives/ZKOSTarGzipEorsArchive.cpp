@@ -1,25 +1,12 @@
 #include "library/archives/ZKOSTarGzipEorsArchive.h"
 
 #include "frame/ZKFileManagerPaths.h"
-#include "frame/ZKStringFormat.h"
+#include "library/ZKOSFileEoesUtils.h"
 #include "library/archives/ZKOSTarGzipReader.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string lowerExtension(const std::string& path)
-{
-    auto extension = ZKStringFormat::extension(fs::path(path).filename().string()).value_or("");
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    return extension;
-}
-
-}
 
 std::shared_ptr<ZKOSTarGzipEorsArchive> ZKOSTarGzipEorsArchive::create(std::string path)
 {
@@ -41,11 +28,6 @@ bool ZKOSTarGzipEorsArchive::isCompressVideoFilePasswordValidate()
     return false;
 }
 
-std::optional<std::vector<ZKOSArchiveFileEorsInfo>> ZKOSTarGzipEorsArchive::listFileInfo(tov::Error*)
-{
-    return std::nullopt;
-}
-
 std::string ZKOSTarGzipEorsArchive::gzipDestinationForDestFolder(const std::string& destFolder)
 {
     std::string trimmed = destFolder;
@@ -62,7 +44,7 @@ bool ZKOSTarGzipEorsArchive::decompressCompressVideoArchiveToDestFolderError(con
 {
     auto reader = ZKOSTarGzipReader::sharedInstance();
     std::vector<std::string> skipped;
-    std::string extension = lowerExtension(filePath);
+    const std::string extension = ZKOSFileEoesUtils::lowercaseExtension(fs::path(filePath).filename().string());
     bool success = false;
     if (extension == "tar")
         success = reader->untarFileAtPathToDestinationError(filePath, destFolder, error, &skipped);

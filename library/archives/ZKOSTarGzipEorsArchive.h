@@ -14,7 +14,6 @@ public:
     bool canListFileItems() override;
     bool isCompressVideoFilePasswordProtected() override;
     bool isCompressVideoFilePasswordValidate() override;
-    std::optional<std::vector<ZKOSArchiveFileEorsInfo>> listFileInfo(tov::Error* error) override;
     bool decompressCompressVideoArchiveToDestFolderError(const std::string& destFolder, tov::Error* error) override;
 
     // The folder a "gz" archive extracts into for the given destination.

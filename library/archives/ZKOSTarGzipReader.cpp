@@ -2,21 +2,6 @@
 
 #include "library/archives/ZKOSLibarchiveExtraction.h"
 
-namespace {
-
-bool run(const ZKOSLibarchiveExtraction::Request& request, tov::Error* error, std::vector<std::string>* skippedEntries)
-{
-    auto result = ZKOSLibarchiveExtraction::extract(request, skippedEntries);
-    if (result.isError()) {
-        if (error)
-            *error = result.releaseError();
-        return false;
-    }
-    return true;
-}
-
-}
-
 std::shared_ptr<ZKOSTarGzipReader> ZKOSTarGzipReader::sharedInstance()
 {
     static auto instance = std::make_shared<ZKOSTarGzipReader>();
@@ -26,12 +11,12 @@ std::shared_ptr<ZKOSTarGzipReader> ZKOSTarGzipReader::sharedInstance()
 bool ZKOSTarGzipReader::untarFileAtPathToDestinationError(const std::string& path, const std::string& destination, tov::Error* error,
     std::vector<std::string>* skippedEntries)
 {
-    return run({ path, ZKOSLibarchiveExtraction::Format::Tar, destination, true }, error, skippedEntries);
+    return ZKOSLibarchiveExtraction::extractReportingError({ path, ZKOSLibarchiveExtraction::Format::Tar, destination, true }, error, skippedEntries);
 }
 
 bool ZKOSTarGzipReader::ungzipAndUntarFileAtPathToDestinationError(const std::string& path, const std::string& destination, bool allowPlainFile,
     tov::Error* error, std::vector<std::string>* skippedEntries)
 {
     auto format = allowPlainFile ? ZKOSLibarchiveExtraction::Format::Gzip : ZKOSLibarchiveExtraction::Format::TarGzip;
-    return run({ path, format, destination, true }, error, skippedEntries);
+    return ZKOSLibarchiveExtraction::extractReportingError({ path, format, destination, true }, error, skippedEntries);
 }

@@ -8,11 +8,6 @@ std::shared_ptr<ZKOSZipEorsArchive> ZKOSZipEorsArchive::create(std::string path)
     return std::shared_ptr<ZKOSZipEorsArchive>(new ZKOSZipEorsArchive(std::move(path)));
 }
 
-bool ZKOSZipEorsArchive::canListFileItems()
-{
-    return true;
-}
-
 bool ZKOSZipEorsArchive::isCompressVideoFilePasswordProtected()
 {
     return VqZipArchive::isFilePasswordProtectedAtPath(filePath);
@@ -21,11 +16,6 @@ bool ZKOSZipEorsArchive::isCompressVideoFilePasswordProtected()
 bool ZKOSZipEorsArchive::isCompressVideoFilePasswordValidate()
 {
     return VqZipArchive::isPasswordValidForArchiveAtPathPasswordError(filePath, password(), nullptr);
-}
-
-std::optional<std::vector<ZKOSArchiveFileEorsInfo>> ZKOSZipEorsArchive::listFileInfo(tov::Error*)
-{
-    return std::nullopt;
 }
 
 bool ZKOSZipEorsArchive::decompressCompressVideoArchiveToDestFolderError(const std::string& destFolder, tov::Error* error)

@@ -10,10 +10,8 @@ class ZKOSZipEorsArchive : public ZKOSBaseEorsArchive {
 public:
     static std::shared_ptr<ZKOSZipEorsArchive> create(std::string path);
 
-    bool canListFileItems() override;
     bool isCompressVideoFilePasswordProtected() override;
     bool isCompressVideoFilePasswordValidate() override;
-    std::optional<std::vector<ZKOSArchiveFileEorsInfo>> listFileInfo(tov::Error* error) override;
     bool decompressCompressVideoArchiveToDestFolderError(const std::string& destFolder, tov::Error* error) override;
 
 protected:

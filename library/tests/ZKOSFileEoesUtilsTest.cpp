@@ -1,5 +1,6 @@
 #include "library/ZKOSFileEoesUtils.h"
 #include "library/ZKFileEoesModel.h"
+#include "library/ZKLibraryFileTransfer.h"
 
 #include "frame/ZKFileManagerPaths.h"
 #include "platform/foundation/Bundle.h"
@@ -164,4 +165,18 @@ TEST_F(ZKOSFileEoesUtilsTest, RootFoldersAreTheDocumentsAndTheCaches)
     EXPECT_TRUE(ZKOSFileEoesUtils::getCachesPath().ends_with("/Library/Caches"));
 }
 
+}
+
+TEST(ZKLibraryFileTransfer, NamesFromOutsideBecomeOneComponentOrTheFallback)
+{
+    struct Case {
+        const char* outside;
+        const char* expected;
+    };
+    for (auto item : { Case { "clip.MOV", "clip.MOV" }, Case { "/tmp/in/clip.mov", "clip.mov" }, Case { "folder/", "folder" },
+             Case { "a//", "a" }, Case { "", "File" }, Case { "/", "File" }, Case { "//", "File" }, Case { ".", "File" },
+             Case { "../..", "File" }, Case { "x/..", "File" }, Case { ".hidden", ".hidden" } }) {
+        SCOPED_TRACE(item.outside);
+        EXPECT_EQ(ZKLibraryFileTransfer::safeFileName(item.outside, "File"), item.expected);
+    }
 }

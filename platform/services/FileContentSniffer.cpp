@@ -41,14 +41,15 @@ bool hasBinaryControlBytes(std::string_view bytes)
     return false;
 }
 
-bool hasMediaTrack(const std::string& path)
+// The probed asset when the file has a video or audio track.
+std::shared_ptr<Asset> mediaAssetAt(const std::string& path)
 {
     auto asset = Asset::createWithURL(path);
     for (const auto& track : asset->tracks()) {
         if (track->mediaType == MediaType::Video || track->mediaType == MediaType::Audio)
-            return true;
+            return asset;
     }
-    return false;
+    return nullptr;
 }
 
 } // namespace
@@ -99,7 +100,7 @@ std::optional<std::string> FileContentSniffer::decodeText(std::string_view bytes
     return std::nullopt;
 }
 
-FileContentKind FileContentSniffer::kindOfFileAtPath(const std::string& path)
+FileContentKind FileContentSniffer::kindOfFileAtPath(const std::string& path, std::shared_ptr<Asset>* mediaAsset)
 {
     std::error_code error;
     auto status = std::filesystem::status(path, error);
@@ -122,9 +123,12 @@ FileContentKind FileContentSniffer::kindOfFileAtPath(const std::string& path)
     // Text before media: FFmpeg has demuxers that take text files for video (ANSI art).
     if (decodeText(prefix->bytes, prefix->truncated))
         return FileContentKind::Text;
-    if (hasMediaTrack(path))
-        return FileContentKind::Media;
-    return FileContentKind::Other;
+    auto asset = mediaAssetAt(path);
+    if (!asset)
+        return FileContentKind::Other;
+    if (mediaAsset)
+        *mediaAsset = std::move(asset);
+    return FileContentKind::Media;
 }
 
 } // namespace tov

@@ -7,11 +7,14 @@
 // Stateless; any thread. Probing media opens the file, so it belongs off the main
 // thread.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tov {
+
+class Asset;
 
 enum class FileContentKind {
     Missing,
@@ -28,8 +31,10 @@ public:
     // How much of a file is read to tell text from binary data.
     static constexpr size_t kTextSampleBytes = 64 * 1024;
 
-    // Follows links. An empty file is Other (there is nothing to show).
-    static FileContentKind kindOfFileAtPath(const std::string& path);
+    // Follows links. An empty file is Other (there is nothing to show). For Media, the
+    // asset probed to tell it is handed back through mediaAsset when given, so that the
+    // caller does not probe the file a second time.
+    static FileContentKind kindOfFileAtPath(const std::string& path, std::shared_ptr<Asset>* mediaAsset = nullptr);
 
     // The first maxBytes of the file, and whether the file went on beyond them.
     struct Prefix {

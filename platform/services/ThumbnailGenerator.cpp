@@ -68,9 +68,9 @@ ErrorOr<std::shared_ptr<Image>> pdfThumbnail(const ThumbnailRequest& request)
     return page.releaseValue();
 }
 
-ErrorOr<std::shared_ptr<Image>> videoThumbnail(const ThumbnailRequest& request)
+// asset: the file, already probed.
+ErrorOr<std::shared_ptr<Image>> videoThumbnail(const ThumbnailRequest& request, const std::shared_ptr<Asset>& asset)
 {
-    auto asset = Asset::createWithURL(request.path());
     if (asset->tracksWithMediaType(MediaType::Video).empty())
         return thumbnailError(ThumbnailErrorCode::GenerationFailed, "the file has no pictures");
     auto generator = AssetImageGenerator::create(asset);
@@ -190,7 +190,8 @@ ErrorOr<std::vector<ThumbnailRepresentation>> ThumbnailGenerator::makeRepresenta
     if (request.representationTypes() == 0 || box.width < 1 || box.height < 1)
         return thumbnailError(ThumbnailErrorCode::RequestInvalid, "a request needs a size and at least one kind of representation");
     ErrorOr<std::shared_ptr<Image>> thumbnail = thumbnailError(ThumbnailErrorCode::GenerationFailed, "no thumbnail for this kind of file");
-    switch (FileContentSniffer::kindOfFileAtPath(request.path())) {
+    std::shared_ptr<Asset> mediaAsset;
+    switch (FileContentSniffer::kindOfFileAtPath(request.path(), &mediaAsset)) {
     case FileContentKind::Picture:
         thumbnail = pictureThumbnail(request);
         break;
@@ -198,7 +199,7 @@ ErrorOr<std::vector<ThumbnailRepresentation>> ThumbnailGenerator::makeRepresenta
         thumbnail = pdfThumbnail(request);
         break;
     case FileContentKind::Media:
-        thumbnail = videoThumbnail(request);
+        thumbnail = videoThumbnail(request, mediaAsset);
         break;
     case FileContentKind::Missing:
         return thumbnailError(ThumbnailErrorCode::GenerationFailed, "no file at " + request.path());

@@ -63,6 +63,7 @@ TEST(ZKOSBaseEorsArchive, TheBaseAnswersAsNoFormatAndOnlyTheZipAdaptorAsksForPas
         SCOPED_TRACE(item.path);
         auto adaptor = ZKOSArchiveEorsGenerator::createArchiveForCompressVideoPath(item.path);
         EXPECT_EQ(adaptor->canListFileItems(), item.canList);
+        EXPECT_FALSE(adaptor->listFileInfo(nullptr).has_value());
         EXPECT_FALSE(adaptor->isCompressVideoFilePasswordProtected());
         EXPECT_FALSE(adaptor->isCompressVideoFilePasswordValidate());
     }

@@ -2,6 +2,7 @@
 #include "PreviewTestFiles.h"
 
 #include "platform/foundation/TextEncoding.h"
+#include "platform/media/Asset.h"
 #include "platform/services/FileContentSniffer.h"
 #include "platform/services/PreviewContent.h"
 
@@ -108,6 +109,13 @@ TEST(PreviewContent, TellsKindsByContentNotByName)
     for (const auto& [path, kind] : cases) {
         SCOPED_TRACE(path);
         EXPECT_EQ(FileContentSniffer::kindOfFileAtPath(path), kind);
+        // Only media hands back the asset it probed, ready for the caller's use.
+        std::shared_ptr<Asset> probed;
+        EXPECT_EQ(FileContentSniffer::kindOfFileAtPath(path, &probed), kind);
+        EXPECT_EQ(probed != nullptr, kind == FileContentKind::Media);
+        if (probed) {
+            EXPECT_EQ(probed->path(), path);
+        }
     }
     auto gone = PreviewContent::load(test::temporaryPath("missing"));
     EXPECT_EQ(gone.kind, PreviewContent::Kind::Empty);
