@@ -36,7 +36,7 @@ const tov::Color kHUDContentColor = tov::Color::black();
 
 void ZKHudPresenter::showTipViewWithMessage(const std::string& message)
 {
-    TOV_ASSERT_MAIN_THREAD("ZKSettingsConfig::showTipViewWithMessage");
+    TOV_ASSERT_MAIN_THREAD("ZKHudPresenter::showTipViewWithMessage");
     auto host = hudHostView();
     if (!host)
         return;
@@ -51,7 +51,7 @@ void ZKHudPresenter::showTipViewWithMessage(const std::string& message)
 
 void ZKHudPresenter::showWaitingViewWithMessage(const std::string& message)
 {
-    TOV_ASSERT_MAIN_THREAD("ZKSettingsConfig::showWaitingViewWithMessage");
+    TOV_ASSERT_MAIN_THREAD("ZKHudPresenter::showWaitingViewWithMessage");
     if (auto previous = m_waitingView.lock()) {
         previous->removeFromSuperViewOnHide = true;
         previous->hideAnimated(false);
@@ -70,7 +70,7 @@ void ZKHudPresenter::showWaitingViewWithMessage(const std::string& message)
 
 void ZKHudPresenter::dismissWaitingView()
 {
-    TOV_ASSERT_MAIN_THREAD("ZKSettingsConfig::dismissWaitingView");
+    TOV_ASSERT_MAIN_THREAD("ZKHudPresenter::dismissWaitingView");
     if (auto hud = m_waitingView.lock())
         hud->hideAnimated(false);
     m_waitingView.reset();

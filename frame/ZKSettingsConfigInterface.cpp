@@ -36,16 +36,19 @@ std::shared_ptr<tov::RatingComponent> rating()
 
 void ZKSettingsConfig::showTipViewWithMessage(const std::string& message)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKSettingsConfig::showTipViewWithMessage");
     m_hud.showTipViewWithMessage(message);
 }
 
 void ZKSettingsConfig::showWaitingViewWithMessage(const std::string& message)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKSettingsConfig::showWaitingViewWithMessage");
     m_hud.showWaitingViewWithMessage(message);
 }
 
 void ZKSettingsConfig::dismissWaitingView()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKSettingsConfig::dismissWaitingView");
     m_hud.dismissWaitingView();
 }
 

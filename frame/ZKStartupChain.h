@@ -20,7 +20,6 @@ public:
 
     // True the first time the step is asked for (it should run now), false after.
     bool beginOnce(Step step) { return !m_begun[static_cast<size_t>(step)].exchange(true); }
-    bool hasBegun(Step step) const { return m_begun[static_cast<size_t>(step)].load(); }
 
 private:
     std::array<std::atomic<bool>, 4> m_begun {};

@@ -752,14 +752,12 @@ void ZKOSFenwaPhotoPickerIccpController::takePhoto()
         return;
     case FenwaCaptureAuthorizationStatus::NotDetermined: {
         std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
+        // The answer comes on the main queue, where the camera opens.
         FenwaDeviceCapabilities::requestCameraAccess([weak](bool granted) {
             if (!granted)
                 return;
-            // The answer may come on any thread; the camera opens on main.
-            tov::dispatchAsyncMain([weak] {
-                if (auto self = weak.lock())
-                    self->pushImagePickerController();
-            });
+            if (auto self = weak.lock())
+                self->pushImagePickerController();
         });
         return;
     }

@@ -7,9 +7,8 @@
 #include <optional>
 
 struct TimelineFamily {
-    // A 36-point band with the trim labels above the container (trim); otherwise the
-    // container has a fixed height at the top of its timeline view.
-    bool labelBand;
+    // The container's fixed height at the top of its timeline view (split); none: it
+    // fills the timeline view below a 36-point band with the trim labels (trim).
     std::optional<double> containerHeight;
     // The play-head shows its time in a pill at its top (trim) or is a bare line.
     bool playheadTimeBox;
@@ -20,11 +19,9 @@ struct TimelineFamily {
     // Thumbnails at the strip's height, or always this high (the split strip keeps
     // a band below them for the marker labels).
     std::optional<double> thumbnailHeight;
-    // Split markers, and the report of whether the play-head stands on one.
-    bool splitMarkers;
 };
 
 inline constexpr double kTimelineLabelBandHeight = 36;
 
-inline const TimelineFamily kTrimTimelineFamily { true, std::nullopt, true, 0.7, 0, std::nullopt, false };
-inline const TimelineFamily kSplitTimelineFamily { false, 100.0, false, 0.5, 3, 64.0, true };
+inline const TimelineFamily kTrimTimelineFamily { std::nullopt, true, 0.7, 0, std::nullopt };
+inline const TimelineFamily kSplitTimelineFamily { 100.0, false, 0.5, 3, 64.0 };

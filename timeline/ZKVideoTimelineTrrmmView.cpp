@@ -85,14 +85,14 @@ double ZKVideoTimelineTrrmmView::currentTrimStart()
 {
     const auto trim = container().currentTrim();
     updateTrimLabels(trim.start, trim.end);
-    return container().currentTrim().start;
+    return trim.start;
 }
 
 double ZKVideoTimelineTrrmmView::currentTrimEnd()
 {
     const auto trim = container().currentTrim();
     updateTrimLabels(trim.start, trim.end);
-    return container().currentTrim().end;
+    return trim.end;
 }
 
 void ZKVideoTimelineTrrmmView::updateTrimLabels(double start, double end)

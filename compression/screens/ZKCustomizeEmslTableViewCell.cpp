@@ -80,7 +80,7 @@ ZKCustomizeEmslTableViewCell::ZKCustomizeEmslTableViewCell(tov::TableViewCellSty
 
 bool ZKCustomizeEmslTableViewCell::textFieldIsValid() const
 {
-    return !m_textField->text().empty() && isNum(m_textField->text());
+    return isTypedNumber(m_textField->text());
 }
 
 bool ZKCustomizeEmslTableViewCell::isNum(std::string_view text)

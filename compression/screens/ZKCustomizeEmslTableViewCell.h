@@ -33,6 +33,8 @@ public:
     // Every character is a decimal digit of some script (Unicode category Nd); an empty
     // text passes too, which is why callers test emptiness first.
     static bool isNum(std::string_view text);
+    // A non-empty run of decimal digits: what every entry row and sheet accepts as typed.
+    static bool isTypedNumber(std::string_view text) { return !text.empty() && isNum(text); }
     // The boxes' colour for a style: the system's dark grey, else "#F5F6FA".
     static tov::Color textFieldViewBackgroundColor(tov::UserInterfaceStyle style);
 

@@ -78,10 +78,8 @@ ZKCustomizeResolutionEmslTableViewCell::ZKCustomizeResolutionEmslTableViewCell(t
 
 bool ZKCustomizeResolutionEmslTableViewCell::textFieldIsValid() const
 {
-    const std::string& width = m_widthTextField->text();
-    const std::string& height = m_heightTextField->text();
-    return !width.empty() && !height.empty() && ZKCustomizeEmslTableViewCell::isNum(width)
-        && ZKCustomizeEmslTableViewCell::isNum(height);
+    return ZKCustomizeEmslTableViewCell::isTypedNumber(m_widthTextField->text())
+        && ZKCustomizeEmslTableViewCell::isTypedNumber(m_heightTextField->text());
 }
 
 void ZKCustomizeResolutionEmslTableViewCell::handlerTextFieldEditingDidEndOnExit(tov::TextField& sender)

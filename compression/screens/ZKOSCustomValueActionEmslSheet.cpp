@@ -5,11 +5,10 @@
 #include "frame/ZKAppLocalizeEoesUtil.h"
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/StrictNumber.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ViewAnimation.h"
-
-#include <limits>
 
 namespace {
 
@@ -34,29 +33,14 @@ std::string ZKOSCustomValueActionEmslSheet::invalidInputMessage()
     return ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("Invalid input", "Invalid input");
 }
 
-std::optional<int64_t> ZKOSCustomValueActionEmslSheet::wholeNumber(const std::string& text)
-{
-    if (text.empty())
-        return std::nullopt;
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        const int digit = c - '0';
-        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
 std::optional<std::string> ZKOSCustomValueActionEmslSheet::checkTypedNumber(const std::string& text, int64_t minimum,
     int64_t maximum, const std::string& rangeLabel)
 {
-    if (text.empty() || !ZKCustomizeEmslTableViewCell::isNum(text))
+    if (!ZKCustomizeEmslTableViewCell::isTypedNumber(text))
         return invalidInputMessage();
-    const auto value = wholeNumber(text);
-    if (!value || *value < minimum || *value > maximum)
+    // Digits of other scripts pass the check above but read as no number; they, an
+    // overflow and a value outside the bounds all get the range message.
+    if (!tov::StrictNumber::parseInteger(text, minimum, maximum))
         return rangeLabel + ": " + std::to_string(minimum) + "~" + std::to_string(maximum);
     return std::nullopt;
 }

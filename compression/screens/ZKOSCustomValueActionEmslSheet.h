@@ -32,8 +32,6 @@ public:
     // The option a row shows, or nothing.
     std::optional<size_t> optionIndexForRow(int64_t row) const;
 
-    // A whole number read from ASCII digits only, checked for 64-bit overflow.
-    static std::optional<int64_t> wholeNumber(const std::string& text);
     // The message of a failed check of one typed number: "Invalid input" for an empty
     // or non-digit text, else the range message when it does not read as a whole
     // number within the bounds; nothing when it passes.

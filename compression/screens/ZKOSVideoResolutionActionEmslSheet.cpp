@@ -121,8 +121,7 @@ std::optional<std::string> ZKOSVideoResolutionActionEmslSheet::validationMessage
 {
     const std::string& width = texts.at(0);
     const std::string& height = texts.at(1);
-    if (width.empty() || height.empty() || !ZKCustomizeEmslTableViewCell::isNum(width)
-        || !ZKCustomizeEmslTableViewCell::isNum(height))
+    if (!ZKCustomizeEmslTableViewCell::isTypedNumber(width) || !ZKCustomizeEmslTableViewCell::isTypedNumber(height))
         return invalidInputMessage();
     const auto& p = *m_resolutionParameter;
     if (auto message = checkTypedNumber(width, p.minWidthValidateValue, p.maxWidthValidateValue, appText("Width")))

@@ -48,9 +48,6 @@ std::unique_ptr<Snapshot> shoot(UITestDriver& driver, const std::string& name)
     return shot.releaseValue();
 }
 
-// The share of a row's points that differ clearly from the window's colour.
-double coveredShare(const Snapshot& shot, double y, double fromX, double toX);
-
 double distanceBetween(const Color& first, const Color& second)
 {
     const auto a = first.rgba();
@@ -58,6 +55,7 @@ double distanceBetween(const Color& first, const Color& second)
     return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
 }
 
+// The share of a row's points that differ clearly from the window's colour.
 double coveredShare(const Snapshot& shot, double y, double fromX, double toX)
 {
     int covered = 0;
@@ -123,6 +121,7 @@ TEST(TimelineScreenshot, TheSplitTimelineShowsItsMarkers)
     driver.advance(0.5);
     auto shot = shoot(driver, "timeline-split");
     ASSERT_TRUE(shot);
+    ASSERT_EQ(strip.splitView.size(), 2u);
     for (const auto& marker : strip.splitView) {
         const Rect onScreen = marker->convertRectToView(marker->bounds(), nullptr);
         SCOPED_TRACE(onScreen.origin.x);

@@ -74,6 +74,7 @@ TEST_F(SheetTest, TheBoxesFollowTheLightOrDarkStyle)
                 colors = { two->widthView()->backgroundColor(), two->heightView()->backgroundColor() };
             return colors;
         };
+        ASSERT_EQ(boxes().size(), kind == Kind::Resolution ? 2u : 1u) << "the Customize row of the sheet's kind";
         for (const auto& color : boxes())
             EXPECT_EQ(color, light);
         tov::TraitCollection traits = driver->window().traitCollection();
