@@ -12,6 +12,7 @@
 #include "frame/ZKScreenRouter.h"
 #include "frame/ZKSettingsConfig.h"
 #include "frame/ZKTabBarEorsViewController.h"
+#include "frame/ZKTrimScreenRequest.h"
 #include "frame/ZKWindowRoot.h"
 #include "picker/FenwaImagePickerConfig.h"
 #include "platform/foundation/Bundle.h"
@@ -163,7 +164,18 @@ void AppDelegate::registerScreenRoutes()
     router.setFactory(Route::CompressVideo, [](const auto&) { return ZKCompressVideoEmslViewController::create(); });
     router.setFactory(Route::SingleCompressImage, [](const auto&) { return ZKSingleCompressImageViewController::create(); });
     router.setFactory(Route::BatchCompressImage, [](const auto&) { return ZKBatchCompressImageViewController::create(); });
-    router.setFactory(Route::TrimVideo, [](const auto&) { return ZKTrimVideoEserViewController::create(); });
+    router.setFactory(Route::TrimVideo, [](const ZKScreenRouter::Request& request) {
+        auto screen = ZKTrimVideoEserViewController::create();
+        if (const auto* trim = std::any_cast<ZKTrimScreenRequest>(&request.subject)) {
+            screen->setCurrentURL(trim->currentURL);
+            screen->setNextType(trim->nextType);
+            screen->setSourceFileName(trim->sourceFileName);
+            screen->setVideoAsset(trim->videoAsset);
+            screen->setIsCompressTrim(trim->isCompressTrim);
+            screen->setDelegate(trim->delegate);
+        }
+        return screen;
+    });
     router.setFactory(Route::CropVideo, [](const auto&) { return ZKCropVideoEserViewController::create(); });
     router.setFactory(Route::SpeedVideo, [](const auto&) { return ZKSpeedVideoViewController::create(); });
     router.setFactory(Route::SplitVideo, [](const auto&) { return ZKOSSplitVideoViewController::create(); });
