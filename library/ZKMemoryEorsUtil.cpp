@@ -1,5 +1,6 @@
 #include "library/ZKMemoryEorsUtil.h"
 
+#include "frame/ZKFileManagerPaths.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <algorithm>
@@ -31,7 +32,8 @@ uint64_t ZKMemoryEorsUtil::totalDiskSpaceInBytes()
 
 uint64_t ZKMemoryEorsUtil::freeDiskSpaceInBytes()
 {
-    return homeFileSystemSpace().free;
+    // One figure for every screen: the device setting when set, else the home's file system.
+    return ZKFileManagerPaths::freeDiskSpaceInBytes();
 }
 
 std::string ZKMemoryEorsUtil::humanReadableStringFromBytesWithNeedSuffix(uint64_t bytes, bool needSuffix)
