@@ -3,6 +3,7 @@
 #include "compression/engine/ZKAssetCompressEmslManager.h"
 #include "compression/engine/ZKAssetModelCompressEocuUtil.h"
 #include "compression/engine/ZKCompressEmslManager.h"
+#include "compression/screens/ZKBatchCompressEndEmslViewController.h"
 #include "compression/screens/ZKEasyParameterEsrtViewController.h"
 #include "compression/screens/ZKExpertParameterEsrtViewController.h"
 #include "compression/screens/ZKPreviewEmslTableViewCell.h"
@@ -86,6 +87,14 @@ void ZKCompressVideoEmslViewController::viewDidLoad()
     navigationItem()->setRightBarButtonItem(start);
 
     buildViews();
+    if (!makeResultScreen) {
+        makeResultScreen = [](const Models& successes, const std::shared_ptr<ZKCompressVideoEmslFactory>& factory) {
+            auto result = ZKBatchCompressEndEmslViewController::create();
+            result->setVideoAssetModels(successes);
+            result->setFactory(factory);
+            return result;
+        };
+    }
     if (!m_runTracker)
         m_runTracker = ZKCompressRunEmslTracker::create();
     m_runTracker->setDelegate(self());
