@@ -3,6 +3,7 @@
 #include "compression/engine/ZKAssetModelCompressEocuUtil.h"
 #include "compression/screens/ZKBatchCompressImageViewController.h"
 #include "compression/screens/ZKCompressVideoEmslViewController.h"
+#include "compression/screens/ZKDefaultExportFormatViewController.h"
 #include "compression/screens/ZKSingleCompressImageViewController.h"
 #include "editing/screens/ZKCropVideoEserViewController.h"
 #include "editing/screens/ZKOSSplitVideoViewController.h"
@@ -176,6 +177,7 @@ void AppDelegate::registerScreenRoutes()
         }
         return screen;
     });
+    router.setFactory(Route::DefaultExportFormat, [](const auto&) { return ZKDefaultExportFormatViewController::create(); });
     router.setFactory(Route::CropVideo, [](const auto&) { return ZKCropVideoEserViewController::create(); });
     router.setFactory(Route::SpeedVideo, [](const auto&) { return ZKSpeedVideoViewController::create(); });
     router.setFactory(Route::SplitVideo, [](const auto&) { return ZKOSSplitVideoViewController::create(); });

@@ -27,6 +27,8 @@ public:
         CropVideo,
         SpeedVideo,
         SplitVideo,
+        // Request.subject: the help page's number as int64_t (1 freeing storage, 3
+        // reducing size without losing quality).
         HelpPage,
         DefaultExportFormat,
     };
