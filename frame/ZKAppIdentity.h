@@ -1,7 +1,7 @@
 #pragma once
 
-// The app's identity as the settings hub keeps it: the store identifier of the app,
-// the feedback address and name, the publisher account and the ad keywords. Plain
+// The app's identity as the settings hub keeps it: the store identifier of the app
+// and of its companion app Quennick, the feedback address and name, the publisher account and the ad keywords. Plain
 // values the application delegate fills before launch; ZKSettingsConfig is one, so
 // they read as the hub's own properties. Main thread only.
 
@@ -10,6 +10,7 @@
 
 struct ZKAppIdentity {
     std::string liteVersionAppId;
+    std::string quennickStoreIdentifier;
     std::string fadebackEmail;
     std::string fadebackAppName;
     std::string artistId;

@@ -1,11 +1,11 @@
 #include "frame/ZKTabBarEorsViewController.h"
 
 #include "frame/ZKAppLocalizeEoesUtil.h"
+#include "frame/ZKFileEoesLibrary.h"
 #include "frame/ZKFileManagerPaths.h"
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKMainNewDoesViewController.h"
 #include "frame/ZKSettingsConfig.h"
-#include "library/ZKFileEoesLibrary.h"
 #include "library/ZKFileLibraryEoesViewController.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"

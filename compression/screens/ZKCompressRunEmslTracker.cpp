@@ -4,7 +4,7 @@
 #include "compression/engine/ZKCompressAssetOperationEocuQueue.h"
 #include "frame/ZKAppLocalizeEoesUtil.h"
 #include "frame/ZKLocalizeEoesUtil.h"
-#include "library/ZKFileEoesLibrary.h"
+#include "frame/ZKFileEoesLibrary.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/MainThread.h"
 

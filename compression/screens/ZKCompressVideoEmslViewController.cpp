@@ -12,7 +12,7 @@
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKScreenRouter.h"
 #include "frame/ZKSettingsConfig.h"
-#include "library/ZKMemoryEorsUtil.h"
+#include "frame/ZKMemoryEorsUtil.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/media/Asset.h"

@@ -98,7 +98,7 @@ void MailComposer::present(std::shared_ptr<ViewController> from)
 {
     TOV_ASSERT_MAIN_THREAD("MailComposer::present");
     PromptRequest request;
-    request.kind = PromptRequest::Kind::Sheet;
+    request.kind = PromptRequest::Kind::FullScreen;
     request.service = kServiceName;
     request.title = m_subject;
     request.message = messageText();

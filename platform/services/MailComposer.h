@@ -1,12 +1,12 @@
 #pragma once
 
-// Stand-in for the system mail composer: a sheet that shows a prepared message
-// (recipients, subject, plain-text body) with "Send", "Save Draft" and "Cancel".
+// Stand-in for the system mail composer: a full-screen page that shows a prepared
+// message (recipients, subject, plain-text body) with "Send", "Save Draft" and "Cancel".
 // Nothing is sent: "Send" files the message as an RFC 5322 text in the device's
 // Library/Mail/Outbox, "Save Draft" in Library/Mail/Drafts (each a new file, created
 // exclusively), as a phone would hand it to its mail account. canSendMail() is the
 // device settings' mail_can_send (default true); mail_send_fails (default false) makes
-// sending fail. The sheet goes through a PromptPresenter. Main thread only; whoever
+// sending fail. The page goes through a PromptPresenter. Main thread only; whoever
 // presents the composer holds it; the finish handler runs once on the main loop.
 
 #include "platform/foundation/ErrorOr.h"

@@ -197,7 +197,10 @@ void Button::applyStateContent()
     m_imageView->setHidden(!image);
     double imageAlpha = 1;
     if (m_type == ButtonType::System) {
-        m_imageView->setRenderingMode(ImageRenderingMode::AlwaysTemplate);
+        // A system button tints its image, unless the image was asked to keep its own
+        // colours (a bar item drawn as it is).
+        if (m_imageView->renderingMode() != ImageRenderingMode::AlwaysOriginal)
+            m_imageView->setRenderingMode(ImageRenderingMode::AlwaysTemplate);
         m_imageView->setTintColor(color);
     } else if (((s & ControlStateHighlighted) && adjustsImageWhenHighlighted && !m_images.count(s))
         || ((s & ControlStateDisabled) && adjustsImageWhenDisabled && !m_images.count(s))) {

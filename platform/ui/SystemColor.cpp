@@ -60,4 +60,24 @@ Color SystemColor::systemRed(std::optional<UserInterfaceStyle> s)
     return dark(s) ? rgb255(255, 69, 58) : rgb255(255, 59, 48);
 }
 
+Color SystemColor::systemPurple(std::optional<UserInterfaceStyle> s)
+{
+    return dark(s) ? rgb255(191, 90, 242) : rgb255(175, 82, 222);
+}
+
+Color SystemColor::systemTeal(std::optional<UserInterfaceStyle> s)
+{
+    return dark(s) ? rgb255(64, 200, 224) : rgb255(48, 176, 199);
+}
+
+Color SystemColor::systemGroupedBackground(std::optional<UserInterfaceStyle> s)
+{
+    return dark(s) ? Color::black() : rgb255(242, 242, 247);
+}
+
+Color SystemColor::secondarySystemGroupedBackground(std::optional<UserInterfaceStyle> s)
+{
+    return dark(s) ? rgb255(28, 28, 30) : Color::white();
+}
+
 } // namespace tov

@@ -2,7 +2,8 @@
 
 // The platform's semantic colours, each with a light and a dark variant: label,
 // secondary label, system background, secondary and tertiary background, separator,
-// grey, light grey, clear, the system tint and the system red. Without a style argument they follow
+// grey, light grey, clear, the system tint, red, purple and teal, and the grouped
+// table backgrounds. Without a style argument they follow
 // the main screen's current style. Stateless.
 
 #include "platform/graphics/Color.h"
@@ -25,6 +26,11 @@ public:
     static Color clear() { return Color::clear(); }
     static Color systemBlue(std::optional<UserInterfaceStyle> style = {});
     static Color systemRed(std::optional<UserInterfaceStyle> style = {});
+    static Color systemPurple(std::optional<UserInterfaceStyle> style = {});
+    static Color systemTeal(std::optional<UserInterfaceStyle> style = {});
+    // Behind and on the rows of grouped tables.
+    static Color systemGroupedBackground(std::optional<UserInterfaceStyle> style = {});
+    static Color secondarySystemGroupedBackground(std::optional<UserInterfaceStyle> style = {});
 };
 
 } // namespace tov

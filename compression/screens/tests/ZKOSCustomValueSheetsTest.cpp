@@ -205,7 +205,7 @@ TEST_F(SheetTest, TheAspectRatioButtonOpensMoreSettingsAndChangesNothing)
     EXPECT_EQ(sheet->selectedIndex(), 5);
     EXPECT_EQ(parameter->selectedOption, "720*1280");
     // It closes itself; the resolution sheet is still there as it was.
-    driver->tap(*moreSettings->cancelButton());
+    driver->tap(*moreSettings->leftButton());
     settle();
     EXPECT_FALSE(sheet->presentedViewController());
     EXPECT_TRUE(isPresented());

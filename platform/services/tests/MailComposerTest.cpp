@@ -52,7 +52,7 @@ TEST(MailComposer, SendFilesTheMessageInTheOutboxWithoutHeaderInjection)
     auto mail = composer(presenter, finished);
     mail->present(nullptr);
     ASSERT_EQ(presenter->openCount(), 1u);
-    EXPECT_EQ(presenter->lastRequest()->kind, PromptRequest::Kind::Sheet);
+    EXPECT_EQ(presenter->lastRequest()->kind, PromptRequest::Kind::FullScreen);
     presenter->choose("Send");
     EXPECT_EQ(finished.count, 1);
     EXPECT_EQ(finished.result, MailComposeResult::Sent);

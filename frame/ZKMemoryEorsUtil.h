@@ -10,7 +10,9 @@
 
 class ZKMemoryEorsUtil {
 public:
-    // 0 when the file system's attributes cannot be read.
+    // 0 when the file system's attributes cannot be read. The free bytes are
+    // ZKFileManagerPaths::freeDiskSpaceInBytes (the device setting free_disk_bytes when
+    // set), so every screen shows the same figure.
     static uint64_t totalDiskSpaceInBytes();
     static uint64_t freeDiskSpaceInBytes();
     // Divides by 1000 while the value is above 1000 (only when the count is above 1000

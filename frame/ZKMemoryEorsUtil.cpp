@@ -1,4 +1,4 @@
-#include "library/ZKMemoryEorsUtil.h"
+#include "frame/ZKMemoryEorsUtil.h"
 
 #include "frame/ZKFileManagerPaths.h"
 #include "platform/foundation/Sandbox.h"
@@ -20,7 +20,9 @@ DiskSpace homeFileSystemSpace()
     struct statvfs info { };
     if (statvfs(tov::Sandbox::current()->appHome().c_str(), &info) != 0)
         return {};
-    return { static_cast<uint64_t>(info.f_blocks) * info.f_frsize, static_cast<uint64_t>(info.f_bavail) * info.f_frsize };
+    // The free bytes come from the one place every screen asks, which also honours the
+    // device setting of a nearly full disk.
+    return { static_cast<uint64_t>(info.f_blocks) * info.f_frsize, ZKFileManagerPaths::freeDiskSpaceInBytes() };
 }
 
 }

@@ -1,4 +1,4 @@
-#include "library/ZKMemoryEorsUtil.h"
+#include "frame/ZKMemoryEorsUtil.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "library/ZKFileEoesLibrary.h"
+#include "frame/ZKFileEoesLibrary.h"
 
 #include "frame/ZKFileManagerPaths.h"
 #include "platform/foundation/Sandbox.h"
@@ -63,4 +63,16 @@ TEST(ZKFileEoesLibrary, AMissingWorkFolderIsNoError)
     fs::remove_all(work);
     ZKFileEoesLibrary::shareInstance()->clearCacheDirectory();
     EXPECT_FALSE(fs::exists(work));
+}
+
+TEST(ZKFileEoesLibrary, CleaningSaysThatEverythingWent)
+{
+    const fs::path tmp = tov::Sandbox::current()->temporaryDirectory();
+    const fs::path work = ZKFileManagerPaths::pathInLibraryCaches("Skerrow");
+    writeFile(tmp / "a.mp4");
+    writeFile(work / "b.jpg");
+    EXPECT_TRUE(ZKFileEoesLibrary::shareInstance()->clearCacheDirectory());
+
+    EXPECT_EQ(entryCount(tmp), 0u);
+    EXPECT_EQ(entryCount(work), 0u);
 }

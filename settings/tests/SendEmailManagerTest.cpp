@@ -1,0 +1,184 @@
+// The feedback mail (subject, body, the composer and its results, the fallback without
+// a mail account) and the "Tell a friend" share sheet.
+
+#include "SettingsScreenFixture.h"
+#include "SettingsTestHelpers.h"
+#include "frame/ZKDeviceHardware.h"
+#include "frame/ZKSettingsConfig.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Device.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/services/RatingComponent.h"
+#include "platform/services/URLOpener.h"
+#include "platform/ui/ActivityType.h"
+#include "platform/ui/ActivityViewController.h"
+#include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableViewCell.h"
+#include "settings/ZKSendEmailManager.h"
+#include "settings/ZKSettingsEorsViewController.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SendEmail : settingstest::ScreenFixture {
+    std::shared_ptr<ZKSendEmailManager> manager = ZKSendEmailManager::sharedInstance();
+    std::shared_ptr<settingstest::RecordingPresenter> presenter = std::make_shared<settingstest::RecordingPresenter>();
+    std::vector<std::vector<std::string>> launched;
+
+    void SetUp() override
+    {
+        tov::PromptPresenter::setDefaultPresenter(presenter);
+        tov::URLOpener::shared()->setLauncher([this](const std::vector<std::string>& arguments, std::function<void(bool)> finished) {
+            launched.push_back(arguments);
+            finished(true);
+        });
+        ZKSettingsConfig::shareInstance()->fadebackAppName = "Brimvale";
+        ZKSettingsConfig::shareInstance()->fadebackEmail = "support@example.com";
+    }
+    void TearDown() override
+    {
+        ZKSendEmailManager::resetSharedInstance();
+        tov::Bundle::setMainBundlePath(std::nullopt);
+    }
+};
+
+}
+
+TEST_F(SendEmail, TheSubjectNamesTheProductTheLanguageAndTheVersion)
+{
+    EXPECT_EQ(manager, ZKSendEmailManager::sharedInstance());
+    EXPECT_EQ(manager->fadebackEmailSubject(), "Brimvale(en)1.0.0");
+    ZKSettingsConfig::shareInstance()->fadebackAppName = "";
+    EXPECT_EQ(manager->fadebackEmailSubject(), "Tovanique(en)1.0.0") << "the display name stands in";
+
+    const auto folder = tov::Sandbox::current()->home() / "OtherBundle";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Info.json") << R"({"CFBundleName": "Named", "CFBundleShortVersionString": "2.4.1"})";
+    tov::Bundle::setMainBundlePath(folder.string());
+    EXPECT_EQ(manager->fadebackEmailSubject(), "Named(en)2.4.1") << "without a display name, the bundle name";
+}
+
+TEST_F(SendEmail, TheBodyLeavesSixLinesForTheUserAboveTheDeviceLines)
+{
+    EXPECT_EQ(manager->feedbackEmailContent(), "\n\n\n\n\n\nAppName:Brimvale\nOSLocale:en\nDevice:" + ZKDeviceHardware::modelName() + "\nOSVersion:" + tov::Device::current().systemVersion + "\n");
+}
+
+TEST_F(SendEmail, EachEndingOfTheComposerClosesItAndOnlySendingOrFailingSaysSo)
+{
+    struct Case {
+        const char* button;
+        std::map<std::string, std::string> settings;
+        const char* tip;
+    };
+    const Case cases[] = {
+        { "Send", {}, "Email sent successfully" },
+        { "Send", { { "mail_send_fails", "1" } }, "Failed to send Email" },
+        { "Cancel", {}, nullptr },
+        { "Save Draft", {}, nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.tip ? c.tip : ""));
+        settingstest::setDeviceSettings(c.settings);
+        showInNavigation(ZKSettingsEorsViewController::create());
+        manager->sendBrimvaleAppFeedbackEmail();
+        ASSERT_EQ(presenter->shown.size(), 1u);
+        const auto& request = presenter->shown.back().request;
+        EXPECT_EQ(request.kind, tov::PromptRequest::Kind::FullScreen);
+        EXPECT_EQ(request.title, "Brimvale(en)1.0.0");
+        EXPECT_TRUE(request.message.starts_with("To: support@example.com\r\n"));
+        EXPECT_TRUE(manager->composer());
+        presenter->choose("mail", c.button);
+        driver->advance(0.3);
+        EXPECT_FALSE(manager->composer()) << "the composer is closed";
+        EXPECT_EQ(driver->findVisible("Email sent successfully").empty(), !(c.tip && std::string(c.tip) == "Email sent successfully"));
+        EXPECT_EQ(driver->findVisible("Failed to send Email").empty(), !(c.tip && std::string(c.tip) == "Failed to send Email"));
+        driver->advance(2.0);
+        settle();
+        EXPECT_TRUE(driver->findVisible("Email sent successfully").empty() && driver->findVisible("Failed to send Email").empty())
+            << "the tip goes after two seconds";
+        presenter->shown.clear();
+    }
+}
+
+TEST_F(SendEmail, AnEmptyRecipientOpensTheComposerWithoutOneAndNoMailAccountHandsMailtoToTheDesktop)
+{
+    showInNavigation(ZKSettingsEorsViewController::create());
+    ZKSettingsConfig::shareInstance()->fadebackEmail = "";
+    manager->sendBrimvaleAppFeedbackEmail();
+    ASSERT_EQ(presenter->shown.size(), 1u);
+    EXPECT_TRUE(presenter->shown.back().request.message.starts_with("To: \r\n"));
+    presenter->choose("mail", "Cancel");
+    presenter->shown.clear();
+
+    settingstest::setDeviceSettings({ { "mail_can_send", "false" } });
+    manager->sendBrimvaleAppFeedbackEmail();
+    tov::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(presenter->shown.empty());
+    EXPECT_FALSE(manager->composer());
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0].back(), "mailto:");
+    EXPECT_EQ(launched[0].size(), 2u) << "the URL is one argument of the opener, never a shell line";
+}
+
+TEST_F(SendEmail, TheShareSheetOffersTheRecommendationTheLinkAndTheIcon)
+{
+    for (bool knownToTheStore : { true, false }) {
+        SCOPED_TRACE(knownToTheStore ? "store name" : "application name");
+        settingstest::setDeviceSettings(knownToTheStore ? std::map<std::string, std::string> { { tov::RatingComponent::kTrackNameKey, "Brimvale Pro" } }
+                                                        : std::map<std::string, std::string> {});
+        auto hub = ZKSettingsConfig::shareInstance();
+        hub->liteVersionAppId = "1598327702";
+        hub->initInfoForRate();
+        showInNavigation(ZKSettingsEorsViewController::create());
+        bool completed = false;
+        manager->shareBrimvaleAppThroughSystemActivityViewFromSourceViewComplete(nullptr, [&](bool done) { completed = done; });
+        settle();
+        auto sheet = std::dynamic_pointer_cast<tov::ActivityViewController>(navigation->presentedViewController());
+        ASSERT_TRUE(sheet);
+        const auto& items = sheet->activityItems();
+        ASSERT_EQ(items.size(), 4u);
+        EXPECT_EQ(items[0].string, "Share a useful app");
+        EXPECT_EQ(items[1].string, std::string("Share a useful app, ") + (knownToTheStore ? "Brimvale Pro" : hub->applicationName()));
+        EXPECT_EQ(items[2].kind, tov::ActivityItem::Kind::URL);
+        EXPECT_EQ(items[2].string, "https://apps.apple.com/app/id1598327702");
+        auto link = tov::URLOpener::storeLink(items[2].string);
+        ASSERT_TRUE(link) << "a link the store opens";
+        EXPECT_EQ(link->identifier, "1598327702");
+        EXPECT_EQ(items[3].kind, tov::ActivityItem::Kind::Image);
+        ASSERT_TRUE(items[3].imageValue);
+        EXPECT_EQ(items[3].imageValue->size(), (tov::Size { 180, 180 }));
+        EXPECT_EQ(sheet->excludedActivityTypes,
+            (std::vector<std::string> { tov::ActivityType::Print, tov::ActivityType::CopyToPasteboard, tov::ActivityType::AssignToContact,
+                tov::ActivityType::SaveToCameraRoll, tov::ActivityType::OpenInIBooks, tov::ActivityType::AddToReadingList }));
+        EXPECT_EQ(sheet->availableActivityTypes(), std::vector<std::string> { tov::ActivityType::SaveToFiles });
+        sheet->cancel();
+        settle();
+        EXPECT_FALSE(completed);
+        EXPECT_FALSE(navigation->presentedViewController());
+    }
+}
+
+TEST_F(SendEmail, OnATabletTheShareSheetPointsAtTheTellAFriendRow)
+{
+    tov::Screen::main().configure(tov::Screen::tablet());
+    auto screen = ZKSettingsEorsViewController::create();
+    showInNavigation(screen, { 1024, 1366 });
+    auto table = screen->tableView();
+    const tov::IndexPath path = tov::IndexPath::forRow(0, 2);
+    ASSERT_EQ(screen->itemForIndexPath(path)->row, ZKCommonSettingsViewController::Row::ShareToFriend);
+    table->scrollToRowAtIndexPath(path, tov::TableViewScrollPosition::Middle, false);
+    window->layoutIfNeeded();
+    auto row = table->cellForRowAtIndexPath(path);
+    ASSERT_TRUE(row);
+    driver->tap(*row);
+    settle();
+    auto sheet = std::dynamic_pointer_cast<tov::ActivityViewController>(navigation->presentedViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->popoverPresentationController()->sourceView(), row);
+    EXPECT_EQ(sheet->popoverPresentationController()->sourceRect, row->bounds());
+}
