@@ -10,8 +10,10 @@
 #include "library/ZKFileEoesModel.h"
 #include "library/ZKFileLibraryEoesViewController.h"
 #include "library/ZKJXFileEoesLibrary.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ImageResources.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
@@ -34,6 +36,7 @@ protected:
         tov::Application::shared().reset();
         ZKSettingsConfig::resetShareInstance();
         ZKAskForRateEorsManager::resetShareInstance();
+        tov::ImageResources::setResourceRoot(tov::Bundle::main()->bundlePath());
         generator = useGenerator(ScriptedThumbnailGenerator::Answer::OnePicture);
     }
     void TearDown() override
@@ -47,6 +50,7 @@ protected:
         ZKSettingsConfig::resetShareInstance();
         ZKAskForRateEorsManager::resetShareInstance();
         tov::Application::shared().reset();
+        tov::ImageResources::setResourceRoot(std::nullopt);
     }
 
     // Shows the root screen (files written before this call are in its first listing).
