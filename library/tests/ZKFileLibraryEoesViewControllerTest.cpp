@@ -42,13 +42,16 @@ TEST_F(LibraryScreenTest, FirstLaunchListsByTimeNewestFirstUnderTheFreeSpace)
     file("new.txt", hours(1));
     folder("middle");
     setModificationTime(inDocuments("middle"), hours(5));
+    // The space the device reports, not what the disk has now.
+    frametest::setDeviceSettings({ { ZKFileManagerPaths::kFreeDiskBytesSetting, "1610612736" } });
     show();
+    tov::DeviceSettings::setCurrent(tov::DeviceSettings::empty());
     EXPECT_EQ(root->currentSortType, 2);
     EXPECT_EQ(root->headView()->sortSegmentedControl()->selectedSegmentIndex(), 2);
     EXPECT_EQ(root->headView()->sortSegmentedControl()->titleForSegmentAtIndex(2), "Time");
     EXPECT_EQ(names(*root), (std::vector<std::string> { "new.txt", "middle", "old.txt" }));
     EXPECT_EQ(root->headView()->leftSpaceTitleLabel()->text(), "Free space");
-    EXPECT_EQ(root->headView()->leftSpaceSizeLabel()->text(), ZKJXFileEoesLibrary::freeDiskSpace());
+    EXPECT_EQ(root->headView()->leftSpaceSizeLabel()->text(), "1.50 GB");
     EXPECT_EQ(root->title(), "My Creation");
     EXPECT_EQ(root->mTableView()->rowHeight, 60);
 }
