@@ -274,17 +274,30 @@ tov::TableViewCellEditingStyle ZKFileLibraryEoesViewController::tableViewEditing
 
 void ZKFileLibraryEoesViewController::tableViewDidSelectRowAtIndexPath(tov::TableView& table, const tov::IndexPath& indexPath)
 {
-    if (m_editing || indexPath.row >= static_cast<int64_t>(fileModels.size()))
+    if (indexPath.row >= static_cast<int64_t>(fileModels.size()))
         return;
-    openItem(fileModels[static_cast<size_t>(indexPath.row)]);
-    table.deselectRowAtIndexPath(indexPath, false);
+    if (m_editing) {
+        // Both the select and the deselect callbacks come here: a tap flips membership.
+        const auto& item = fileModels[static_cast<size_t>(indexPath.row)];
+        const auto before = selectedFileModels.size();
+        std::erase_if(selectedFileModels, [&](const auto& selected) { return *selected == *item; });
+        const bool selected = selectedFileModels.size() == before;
+        if (selected)
+            selectedFileModels.push_back(item);
+        if (auto cell = table.cellForRowAtIndexPath(indexPath))
+            cell->setSelected(selected, true);
+        if (selected)
+            table.selectRowAtIndexPath(indexPath, false, tov::TableViewScrollPosition::None);
+        else
+            table.deselectRowAtIndexPath(indexPath, false);
+        updateCompressVideoBottomToolViewButtonStates();
+        return;
+    }
+    if (openItem(fileModels[static_cast<size_t>(indexPath.row)]))
+        table.deselectRowAtIndexPath(indexPath, false);
 }
 
-void ZKFileLibraryEoesViewController::tableViewDidDeselectRowAtIndexPath(tov::TableView&, const tov::IndexPath&)
-{
-}
-
-void ZKFileLibraryEoesViewController::openItem(const std::shared_ptr<ZKFileEoesModel>& item)
+bool ZKFileLibraryEoesViewController::openItem(const std::shared_ptr<ZKFileEoesModel>& item)
 {
     switch (item->fileType()) {
     case ZKFileEoesTypeFolder: {
@@ -315,12 +328,12 @@ void ZKFileLibraryEoesViewController::openItem(const std::shared_ptr<ZKFileEoesM
         break;
     }
     case ZKFileEoesTypeArchive:
-        onArchiveRowTouched(item);
-        break;
+        return onArchiveRowTouched(item);
     default:
         ZKJXFileEoesLibrary::shareInstance()->openAndViewCompressVideoFileForFileModelFromParentViewControllerFileOpenType(item, self(), 2);
         break;
     }
+    return true;
 }
 
 std::optional<int64_t> ZKFileLibraryEoesViewController::rowOfPath(const std::string& path) const

@@ -15,11 +15,14 @@
 #include "library/ZKFileLibHeadEoesViewDelegate.h"
 #include "library/ZKMoveToFolderEoesViewControllerDelegate.h"
 #include "platform/foundation/ObserverList.h"
+#include "platform/services/DocumentPickerDelegate.h"
+#include "platform/services/StoreProductViewControllerDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,7 +46,9 @@ class ZKFileLibraryEoesViewController : public ZKBaseViewController,
                                         public tov::TableViewDataSource,
                                         public tov::TableViewDelegate,
                                         public ZKFileLibHeadEoesViewDelegate,
-                                        public ZKMoveToFolderEoesViewControllerDelegate {
+                                        public ZKMoveToFolderEoesViewControllerDelegate,
+                                        public tov::StoreProductViewControllerDelegate,
+                                        public tov::DocumentPickerDelegate {
 public:
     using Items = std::vector<std::shared_ptr<ZKFileEoesModel>>;
 
@@ -97,15 +102,58 @@ public:
     void onBackBarItemTouched();
     static int64_t getMillisecondForDate(std::chrono::system_clock::time_point date);
 
-    // Edit mode and the actions on items.
+    // Edit mode and its tool bar.
+    static constexpr double kToolBarSlideDuration = 0.25;
+    static constexpr int kArchiveNameFieldTag = 1001;
+    static constexpr int kArchivePasswordFieldTag = 1002;
+    // The activity type of the app's own share extension.
+    static constexpr const char* kShareExtensionActivityType = "com.glimmerdyne.pellicorn.shareaction";
     bool isEditing() const { return m_editing; }
     void setEditing(bool editing, bool animated);
-    void onPlusButtonTouched();
-    void onDeleteAllButtonTouched();
+    void showCompressVideoToolViewAndHideTabBarSyncIfNeeded(bool show);
+    void updateCompressVideoBottomToolViewButtonStates();
+    bool shouldEnableSaveButton() const;
+    void updateSelectBarItemStates();
     void onSelectAllBarItemTouched();
     void onUnselectBarItemTouched();
+    void onMoveButtonTouched();
+    void onShareButtonTouched();
+    void onSaveButtonTouched();
     void onRecieveSavePhotosDoneNotification(const tov::Notification& notification);
-    void onArchiveRowTouched(const std::shared_ptr<ZKFileEoesModel>& item);
+    void onDeleteButtonTouched();
+    void onDeleteAllButtonTouched();
+    void displayAlertViewForDeleteFilesWithBatchDelete(const Items& items, bool batchDelete);
+    void onCompressButtonTouched();
+    // A null item stands for the selection.
+    void showCompressFileSelectTypeActionSheetForFileModelFromView(const std::shared_ptr<ZKFileEoesModel>& item,
+        const std::shared_ptr<tov::View>& anchor);
+    void showCompressFileInputFileNameAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item);
+    void showCompressFileInputPasswordAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item);
+    void onCopyButtonTouched();
+
+    // Row actions, folders, paste, import and extraction.
+    void onJumpPellicornApp();
+    void displayRenameAlertViewForFile(const std::shared_ptr<ZKFileEoesModel>& item);
+    void moveCompressVideoToOtherFolderForFile(const std::shared_ptr<ZKFileEoesModel>& item);
+    void showSystemCompressVideoShareActionForFileModelForCell(const std::shared_ptr<ZKFileEoesModel>& item,
+        const std::shared_ptr<tov::View>& cell);
+    void showCompressVideoDeleteFilesAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item);
+    void onPlusButtonTouched();
+    void onCreateFolderTouched() { onNewFolderButtonTouched(); }
+    void onNewFolderButtonTouched();
+    void onMenuViewImportFilePasteTouched();
+    // Copies the items into the folder; the last destination, or none after a failure.
+    std::optional<std::string> onPasteFilesWithFileModelsParentDirPath(const Items& items, const std::string& folder);
+    void oniCloudDriveFilesActionTouched();
+    void documentPickerDidPickDocumentAtURL(const std::string& path);
+    void showCompressVideoUnzipFileNeedPasswordAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item);
+    void extractCompressVideoFilesContentForFileModelWithPassword(const std::shared_ptr<ZKFileEoesModel>& item,
+        const std::optional<std::string>& password);
+    // Answers whether the row may be deselected (not while a password is asked for).
+    bool onArchiveRowTouched(const std::shared_ptr<ZKFileEoesModel>& item);
+    void productViewControllerDidFinish(tov::StoreProductViewController& controller) override;
+    void documentPickerDidPickDocumentsAtURLs(tov::DocumentPicker&, const std::vector<std::filesystem::path>& urls) override;
+    void documentPickerWasCancelled(tov::DocumentPicker&) override;
 
     // ZKFileLibHeadEoesViewDelegate
     void onCompressVideoSegmentedControlSortTouched(tov::SegmentedControl& control) override;
@@ -162,15 +210,21 @@ private:
     std::weak_ptr<ZKFileLibraryEoesViewController> weakSelf() { return self(); }
     bool isTablet() const;
     void makeBarItems();
+    std::shared_ptr<tov::Button> makeToolButton(const char* title, const char* image, void (ZKFileLibraryEoesViewController::*action)());
+    Items itemsOrSelection(const std::shared_ptr<ZKFileEoesModel>& item) const;
+    void createArchive(const Items& items, const std::string& typedName, const std::string& password);
+    std::string extractionFolderForArchive(const ZKFileEoesModel& item) const;
     void initBottomToolViewButtonProperties();
     void updateLeftBarItems();
-    void openItem(const std::shared_ptr<ZKFileEoesModel>& item);
+    // Answers whether the row may be deselected.
+    bool openItem(const std::shared_ptr<ZKFileEoesModel>& item);
     std::optional<int64_t> rowOfPath(const std::string& path) const;
 
     std::shared_ptr<tov::TableView> m_tableView;
     std::shared_ptr<ZKFileLibHeadEoesView> m_headView;
     std::shared_ptr<tov::View> m_bottomToolView;
     std::unique_ptr<tov::DirectoryWatcher> m_directoryWatcher;
+    std::shared_ptr<tov::DocumentPicker> m_documentPicker;
     tov::ObserverToken m_copiedFilesListener;
     tov::ObserverToken m_importDoneListener;
     tov::ObserverToken m_savePhotosDoneListener;
