@@ -224,9 +224,27 @@ void ZKFileLibraryEoesViewController::reloadCompressVideoFileLibTableViewDatasou
 void ZKFileLibraryEoesViewController::reloadCompressVideoFileLibFilesDataSortBy(int64_t sortType)
 {
     TOV_ASSERT_MAIN_THREAD("ZKFileLibraryEoesViewController::reloadCompressVideoFileLibFilesDataSortBy");
+    // A highlighted row stays highlighted through a reload: the watcher's reloads come
+    // at any moment, also just after a row was highlighted for the user.
+    std::vector<std::string> highlighted;
+    if (m_tableView) {
+        for (const auto& path : m_tableView->indexPathsForSelectedRows()) {
+            if (path.row < static_cast<int64_t>(fileModels.size()))
+                highlighted.push_back(fileModels[static_cast<size_t>(path.row)]->filePath);
+        }
+    }
     fileModels = ZKJXFileEoesLibrary::shareInstance()->fetchListOfAllCompressVideoFileModelsInParentFileModelSortType(parentFileModel, sortType);
-    if (m_tableView)
-        m_tableView->reloadData();
+    if (!m_tableView)
+        return;
+    m_tableView->reloadData();
+    for (size_t row = 0; row < fileModels.size(); ++row) {
+        const auto& item = fileModels[row];
+        const bool selected = m_editing
+            ? std::any_of(selectedFileModels.begin(), selectedFileModels.end(), [&](const auto& s) { return *s == *item; })
+            : std::find(highlighted.begin(), highlighted.end(), item->filePath) != highlighted.end();
+        if (selected)
+            m_tableView->selectRowAtIndexPath(tov::IndexPath { 0, static_cast<int64_t>(row) }, false, tov::TableViewScrollPosition::None);
+    }
 }
 
 void ZKFileLibraryEoesViewController::directoryDidChange()
@@ -358,12 +376,15 @@ void ZKFileLibraryEoesViewController::showCellSelectStateTwinklingForFilePath(co
     auto row = rowOfPath(path);
     if (!row || !m_tableView)
         return;
-    tov::IndexPath indexPath { 0, *row };
-    m_tableView->selectRowAtIndexPath(indexPath, true, tov::TableViewScrollPosition::Middle);
+    m_tableView->selectRowAtIndexPath(tov::IndexPath { 0, *row }, true, tov::TableViewScrollPosition::Middle);
+    // The row is found again by its path: a reload may have moved it meanwhile.
     auto weak = weakSelf();
-    tov::DispatchQueue::main()->after(kTwinkleDuration, [weak, indexPath] {
-        if (auto screen = weak.lock(); screen && screen->m_tableView)
-            screen->m_tableView->deselectRowAtIndexPath(indexPath, true);
+    tov::DispatchQueue::main()->after(kTwinkleDuration, [weak, path] {
+        auto screen = weak.lock();
+        if (!screen || !screen->m_tableView)
+            return;
+        if (auto now = screen->rowOfPath(path))
+            screen->m_tableView->deselectRowAtIndexPath(tov::IndexPath { 0, *now }, true);
     });
 }
 
