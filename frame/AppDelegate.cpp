@@ -13,6 +13,7 @@
 #include "frame/ZKSettingsConfig.h"
 #include "frame/ZKTabBarEorsViewController.h"
 #include "frame/ZKWindowRoot.h"
+#include "library/ZKAppGroupShareEoesExtension.h"
 #include "picker/FenwaImagePickerConfig.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Locale.h"
@@ -149,6 +150,8 @@ void AppDelegate::applicationDidFinishLaunching()
     tov::Application::shared().idleTimerDisabled = true;
     FenwaImagePickerConfig::sharedInstance()->setAppAlbumName("Compressed");
     registerScreenRoutes();
+    // The device's share sheets offer the app's own extension from now on.
+    ZKAppGroupShareEoesExtension::install();
     // The engine stays below the UI: it is handed the hub's tip HUD for its "Failed" tip.
     ZKAssetModelCompressEocuUtil::shareInstance()->setTipPresenter([](const std::string& message) {
         ZKSettingsConfig::shareInstance()->showTipViewWithMessage(message);

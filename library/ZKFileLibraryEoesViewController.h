@@ -106,8 +106,6 @@ public:
     static constexpr double kToolBarSlideDuration = 0.25;
     static constexpr int kArchiveNameFieldTag = 1001;
     static constexpr int kArchivePasswordFieldTag = 1002;
-    // The activity type of the app's own share extension.
-    static constexpr const char* kShareExtensionActivityType = "com.glimmerdyne.pellicorn.shareaction";
     bool isEditing() const { return m_editing; }
     void setEditing(bool editing, bool animated);
     void showCompressVideoToolViewAndHideTabBarSyncIfNeeded(bool show);

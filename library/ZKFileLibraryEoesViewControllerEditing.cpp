@@ -5,6 +5,7 @@
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKOSImageTitleCataSpacing.h"
 #include "frame/ZKSettingsConfig.h"
+#include "library/ZKAppGroupShareEoesExtension.h"
 #include "library/ZKFileEoesModel.h"
 #include "library/ZKFileLibHeadEoesView.h"
 #include "library/ZKJXFileEoesLibrary.h"
@@ -262,7 +263,7 @@ void ZKFileLibraryEoesViewController::onShareButtonTouched()
     }
     activityViewController->completionWithItemsHandler = [](const std::string& type, bool, const std::vector<tov::ActivityItem>&,
                                                              const std::optional<tov::Error>&) {
-        if (type == kShareExtensionActivityType)
+        if (type == ZKAppGroupShareEoesExtension::kActivityType)
             ZKJXFileEoesLibrary::moveAppGroupCopyFilesToDocument();
     };
     presentViewController(activityViewController, true);

@@ -37,6 +37,8 @@ protected:
         ZKSettingsConfig::resetShareInstance();
         ZKAskForRateEorsManager::resetShareInstance();
         tov::ImageResources::setResourceRoot(tov::Bundle::main()->bundlePath());
+        // The service is the process's: what an earlier test copied is forgotten.
+        ZKJXFileEoesLibrary::shareInstance()->copiedFileModels.clear();
         generator = useGenerator(ScriptedThumbnailGenerator::Answer::OnePicture);
     }
     void TearDown() override
