@@ -233,7 +233,19 @@ void ZKFileLibraryEoesViewController::reloadCompressVideoFileLibFilesDataSortBy(
                 highlighted.push_back(fileModels[static_cast<size_t>(path.row)]->filePath);
         }
     }
+    auto previous = std::move(fileModels);
     fileModels = ZKJXFileEoesLibrary::shareInstance()->fetchListOfAllCompressVideoFileModelsInParentFileModelSortType(parentFileModel, sortType);
+    // Thumbnails and pixel sizes live only in the items: an unchanged file keeps what
+    // its earlier item was given, rather than showing its type icon until parsed again.
+    for (const auto& item : fileModels) {
+        auto same = std::find_if(previous.begin(), previous.end(), [&](const auto& old) { return *old == *item; });
+        if (same == previous.end() || (*same)->modifyDate() != item->modifyDate())
+            continue;
+        if (!item->computedThumbnail() && (*same)->computedThumbnail())
+            item->setComputedThumbnail((*same)->computedThumbnail());
+        if (item->videoSize().width <= 0 && (*same)->videoSize().width > 0)
+            item->setVideoSize((*same)->videoSize());
+    }
     if (!m_tableView)
         return;
     m_tableView->reloadData();

@@ -162,3 +162,23 @@ TEST_F(LibraryScreenTest, FolderRowsIndentByLevelAndGreyWhenDisabled)
     EXPECT_FALSE(row->disableSelect());
     EXPECT_EQ(row->folderNameLabel()->textColor(), tov::SystemColor::label());
 }
+
+TEST_F(LibraryScreenTest, AReloadKeepsTheThumbnailsAndSizesOfUnchangedFiles)
+{
+    ZKFileParserEoesQueue::sharedFileParserQueue()->stop();
+    file("clip.mp4", seconds(30), std::string(64, 'v'));
+    file("other.mp4", seconds(20), std::string(64, 'v'));
+    show();
+    auto picture = generator->firstPicture;
+    for (const auto& item : root->fileModels) {
+        item->setComputedThumbnail(picture);
+        item->setVideoSize({ 640, 480 });
+    }
+    file("other.mp4", seconds(0), std::string(80, 'w'));
+    root->reloadCompressVideoFileLibTableViewDatasourceFilesData();
+    auto clip = rowAt(*root, "clip.mp4");
+    EXPECT_EQ(clip->iconImageView()->image(), picture);
+    EXPECT_EQ(clip->videoSizeLabel()->text(), "640x480");
+    // A file that changed waits for its own.
+    EXPECT_NE(rowAt(*root, "other.mp4")->iconImageView()->image(), picture);
+}
