@@ -8,6 +8,7 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/tests/PhotosTestSupport.h"
 #include "platform/services/StoreProductViewController.h"
+#include "platform/ui/ProgressHUD.h"
 
 #include <zip.h>
 
@@ -290,14 +291,15 @@ TEST_F(LibraryActionsTest, ExtractionMakesANewFolderEachTimeAndNeverMerges)
     press("Cancel");
     EXPECT_FALSE(root->extractWaitingView);
     EXPECT_FALSE(fs::exists(inDocuments("locked")));
-    const auto before = driver->visibleTexts();
+    // The screen's messages on show (the rows' relative dates move on meanwhile).
     auto newTexts = [&] {
-        std::vector<std::string> added;
-        for (const auto& text : driver->visibleTexts()) {
-            if (std::find(before.begin(), before.end(), text) == before.end())
-                added.push_back(text);
+        std::vector<std::string> shown;
+        for (const auto& view : root->view()->subviews()) {
+            auto hud = std::dynamic_pointer_cast<tov::ProgressHUD>(view);
+            if (hud && !hud->isHidden() && hud->alpha() > 0.01)
+                shown.push_back(hud->detailsLabel()->text());
         }
-        return added;
+        return shown;
     };
     tapRow(*root, "locked.zip");
     typeInto(0, "nope");

@@ -38,14 +38,18 @@ std::shared_ptr<ZKFileEoesTableViewCell> rowAt(ZKFileLibraryEoesViewController& 
 
 TEST_F(LibraryScreenTest, RowsShowCountsSizesAndRelativeDates)
 {
+    auto dated = [](const std::string& path, seconds age) {
+        setModificationTime(path, age);
+        return path;
+    };
     struct Case {
         std::function<std::string()> make;
         std::string size;
         std::string date;
     };
     const Case cases[] = {
-        { [&] { file("three/a"); file("three/b"); file("three/c"); return folder("three"); }, "3 Item", "now" },
-        { [&] { return folder("empty"); }, "0 Item", "now" },
+        { [&] { file("three/a"); file("three/b"); file("three/c"); return dated(folder("three"), hours(5)); }, "3 Item", "5 hours ago" },
+        { [&] { return dated(folder("empty"), hours(24 * 9)); }, "0 Item", "1 week ago" },
         { [&] { return file("notes.txt", hours(49), std::string(1500, 'x')); }, "1.5KB", "2 days ago" },
         { [&] { return file("tiny.txt", hours(3), "12345678901"); }, "11B", "3 hours ago" },
     };
