@@ -15,6 +15,7 @@
 #include "frame/ZKTabBarEorsViewController.h"
 #include "frame/ZKTrimScreenRequest.h"
 #include "frame/ZKWindowRoot.h"
+#include "library/ZKAppGroupShareEoesExtension.h"
 #include "picker/FenwaImagePickerConfig.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Locale.h"
@@ -152,6 +153,8 @@ void AppDelegate::applicationDidFinishLaunching()
     tov::Application::shared().idleTimerDisabled = true;
     FenwaImagePickerConfig::sharedInstance()->setAppAlbumName("Compressed");
     registerScreenRoutes();
+    // The device's share sheets offer the app's own extension from now on.
+    ZKAppGroupShareEoesExtension::install();
     // The engine stays below the UI: it is handed the hub's tip HUD for its "Failed" tip.
     ZKAssetModelCompressEocuUtil::shareInstance()->setTipPresenter([](const std::string& message) {
         ZKSettingsConfig::shareInstance()->showTipViewWithMessage(message);

@@ -9,6 +9,7 @@
 // (ZKWindowRoot, ZKScreenRouter, the engine's tip presenter). Main thread only; the
 // process entry holds the delegate and the application points to it weakly.
 
+#include "frame/ZKAppIdentity.h"
 #include "platform/ui/ApplicationDelegate.h"
 
 #include <memory>
@@ -24,7 +25,7 @@ class AppDelegate : public tov::ApplicationDelegate, public std::enable_shared_f
 public:
     // Store identifiers the app opens: its own page and the companion apps'.
     static constexpr const char* kAppStoreIdentifier = "1598327702";
-    static constexpr const char* kQuennickStoreIdentifier = "1613840185";
+    static constexpr const char* kQuennickStoreIdentifier = ZKAppIdentity::kQuennickStoreIdentifier;
     static constexpr const char* kDunsparrelStoreIdentifier = "1579864021";
     // The search item's identifiers.
     static constexpr const char* kSpotlightUniqueIdentifier = "brimvale.app.keywords";

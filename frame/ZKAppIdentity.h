@@ -9,6 +9,9 @@
 #include <vector>
 
 struct ZKAppIdentity {
+    // The store page of the companion app Quennick (the library's Convert opens it).
+    static constexpr const char* kQuennickStoreIdentifier = "1613840185";
+
     std::string liteVersionAppId;
     std::string quennickStoreIdentifier;
     std::string fadebackEmail;

@@ -103,6 +103,42 @@ void ActivityViewController::setFilesRoot(std::optional<std::filesystem::path> r
     filesRootSetting() = std::move(root);
 }
 
+namespace {
+
+// The device's installed share extensions. Main thread only.
+std::vector<ActivityViewController::ShareExtension>& shareExtensions()
+{
+    static std::vector<ActivityViewController::ShareExtension> extensions;
+    return extensions;
+}
+
+const ActivityViewController::ShareExtension* findShareExtension(const std::string& type)
+{
+    for (const auto& extension : shareExtensions()) {
+        if (extension.type == type)
+            return &extension;
+    }
+    return nullptr;
+}
+
+}
+
+void ActivityViewController::installShareExtension(ShareExtension extension)
+{
+    uninstallShareExtension(extension.type);
+    shareExtensions().push_back(std::move(extension));
+}
+
+void ActivityViewController::uninstallShareExtension(const std::string& type)
+{
+    std::erase_if(shareExtensions(), [&](const ShareExtension& extension) { return extension.type == type; });
+}
+
+std::vector<ActivityViewController::ShareExtension> ActivityViewController::installedShareExtensions()
+{
+    return shareExtensions();
+}
+
 std::vector<std::string> ActivityViewController::availableActivityTypes() const
 {
     auto has = [&](std::initializer_list<ActivityItem::Kind> kinds) {
@@ -115,8 +151,11 @@ std::vector<std::string> ActivityViewController::availableActivityTypes() const
         types.push_back(ActivityType::SaveToFiles);
     if (has({ ActivityItem::Kind::FileURL, ActivityItem::Kind::Text, ActivityItem::Kind::URL }))
         types.push_back(ActivityType::CopyToPasteboard);
-    if (has({ ActivityItem::Kind::FileURL }))
+    if (has({ ActivityItem::Kind::FileURL })) {
         types.push_back(ActivityType::OpenWithDefaultApp);
+        for (const auto& extension : shareExtensions())
+            types.push_back(extension.type);
+    }
     std::erase_if(types, [&](const std::string& t) {
         return std::find(excludedActivityTypes.begin(), excludedActivityTypes.end(), t) != excludedActivityTypes.end();
     });
@@ -131,6 +170,8 @@ std::string ActivityViewController::activityTitle(const std::string& type)
         return "Copy";
     if (type == ActivityType::OpenWithDefaultApp)
         return "Open with Default App";
+    if (auto extension = findShareExtension(type))
+        return extension->title;
     return type;
 }
 
@@ -240,6 +281,13 @@ void ActivityViewController::performActivity(const std::string& type)
     m_finished = true;
     if (type == ActivityType::OpenWithDefaultApp) {
         openWithDefaultApp();
+        return;
+    }
+    if (auto extension = findShareExtension(type)) {
+        // A copy: the action may install or remove extensions.
+        auto action = extension->action;
+        auto done = action ? action(m_items) : ErrorOr<void> {};
+        finish(type, !done.isError(), done.isError() ? std::optional<Error>(done.error()) : std::nullopt);
         return;
     }
     std::vector<std::string> strings;

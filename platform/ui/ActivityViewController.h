@@ -37,6 +37,19 @@ public:
 
     static inline constexpr const char* kErrorDomain = "ActivityErrorDomain";
 
+    // A share extension installed on the device: offered in every sheet that holds
+    // files, after the built-in activities, under its title. Its action runs on the
+    // main thread with the sheet's items when chosen; an error reports the activity as
+    // not completed. Installing a type again replaces the earlier one.
+    struct ShareExtension {
+        std::string type;
+        std::string title;
+        std::function<ErrorOr<void>(const std::vector<ActivityItem>& items)> action;
+    };
+    static void installShareExtension(ShareExtension extension);
+    static void uninstallShareExtension(const std::string& type);
+    static std::vector<ShareExtension> installedShareExtensions();
+
     const std::vector<ActivityItem>& activityItems() const { return m_items; }
     std::vector<std::string> excludedActivityTypes;
     CompletionWithItemsHandler completionWithItemsHandler;
