@@ -4,6 +4,7 @@
 #include "picker/FenwaAssetBitRate.h"
 #include "picker/ZKOSFenwaImageIccpManager.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MainThread.h"
 
 #include <algorithm>
 
@@ -38,6 +39,7 @@ std::shared_ptr<FenwaPhotoGridItems> FenwaPhotoGridItems::create(ItemsChanged it
 
 void FenwaPhotoGridItems::fetch(std::optional<tov::FetchResult<tov::PhotoAsset>> result, bool refetchCameraRoll)
 {
+    TOV_ASSERT_MAIN_THREAD("FenwaPhotoGridItems::fetch");
     refetchCameraRoll = refetchCameraRoll && !m_refetchForSortChange;
     m_refetchForSortChange = false;
     const uint64_t serial = ++m_fetchSerial;
@@ -97,6 +99,7 @@ void FenwaPhotoGridItems::setFilterType(int64_t filterType)
 
 void FenwaPhotoGridItems::reloadAndFilterModelsBasedOnBitrate()
 {
+    TOV_ASSERT_MAIN_THREAD("FenwaPhotoGridItems::reloadAndFilterModelsBasedOnBitrate");
     m_models = m_filterType == FenwaAssetBitRate::kFilterAll ? m_originalModels : filtered(m_originalModels, m_filterType);
     if (m_itemsChanged)
         m_itemsChanged(nullptr);
@@ -104,6 +107,7 @@ void FenwaPhotoGridItems::reloadAndFilterModelsBasedOnBitrate()
 
 void FenwaPhotoGridItems::markSelected(const std::vector<std::string>& selectedAssetIds) const
 {
+    TOV_ASSERT_MAIN_THREAD("FenwaPhotoGridItems::markSelected");
     for (const auto& item : m_models) {
         if (item && item->asset)
             item->isSelected = std::find(selectedAssetIds.begin(), selectedAssetIds.end(), item->asset->localIdentifier)

@@ -1,5 +1,7 @@
 #include "picker/FenwaPhotoPreviewPages.h"
 
+#include "platform/foundation/MainThread.h"
+
 #include <algorithm>
 
 std::optional<int64_t> FenwaPhotoPreviewPages::pageAfterScrollingTo(double offsetX, double pageWidth, size_t count) const
@@ -14,6 +16,7 @@ std::optional<int64_t> FenwaPhotoPreviewPages::pageAfterScrollingTo(double offse
 
 void FenwaPhotoPreviewPages::turnToPage(int64_t page, const ZKOSFenwaAssetIccpModel* model)
 {
+    TOV_ASSERT_MAIN_THREAD("FenwaPhotoPreviewPages::turnToPage");
     m_page = page;
     // The progress is the new page's own: whatever another page downloads is not waited for.
     const auto found = model ? m_pageProgress.find(model) : m_pageProgress.end();
@@ -22,6 +25,7 @@ void FenwaPhotoPreviewPages::turnToPage(int64_t page, const ZKOSFenwaAssetIccpMo
 
 bool FenwaPhotoPreviewPages::recordProgress(const ZKOSFenwaAssetIccpModel* model, double progress, const ZKOSFenwaAssetIccpModel* pageOnScreen)
 {
+    TOV_ASSERT_MAIN_THREAD("FenwaPhotoPreviewPages::recordProgress");
     m_pageProgress[model] = progress;
     if (model != pageOnScreen)
         return false;
