@@ -20,6 +20,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/services/RatingComponent.h"
 #include "platform/services/SearchableIndex.h"
 #include "platform/ui/Application.h"
@@ -129,6 +130,7 @@ std::shared_ptr<tov::ViewController> AppDelegate::windowRootViewController()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    TOV_ASSERT_MAIN_THREAD("AppDelegate::applicationDidFinishLaunching");
     // The rating component hears of each launch from the system, before the app runs.
     tov::RatingComponent::shared()->applicationLaunched();
 

@@ -15,6 +15,7 @@
 // reference. A callback may notify again; the nested delivery runs to completion first.
 
 #include "frame/ZKModuleObserver.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/ObserverList.h"
 
 #include <functional>
@@ -30,6 +31,7 @@ public:
     // A second registration of the same object is ignored; a null pointer is ignored.
     void addObserver(const std::shared_ptr<Observer>& observer)
     {
+        TOV_ASSERT_MAIN_THREAD("ZKObservable::addObserver");
         if (!observer)
             return;
         // The list holds the observer alive for the length of each call, so the raw
@@ -40,6 +42,7 @@ public:
     // Removes the object's registration; an object that is not registered changes nothing.
     void removeObserver(const std::shared_ptr<Observer>& observer)
     {
+        TOV_ASSERT_MAIN_THREAD("ZKObservable::removeObserver");
         if (observer)
             m_observers.removeAll(observer.get());
     }
@@ -61,6 +64,7 @@ public:
     template <typename Deliver>
     void notify(Deliver&& deliver) const
     {
+        TOV_ASSERT_MAIN_THREAD("ZKObservable::notify");
         const Delivery delivery = std::ref(deliver);
         m_observers.notify([](const ZKModuleObserver<Observer>&) { return true; }, delivery);
     }

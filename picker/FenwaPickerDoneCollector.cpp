@@ -1,5 +1,7 @@
 #include "picker/FenwaPickerDoneCollector.h"
 
+#include "platform/foundation/MainThread.h"
+
 #include <utility>
 
 FenwaPickerDoneCollector::FenwaPickerDoneCollector(std::vector<AssetPointer> assets)
@@ -13,6 +15,7 @@ FenwaPickerDoneCollector::FenwaPickerDoneCollector(std::vector<AssetPointer> ass
 FenwaPickerDoneCollector::Outcome FenwaPickerDoneCollector::placeFinalResult(size_t slot, ImagePointer photo,
     std::optional<tov::RequestInfo> info)
 {
+    TOV_ASSERT_MAIN_THREAD("FenwaPickerDoneCollector::placeFinalResult");
     if (m_ended || slot >= m_assets.size())
         return Outcome::Ignored;
     if (!photo) {

@@ -1,19 +1,14 @@
 #include "picker/ZKOSFenwaImagePickerIccpController.h"
 
-#include "frame/ZKAppLocalizeEoesUtil.h"
 #include "picker/FenwaAlbumPickerController.h"
 #include "picker/FenwaCommonTools.h"
-#include "picker/FenwaImagePickerConfig.h"
 #include "picker/NSBundleFenwaImagePicker.h"
-#include "picker/UIImageMyBundle.h"
 #include "picker/ZKOSFenwaImageIccpManager.h"
 #include "picker/ZKOSFenwaPhotoPickerIccpController.h"
 #include "picker/ZKOSFenwaPhotoPreviewIccpController.h"
 #include "picker/ZKOSFenwaVideoPlayerIccpController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/MainThread.h"
-#include "platform/graphics/BitmapContext.h"
-#include "platform/media/AssetExportPreset.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/services/PhotoAccessSettingsViewController.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -26,9 +21,6 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
-#include <cairo.h>
-#include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -163,7 +155,7 @@ void ZKOSFenwaImagePickerIccpController::construct(int64_t maxImagesCount, int64
 
     setMaxImagesCount(maxImagesCount > 0 ? maxImagesCount : 9);
     setPickerDelegate(std::move(delegate));
-    m_selectedAssets.clear();
+    m_selection.setAssets({});
     allowPickingOriginalPhoto = true;
     setAllowPickingVideo(true);
     setAllowPickingImage(true);
@@ -359,388 +351,37 @@ void ZKOSFenwaImagePickerIccpController::setPickerDelegate(std::weak_ptr<FenwaIm
 void ZKOSFenwaImagePickerIccpController::addSelectedModel(const AssetModel& model)
 {
     TOV_ASSERT_MAIN_THREAD("ZKOSFenwaImagePickerIccpController::addSelectedModel");
-    if (!model || !model->asset)
-        return;
-    m_selectedModels.push_back(model);
-    m_selectedAssetIds.push_back(model->asset->localIdentifier);
+    m_selection.add(model);
 }
 
 void ZKOSFenwaImagePickerIccpController::removeSelectedModel(const AssetModel& model)
 {
     TOV_ASSERT_MAIN_THREAD("ZKOSFenwaImagePickerIccpController::removeSelectedModel");
-    if (!model)
-        return;
-    if (auto it = std::find(m_selectedModels.begin(), m_selectedModels.end(), model); it != m_selectedModels.end())
-        m_selectedModels.erase(it);
-    if (model->asset) {
-        auto it = std::find(m_selectedAssetIds.begin(), m_selectedAssetIds.end(), model->asset->localIdentifier);
-        if (it != m_selectedAssetIds.end())
-            m_selectedAssetIds.erase(it);
-    }
+    m_selection.remove(model);
 }
 
 void ZKOSFenwaImagePickerIccpController::setSelectedAssets(Assets assets)
 {
     TOV_ASSERT_MAIN_THREAD("ZKOSFenwaImagePickerIccpController::setSelectedAssets");
-    m_selectedAssets = std::move(assets);
-    m_selectedModels.clear();
-    m_selectedAssetIds.clear();
-    auto manager = ZKOSFenwaImageIccpManager::manager();
-    for (const auto& asset : m_selectedAssets) {
-        if (!asset)
-            continue;
-        auto model = manager->createModelWithAsset(asset);
-        model->isSelected = true;
-        addSelectedModel(model);
-    }
+    m_selection.setAssets(std::move(assets));
 }
 
-// ---- Options.
+// ---- Options shown on screen.
 
-void ZKOSFenwaImagePickerIccpController::setMaxImagesCount(int64_t count)
+void ZKOSFenwaImagePickerIccpController::columnNumberDidChange(int64_t columns)
 {
-    TOV_ASSERT_MAIN_THREAD("ZKOSFenwaImagePickerIccpController::setMaxImagesCount");
-    m_maxImagesCount = count;
-    if (count > 1) {
-        m_showSelectBtn = true;
-        m_allowCrop = false;
-    }
-}
-
-// The options the photo-library service and the shared configuration read are held
-// there, once; these read them back.
-int64_t ZKOSFenwaImagePickerIccpController::columnNumber() const { return ZKOSFenwaImageIccpManager::manager()->columnNumber(); }
-bool ZKOSFenwaImagePickerIccpController::allowPickingVideo() const { return FenwaImagePickerConfig::sharedInstance()->allowPickingVideo(); }
-bool ZKOSFenwaImagePickerIccpController::allowPickingImage() const { return FenwaImagePickerConfig::sharedInstance()->allowPickingImage(); }
-bool ZKOSFenwaImagePickerIccpController::showSelectedIndex() const { return FenwaImagePickerConfig::sharedInstance()->showSelectedIndex(); }
-bool ZKOSFenwaImagePickerIccpController::showPhotoCannotSelectLayer() const { return FenwaImagePickerConfig::sharedInstance()->showPhotoCannotSelectLayer(); }
-bool ZKOSFenwaImagePickerIccpController::hideWhenCanNotSelect() const { return ZKOSFenwaImageIccpManager::manager()->hideWhenCanNotSelect(); }
-int64_t ZKOSFenwaImagePickerIccpController::minPhotoWidthSelectable() const { return ZKOSFenwaImageIccpManager::manager()->minPhotoWidthSelectable(); }
-int64_t ZKOSFenwaImagePickerIccpController::minPhotoHeightSelectable() const { return ZKOSFenwaImageIccpManager::manager()->minPhotoHeightSelectable(); }
-bool ZKOSFenwaImagePickerIccpController::notScaleImage() const { return FenwaImagePickerConfig::sharedInstance()->notScaleImage(); }
-bool ZKOSFenwaImagePickerIccpController::needFixComposition() const { return FenwaImagePickerConfig::sharedInstance()->needFixComposition(); }
-double ZKOSFenwaImagePickerIccpController::photoWidth() const { return ZKOSFenwaImageIccpManager::manager()->photoWidth(); }
-double ZKOSFenwaImagePickerIccpController::photoPreviewMaxWidth() const { return ZKOSFenwaImageIccpManager::manager()->photoPreviewMaxWidth(); }
-
-void ZKOSFenwaImagePickerIccpController::setColumnNumber(int64_t columns)
-{
-    TOV_ASSERT_MAIN_THREAD("ZKOSFenwaImagePickerIccpController::setColumnNumber");
-    if (columns < 3)
-        columns = 2;
-    else if (columns >= 6)
-        columns = 6;
     if (auto albumList = albumPickerController())
         albumList->columnNumber = columns;
-    ZKOSFenwaImageIccpManager::manager()->setColumnNumber(columns);
 }
 
-void ZKOSFenwaImagePickerIccpController::setAllowPickingVideo(bool allow)
+tov::Rect ZKOSFenwaImagePickerIccpController::cropContainerBounds() const
 {
-    TOV_ASSERT_MAIN_THREAD("ZKOSFenwaImagePickerIccpController::setAllowPickingVideo");
-    FenwaImagePickerConfig::sharedInstance()->setAllowPickingVideo(allow);
-    if (!allow)
-        allowTakeVideo = false;
-}
-
-void ZKOSFenwaImagePickerIccpController::setAllowPickingImage(bool allow)
-{
-    TOV_ASSERT_MAIN_THREAD("ZKOSFenwaImagePickerIccpController::setAllowPickingImage");
-    FenwaImagePickerConfig::sharedInstance()->setAllowPickingImage(allow);
-    if (!allow)
-        allowTakePicture = false;
-}
-
-void ZKOSFenwaImagePickerIccpController::setShowSelectBtn(bool show)
-{
-    // Several items can only be picked with select buttons.
-    if (!show && m_maxImagesCount > 1)
-        return;
-    m_showSelectBtn = show;
-}
-
-void ZKOSFenwaImagePickerIccpController::setShowSelectedIndex(bool show)
-{
-    if (show)
-        photoSelImage = createImageWithColorSizeRadius(iconThemeColor, { 24, 24 }, 12);
-    FenwaImagePickerConfig::sharedInstance()->setShowSelectedIndex(show);
-}
-
-void ZKOSFenwaImagePickerIccpController::setShowPhotoCannotSelectLayer(bool show)
-{
-    FenwaImagePickerConfig::sharedInstance()->setShowPhotoCannotSelectLayer(show);
-}
-
-void ZKOSFenwaImagePickerIccpController::setHideWhenCanNotSelect(bool hide)
-{
-    ZKOSFenwaImageIccpManager::manager()->setHideWhenCanNotSelect(hide);
-}
-
-void ZKOSFenwaImagePickerIccpController::setMinPhotoWidthSelectable(int64_t width)
-{
-    ZKOSFenwaImageIccpManager::manager()->setMinPhotoWidthSelectable(width);
-}
-
-void ZKOSFenwaImagePickerIccpController::setMinPhotoHeightSelectable(int64_t height)
-{
-    ZKOSFenwaImageIccpManager::manager()->setMinPhotoHeightSelectable(height);
-}
-
-void ZKOSFenwaImagePickerIccpController::setNotScaleImage(bool value)
-{
-    FenwaImagePickerConfig::sharedInstance()->setNotScaleImage(value);
-}
-
-void ZKOSFenwaImagePickerIccpController::setNeedFixComposition(bool value)
-{
-    FenwaImagePickerConfig::sharedInstance()->setNeedFixComposition(value);
-}
-
-void ZKOSFenwaImagePickerIccpController::setPhotoWidth(double width)
-{
-    ZKOSFenwaImageIccpManager::manager()->setPhotoWidth(width);
-}
-
-void ZKOSFenwaImagePickerIccpController::setPhotoPreviewMaxWidth(double width)
-{
-    ZKOSFenwaImageIccpManager::manager()->setPhotoPreviewMaxWidth(std::clamp(width, 500.0, 800.0));
-}
-
-void ZKOSFenwaImagePickerIccpController::setTimeout(int64_t seconds)
-{
-    m_timeout = std::clamp<int64_t>(seconds, 5, 600);
-}
-
-std::optional<std::string> ZKOSFenwaImagePickerIccpController::preferredLanguage() const
-{
-    return FenwaImagePickerConfig::sharedInstance()->preferredLanguage();
-}
-
-void ZKOSFenwaImagePickerIccpController::setPreferredLanguage(std::optional<std::string> language)
-{
-    FenwaImagePickerConfig::sharedInstance()->setPreferredLanguage(std::move(language));
-    configDefaultBtnTitle();
-}
-
-std::shared_ptr<tov::Bundle> ZKOSFenwaImagePickerIccpController::languageBundle() const
-{
-    return FenwaImagePickerConfig::sharedInstance()->languageBundle();
-}
-
-void ZKOSFenwaImagePickerIccpController::setLanguageBundle(std::shared_ptr<tov::Bundle> bundle)
-{
-    FenwaImagePickerConfig::sharedInstance()->setLanguageBundle(std::move(bundle));
-    configDefaultBtnTitle();
-}
-
-void ZKOSFenwaImagePickerIccpController::setAllowCrop(bool allow)
-{
-    m_allowCrop = m_maxImagesCount > 1 ? false : allow;
-    if (m_allowCrop) {
-        allowPickingOriginalPhoto = false;
-        allowPickingGif = false;
-    }
-}
-
-void ZKOSFenwaImagePickerIccpController::setCircleCropRadius(int64_t radius)
-{
-    m_circleCropRadius = radius;
-    const tov::Rect bounds = isViewLoaded() ? viewIfLoaded()->bounds() : tov::Screen::main().bounds();
-    const double side = 2.0 * static_cast<double>(radius);
-    setCropRect({ (bounds.width() - side) / 2, (bounds.height() - side) / 2, side, side });
-}
-
-tov::Rect ZKOSFenwaImagePickerIccpController::cropRect() const
-{
-    const bool landscape = FenwaCommonTools::fenwa_isLandscape();
-    tov::Rect rect = landscape ? cropRectLandscape : cropRectPortrait;
-    const double screenHeight = tov::Screen::main().bounds().height();
-    const double viewHeight = isViewLoaded() ? viewIfLoaded()->bounds().height() : screenHeight;
-    if (screenHeight != viewHeight)
-        rect.origin.y -= (screenHeight - viewHeight) / 2;
-    return rect;
-}
-
-void ZKOSFenwaImagePickerIccpController::setCropRect(tov::Rect rect)
-{
-    const tov::Rect bounds = isViewLoaded() ? viewIfLoaded()->bounds() : tov::Screen::main().bounds();
-    if (FenwaCommonTools::fenwa_isLandscape()) {
-        cropRectLandscape = rect;
-        const double side = rect.height();
-        cropRectPortrait = { rect.origin.y, (bounds.width() - side) / 2, side, side };
-    } else {
-        cropRectPortrait = rect;
-        const double side = rect.width();
-        cropRectLandscape = { (bounds.height() - side) / 2, rect.origin.x, side, side };
-    }
-}
-
-void ZKOSFenwaImagePickerIccpController::setIsStatusBarDefault(bool isDefault)
-{
-    m_isStatusBarDefault = isDefault;
-    statusBarStyle = isDefault ? tov::StatusBarStyle::Default : tov::StatusBarStyle::LightContent;
-}
-
-void ZKOSFenwaImagePickerIccpController::setNaviBgColor(tov::Color color)
-{
-    m_naviBgColor = color;
-    configNavigationBarAppearance();
-}
-
-void ZKOSFenwaImagePickerIccpController::setNaviTitleColor(tov::Color color)
-{
-    m_naviTitleColor = color;
-    configNaviTitleAppearance();
-}
-
-void ZKOSFenwaImagePickerIccpController::setNaviTitleFont(tov::Font font)
-{
-    m_naviTitleFont = std::move(font);
-    configNaviTitleAppearance();
-}
-
-void ZKOSFenwaImagePickerIccpController::setBarItemTextColor(tov::Color color)
-{
-    m_barItemTextColor = color;
-    configBarButtonItemAppearance();
-}
-
-void ZKOSFenwaImagePickerIccpController::setBarItemTextFont(tov::Font font)
-{
-    m_barItemTextFont = std::move(font);
-    configBarButtonItemAppearance();
-}
-
-// ---- Images.
-
-void ZKOSFenwaImagePickerIccpController::loadImageForName(const std::string& name, ImagePointer& image)
-{
-    if (auto loaded = MyBundle::fenwa_imageNamedFromMyBundle(name))
-        image = std::move(loaded);
-}
-
-void ZKOSFenwaImagePickerIccpController::setTakePictureImageName(const std::string& name)
-{
-    m_takePictureImageName = name;
-    loadImageForName(name, m_takePictureImage);
-}
-
-void ZKOSFenwaImagePickerIccpController::setPhotoSelImageName(const std::string& name)
-{
-    m_photoSelImageName = name;
-    loadImageForName(name, photoSelImage);
-}
-
-void ZKOSFenwaImagePickerIccpController::setPhotoDefImageName(const std::string& name)
-{
-    m_photoDefImageName = name;
-    loadImageForName(name, photoDefImage);
-}
-
-void ZKOSFenwaImagePickerIccpController::setPhotoPreviewOriginDefImageName(const std::string& name)
-{
-    m_photoPreviewOriginDefImageName = name;
-    loadImageForName(name, photoPreviewOriginDefImage);
-}
-
-void ZKOSFenwaImagePickerIccpController::setPhotoOriginDefImageName(const std::string& name)
-{
-    m_photoOriginDefImageName = name;
-    loadImageForName(name, photoOriginDefImage);
-}
-
-void ZKOSFenwaImagePickerIccpController::setPhotoOriginSelImageName(const std::string& name)
-{
-    m_photoOriginSelImageName = name;
-    loadImageForName(name, photoOriginSelImage);
-}
-
-void ZKOSFenwaImagePickerIccpController::setPhotoNumberIconImageName(const std::string& name)
-{
-    m_photoNumberIconImageName = name;
-    loadImageForName(name, photoNumberIconImage);
-}
-
-void ZKOSFenwaImagePickerIccpController::setTakePictureImage(ImagePointer image)
-{
-    m_takePictureImage = std::move(image);
-    m_takePictureImageName.clear();
-}
-
-ZKOSFenwaImagePickerIccpController::ImagePointer ZKOSFenwaImagePickerIccpController::createImageWithColorSizeRadius(
-    std::optional<tov::Color> color, tov::Size size, double radius) const
-{
-    auto context = tov::BitmapContext::create(size, tov::Screen::main().scale());
-    if (context.isError())
-        return nullptr;
-    auto bitmap = context.releaseValue();
-    cairo_t* cr = bitmap->cairo();
-    const tov::Color fill = color.value_or(iconThemeColor);
-    const double r = std::min({ radius, size.width / 2, size.height / 2 });
-    const double w = size.width;
-    const double h = size.height;
-    cairo_new_path(cr);
-    cairo_arc(cr, w - r, r, r, -std::numbers::pi / 2, 0);
-    cairo_arc(cr, w - r, h - r, r, 0, std::numbers::pi / 2);
-    cairo_arc(cr, r, h - r, r, std::numbers::pi / 2, std::numbers::pi);
-    cairo_arc(cr, r, r, r, std::numbers::pi, 3 * std::numbers::pi / 2);
-    cairo_close_path(cr);
-    const auto rgba = fill.rgba();
-    cairo_set_source_rgba(cr, rgba.red, rgba.green, rgba.blue, rgba.alpha);
-    cairo_fill(cr);
-    return bitmap->makeImage();
-}
-
-// ---- Defaults.
-
-void ZKOSFenwaImagePickerIccpController::configDefaultSetting()
-{
-    autoSelectCurrentWhenDone = true;
-    setTimeout(30);
-    setPhotoWidth(828);
-    setPhotoPreviewMaxWidth(600);
-    m_naviTitleColor = tov::Color::white();
-    m_naviTitleFont = tov::Font::systemFont(17);
-    m_barItemTextFont = tov::Font::systemFont(15);
-    m_barItemTextColor = tov::Color::white();
-    allowPreview = true;
-    setNotScaleImage(true);
-    setNeedFixComposition(false);
-    statusBarStyle = tov::StatusBarStyle::LightContent;
-    cannotSelectLayerColor = tov::Color::fromWhite(1, 0.8);
-    allowCameraLocation = true;
-    presetName = tov::kAssetExportPresetMediumQuality;
-    maxCropVideoDuration = 30;
-    iconThemeColor = rgb255(31, 185, 34);
-    configDefaultImageName();
-    configDefaultBtnTitle();
-    const tov::Rect bounds = isViewLoaded() ? viewIfLoaded()->bounds() : tov::Screen::main().bounds();
-    const double side = std::min(bounds.width(), bounds.height()) * 2 / 3;
-    setCropRect({ (bounds.width() - side) / 2, (bounds.height() - side) / 2, side, side });
-}
-
-void ZKOSFenwaImagePickerIccpController::configDefaultImageName()
-{
-    setTakePictureImageName("takePicture80");
-    setPhotoSelImageName("photo_sel_photoPickerVc");
-    setPhotoDefImageName("photo_def_photoPickerVc");
-    m_imagesThemeColor = iconThemeColor;
-    photoNumberIconImage = createImageWithColorSizeRadius(iconThemeColor, { 24, 24 }, 12);
-    setPhotoPreviewOriginDefImageName("preview_original_def");
-    setPhotoOriginDefImageName("photo_original_def");
-    setPhotoOriginSelImageName("photo_original_sel");
-    if (showSelectedIndex())
-        photoSelImage = createImageWithColorSizeRadius(iconThemeColor, { 24, 24 }, 12);
+    return isViewLoaded() ? viewIfLoaded()->bounds() : FenwaImagePickerOptions::cropContainerBounds();
 }
 
 void ZKOSFenwaImagePickerIccpController::configDefaultBtnTitle()
 {
-    doneBtnTitleStr = ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("Next", "Next");
-    cancelBtnTitleStr = FenwaImagePicker::fenwa_localizedStringForKey("Cancel");
-    previewBtnTitleStr = FenwaImagePicker::fenwa_localizedStringForKey("Preview");
-    fullImageBtnTitleStr = FenwaImagePicker::fenwa_localizedStringForKey("Full image");
-    settingBtnTitleStr = FenwaImagePicker::fenwa_localizedStringForKey("Setting");
-    processHintStr = FenwaImagePicker::fenwa_localizedStringForKey("Processing...");
-    editBtnTitleStr = FenwaImagePicker::fenwa_localizedStringForKey("Edit");
+    FenwaImagePickerOptions::configDefaultBtnTitle();
     if (m_settingBtn)
         m_settingBtn->setTitle(settingBtnTitleStr, tov::ControlStateNormal);
     if (m_HUDLabel)
@@ -758,13 +399,13 @@ void ZKOSFenwaImagePickerIccpController::viewDidLoad()
     ZKOSFenwaImageIccpManager::manager()->setShouldFixOrientation(false);
     oKButtonTitleColorNormal = rgb255(83, 179, 17);
     oKButtonTitleColorDisabled = rgb255(83, 179, 17, 0.5);
-    navigationBar()->setTintColor(m_barItemTextColor);
+    navigationBar()->setTintColor(barItemTextColor());
     configNavigationBarAppearance();
     if (auto pending = m_pendingTip)
         createTipAtPositions(pending->first, pending->second);
     // The caller's settings came after the initialiser: the images take its theme
     // colour and the service its order.
-    if (m_imagesThemeColor != iconThemeColor)
+    if (!imagesMatchThemeColor())
         configDefaultImageName();
     ZKOSFenwaImageIccpManager::manager()->setSortAscendingByModificationDate(sortAscendingByModificationDate);
 }
@@ -777,12 +418,12 @@ void ZKOSFenwaImagePickerIccpController::configNavigationBarAppearance()
         return;
     auto bar = navigationBar();
     auto appearance = tov::NavigationBarAppearance::withOpaqueBackground();
-    tov::Color background = m_naviBgColor.value_or(rgb255(34, 34, 34));
+    tov::Color background = naviBgColor().value_or(rgb255(34, 34, 34));
     if (bar->isTranslucent())
         background = background.withAlphaComponent(0.85);
     appearance.backgroundColor = background;
-    appearance.titleColor = m_naviTitleColor;
-    appearance.titleFont = m_naviTitleFont;
+    appearance.titleColor = naviTitleColor();
+    appearance.titleFont = naviTitleFont();
     bar->setStandardAppearance(appearance);
     bar->setScrollEdgeAppearance(appearance);
 }
@@ -792,7 +433,7 @@ void ZKOSFenwaImagePickerIccpController::configBarButtonItemAppearance()
     // Bar items draw in the bar's tint; the toolkit has no per-item text appearance,
     // so the text colour is the tint and the font stays the bar's.
     if (isViewLoaded())
-        navigationBar()->setTintColor(m_barItemTextColor);
+        navigationBar()->setTintColor(barItemTextColor());
 }
 
 void ZKOSFenwaImagePickerIccpController::viewWillAppear(bool animated)
@@ -866,7 +507,7 @@ void ZKOSFenwaImagePickerIccpController::showProgressHUD()
     ++m_HUDTimeoutCount;
     std::weak_ptr<ZKOSFenwaImagePickerIccpController> weak
         = std::static_pointer_cast<ZKOSFenwaImagePickerIccpController>(shared_from_this());
-    tov::DispatchQueue::main()->after(static_cast<double>(m_timeout), [weak] {
+    tov::DispatchQueue::main()->after(static_cast<double>(timeout()), [weak] {
         auto self = weak.lock();
         if (!self)
             return;

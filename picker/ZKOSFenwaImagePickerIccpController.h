@@ -2,28 +2,24 @@
 
 // The media picker every compression and editing flow opens: a navigation controller
 // whose root is the album list, with the camera-roll grid pushed on top at start. It
-// carries every picker option (its screens read them through their navigation
-// controller); an option the photo-library service or the cells also read is held
-// once, in the shared FenwaImagePickerConfig or the service's settings, and the
-// accessors here read and write it there. It also keeps the current selection in selection order, the flow code, the access
-// tip shown while the photo library is not (fully) accessible with its 0.2-second
-// polls, and a small blocking HUD that removes itself after a time-out. Its delegate
-// hears how the picking ended.
+// carries every picker option (FenwaImagePickerOptions, which it is built on; its
+// screens read them through their navigation controller) and the current selection
+// in selection order (FenwaPickerSelection), the flow code, the access tip shown while
+// the photo library is not (fully) accessible with its 0.2-second polls, and a small
+// blocking HUD that removes itself after a time-out. Its delegate hears how the
+// picking ended.
 // Main thread only. Whoever presents the picker holds it; its screens point back to
 // it weakly; the delegate is held weakly.
 
 #include "picker/FenwaImagePickerControllerDelegate.h"
+#include "picker/FenwaImagePickerOptions.h"
+#include "picker/FenwaPickerSelection.h"
 #include "picker/ZKOSFenwaAssetIccpModel.h"
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Timer.h"
-#include "platform/graphics/Color.h"
-#include "platform/graphics/Image.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/NavigationController.h"
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,110 +29,13 @@ namespace tov {
 class ActivityIndicatorView;
 class AlertController;
 class Button;
-class CollectionView;
-class ImageView;
 class Label;
-class TableView;
-class TableViewCell;
-class CollectionViewCell;
 }
 
 class FenwaAlbumPickerController;
 
-class ZKOSFenwaImagePickerIccpController : public tov::NavigationController {
+class ZKOSFenwaImagePickerIccpController : public tov::NavigationController, public FenwaImagePickerOptions {
 public:
-    using ImagePointer = std::shared_ptr<tov::Image>;
-    using AssetPointer = std::shared_ptr<const tov::PhotoAsset>;
-    using AssetModel = std::shared_ptr<ZKOSFenwaAssetIccpModel>;
-    using AssetModels = std::vector<AssetModel>;
-    using Images = std::vector<ImagePointer>;
-    using Assets = std::vector<AssetPointer>;
-
-    // The views the grid hands to its hooks.
-    // (Done comes first: it is the one view the app's callers change.)
-    struct PhotoPickerPageViews {
-        std::shared_ptr<tov::Button> doneButton;
-        std::shared_ptr<tov::CollectionView> collectionView;
-        std::shared_ptr<tov::View> bottomToolBar;
-        std::shared_ptr<tov::Button> previewButton;
-        std::shared_ptr<tov::Button> originalPhotoButton;
-        std::shared_ptr<tov::Label> originalPhotoLabel;
-        std::shared_ptr<tov::ImageView> numberImageView;
-        std::shared_ptr<tov::Label> numberLabel;
-        std::shared_ptr<tov::View> divideLine;
-    };
-    // The views the video preview hands to its hooks (the edit button may be null).
-    struct VideoPreviewPageViews {
-        std::shared_ptr<tov::Button> playButton;
-        std::shared_ptr<tov::View> toolBar;
-        std::shared_ptr<tov::Button> editButton;
-        std::shared_ptr<tov::Button> doneButton;
-    };
-    // The views an asset cell hands to its hooks.
-    struct AssetCellViews {
-        std::shared_ptr<tov::CollectionViewCell> cell;
-        std::shared_ptr<tov::ImageView> imageView;
-        std::shared_ptr<tov::ImageView> selectImageView;
-        std::shared_ptr<tov::Label> indexLabel;
-        std::shared_ptr<tov::View> bottomView;
-        std::shared_ptr<tov::Label> timeLength;
-        std::shared_ptr<tov::ImageView> videoImgView;
-    };
-    // The views an album cell hands to its hooks.
-    struct AlbumCellViews {
-        std::shared_ptr<tov::TableViewCell> cell;
-        std::shared_ptr<tov::ImageView> posterImageView;
-        std::shared_ptr<tov::Label> titleLabel;
-    };
-    // The views the photo preview pager hands to its hooks (the Full image button and
-    // its label are null when the picker offers no Full image).
-    struct PhotoPreviewPageViews {
-        std::shared_ptr<tov::CollectionView> collectionView;
-        std::shared_ptr<tov::View> naviBar;
-        std::shared_ptr<tov::Button> backButton;
-        std::shared_ptr<tov::Button> selectButton;
-        std::shared_ptr<tov::Label> indexLabel;
-        std::shared_ptr<tov::View> toolBar;
-        std::shared_ptr<tov::Button> originalPhotoButton;
-        std::shared_ptr<tov::Label> originalPhotoLabel;
-        std::shared_ptr<tov::Button> doneButton;
-        std::shared_ptr<tov::ImageView> numberImageView;
-        std::shared_ptr<tov::Label> numberLabel;
-    };
-    // The views the GIF preview hands to its hooks.
-    struct GifPreviewPageViews {
-        std::shared_ptr<tov::View> toolBar;
-        std::shared_ptr<tov::Button> doneButton;
-    };
-    // The views the trim screen hands to its hooks.
-    struct VideoEditViewPageViews {
-        std::shared_ptr<tov::Button> playButton;
-        std::shared_ptr<tov::Label> durationLabel;
-        std::shared_ptr<tov::Button> cancelButton;
-        std::shared_ptr<tov::Button> doneButton;
-    };
-
-    // The system camera's video qualities, numbered as the platform numbers them.
-    enum class CameraVideoQuality : int64_t {
-        High = 0,
-        Medium = 1,
-        Low = 2,
-    };
-    // What the camera set-up block may change on the system camera screen.
-    struct CameraSettings {
-        CameraVideoQuality videoQuality { CameraVideoQuality::Medium };
-    };
-
-    using PhotoPickerPageBlock = std::function<void(const PhotoPickerPageViews&)>;
-    using VideoPreviewPageBlock = std::function<void(const VideoPreviewPageViews&)>;
-    using AssetCellBlock = std::function<void(const AssetCellViews&)>;
-    using AlbumCellBlock = std::function<void(const AlbumCellViews&)>;
-    using TableViewBlock = std::function<void(const std::shared_ptr<tov::TableView>&)>;
-    using ButtonBlock = std::function<void(const std::shared_ptr<tov::Button>&)>;
-    using PhotoPreviewPageBlock = std::function<void(const PhotoPreviewPageViews&)>;
-    using GifPreviewPageBlock = std::function<void(const GifPreviewPageViews&)>;
-    using VideoEditViewPageBlock = std::function<void(const VideoEditViewPageViews&)>;
-
     // Polls while access is undetermined or limited.
     static constexpr double kAccessPollInterval = 0.2;
     // Room the screens keep free under the navigation bar for the limited-access tip.
@@ -179,187 +78,14 @@ public:
     void setPickerDelegate(std::weak_ptr<FenwaImagePickerControllerDelegate> delegate);
 
     // The picked items in selection order, and their assets' identifiers beside them.
-    const AssetModels& selectedModels() const { return m_selectedModels; }
-    const std::vector<std::string>& selectedAssetIds() const { return m_selectedAssetIds; }
+    const AssetModels& selectedModels() const { return m_selection.models(); }
+    const std::vector<std::string>& selectedAssetIds() const { return m_selection.assetIds(); }
     void addSelectedModel(const AssetModel& model);
     // Removes that model object and its identifier.
     void removeSelectedModel(const AssetModel& model);
-    const Assets& selectedAssets() const { return m_selectedAssets; }
+    const Assets& selectedAssets() const { return m_selection.assets(); }
     // Replaces the selection with new models of these assets, marked selected.
     void setSelectedAssets(Assets assets);
-
-    // ---- Content and selection options.
-    int64_t maxImagesCount() const { return m_maxImagesCount; }
-    // Above 1 also turns showSelectBtn on and allowCrop off.
-    void setMaxImagesCount(int64_t count);
-    int64_t minImagesCount { 0 };
-    int64_t columnNumber() const;
-    // Clamped to 2...6 (below 3 gives 2); forwarded to the album list and the service.
-    void setColumnNumber(int64_t columns);
-    bool allowPickingVideo() const;
-    // Also written into the shared configuration; NO turns allowTakeVideo off.
-    void setAllowPickingVideo(bool allow);
-    bool allowPickingImage() const;
-    // Also written into the shared configuration; NO turns allowTakePicture off.
-    void setAllowPickingImage(bool allow);
-    bool allowPickingMultipleVideo { false };
-    bool allowPickingOriginalPhoto { true };
-    bool isSelectOriginalPhoto { false };
-    bool allowPickingGif { false };
-    bool allowPreview { true };
-    bool showSelectBtn() const { return m_showSelectBtn; }
-    // NO is ignored while maxImagesCount is above 1.
-    void setShowSelectBtn(bool show);
-    bool showSelectedIndex() const;
-    // Mirrored into the configuration; YES also makes the selected mark the theme disc.
-    void setShowSelectedIndex(bool show);
-    bool showPhotoCannotSelectLayer() const;
-    void setShowPhotoCannotSelectLayer(bool show);
-    tov::Color cannotSelectLayerColor;
-    bool hideWhenCanNotSelect() const;
-    void setHideWhenCanNotSelect(bool hide);
-    int64_t minPhotoWidthSelectable() const;
-    void setMinPhotoWidthSelectable(int64_t width);
-    int64_t minPhotoHeightSelectable() const;
-    void setMinPhotoHeightSelectable(int64_t height);
-    // Handed to the photo-library service when the picker is shown (the caller sets
-    // it after the initialiser) and from then on whenever the grid fetches.
-    bool sortAscendingByModificationDate { true };
-    bool autoDismiss { true };
-    bool autoSelectCurrentWhenDone { true };
-    bool alwaysEnableDoneBtn { false };
-    bool onlyReturnAsset { false };
-    bool notScaleImage() const;
-    void setNotScaleImage(bool value);
-    bool needFixComposition() const;
-    void setNeedFixComposition(bool value);
-    double photoWidth() const;
-    void setPhotoWidth(double width);
-    double photoPreviewMaxWidth() const;
-    // Clamped to 500...800.
-    void setPhotoPreviewMaxWidth(double width);
-    int64_t timeout() const { return m_timeout; }
-    // Clamped to 5...600 seconds.
-    void setTimeout(int64_t seconds);
-    std::optional<std::string> preferredLanguage() const;
-    // Forwarded to the configuration; the titles are looked up again.
-    void setPreferredLanguage(std::optional<std::string> language);
-    std::shared_ptr<tov::Bundle> languageBundle() const;
-    void setLanguageBundle(std::shared_ptr<tov::Bundle> bundle);
-
-    // ---- Camera, editing and crop options (the paths they switch on come with the
-    // picker's secondary tools).
-    bool allowTakePicture { true };
-    bool allowTakeVideo { true };
-    double videoMaximumDuration { 600 };
-    bool allowCameraLocation { true };
-    std::function<void(CameraSettings&)> uiImagePickerControllerSettingBlock;
-    bool allowEditVideo { false };
-    bool saveEditedVideoToAlbum { false };
-    std::string presetName;
-    int64_t maxCropVideoDuration { 30 };
-    bool allowCrop() const { return m_allowCrop; }
-    // YES is kept only while maxImagesCount is below 2, and turns Full image and GIF off.
-    void setAllowCrop(bool allow);
-    bool needCircleCrop { false };
-    bool scaleAspectFillCrop { false };
-    int64_t circleCropRadius() const { return m_circleCropRadius; }
-    // Also makes cropRect the centred square of side 2 x radius.
-    void setCircleCropRadius(int64_t radius);
-    // The variant of the current orientation, moved up by half of what the view
-    // lacks of the screen's height.
-    tov::Rect cropRect() const;
-    // Stores the rectangle for the current orientation and derives the other one.
-    void setCropRect(tov::Rect rect);
-    tov::Rect cropRectPortrait;
-    tov::Rect cropRectLandscape;
-    std::function<void(tov::View&)> cropViewSettingBlock;
-
-    // ---- Appearance options.
-    tov::StatusBarStyle statusBarStyle { tov::StatusBarStyle::LightContent };
-    bool isStatusBarDefault() const { return m_isStatusBarDefault; }
-    void setIsStatusBarDefault(bool isDefault);
-    bool needShowStatusBar { true };
-    std::optional<tov::Color> naviBgColor() const { return m_naviBgColor; }
-    void setNaviBgColor(tov::Color color);
-    tov::Color naviTitleColor() const { return m_naviTitleColor; }
-    void setNaviTitleColor(tov::Color color);
-    tov::Font naviTitleFont() const { return m_naviTitleFont; }
-    void setNaviTitleFont(tov::Font font);
-    tov::Color barItemTextColor() const { return m_barItemTextColor; }
-    void setBarItemTextColor(tov::Color color);
-    tov::Font barItemTextFont() const { return m_barItemTextFont; }
-    void setBarItemTextFont(tov::Font font);
-    tov::Color oKButtonTitleColorNormal;
-    tov::Color oKButtonTitleColorDisabled;
-    // The theme colour of the marks; the default images are made again in it when the
-    // picker is shown (configDefaultImageName), so the number disc takes the colour.
-    tov::Color iconThemeColor { tov::Color(31 / 255.0, 185 / 255.0, 34 / 255.0) };
-
-    // ---- Titles.
-    std::string doneBtnTitleStr;
-    std::string cancelBtnTitleStr;
-    std::string previewBtnTitleStr;
-    std::string fullImageBtnTitleStr;
-    std::string settingBtnTitleStr;
-    std::string processHintStr;
-    std::string editBtnTitleStr;
-    std::string editViewCancelBtnTitleStr;
-
-    // ---- Images: setting a name loads the image from the picker's bundle.
-    const std::string& takePictureImageName() const { return m_takePictureImageName; }
-    void setTakePictureImageName(const std::string& name);
-    const std::string& photoSelImageName() const { return m_photoSelImageName; }
-    void setPhotoSelImageName(const std::string& name);
-    const std::string& photoDefImageName() const { return m_photoDefImageName; }
-    void setPhotoDefImageName(const std::string& name);
-    const std::string& photoPreviewOriginDefImageName() const { return m_photoPreviewOriginDefImageName; }
-    void setPhotoPreviewOriginDefImageName(const std::string& name);
-    const std::string& photoOriginDefImageName() const { return m_photoOriginDefImageName; }
-    void setPhotoOriginDefImageName(const std::string& name);
-    const std::string& photoOriginSelImageName() const { return m_photoOriginSelImageName; }
-    void setPhotoOriginSelImageName(const std::string& name);
-    const std::string& photoNumberIconImageName() const { return m_photoNumberIconImageName; }
-    void setPhotoNumberIconImageName(const std::string& name);
-    ImagePointer takePictureImage() const { return m_takePictureImage; }
-    // Clears takePictureImageName to "".
-    void setTakePictureImage(ImagePointer image);
-    ImagePointer photoSelImage;
-    ImagePointer photoDefImage;
-    ImagePointer photoPreviewOriginDefImage;
-    ImagePointer photoOriginDefImage;
-    ImagePointer photoOriginSelImage;
-    // A 24 x 24 disc of radius 12 in the theme colour.
-    ImagePointer photoNumberIconImage;
-
-    // ---- Hooks.
-    PhotoPickerPageBlock photoPickerPageUIConfigBlock;
-    PhotoPickerPageBlock photoPickerPageDidLayoutSubviewsBlock;
-    PhotoPickerPageBlock photoPickerPageDidRefreshStateBlock;
-    VideoPreviewPageBlock videoPreviewPageUIConfigBlock;
-    VideoPreviewPageBlock videoPreviewPageDidLayoutSubviewsBlock;
-    TableViewBlock albumPickerPageUIConfigBlock;
-    TableViewBlock albumPickerPageDidLayoutSubviewsBlock;
-    AssetCellBlock assetCellDidSetModelBlock;
-    AssetCellBlock assetCellDidLayoutSubviewsBlock;
-    AlbumCellBlock albumCellDidSetModelBlock;
-    AlbumCellBlock albumCellDidLayoutSubviewsBlock;
-    ButtonBlock navLeftBarButtonSettingBlock;
-    PhotoPreviewPageBlock photoPreviewPageUIConfigBlock;
-    PhotoPreviewPageBlock photoPreviewPageDidLayoutSubviewsBlock;
-    PhotoPreviewPageBlock photoPreviewPageDidRefreshStateBlock;
-    GifPreviewPageBlock gifPreviewPageUIConfigBlock;
-    GifPreviewPageBlock gifPreviewPageDidLayoutSubviewsBlock;
-    VideoEditViewPageBlock videoEditViewPageUIConfigBlock;
-    VideoEditViewPageBlock videoEditViewPageDidLayoutSubviewsBlock;
-
-    // ---- Result handles, each called after the matching delegate method.
-    std::function<void(const Images&, const Assets&, bool)> didFinishPickingPhotosHandle;
-    std::function<void(const Images&, const Assets&, bool, const std::vector<tov::RequestInfo>&)> didFinishPickingPhotosWithInfosHandle;
-    std::function<void()> imagePickerControllerDidCancelHandle;
-    std::function<void(const ImagePointer&, const AssetPointer&)> didFinishPickingVideoHandle;
-    std::function<void(const ImagePointer&, const std::optional<std::string>&, const std::optional<std::string>&)> didFinishPickingAndEditingVideoHandle;
-    std::function<void(const ImagePointer&, const AssetPointer&)> didFinishPickingGifImageHandle;
 
     // ---- Operations of the picker's screens.
     // Whether the picker was made to open the camera-roll grid at start.
@@ -387,14 +113,11 @@ public:
     // Opens the app's page in the platform's settings (its photo access; the device has
     // no camera to grant), where the user can widen access.
     void settingBtnClick();
-    // A rounded rectangle filled with the colour (the theme colour when nothing), at the screen's scale.
-    ImagePointer createImageWithColorSizeRadius(std::optional<tov::Color> color, tov::Size size, double radius) const;
-    void configDefaultSetting();
-    void configDefaultImageName();
-    void configDefaultBtnTitle();
-    void configNaviTitleAppearance();
-    void configNavigationBarAppearance();
-    void configBarButtonItemAppearance();
+    // Also puts the titles on the access tip's button and the HUD.
+    void configDefaultBtnTitle() override;
+    void configNaviTitleAppearance() override;
+    void configNavigationBarAppearance() override;
+    void configBarButtonItemAppearance() override;
     // The poll timers' actions.
     void observeAuthrizationStatusChange();
     void observeLimitedAuthrizationStatusChange();
@@ -414,6 +137,9 @@ public:
 protected:
     ZKOSFenwaImagePickerIccpController() = default;
 
+    void columnNumberDidChange(int64_t columns) override;
+    tov::Rect cropContainerBounds() const override;
+
 private:
     void construct(int64_t maxImagesCount, int64_t columnNumber, std::weak_ptr<FenwaImagePickerControllerDelegate> delegate,
         bool pushPhotoPickerVc);
@@ -426,38 +152,12 @@ private:
     void onLimitedTimer(tov::Timer& timer);
     void layoutProgressHUD();
     double limitedTipTop() const;
-    void loadImageForName(const std::string& name, ImagePointer& image);
 
     // Main thread only.
     std::weak_ptr<FenwaImagePickerControllerDelegate> m_pickerDelegate;
     int64_t m_currCompressMode { 0 };
     bool m_pushPhotoPickerVc { true };
-    AssetModels m_selectedModels;
-    std::vector<std::string> m_selectedAssetIds;
-    Assets m_selectedAssets;
-
-    int64_t m_maxImagesCount { 9 };
-    bool m_showSelectBtn { false };
-    int64_t m_timeout { 30 };
-    bool m_allowCrop { false };
-    int64_t m_circleCropRadius { 0 };
-    bool m_isStatusBarDefault { false };
-    std::optional<tov::Color> m_naviBgColor;
-    tov::Color m_naviTitleColor;
-    tov::Font m_naviTitleFont { tov::Font::systemFont(17) };
-    tov::Color m_barItemTextColor;
-    tov::Font m_barItemTextFont { tov::Font::systemFont(15) };
-    // The theme colour the current images were made in.
-    std::optional<tov::Color> m_imagesThemeColor;
-
-    std::string m_takePictureImageName;
-    std::string m_photoSelImageName;
-    std::string m_photoDefImageName;
-    std::string m_photoPreviewOriginDefImageName;
-    std::string m_photoOriginDefImageName;
-    std::string m_photoOriginSelImageName;
-    std::string m_photoNumberIconImageName;
-    ImagePointer m_takePictureImage;
+    FenwaPickerSelection m_selection;
 
     // The tip's and its button's positions while the view has not loaded yet.
     std::optional<std::pair<double, double>> m_pendingTip;

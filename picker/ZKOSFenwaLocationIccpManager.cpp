@@ -3,6 +3,7 @@
 #include "picker/FenwaDeviceCapabilities.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 
 std::shared_ptr<ZKOSFenwaLocationIccpManager> ZKOSFenwaLocationIccpManager::manager()
 {
@@ -43,6 +44,7 @@ void ZKOSFenwaLocationIccpManager::startLocationWithSuccessBlockFailureBlockGeoc
 
 void ZKOSFenwaLocationIccpManager::startUpdatingLocation()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKOSFenwaLocationIccpManager::startUpdatingLocation");
     m_updating = true;
     const uint64_t serial = ++m_startSerial;
     if (FenwaDeviceCapabilities::locationAuthorizationStatus() == FenwaCaptureAuthorizationStatus::Authorized)
@@ -61,6 +63,7 @@ void ZKOSFenwaLocationIccpManager::startUpdatingLocation()
 
 void ZKOSFenwaLocationIccpManager::stopUpdatingLocation()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKOSFenwaLocationIccpManager::stopUpdatingLocation");
     m_updating = false;
     ++m_startSerial;
 }

@@ -1,7 +1,6 @@
 #include "picker/ZKOSFenwaPhotoPickerIccpController.h"
 
 #include "compression/engine/ZKCompressEmslManager.h"
-#include "compression/engine/ZKOSFilesizeCata.h"
 #include "frame/ZKAppLocalizeEoesUtil.h"
 #include "frame/ZKColorConstructors.h"
 #include "picker/FenwaAssetBitRate.h"
@@ -66,7 +65,13 @@ double titleWidth(const std::string& title, double fontSize)
 
 std::shared_ptr<ZKOSFenwaPhotoPickerIccpController> ZKOSFenwaPhotoPickerIccpController::create()
 {
-    return std::shared_ptr<ZKOSFenwaPhotoPickerIccpController>(new ZKOSFenwaPhotoPickerIccpController());
+    std::shared_ptr<ZKOSFenwaPhotoPickerIccpController> grid(new ZKOSFenwaPhotoPickerIccpController());
+    std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = grid;
+    grid->m_items = FenwaPhotoGridItems::create([weak](std::shared_ptr<ZKOSFenwaAlbumIccpModel> newCameraRoll) {
+        if (auto self = weak.lock())
+            self->itemsDidChange(std::move(newCameraRoll));
+    });
+    return grid;
 }
 
 ZKOSFenwaPhotoPickerIccpController::~ZKOSFenwaPhotoPickerIccpController()
@@ -155,7 +160,7 @@ void ZKOSFenwaPhotoPickerIccpController::viewDidLoad()
 void ZKOSFenwaPhotoPickerIccpController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
-    if (m_completedFetches == 0 && m_fetchSerial == 0)
+    if (!m_items->hasStartedFetching())
         fetchAssetModels();
     if (auto p = picker())
         p->isHiddenTopTip(false);
@@ -195,100 +200,29 @@ void ZKOSFenwaPhotoPickerIccpController::fetchAssetModels()
     auto p = picker();
     if (isFirstAppear && (!model || model->models.empty()) && p)
         p->showProgressHUD();
-    const bool refetchCameraRoll = p && !p->sortAscendingByModificationDate && isFirstAppear && model && model->isCameraRoll
-        && !m_refetchForSortChange;
-    m_refetchForSortChange = false;
-    const uint64_t serial = ++m_fetchSerial;
-    ++m_fetchesInFlight;
-    const int64_t filter = m_filterType;
+    const bool refetchCameraRoll = p && !p->sortAscendingByModificationDate && isFirstAppear && model && model->isCameraRoll;
     // The album's result is a snapshot the worker may read; the album stays on main.
     std::optional<tov::FetchResult<tov::PhotoAsset>> result;
     if (model)
         result = model->result();
-    std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
-    tov::DispatchQueue::global()->async([weak, serial, filter, refetchCameraRoll, result = std::move(result)] {
-        // A grid that has gone wants nothing any more.
-        if (weak.expired())
-            return;
-        auto manager = ZKOSFenwaImageIccpManager::manager();
-        std::shared_ptr<ZKOSFenwaAlbumIccpModel> newAlbum;
-        AssetModels models;
-        if (refetchCameraRoll) {
-            manager->getCameraRollAlbumWithFetchAssetsCompletion(true, [&](auto album) {
-                newAlbum = std::move(album);
-                if (newAlbum)
-                    models = newAlbum->models;
-            });
-            // An empty library has no camera roll; the grid then shows it empty.
-        } else if (result) {
-            manager->getAssetsFromFetchResultCompletion(*result, [&](auto listed) { models = std::move(listed); });
-        }
-        // Sizes are read here, once per item, so that neither the filter nor the
-        // cells read files on the main thread for a fresh list.
-        for (const auto& item : models) {
-            if (item && item->asset && item->filesizeInBytes < 0)
-                item->filesizeInBytes = static_cast<int64_t>(ZKOSFilesizeCata::fileSizeInBytesForVideoType(*item->asset));
-        }
-        AssetModels filtered;
-        for (const auto& item : models) {
-            if (item && item->asset && FenwaAssetBitRate::passesFilter(item->filesizeInBytes, item->asset->duration, filter))
-                filtered.push_back(item);
-        }
-        tov::DispatchQueue::main()->async([weak, serial, filter, newAlbum = std::move(newAlbum), models = std::move(models),
-                                              filtered = std::move(filtered)]() mutable {
-            if (auto self = weak.lock()) {
-                --self->m_fetchesInFlight;
-                self->didFetch(serial, filter, std::move(newAlbum), std::move(models), std::move(filtered));
-            }
-        });
-    });
+    m_items->fetch(std::move(result), refetchCameraRoll);
 }
 
-void ZKOSFenwaPhotoPickerIccpController::didFetch(uint64_t serial, int64_t filterUsed, std::shared_ptr<ZKOSFenwaAlbumIccpModel> newAlbum,
-    AssetModels models, AssetModels filtered)
+void ZKOSFenwaPhotoPickerIccpController::itemsDidChange(std::shared_ptr<ZKOSFenwaAlbumIccpModel> newCameraRoll)
 {
-    // A newer fetch is on its way; its list replaces this one.
-    if (serial != m_fetchSerial)
-        return;
-    if (newAlbum)
-        model = std::move(newAlbum);
-    m_originalModels = std::move(models);
-    ++m_completedFetches;
-    // The menu changed the filter while the worker ran: filter again with the new one.
-    if (filterUsed != m_filterType) {
-        reloadAndFilterModelsBasedOnBitrate();
-        return;
-    }
-    m_models = std::move(filtered);
+    if (newCameraRoll)
+        model = std::move(newCameraRoll);
     applyFilterTint();
     initSubviews();
 }
 
-void ZKOSFenwaPhotoPickerIccpController::reloadAndFilterModelsBasedOnBitrate()
-{
-    if (m_filterType == FenwaAssetBitRate::kFilterAll) {
-        m_models = m_originalModels;
-    } else {
-        AssetModels filtered;
-        for (const auto& item : m_originalModels) {
-            if (!item || !item->asset)
-                continue;
-            if (item->filesizeInBytes < 0)
-                item->filesizeInBytes = static_cast<int64_t>(ZKOSFilesizeCata::fileSizeInBytesForVideoType(*item->asset));
-            if (FenwaAssetBitRate::passesFilter(item->filesizeInBytes, item->asset->duration, m_filterType))
-                filtered.push_back(item);
-        }
-        m_models = std::move(filtered);
-    }
-    applyFilterTint();
-    initSubviews();
-}
+void ZKOSFenwaPhotoPickerIccpController::reloadAndFilterModelsBasedOnBitrate() { m_items->reloadAndFilterModelsBasedOnBitrate(); }
 
 void ZKOSFenwaPhotoPickerIccpController::applyFilterTint()
 {
     if (m_filterItem)
-        m_filterItem->setTintColor(m_filterType == FenwaAssetBitRate::kFilterAll ? tov::Color::white()
-                                                                                 : ZKColorConstructors::colorWithHexRGB("#FF8557"));
+        m_filterItem->setTintColor(m_items->filterType() == FenwaAssetBitRate::kFilterAll ? tov::Color::white()
+                                                                                          : ZKColorConstructors::colorWithHexRGB("#FF8557"));
 }
 
 void ZKOSFenwaPhotoPickerIccpController::initSubviews()
@@ -312,10 +246,7 @@ void ZKOSFenwaPhotoPickerIccpController::checkSelectedModels()
                 selected.push_back(item->asset->localIdentifier);
         }
     }
-    for (const auto& item : m_models) {
-        if (item && item->asset)
-            item->isSelected = std::find(selected.begin(), selected.end(), item->asset->localIdentifier) != selected.end();
-    }
+    m_items->markSelected(selected);
 }
 
 void ZKOSFenwaPhotoPickerIccpController::configCollectionView()
@@ -341,7 +272,7 @@ void ZKOSFenwaPhotoPickerIccpController::configCollectionView()
     }
     if (m_showTakePhotoBtn)
         return;
-    if (m_models.empty()) {
+    if (m_items->models().empty()) {
         if (!m_noDataLabel) {
             m_noDataLabel = tov::Label::create(m_collectionView->bounds());
             m_noDataLabel->setTextAlignment(tov::TextAlignment::Center);
@@ -359,7 +290,7 @@ void ZKOSFenwaPhotoPickerIccpController::configCollectionView()
 
 void ZKOSFenwaPhotoPickerIccpController::prepareScrollCollectionViewToBottom()
 {
-    if (m_shouldScrollToBottom && !m_models.empty()) {
+    if (m_shouldScrollToBottom && !m_items->models().empty()) {
         std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak
             = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
         m_collectionView->performBatchUpdates([] {}, [weak](bool) {
@@ -375,7 +306,7 @@ void ZKOSFenwaPhotoPickerIccpController::scrollCollectionViewToBottom()
     auto p = picker();
     int64_t item = 0;
     if (p && p->sortAscendingByModificationDate) {
-        item = static_cast<int64_t>(m_models.size());
+        item = static_cast<int64_t>(m_items->models().size());
         if (!m_showTakePhotoBtn)
             item -= 1;
     }
@@ -457,169 +388,6 @@ void ZKOSFenwaPhotoPickerIccpController::viewWillTransitionToSize(tov::Size size
     }
 }
 
-// ---- Bottom bar.
-
-void ZKOSFenwaPhotoPickerIccpController::configBottomToolBar()
-{
-    auto p = picker();
-    if (m_bottomToolBar || !p || !p->showSelectBtn())
-        return;
-    std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
-    auto on = [weak](void (ZKOSFenwaPhotoPickerIccpController::*action)()) {
-        return [weak, action](tov::Control&) {
-            if (auto self = weak.lock())
-                ((*self).*action)();
-        };
-    };
-    const bool hasSelection = !p->selectedModels().empty();
-
-    m_bottomToolBar = tov::View::create();
-    m_bottomToolBar->accessibilityIdentifier = "picker.bottomBar";
-    m_bottomToolBar->setBackgroundColor(tov::SystemColor::tertiarySystemBackground());
-
-    m_previewButton = tov::Button::create();
-    m_previewButton->titleLabel()->setFont(tov::Font::systemFont(16));
-    m_previewButton->addAction(on(&ZKOSFenwaPhotoPickerIccpController::previewButtonClick), tov::ControlEventTouchUpInside);
-    m_previewButton->setTitle(p->previewBtnTitleStr, tov::ControlStateNormal);
-    m_previewButton->setTitle(p->previewBtnTitleStr, tov::ControlStateDisabled);
-    m_previewButton->setTitleColor(tov::SystemColor::label(), tov::ControlStateNormal);
-    m_previewButton->setTitleColor(tov::Color::lightGray(), tov::ControlStateDisabled);
-    m_previewButton->setEnabled(hasSelection);
-
-    if (p->allowPickingOriginalPhoto) {
-        m_originalPhotoButton = tov::Button::create();
-        m_originalPhotoButton->setImageEdgeInsets({ 0, -10, 0, 0 });
-        m_originalPhotoButton->titleLabel()->setFont(tov::Font::systemFont(16));
-        m_originalPhotoButton->addAction(on(&ZKOSFenwaPhotoPickerIccpController::originalPhotoButtonClick), tov::ControlEventTouchUpInside);
-        m_originalPhotoButton->setTitle(p->fullImageBtnTitleStr, tov::ControlStateNormal);
-        m_originalPhotoButton->setTitle(p->fullImageBtnTitleStr, tov::ControlStateSelected);
-        m_originalPhotoButton->setTitleColor(tov::Color::lightGray(), tov::ControlStateNormal);
-        m_originalPhotoButton->setTitleColor(tov::SystemColor::label(), tov::ControlStateSelected);
-        m_originalPhotoButton->setImage(p->photoOriginDefImage, tov::ControlStateNormal);
-        m_originalPhotoButton->setImage(p->photoOriginSelImage, tov::ControlStateSelected);
-        m_originalPhotoButton->imageView()->setContentMode(tov::ContentMode::ScaleAspectFit);
-        m_originalPhotoButton->imageView()->setClipsToBounds(true);
-        m_originalPhotoButton->setSelected(isSelectOriginalPhoto);
-        m_originalPhotoButton->setEnabled(hasSelection);
-        m_originalPhotoLabel = tov::Label::create();
-        m_originalPhotoLabel->setTextAlignment(tov::TextAlignment::Left);
-        m_originalPhotoLabel->setFont(tov::Font::systemFont(16));
-        m_originalPhotoLabel->setTextColor(tov::SystemColor::label());
-        if (isSelectOriginalPhoto)
-            getSelectedPhotoBytes();
-    }
-
-    m_doneButton = tov::Button::create();
-    m_doneButton->accessibilityIdentifier = "picker.done";
-    m_doneButton->titleLabel()->setFont(tov::Font::systemFont(16));
-    m_doneButton->addAction(on(&ZKOSFenwaPhotoPickerIccpController::doneButtonClick), tov::ControlEventTouchUpInside);
-    m_doneButton->setTitle(p->doneBtnTitleStr, tov::ControlStateNormal);
-    m_doneButton->setTitle(p->doneBtnTitleStr, tov::ControlStateDisabled);
-    m_doneButton->setTitleColor(p->oKButtonTitleColorNormal, tov::ControlStateNormal);
-    m_doneButton->setTitleColor(p->oKButtonTitleColorDisabled, tov::ControlStateDisabled);
-    m_doneButton->setEnabled(hasSelection || p->alwaysEnableDoneBtn);
-
-    m_numberImageView = tov::ImageView::create();
-    m_numberImageView->setImage(p->photoNumberIconImage);
-    m_numberImageView->setClipsToBounds(true);
-    m_numberImageView->setContentMode(tov::ContentMode::ScaleAspectFit);
-    m_numberImageView->setBackgroundColor(tov::Color::clear());
-    m_numberImageView->setHidden(!hasSelection);
-    m_numberLabel = tov::Label::create();
-    m_numberLabel->accessibilityIdentifier = "picker.count";
-    m_numberLabel->setFont(tov::Font::systemFont(15));
-    m_numberLabel->setAdjustsFontSizeToFitWidth(true);
-    m_numberLabel->setTextColor(tov::Color::white());
-    m_numberLabel->setTextAlignment(tov::TextAlignment::Center);
-    m_numberLabel->setText(std::to_string(p->selectedModels().size()));
-    m_numberLabel->setHidden(!hasSelection);
-    m_numberLabel->addGestureRecognizer(tov::TapGestureRecognizer::create([weak](tov::GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->doneButtonClick();
-    }));
-
-    m_divideLine = tov::View::create();
-    const bool dark = traitCollection().style == tov::UserInterfaceStyle::Dark;
-    const double grey = dark ? 0.39215686274509803 : 0.8705882352941177;
-    m_divideLine->setBackgroundColor(tov::Color(grey, grey, grey));
-
-    m_bottomToolBar->addSubview(m_divideLine);
-    m_bottomToolBar->addSubview(m_previewButton);
-    m_bottomToolBar->addSubview(m_doneButton);
-    m_bottomToolBar->addSubview(m_numberImageView);
-    m_bottomToolBar->addSubview(m_numberLabel);
-    if (m_originalPhotoButton)
-        m_bottomToolBar->addSubview(m_originalPhotoButton);
-    view()->addSubview(m_bottomToolBar);
-    if (m_originalPhotoButton)
-        m_originalPhotoButton->addSubview(m_originalPhotoLabel);
-    view()->setNeedsLayout();
-    if (p->photoPickerPageUIConfigBlock)
-        p->photoPickerPageUIConfigBlock(pageViews());
-}
-
-ZKOSFenwaImagePickerIccpController::PhotoPickerPageViews ZKOSFenwaPhotoPickerIccpController::pageViews()
-{
-    return { .doneButton = m_doneButton,
-        .collectionView = m_collectionView,
-        .bottomToolBar = m_bottomToolBar,
-        .previewButton = m_previewButton,
-        .originalPhotoButton = m_originalPhotoButton,
-        .originalPhotoLabel = m_originalPhotoLabel,
-        .numberImageView = m_numberImageView,
-        .numberLabel = m_numberLabel,
-        .divideLine = m_divideLine };
-}
-
-void ZKOSFenwaPhotoPickerIccpController::refreshBottomToolBarStatus()
-{
-    auto p = picker();
-    if (!p || !m_bottomToolBar)
-        return;
-    const bool hasSelection = !p->selectedModels().empty();
-    m_previewButton->setEnabled(hasSelection);
-    m_doneButton->setEnabled(hasSelection || p->alwaysEnableDoneBtn);
-    m_numberImageView->setHidden(!hasSelection);
-    m_numberLabel->setHidden(!hasSelection);
-    m_numberLabel->setText(std::to_string(p->selectedModels().size()));
-    if (m_originalPhotoButton) {
-        m_originalPhotoButton->setEnabled(hasSelection);
-        m_originalPhotoButton->setSelected(isSelectOriginalPhoto && m_originalPhotoButton->isEnabled());
-        m_originalPhotoLabel->setHidden(!m_originalPhotoButton->isSelected());
-    }
-    if (isSelectOriginalPhoto)
-        getSelectedPhotoBytes();
-    if (p->photoPickerPageDidRefreshStateBlock)
-        p->photoPickerPageDidRefreshStateBlock(pageViews());
-}
-
-void ZKOSFenwaPhotoPickerIccpController::originalPhotoButtonClick()
-{
-    if (!m_originalPhotoButton)
-        return;
-    m_originalPhotoButton->setSelected(!m_originalPhotoButton->isSelected());
-    isSelectOriginalPhoto = m_originalPhotoButton->isSelected();
-    m_originalPhotoLabel->setHidden(!isSelectOriginalPhoto);
-    if (isSelectOriginalPhoto)
-        getSelectedPhotoBytes();
-}
-
-void ZKOSFenwaPhotoPickerIccpController::getSelectedPhotoBytes()
-{
-    auto p = picker();
-    if (!p)
-        return;
-    // On the narrowest screens the Vietnamese title leaves no room for the count.
-    if (FenwaImagePickerConfig::sharedInstance()->preferredLanguage() == "vi" && view()->bounds().width() <= 320)
-        return;
-    std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
-    ZKOSFenwaImageIccpManager::manager()->getPhotosBytesWithArrayCompletion(p->selectedModels(), [weak](std::string totalBytes) {
-        auto self = weak.lock();
-        if (self && self->m_originalPhotoLabel)
-            self->m_originalPhotoLabel->setText("(" + totalBytes + ")");
-    });
-}
-
 void ZKOSFenwaPhotoPickerIccpController::navLeftBarButtonClick()
 {
     if (auto nav = navigationController())
@@ -642,7 +410,7 @@ size_t ZKOSFenwaPhotoPickerIccpController::itemIndexForIndexPath(const tov::Inde
 
 int64_t ZKOSFenwaPhotoPickerIccpController::collectionViewNumberOfItemsInSection(tov::CollectionView&, int64_t)
 {
-    return static_cast<int64_t>(m_models.size()) + (m_showTakePhotoBtn ? 1 : 0);
+    return static_cast<int64_t>(m_items->models().size()) + (m_showTakePhotoBtn ? 1 : 0);
 }
 
 std::shared_ptr<tov::CollectionViewCell> ZKOSFenwaPhotoPickerIccpController::collectionViewCellForItemAtIndexPath(
@@ -650,7 +418,7 @@ std::shared_ptr<tov::CollectionViewCell> ZKOSFenwaPhotoPickerIccpController::col
 {
     auto p = picker();
     const bool isCameraItem = m_showTakePhotoBtn
-        && (cameraCellFirst() ? indexPath.item() == 0 : indexPath.item() == static_cast<int64_t>(m_models.size()));
+        && (cameraCellFirst() ? indexPath.item() == 0 : indexPath.item() == static_cast<int64_t>(m_items->models().size()));
     if (isCameraItem) {
         auto cell = std::static_pointer_cast<ZKOSFenwaAssetCameraIccpCell>(
             collectionView.dequeueReusableCellWithReuseIdentifierForIndexPath(kCameraCellIdentifier, indexPath));
@@ -665,9 +433,9 @@ std::shared_ptr<tov::CollectionViewCell> ZKOSFenwaPhotoPickerIccpController::col
     auto cell = std::static_pointer_cast<ZKOSFenwaAssetIccpCell>(
         collectionView.dequeueReusableCellWithReuseIdentifierForIndexPath(kAssetCellIdentifier, indexPath));
     const size_t index = itemIndexForIndexPath(indexPath);
-    if (index >= m_models.size() || !p)
+    if (index >= m_items->models().size() || !p)
         return cell;
-    auto item = m_models[index];
+    auto item = m_items->models()[index];
     cell->allowPickingMultipleVideo = p->allowPickingMultipleVideo;
     cell->photoDefImage = p->photoDefImage;
     cell->photoSelImage = p->photoSelImage;
@@ -707,15 +475,15 @@ void ZKOSFenwaPhotoPickerIccpController::collectionViewDidSelectItemAtIndexPath(
     if (!p)
         return;
     const bool isCameraItem = m_showTakePhotoBtn
-        && (cameraCellFirst() ? indexPath.item() == 0 : indexPath.item() == static_cast<int64_t>(m_models.size()));
+        && (cameraCellFirst() ? indexPath.item() == 0 : indexPath.item() == static_cast<int64_t>(m_items->models().size()));
     if (isCameraItem) {
         takePhoto();
         return;
     }
     const size_t index = itemIndexForIndexPath(indexPath);
-    if (index >= m_models.size())
+    if (index >= m_items->models().size())
         return;
-    auto item = m_models[index];
+    auto item = m_items->models()[index];
     p->isHiddenTopTip(true);
     if (item->type == FenwaAssetModelMediaType::Video && !p->allowPickingMultipleVideo) {
         if (!p->selectedModels().empty()) {
@@ -739,7 +507,7 @@ void ZKOSFenwaPhotoPickerIccpController::collectionViewDidSelectItemAtIndexPath(
     }
     auto photoPreview = ZKOSFenwaPhotoPreviewIccpController::create();
     photoPreview->setCurrentIndex(static_cast<int64_t>(index));
-    photoPreview->models = m_models;
+    photoPreview->models = m_items->models();
     pushPhotoPrevireViewController(photoPreview);
 }
 
@@ -846,7 +614,7 @@ void ZKOSFenwaPhotoPickerIccpController::sortHandler(int64_t row)
     manager->setSortAsc(m_sort.ascending);
     if (model)
         model->refreshFetchResultWithOptions(m_sort.fetchOptions(FenwaImagePickerConfig::sharedInstance()->snapshot()));
-    m_refetchForSortChange = true;
+    m_items->noteSortChange();
     fetchAssetModels();
     m_sort.save(*tov::UserDefaults::standard());
 }
@@ -858,7 +626,7 @@ void ZKOSFenwaPhotoPickerIccpController::onFilterButtonTouched(tov::BarButtonIte
     const std::vector<std::string> titles { ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("All", "All"), ">2Mbps", ">3Mbps",
         ">5Mbps" };
     m_filterViewController->setArrayForBarButtonItemFilterTypeBarButtonItemTitlesOnSelected(
-        std::static_pointer_cast<tov::PresentationControllerDelegate>(weak.lock()), m_filterType,
+        std::static_pointer_cast<tov::PresentationControllerDelegate>(weak.lock()), m_items->filterType(),
         std::static_pointer_cast<tov::BarButtonItem>(item.shared_from_this()), titles, [weak](int64_t row) {
             if (auto self = weak.lock())
                 self->filterHandler(row);
@@ -868,6 +636,5 @@ void ZKOSFenwaPhotoPickerIccpController::onFilterButtonTouched(tov::BarButtonIte
 
 void ZKOSFenwaPhotoPickerIccpController::filterHandler(int64_t row)
 {
-    m_filterType = row;
-    reloadAndFilterModelsBasedOnBitrate();
+    m_items->setFilterType(row);
 }

@@ -9,11 +9,12 @@
 // order, with the assets to the picker's delegate. Its camera cell (camera roll only,
 // when the picker offers taking what may be picked) checks the camera permission and
 // ends in the picker's alerts: this device has no camera, so nothing is ever taken.
-// Main thread only. Fetching, file-size reading and filtering after a fetch run on a
+// Main thread only. Its items (FenwaPhotoGridItems) are fetched, sized and filtered on a
 // default-priority global queue; the item list is replaced on the main thread only.
 // Library changes arrive on the library's queue and are moved to main. The picker's
 // navigation stack holds the grid; its blocks and requests hold it weakly.
 
+#include "picker/FenwaPhotoGridItems.h"
 #include "picker/FenwaPhotoGridSort.h"
 #include "picker/FenwaPickerDoneCollector.h"
 #include "picker/ZKOSFenwaAlbumIccpModel.h"
@@ -77,15 +78,15 @@ public:
     bool isFirstAppear { true };
 
     // The items on screen (after the filter) and the items of the last fetch.
-    const AssetModels& models() const { return m_models; }
-    const AssetModels& originalModels() const { return m_originalModels; }
+    const AssetModels& models() const { return m_items->models(); }
+    const AssetModels& originalModels() const { return m_items->originalModels(); }
     bool isSelectOriginalPhoto { false };
     bool isFetchingMedia() const { return m_isFetchingMedia; }
     bool isSavingMedia() const { return m_isSavingMedia; }
     // How many fetches have delivered their items (for tests and tuning).
-    uint64_t completedFetchCount() const { return m_completedFetches; }
+    uint64_t completedFetchCount() const { return m_items->completedFetchCount(); }
     // Whether a fetch is still running on its worker.
-    bool isFetchingAssets() const { return m_fetchesInFlight > 0; }
+    bool isFetchingAssets() const { return m_items->isFetching(); }
 
     const std::shared_ptr<FenwaCollectionView>& collectionView() const { return m_collectionView; }
     const std::shared_ptr<tov::CollectionViewFlowLayout>& layout() const { return m_layout; }
@@ -103,7 +104,7 @@ public:
     const FenwaPhotoGridSort& currentSort() const { return m_sort; }
     int64_t currentSortType() const { return m_sort.sortType; }
     bool currentSortAsc() const { return m_sort.ascending; }
-    int64_t filterType() const { return m_filterType; }
+    int64_t filterType() const { return m_items->filterType(); }
     const std::shared_ptr<tov::BarButtonItem>& filterItem() const { return m_filterItem; }
     const std::shared_ptr<tov::BarButtonItem>& sortItem() const { return m_sortItem; }
     const std::shared_ptr<ZKPopOverTableViewController>& popOverViewController() const { return m_popOverViewController; }
@@ -175,8 +176,8 @@ private:
     // Whether the camera cell stands before the items.
     bool cameraCellFirst() const;
     size_t itemIndexForIndexPath(const tov::IndexPath& indexPath) const;
-    void didFetch(uint64_t serial, int64_t filterUsed, std::shared_ptr<ZKOSFenwaAlbumIccpModel> newAlbum, AssetModels models,
-        AssetModels filtered);
+    // The items were replaced (by a fetch, with the camera roll when it listed it anew, or by the filter).
+    void itemsDidChange(std::shared_ptr<ZKOSFenwaAlbumIccpModel> newCameraRoll);
     void applyFilterTint();
     // Ends a Done whose item came without an image: the iCloud failure state.
     void failDone(const AssetPointer& failedAsset);
@@ -191,19 +192,13 @@ private:
     ZKOSFenwaImagePickerIccpController::PhotoPickerPageViews pageViews();
 
     // Main thread only.
-    AssetModels m_models;
-    AssetModels m_originalModels;
+    std::shared_ptr<FenwaPhotoGridItems> m_items;
     bool m_showTakePhotoBtn { false };
     bool m_shouldScrollToBottom { true };
     double m_offsetItemCount { 0 };
     // Read by library-change callbacks on the library's queue.
     std::atomic<bool> m_isFetchingMedia { false };
     std::atomic<bool> m_isSavingMedia { false };
-    // Set by a sort change so its refetch always reads the album's new result.
-    bool m_refetchForSortChange { false };
-    uint64_t m_fetchSerial { 0 };
-    uint64_t m_completedFetches { 0 };
-    int m_fetchesInFlight { 0 };
     // The library this screen registered with (the shared one may change meanwhile).
     std::weak_ptr<tov::PhotoLibrary> m_observedLibrary;
 
@@ -221,7 +216,6 @@ private:
     std::shared_ptr<tov::OperationQueue> m_operationQueue;
 
     FenwaPhotoGridSort m_sort;
-    int64_t m_filterType { 0 };
     std::shared_ptr<tov::BarButtonItem> m_sortItem;
     std::shared_ptr<tov::BarButtonItem> m_filterItem;
     std::shared_ptr<ZKPopOverTableViewController> m_popOverViewController;

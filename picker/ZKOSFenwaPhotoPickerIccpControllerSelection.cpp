@@ -255,7 +255,7 @@ void ZKOSFenwaPhotoPickerIccpController::failDone(const AssetPointer& failedAsse
             break;
         }
     }
-    for (const auto& item : m_models) {
+    for (const auto& item : m_items->models()) {
         if (item && item->asset && item->asset->localIdentifier == identifier) {
             item->isSelected = false;
             item->iCloudFailed = true;

@@ -11,6 +11,7 @@
 #include "picker/ZKOSFenwaImagePickerIccpController.h"
 #include "picker/ZKOSFenwaPhotoPreviewIccpCell.h"
 #include "picker/ZKOSFenwaPhotoPreviewIccpView.h"
+#include "picker/internal/FenwaPhotoPreviewBarStyle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/Player.h"
@@ -28,25 +29,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr double kBarHeight = 44;
-constexpr double kBarButtonSide = 44;
-constexpr double kNumberBadgeSide = 24;
-// A select image no wider than this is drawn at its own size, centred.
-constexpr double kSmallSelectImageWidth = 27;
-
-tov::Color barColor() { return tov::Color(34 / 255.0, 34 / 255.0, 34 / 255.0, 0.7); }
-
-double titleWidth(const std::string& title, double fontSize)
-{
-    auto label = tov::Label::create();
-    label->setFont(tov::Font::systemFont(fontSize));
-    label->setText(title);
-    return label->sizeThatFits({ 1e6, 1e6 }).width;
-}
-
-}
+using namespace FenwaPhotoPreviewBarStyle;
 
 std::shared_ptr<ZKOSFenwaPhotoPreviewIccpController> ZKOSFenwaPhotoPreviewIccpController::create()
 {
@@ -68,8 +51,8 @@ std::shared_ptr<ZKOSFenwaImagePickerIccpController> ZKOSFenwaPhotoPreviewIccpCon
 int64_t ZKOSFenwaPhotoPreviewIccpController::currentIndex() const
 {
     if (FenwaCommonTools::fenwa_isRightToLeftLayout())
-        return static_cast<int64_t>(models.size()) - 1 - m_currentIndex;
-    return m_currentIndex;
+        return static_cast<int64_t>(models.size()) - 1 - m_pages.page();
+    return m_pages.page();
 }
 
 void ZKOSFenwaPhotoPreviewIccpController::setIsSelectOriginalPhoto(bool value)
@@ -78,30 +61,19 @@ void ZKOSFenwaPhotoPreviewIccpController::setIsSelectOriginalPhoto(bool value)
     m_isSelectOriginalPhotoSet = true;
 }
 
-void ZKOSFenwaPhotoPreviewIccpController::setPhotos(std::vector<ImagePointer> photos)
-{
-    m_photos = photos;
-    m_photosTemp = std::move(photos);
-}
-
-void ZKOSFenwaPhotoPreviewIccpController::setPreviewAssets(std::vector<AssetPointer> assets)
-{
-    m_assets = assets;
-    m_assetsTemp = std::move(assets);
-}
-
 ZKOSFenwaPhotoPreviewIccpController::AssetModel ZKOSFenwaPhotoPreviewIccpController::currentModel() const
 {
-    if (m_currentIndex < 0 || m_currentIndex >= static_cast<int64_t>(models.size()))
+    const int64_t page = m_pages.page();
+    if (page < 0 || page >= static_cast<int64_t>(models.size()))
         return nullptr;
-    return models[static_cast<size_t>(m_currentIndex)];
+    return models[static_cast<size_t>(page)];
 }
 
 std::shared_ptr<ZKOSFenwaAssetPreviewIccpCell> ZKOSFenwaPhotoPreviewIccpController::currentCell() const
 {
     if (!m_collectionView)
         return nullptr;
-    return std::dynamic_pointer_cast<ZKOSFenwaAssetPreviewIccpCell>(m_collectionView->cellForItemAtIndexPath(tov::IndexPath::forItem(m_currentIndex, 0)));
+    return std::dynamic_pointer_cast<ZKOSFenwaAssetPreviewIccpCell>(m_collectionView->cellForItemAtIndexPath(tov::IndexPath::forItem(m_pages.page(), 0)));
 }
 
 bool ZKOSFenwaPhotoPreviewIccpController::isPreviewOnlyMode() const
@@ -159,150 +131,6 @@ void ZKOSFenwaPhotoPreviewIccpController::configCollectionView()
     if (auto imagePicker = picker(); imagePicker && imagePicker->scaleAspectFillCrop && imagePicker->allowCrop())
         m_collectionView->setScrollEnabled(false);
     view()->addSubview(m_collectionView);
-}
-
-void ZKOSFenwaPhotoPreviewIccpController::configCustomNaviBar()
-{
-    auto imagePicker = picker();
-    m_naviBar = tov::View::create();
-    m_naviBar->setBackgroundColor(barColor());
-
-    m_backButton = tov::Button::create();
-    m_backButton->accessibilityIdentifier = "previewBack";
-    m_backButton->setImage(MyBundle::fenwa_imageNamedFromMyBundle("zkos_navi_eoes_back"), tov::ControlStateNormal);
-    m_backButton->setTitleColor(tov::Color(1, 1, 1), tov::ControlStateNormal);
-    m_backButton->addTarget(self(), &ZKOSFenwaPhotoPreviewIccpController::backButtonClick, tov::ControlEventTouchUpInside);
-
-    m_selectButton = tov::Button::create();
-    m_selectButton->accessibilityIdentifier = "previewSelect";
-    if (imagePicker) {
-        m_selectButton->setImage(imagePicker->photoDefImage, tov::ControlStateNormal);
-        m_selectButton->setImage(imagePicker->photoSelImage, tov::ControlStateSelected);
-    }
-    m_selectButton->imageView()->setClipsToBounds(true);
-    m_selectButton->setImageEdgeInsets({ 10, 0, 10, 0 });
-    m_selectButton->imageView()->setContentMode(tov::ContentMode::ScaleAspectFit);
-    m_selectButton->addTarget(self(), &ZKOSFenwaPhotoPreviewIccpController::select, tov::ControlEventTouchUpInside);
-    m_selectButton->setHidden(!imagePicker || !imagePicker->showSelectBtn());
-
-    m_indexLabel = tov::Label::create();
-    m_indexLabel->setAdjustsFontSizeToFitWidth(true);
-    m_indexLabel->setFont(tov::Font::systemFont(14));
-    m_indexLabel->setTextColor(tov::Color(1, 1, 1));
-    m_indexLabel->setTextAlignment(tov::TextAlignment::Center);
-    m_indexLabel->userInteractionEnabled = false;
-
-    m_naviBar->addSubview(m_selectButton);
-    m_naviBar->addSubview(m_indexLabel);
-    m_naviBar->addSubview(m_backButton);
-    view()->addSubview(m_naviBar);
-}
-
-void ZKOSFenwaPhotoPreviewIccpController::configBottomToolBar()
-{
-    auto imagePicker = picker();
-    m_toolBar = tov::View::create();
-    m_toolBar->setBackgroundColor(barColor());
-
-    if (imagePicker && imagePicker->allowPickingOriginalPhoto) {
-        m_originalPhotoButton = tov::Button::create();
-        m_originalPhotoButton->setImageEdgeInsets(FenwaCommonTools::fenwa_isRightToLeftLayout() ? tov::EdgeInsets { 0, 10, 0, 0 }
-                                                                                                : tov::EdgeInsets { 0, -10, 0, 0 });
-        m_originalPhotoButton->titleLabel()->setFont(tov::Font::systemFont(13));
-        m_originalPhotoButton->setTitle(imagePicker->fullImageBtnTitleStr, tov::ControlStateNormal);
-        m_originalPhotoButton->setTitle(imagePicker->fullImageBtnTitleStr, tov::ControlStateSelected);
-        m_originalPhotoButton->setTitleColor(tov::Color(2 / 3.0, 2 / 3.0, 2 / 3.0), tov::ControlStateNormal);
-        m_originalPhotoButton->setTitleColor(tov::Color(1, 1, 1), tov::ControlStateSelected);
-        m_originalPhotoButton->setImage(imagePicker->photoPreviewOriginDefImage, tov::ControlStateNormal);
-        m_originalPhotoButton->setImage(imagePicker->photoOriginSelImage, tov::ControlStateSelected);
-        m_originalPhotoButton->addTarget(self(), &ZKOSFenwaPhotoPreviewIccpController::originalPhotoButtonClick,
-            tov::ControlEventTouchUpInside);
-        m_originalPhotoButton->setSelected(m_isSelectOriginalPhoto);
-
-        m_originalPhotoLabel = tov::Label::create();
-        m_originalPhotoLabel->setTextAlignment(tov::TextAlignment::Left);
-        m_originalPhotoLabel->setFont(tov::Font::systemFont(13));
-        m_originalPhotoLabel->setTextColor(tov::Color(1, 1, 1));
-        m_originalPhotoButton->addSubview(m_originalPhotoLabel);
-        if (m_isSelectOriginalPhoto)
-            showPhotoBytes();
-    }
-
-    m_doneButton = tov::Button::create();
-    m_doneButton->accessibilityIdentifier = "previewDone";
-    m_doneButton->titleLabel()->setFont(tov::Font::systemFont(16));
-    m_doneButton->addAction([weak = std::weak_ptr<ZKOSFenwaPhotoPreviewIccpController>(self())](tov::Control&) {
-        if (auto pager = weak.lock())
-            pager->doneButtonClick();
-    },
-        tov::ControlEventTouchUpInside);
-    if (imagePicker) {
-        m_doneButton->setTitle(imagePicker->doneBtnTitleStr, tov::ControlStateNormal);
-        m_doneButton->setTitleColor(imagePicker->oKButtonTitleColorNormal, tov::ControlStateNormal);
-    }
-
-    m_numberImageView = tov::ImageView::create();
-    if (imagePicker)
-        m_numberImageView->setImage(imagePicker->photoNumberIconImage);
-    m_numberImageView->setClipsToBounds(true);
-    m_numberImageView->setContentMode(tov::ContentMode::ScaleAspectFit);
-    m_numberImageView->setHidden(!imagePicker || imagePicker->selectedModels().empty());
-
-    m_numberLabel = tov::Label::create();
-    m_numberLabel->setFont(tov::Font::systemFont(15));
-    m_numberLabel->setAdjustsFontSizeToFitWidth(true);
-    m_numberLabel->setTextColor(tov::Color(1, 1, 1));
-    m_numberLabel->setTextAlignment(tov::TextAlignment::Center);
-    m_numberLabel->setText(std::to_string(imagePicker ? imagePicker->selectedModels().size() : 0));
-    m_numberLabel->setHidden(m_numberImageView->isHidden());
-    auto numberTap = tov::TapGestureRecognizer::create([weak = std::weak_ptr<ZKOSFenwaPhotoPreviewIccpController>(self())](tov::GestureRecognizer&) {
-        if (auto pager = weak.lock())
-            pager->doneButtonClick();
-    });
-    m_numberLabel->addGestureRecognizer(numberTap);
-
-    if (m_originalPhotoButton)
-        m_toolBar->addSubview(m_originalPhotoButton);
-    m_toolBar->addSubview(m_doneButton);
-    m_toolBar->addSubview(m_numberImageView);
-    m_toolBar->addSubview(m_numberLabel);
-    view()->addSubview(m_toolBar);
-}
-
-void ZKOSFenwaPhotoPreviewIccpController::configCropView()
-{
-    auto imagePicker = picker();
-    if (!imagePicker || imagePicker->maxImagesCount() > 1 || !imagePicker->allowCrop() || !imagePicker->allowPickingImage())
-        return;
-    const tov::Rect cropRect = imagePicker->cropRect();
-    // Adding the overlay lays the view out again: build it only when what it shows changed.
-    if (m_cropView && m_cropView->frame() == cropRect && m_cropBgView->frame() == view()->bounds())
-        return;
-    if (m_cropBgView)
-        m_cropBgView->removeFromSuperview();
-    if (m_cropView)
-        m_cropView->removeFromSuperview();
-    m_cropBgView = tov::View::create(view()->bounds());
-    m_cropBgView->userInteractionEnabled = false;
-    m_cropBgView->setBackgroundColor(tov::Color(0, 0, 0, 0));
-    view()->addSubview(m_cropBgView);
-    ZKOSFenwaImageCropIccpManager::overlayClippingWithViewCropRectContainerViewNeedCircleCrop(*m_cropBgView, cropRect, *view(),
-        imagePicker->needCircleCrop);
-
-    m_cropView = tov::View::create(cropRect);
-    m_cropView->userInteractionEnabled = false;
-    m_cropView->setBackgroundColor(tov::Color(0, 0, 0, 0));
-    m_cropView->layer()->setBorderColor(tov::Color(1, 1, 1));
-    m_cropView->layer()->setBorderWidth(1);
-    if (imagePicker->needCircleCrop) {
-        m_cropView->layer()->setCornerRadius(cropRect.size.width / 2);
-        m_cropView->setClipsToBounds(true);
-    }
-    view()->addSubview(m_cropView);
-    if (imagePicker->cropViewSettingBlock)
-        imagePicker->cropViewSettingBlock(*m_cropView);
-    view()->bringSubviewToFront(m_naviBar.get());
-    view()->bringSubviewToFront(m_toolBar.get());
 }
 
 void ZKOSFenwaPhotoPreviewIccpController::callPageHook(int which) const
@@ -371,9 +199,9 @@ void ZKOSFenwaPhotoPreviewIccpController::viewWillAppear(bool animated)
     tov::ViewController::viewWillAppear(animated);
     if (auto navigation = navigationController())
         navigation->setNavigationBarHidden(true, animated);
-    if (m_currentIndex != 0 && !m_didScrollToStart) {
+    if (m_pages.page() != 0 && !m_didScrollToStart) {
         view()->layoutIfNeeded();
-        m_collectionView->setContentOffset({ pageWidth() * static_cast<double>(m_currentIndex), 0 });
+        m_collectionView->setContentOffset({ pageWidth() * static_cast<double>(m_pages.page()), 0 });
     }
     m_didScrollToStart = true;
     refreshNaviBarAndBottomBarState();
@@ -481,31 +309,22 @@ void ZKOSFenwaPhotoPreviewIccpController::collectionViewDidEndDisplayingCellForI
 
 void ZKOSFenwaPhotoPreviewIccpController::scrollViewDidScroll(tov::ScrollView& scrollView)
 {
-    const double width = pageWidth();
-    if (width > 0) {
-        const auto page = static_cast<int64_t>((scrollView.contentOffset().x + width / 2) / width);
-        if (page >= 0 && page < static_cast<int64_t>(models.size()) && page != m_currentIndex)
-            setCurrentPage(page);
-    }
+    if (auto page = m_pages.pageAfterScrollingTo(scrollView.contentOffset().x, pageWidth(), models.size()))
+        setCurrentPage(*page);
     tov::NotificationCenter::defaultCenter()->postNotificationName(ZKOSFenwaAssetPreviewIccpCell::kPhotoPreviewCollectionViewDidScrollNotification);
 }
 
 void ZKOSFenwaPhotoPreviewIccpController::setCurrentPage(int64_t page)
 {
-    m_currentIndex = page;
-    // The progress is the new page's own: whatever another page downloads is not waited for.
-    const auto model = currentModel();
-    const auto found = model ? m_pageProgress.find(model.get()) : m_pageProgress.end();
-    m_progress = found == m_pageProgress.end() ? 0 : found->second;
+    m_pages.setPage(page);
+    m_pages.turnToPage(page, currentModel().get());
     refreshNaviBarAndBottomBarState();
 }
 
 void ZKOSFenwaPhotoPreviewIccpController::photoProgressChanged(const AssetModel& model, double progress)
 {
-    m_pageProgress[model.get()] = progress;
-    if (model != currentModel())
+    if (!m_pages.recordProgress(model.get(), progress, currentModel().get()))
         return;
-    m_progress = progress;
     if (progress < 1)
         return;
     if (m_isSelectOriginalPhoto)
@@ -547,17 +366,8 @@ void ZKOSFenwaPhotoPreviewIccpController::selectRefreshCount(bool refreshCount)
         for (const auto& picked : selected) {
             if (picked->asset && model->asset && picked->asset->localIdentifier == model->asset->localIdentifier) {
                 imagePicker->removeSelectedModel(picked);
-                if (isPreviewOnlyMode()) {
-                    auto asset = std::find_if(m_assets.begin(), m_assets.end(), [&](const AssetPointer& a) {
-                        return a && a->localIdentifier == model->asset->localIdentifier;
-                    });
-                    if (asset != m_assets.end()) {
-                        const auto at = static_cast<size_t>(asset - m_assets.begin());
-                        m_assets.erase(asset);
-                        if (at < m_photos.size())
-                            m_photos.erase(m_photos.begin() + static_cast<std::ptrdiff_t>(at));
-                    }
-                }
+                if (isPreviewOnlyMode())
+                    m_pages.removeAsset(model->asset->localIdentifier);
                 reportSelection(model, false);
                 break;
             }
@@ -572,13 +382,9 @@ void ZKOSFenwaPhotoPreviewIccpController::selectRefreshCount(bool refreshCount)
             return;
         imagePicker->addSelectedModel(model);
         reportSelection(model, true);
-        if (isPreviewOnlyMode() && indexOfModel < models.size()) {
-            // The model's own asset and image come back into the lists they left.
-            if (indexOfModel < m_assetsTemp.size())
-                m_assets.push_back(m_assetsTemp[indexOfModel]);
-            if (indexOfModel < m_photosTemp.size())
-                m_photos.push_back(m_photosTemp[indexOfModel]);
-        }
+        // The model's own asset and image come back into the lists they left.
+        if (isPreviewOnlyMode() && indexOfModel < models.size())
+            m_pages.restoreItem(indexOfModel);
         if (model->type == FenwaAssetModelMediaType::Video && !imagePicker->allowPickingMultipleVideo)
             imagePicker->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey(
                 "Select the video when in multi state, we will handle the video as a photo"));
@@ -659,7 +465,7 @@ void ZKOSFenwaPhotoPreviewIccpController::doneButtonClick()
         return;
     // The page on screen is still coming from iCloud: wait for it (its progress
     // callback finishes Done), unless the user picked others and not this one.
-    if (m_progress > 0 && m_progress < 1 && ((model && model->isSelected) || imagePicker->selectedModels().empty())) {
+    if (m_pages.progress() > 0 && m_pages.progress() < 1 && ((model && model->isSelected) || imagePicker->selectedModels().empty())) {
         m_alertView = imagePicker->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("Synchronizing photos from iCloud"));
         return;
     }
@@ -674,7 +480,7 @@ void ZKOSFenwaPhotoPreviewIccpController::doneButtonClick()
         doneButtonClickBlock(m_isSelectOriginalPhoto);
     }
     if (doneButtonClickBlockWithPreviewType)
-        doneButtonClickBlockWithPreviewType(m_photos, m_assets, m_isSelectOriginalPhoto);
+        doneButtonClickBlockWithPreviewType(m_pages.photos(), m_pages.assets(), m_isSelectOriginalPhoto);
 }
 
 void ZKOSFenwaPhotoPreviewIccpController::cropDone()

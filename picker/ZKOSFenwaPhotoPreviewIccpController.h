@@ -13,6 +13,7 @@
 // Main thread only. The picker's navigation stack holds the pager; options are read
 // from the picker (its navigation controller); blocks hold the pager weakly.
 
+#include "picker/FenwaPhotoPreviewPages.h"
 #include "picker/ZKOSFenwaAssetIccpModel.h"
 #include "platform/graphics/Image.h"
 #include "platform/photos/PhotoAsset.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/ViewController.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,20 +60,20 @@ public:
     // The pages; left empty by the opener, the pager shows the picker's selection.
     std::vector<AssetModel> models;
     // Preview-only mode: images beside the picker's selected assets (a private copy is kept).
-    const std::vector<ImagePointer>& photos() const { return m_photos; }
-    void setPhotos(std::vector<ImagePointer> photos);
+    const std::vector<ImagePointer>& photos() const { return m_pages.photos(); }
+    void setPhotos(std::vector<ImagePointer> photos) { m_pages.setPhotos(std::move(photos)); }
     // Preview-only mode: the assets beside photos, as the pager keeps them in step.
-    const std::vector<AssetPointer>& previewAssets() const { return m_assets; }
-    void setPreviewAssets(std::vector<AssetPointer> assets);
+    const std::vector<AssetPointer>& previewAssets() const { return m_pages.assets(); }
+    void setPreviewAssets(std::vector<AssetPointer> assets) { m_pages.setAssets(std::move(assets)); }
     int64_t currentIndex() const;
-    void setCurrentIndex(int64_t index) { m_currentIndex = index; }
+    void setCurrentIndex(int64_t index) { m_pages.setPage(index); }
     bool isSelectOriginalPhoto() const { return m_isSelectOriginalPhoto; }
     // Also records that the opener chose it, so the picker's value does not replace it.
     void setIsSelectOriginalPhoto(bool value);
     bool isCropImage { false };
     bool isHideNaviBar() const { return m_isHideNaviBar; }
     // The download progress of the page on screen, 0...1.
-    double progress() const { return m_progress; }
+    double progress() const { return m_pages.progress(); }
     // The "Synchronizing photos from iCloud" alert while it is open.
     const std::shared_ptr<tov::AlertController>& alertView() const { return m_alertView; }
 
@@ -146,19 +146,10 @@ private:
     double pageWidth() const;
 
     // Main thread only.
-    // Preview-only mode: the lists as Done hands them over, and the opener's originals
-    // that a page selected again takes its image and asset from.
-    std::vector<ImagePointer> m_photos;
-    std::vector<AssetPointer> m_assets;
-    std::vector<ImagePointer> m_photosTemp;
-    std::vector<AssetPointer> m_assetsTemp;
-    int64_t m_currentIndex { 0 };
+    FenwaPhotoPreviewPages m_pages;
     bool m_isSelectOriginalPhoto { false };
     bool m_isSelectOriginalPhotoSet { false };
     bool m_isHideNaviBar { false };
-    double m_progress { 0 };
-    // The last progress each page's download reported, by model; 0 once given up.
-    std::map<const ZKOSFenwaAssetIccpModel*, double> m_pageProgress;
     std::shared_ptr<tov::AlertController> m_alertView;
     // The page offset kept across a size change, in pages.
     double m_offsetItemCount { 0 };

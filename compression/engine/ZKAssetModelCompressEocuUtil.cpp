@@ -5,6 +5,7 @@
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/media/Asset.h"
 #include "platform/photos/ImageManager.h"
 #include "platform/photos/PhotoAsset.h"
@@ -63,7 +64,11 @@ std::shared_ptr<ZKOSKRAVAssetExportCataSession> ZKAssetModelCompressEocuUtil::co
     return m_compressionEncoder;
 }
 
-void ZKAssetModelCompressEocuUtil::setTipPresenter(TipPresenter presenter) { m_tipPresenter = std::move(presenter); }
+void ZKAssetModelCompressEocuUtil::setTipPresenter(TipPresenter presenter)
+{
+    TOV_ASSERT_MAIN_THREAD("ZKAssetModelCompressEocuUtil::setTipPresenter");
+    m_tipPresenter = std::move(presenter);
+}
 
 // MARK: Observer calls
 

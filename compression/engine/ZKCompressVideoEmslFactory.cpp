@@ -1,5 +1,7 @@
 #include "compression/engine/ZKCompressVideoEmslFactory.h"
 
+#include "platform/foundation/MainThread.h"
+
 #include <cassert>
 
 std::shared_ptr<ZKCompressVideoEmslFactory> ZKCompressVideoEmslFactory::create()
@@ -9,6 +11,7 @@ std::shared_ptr<ZKCompressVideoEmslFactory> ZKCompressVideoEmslFactory::create()
 
 void ZKCompressVideoEmslFactory::initRecommendParameter()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKCompressVideoEmslFactory::initRecommendParameter");
     assert(firstAssetModel && "ZKCompressVideoEmslFactory: set firstAssetModel before initRecommendParameter");
     auto resolution = ZKCompressVideoResolutionEmslParameter::create();
     resolution->loadCommonRecommandValuesWith(firstAssetModel->beforeVideoSize);
