@@ -76,7 +76,10 @@ protected:
         ASSERT_FALSE(shot.isError());
         const char* folder = std::getenv("TOVANIQUE_SCREENSHOT_DIR");
         if (folder && *folder) {
-            EXPECT_FALSE((*shot)->writePNG(std::string(folder) + "/" + name + ".png").isError());
+            // Written anew each run: a writer never replaces an existing file.
+            const std::string path = std::string(folder) + "/" + name + ".png";
+            std::filesystem::remove(path);
+            EXPECT_FALSE((*shot)->writePNG(path).isError()) << path;
         }
         lastShot = shot.releaseValue();
     }
