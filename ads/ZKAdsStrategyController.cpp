@@ -62,32 +62,29 @@ bool ZKAdsStrategyController::showInterstitialAdAfterTimeLengthInViewController(
     return showBrimvaleInterstitialAdInViewController(viewController);
 }
 
-ZKAdsStrategyController::LoadCompletion ZKAdsStrategyController::interstitialLoadCompletion()
+ZKAdsStrategyController::LoadCompletion ZKAdsStrategyController::loadCompletion(RetryKind (ZKAdsStrategyController::*kind)())
 {
     std::weak_ptr<ZKAdsStrategyController> weakThis = weak_from_this();
-    return [weakThis](bool success, const std::optional<tov::Error>& error) {
+    return [weakThis, kind](bool success, const std::optional<tov::Error>& error) {
         auto strongThis = weakThis.lock();
         if (!strongThis)
             return;
+        auto retry = ((*strongThis).*kind)();
         if (success)
-            strongThis->retryLoadInterstitialCount = 0;
+            retry.count = 0;
         else if (error)
-            strongThis->initInterstitialErrorRetryTimer();
+            strongThis->scheduleRetry(retry);
     };
+}
+
+ZKAdsStrategyController::LoadCompletion ZKAdsStrategyController::interstitialLoadCompletion()
+{
+    return loadCompletion(&ZKAdsStrategyController::interstitialRetry);
 }
 
 ZKAdsStrategyController::LoadCompletion ZKAdsStrategyController::appOpenAdLoadCompletion()
 {
-    std::weak_ptr<ZKAdsStrategyController> weakThis = weak_from_this();
-    return [weakThis](bool success, const std::optional<tov::Error>& error) {
-        auto strongThis = weakThis.lock();
-        if (!strongThis)
-            return;
-        if (success)
-            strongThis->retryLoadAppOpenAdCount = 0;
-        else if (error)
-            strongThis->initAppOpenAdErrorRetryTimer();
-    };
+    return loadCompletion(&ZKAdsStrategyController::appOpenRetry);
 }
 
 ZKAdsStrategyController::RetryKind ZKAdsStrategyController::interstitialRetry()

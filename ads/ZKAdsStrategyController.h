@@ -113,6 +113,7 @@ protected:
     RetryKind interstitialRetry();
     RetryKind appOpenRetry();
     void scheduleRetry(RetryKind kind);
+    LoadCompletion loadCompletion(RetryKind (ZKAdsStrategyController::*kind)());
     void retry(RetryKind kind);
     // The completion every load of the kind is given: an error starts the retry timer,
     // a success clears the count. Holds the strategy weakly.

@@ -165,6 +165,21 @@ protected:
         ad->close();
         driver->runUntilIdle();
     }
+    // Asks the hub for an interstitial count times, 76 s apart (past the 75 s gate),
+    // closing each; the networks that showed one, in order.
+    std::vector<std::string> interstitialsThroughTheHub(int count)
+    {
+        std::vector<std::string> shown;
+        for (int i = 0; i < count; ++i) {
+            advance(76);
+            ZKSettingsConfig::shareInstance()->showInterstitialAdAfterTimeLengthInViewController(nullptr);
+            driver->runUntilIdle();
+            shown.push_back(networkOnTop());
+            if (adOnTop())
+                closeAd();
+        }
+        return shown;
+    }
     static int64_t appearanceCount() { return tov::UserDefaults::standard()->integerForKey(ZKSettingsConfig::kViewAppearForFullAdsKey); }
 };
 
@@ -244,17 +259,7 @@ TEST_F(AdsEndToEndTest, InChinaScreensAndInterstitialsTakeTheThreeNetworksInTurn
     advance(1.1);
     EXPECT_EQ(bannerNetwork(*first), tov::AdNetworkKind::AdMob) << "back after a minute: the next network";
 
-    auto hub = ZKSettingsConfig::shareInstance();
-    std::vector<std::string> shown;
-    for (int i = 0; i < 3; ++i) {
-        advance(76);
-        hub->showInterstitialAdAfterTimeLengthInViewController(nullptr);
-        driver->runUntilIdle();
-        shown.push_back(networkOnTop());
-        if (adOnTop())
-            closeAd();
-    }
-    EXPECT_EQ(shown, (std::vector<std::string> { "Tencent", "Pangle", "AdMob" }));
+    EXPECT_EQ(interstitialsThroughTheHub(3), (std::vector<std::string> { "Tencent", "Pangle", "AdMob" }));
 }
 
 TEST_F(AdsEndToEndTest, WhenPangleFailsTwiceTheHubFallsBackToAdmobAndTencent)
@@ -268,16 +273,7 @@ TEST_F(AdsEndToEndTest, WhenPangleFailsTwiceTheHubFallsBackToAdmobAndTencent)
     advance(30);
     auto hub = ZKSettingsConfig::shareInstance();
     EXPECT_EQ(hub->strategyType, 3);
-    std::vector<std::string> shown;
-    for (int i = 0; i < 4; ++i) {
-        advance(76);
-        hub->showInterstitialAdAfterTimeLengthInViewController(nullptr);
-        driver->runUntilIdle();
-        shown.push_back(networkOnTop());
-        if (adOnTop())
-            closeAd();
-    }
-    EXPECT_EQ(shown, (std::vector<std::string> { "AdMob", "Tencent", "AdMob", "Tencent" }));
+    EXPECT_EQ(interstitialsThroughTheHub(4), (std::vector<std::string> { "AdMob", "Tencent", "AdMob", "Tencent" }));
 }
 
 TEST_F(AdsEndToEndTest, WithConsentLeftRequiredNetworkLoadsFailAndTheHouseBannerStays)
