@@ -1,12 +1,78 @@
 #include "ads/ZKAdsStrategyContext.h"
 
-#include "ads/ZKAdsStrategyController.h"
+#include "ads/ZKAdsEnvironment.h"
+#include "ads/ZKAdsStrategyInTurnAdmobBytedanceAdController.h"
+#include "ads/ZKAdsStrategyInTurnAdmobTencentAdController.h"
+#include "ads/ZKAdsStrategyInTurnAdmobTxBdController.h"
+#include "ads/ZKAdsStrategyPureAdmobController.h"
+#include "ads/ZKAdsStrategyPureBytedanceController.h"
+#include "ads/ZKAdsStrategyPureTencentController.h"
 
-std::shared_ptr<ZKAdsStrategyController> ZKAdsStrategyContext::adsStrategyControllerForType(int64_t)
+namespace {
+
+constexpr int64_t kAdmob = ZKAdsStrategyInTurnController::kAdmobNetwork;
+constexpr int64_t kTencent = ZKAdsStrategyInTurnController::kTencentNetwork;
+constexpr int64_t kPangle = ZKAdsStrategyInTurnController::kPangleNetwork;
+
+// The last first-banner network handed out, for the whole process. Main thread only.
+int64_t s_lastInitBannerAdsType = 0;
+
+// The two networks of a pair in turn: the other one after either, else a coin toss.
+int64_t nextOfPair(int64_t first, int64_t second)
 {
-    // FIXME: the per-network strategies come with the ad network controllers; until
-    // then every type gets the strategy that shows nothing, so the app runs without ads.
-    return ZKAdsStrategyController::create();
+    int64_t next;
+    if (s_lastInitBannerAdsType == second)
+        next = first;
+    else if (s_lastInitBannerAdsType == first)
+        next = second;
+    else
+        next = ZKAdsEnvironment::random() % 2 == 0 ? first : second;
+    s_lastInitBannerAdsType = next;
+    return next;
+}
+
+}
+
+std::shared_ptr<ZKAdsStrategyController> ZKAdsStrategyContext::adsStrategyControllerForType(int64_t type)
+{
+    switch (type) {
+    case 1:
+        return ZKAdsStrategyPureTencentController::create();
+    case 2:
+        return ZKAdsStrategyPureBytedanceController::create();
+    case 3:
+        return ZKAdsStrategyInTurnAdmobTencentAdController::create();
+    case 4:
+        return ZKAdsStrategyInTurnAdmobBytedanceAdController::create();
+    case 5:
+        return ZKAdsStrategyInTurnAdmobTxBdController::create();
+    default:
+        return ZKAdsStrategyPureAdmobController::create();
+    }
+}
+
+int64_t ZKAdsStrategyContext::getNextInitBannerAdsTypeForInTurnAdmobTencentAd()
+{
+    return nextOfPair(kAdmob, kTencent);
+}
+
+int64_t ZKAdsStrategyContext::getNextInitBannerAdsTypeForInTurnAdmobBytedanceAd()
+{
+    return nextOfPair(kAdmob, kPangle);
+}
+
+int64_t ZKAdsStrategyContext::getNextInitBannerAdsTypeForInTurnAdmobTxBdAd()
+{
+    // Indexed by the last value: successive calls cycle Pangle, Tencent, AdMob.
+    static constexpr int64_t kSuccessor[] = { kPangle, kPangle, kAdmob, kTencent };
+    const int64_t last = s_lastInitBannerAdsType;
+    s_lastInitBannerAdsType = last >= 0 && last <= 3 ? kSuccessor[last] : kPangle;
+    return s_lastInitBannerAdsType;
+}
+
+void ZKAdsStrategyContext::setLastInitBannerAdsType(int64_t type)
+{
+    s_lastInitBannerAdsType = type;
 }
 
 int64_t ZKAdsStrategyContext::suggestionAdsStrategyTypeAccordingFailedAndCurrentType(int64_t currentType)
@@ -33,13 +99,10 @@ int64_t ZKAdsStrategyContext::suggestionAdsStrategyTypeAccordingFailedAndCurrent
 
 bool ZKAdsStrategyContext::isTencentAdvertisingAbnormal()
 {
-    // FIXME: asks the Tencent network controller once it exists; no network has
-    // failed while none is loaded.
-    return false;
+    return ZKAdvertiseController::shareTencentInstance()->isCurrentAdvertisingAbnormal();
 }
 
 bool ZKAdsStrategyContext::isPangleAdvertisingAbnormal()
 {
-    // FIXME: asks the Pangle network controller once it exists.
-    return false;
+    return ZKAdvertiseController::shareBytedanceInstance()->isCurrentAdvertisingAbnormal();
 }

@@ -50,6 +50,7 @@ std::shared_ptr<ZKSettingsConfig> ZKSettingsConfig::create()
 {
     std::shared_ptr<ZKSettingsConfig> hub(new ZKSettingsConfig());
     hub->registerNotifications();
+    ZKAdsEnvironment::setCurrent(hub);
     return hub;
 }
 
@@ -269,6 +270,10 @@ void ZKSettingsConfig::redefineAdvertisingStrategy()
     if (suggested == strategyType)
         return;
     strategyType = suggested;
+    // A pending retry would keep the dropped strategy alive and load on the network
+    // just given up.
+    if (m_adsStrategyController)
+        m_adsStrategyController->invalidateRetryTimers();
     m_adsStrategyController.reset();
     adsStrategyController()->initConfigureInfo();
     schedulePreloadFullscreenAds();

@@ -12,6 +12,7 @@
 // One instance for the process (shareInstance, made once and thread-safely); every
 // property and method belongs to the main thread unless its comment says otherwise.
 
+#include "ads/ZKAdsEnvironment.h"
 #include "frame/ZKAdsConfiguration.h"
 #include "frame/ZKAppIdentity.h"
 #include "frame/ZKHudPresenter.h"
@@ -43,7 +44,8 @@ class ZKAdsStrategyController;
 class ZKSettingsConfig : public std::enable_shared_from_this<ZKSettingsConfig>,
                          public tov::RatingComponentDelegate,
                          public ZKAppIdentity,
-                         public ZKAdsConfiguration {
+                         public ZKAdsConfiguration,
+                         public ZKAdsEnvironment {
 public:
     // User-defaults keys of the hub's persistent values.
     static constexpr const char* kViewAppearForFullAdsKey = "Key_ViewAppear_For_FullAds";
@@ -59,7 +61,7 @@ public:
     // The platform's application notifications the hub observes.
     static constexpr const char* kApplicationDidBecomeActiveNotification = tov::kApplicationDidBecomeActiveNotification;
     static constexpr const char* kApplicationDidEnterBackgroundNotification = tov::kApplicationDidEnterBackgroundNotification;
-    static constexpr const char* kStatusBarOrientationDidChangeNotification = "UIApplicationDidChangeStatusBarOrientationNotification";
+    static constexpr const char* kStatusBarOrientationDidChangeNotification = tov::kApplicationDidChangeStatusBarOrientationNotification;
     // The analytics event of a return from the background.
     static constexpr const char* kLaunchFromBackgroundEvent = "AppLaunchFromBackground";
 
@@ -67,7 +69,8 @@ public:
     // Forgets the shared hub so that the next shareInstance() makes a fresh one, as a
     // new process would (tests).
     static void resetShareInstance();
-    // A hub with the defaults, registered for its notifications (shareInstance uses it).
+    // A hub with the defaults, registered for its notifications and installed as the
+    // ad layer's environment (shareInstance uses it).
     static std::shared_ptr<ZKSettingsConfig> create();
     ~ZKSettingsConfig() override;
 
@@ -190,11 +193,11 @@ public:
     // Top-most screens. From the window root: a navigation controller's top, a tab
     // bar's selected screen, else a presented screen that is neither an alert nor a
     // share sheet, until none applies.
-    std::shared_ptr<tov::ViewController> topMostController() const;
+    std::shared_ptr<tov::ViewController> topMostController() const override;
     // False for null, alerts and share sheets.
     static bool isValidPresentedViewController(const std::shared_ptr<tov::ViewController>& controller);
     // The window root, or the last valid screen of the chain presented from it.
-    std::shared_ptr<tov::ViewController> topMostFullScreenViewController() const;
+    std::shared_ptr<tov::ViewController> topMostFullScreenViewController() const override;
 
     // Window, scene and orientation. The plain forms may be called from any thread:
     // off the main thread they wait for it synchronously (never while main waits for
@@ -204,7 +207,7 @@ public:
     std::shared_ptr<tov::WindowScene> currentWindowScene() const;
     std::shared_ptr<tov::WindowScene> unsafe_currentWindowScene() const;
     // The platform's orientation number (3 and 4 are landscape).
-    int64_t currentStatusBarOrientation() const;
+    int64_t currentStatusBarOrientation() const override;
     int64_t unsafe_currentStatusBarOrientation() const;
 
     // Opens the store page of the app with that identifier; nothing for an empty one.
@@ -219,8 +222,13 @@ public:
     void onAdvertisingModuleErrorDetected(const tov::Notification& notification);
     void onApplicationDidTimeout(const tov::Notification& notification);
     void onStatusBarOrientationChanged(const tov::Notification& notification);
-    // Switches to the type ZKAdsStrategyContext suggests after repeated failures.
+    // Switches to the type ZKAdsStrategyContext suggests after repeated failures; the
+    // dropped strategy's retry timers are stopped first, so it loads nothing more.
     void redefineAdvertisingStrategy();
+
+    // What the ad layer reads (ZKAdsEnvironment).
+    ZKAdsConfiguration& adsConfiguration() override { return *this; }
+    bool isInternetConnected() const override { return internetConnected; }
 
 private:
     ZKSettingsConfig() = default;

@@ -4,6 +4,8 @@
 // their stand-in clients report. The names are the networks' own; the clients in this
 // module only stand in for them.
 
+#include "platform/graphics/Color.h"
+
 #include <string>
 
 namespace tov {
@@ -18,6 +20,8 @@ enum class AdErrorCode {
     AlreadyPresented = 5,
     Expired = 6,
     Presentation = 7,
+    ConsentRequired = 8,
+    Timeout = 9,
 };
 
 enum class AdNetworkKind {
@@ -38,5 +42,12 @@ enum class AdFormat {
 std::string adNetworkSettingsName(AdNetworkKind network);
 // "banner", "interstitial", "app_open", "rewarded_video".
 std::string adFormatSettingsName(AdFormat format);
+// "AdMob", "Pangle", "Tencent": how the stand-ins' ads name their network.
+std::string adNetworkTitle(AdNetworkKind network);
+// "Interstitial", "App-open ad", "Splash ad", "Rewarded video": the kind an ad shows.
+std::string adFormatTitle(AdNetworkKind network, AdFormat format);
+// Each network's ads are drawn in a colour of their own, so a screenshot shows which
+// network served an ad: AdMob blue, Pangle orange, Tencent green.
+Color adNetworkColor(AdNetworkKind network);
 
 } // namespace tov

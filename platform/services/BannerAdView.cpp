@@ -1,5 +1,8 @@
 #include "platform/services/BannerAdView.h"
 
+#include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/Timer.h"
+#include "platform/services/AdNetworkClient.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -7,57 +10,32 @@
 
 namespace tov {
 
-namespace {
-
-// Each network's banners get a colour of their own, so a screenshot shows which
-// network served the banner.
-Color networkColor(AdNetworkKind network)
+std::shared_ptr<BannerAdView> BannerAdView::create(AdNetworkKind network, std::string unitID, Size size, double refreshInterval)
 {
-    switch (network) {
-    case AdNetworkKind::AdMob:
-        return Color::fromRGBA(0.26, 0.52, 0.96);
-    case AdNetworkKind::Pangle:
-        return Color::fromRGBA(0.95, 0.45, 0.15);
-    case AdNetworkKind::Tencent:
-        return Color::fromRGBA(0.18, 0.70, 0.38);
-    }
-    return Color::gray();
-}
-
-std::string networkTitle(AdNetworkKind network)
-{
-    switch (network) {
-    case AdNetworkKind::AdMob:
-        return "AdMob";
-    case AdNetworkKind::Pangle:
-        return "Pangle";
-    case AdNetworkKind::Tencent:
-        return "Tencent";
-    }
-    return "";
-}
-
-} // namespace
-
-std::shared_ptr<BannerAdView> BannerAdView::create(AdNetworkKind network, std::string unitID, Size size)
-{
-    auto banner = View::make<BannerAdView>(Rect({ 0, 0 }, size), network, std::move(unitID));
+    auto banner = View::make<BannerAdView>(Rect({ 0, 0 }, size), network, std::move(unitID), refreshInterval);
     banner->build();
     return banner;
 }
 
-BannerAdView::BannerAdView(AdNetworkKind network, std::string unitID)
+BannerAdView::BannerAdView(AdNetworkKind network, std::string unitID, double refreshInterval)
     : m_network(network)
     , m_unitID(std::move(unitID))
+    , m_refreshInterval(std::max(0.0, refreshInterval))
 {
+}
+
+BannerAdView::~BannerAdView()
+{
+    if (m_refreshTimer)
+        m_refreshTimer->invalidate();
 }
 
 void BannerAdView::build()
 {
-    setBackgroundColor(networkColor(m_network));
+    setBackgroundColor(adNetworkColor(m_network));
     auto size = bounds().size;
     auto label = Label::create(Rect({ 0, 0 }, size));
-    label->setText("Test Ad \u00b7 " + networkTitle(m_network) + " " + std::to_string(std::lround(size.width)) + "\u00d7" + std::to_string(std::lround(size.height)));
+    label->setText("Test Ad \u00b7 " + adNetworkTitle(m_network) + " " + std::to_string(std::lround(size.width)) + "\u00d7" + std::to_string(std::lround(size.height)));
     label->setTextColor(Color::fromWhite(1));
     label->setTextAlignment(TextAlignment::Center);
     label->autoresizingMask = AutoresizingFlexibleWidth | AutoresizingFlexibleHeight;
@@ -67,6 +45,55 @@ void BannerAdView::build()
         if (auto strongThis = weakThis.lock())
             strongThis->recordClick();
     }));
+}
+
+void BannerAdView::loadAd()
+{
+    if (m_loading)
+        return;
+    m_loading = true;
+    m_reportsZeroSize = m_reportsZeroSize
+        || DeviceSettings::current()->boolean("ad_" + adNetworkSettingsName(m_network) + "_banner_zero_size", false);
+    requestFill();
+    if (m_refreshInterval <= 0)
+        return;
+    // The refresh holds the banner weakly: a dropped banner stops refreshing.
+    std::weak_ptr<BannerAdView> weakThis = std::static_pointer_cast<BannerAdView>(shared_from_this());
+    m_refreshTimer = Timer::scheduledTimer(m_refreshInterval, true, [weakThis](Timer& timer) {
+        auto strongThis = weakThis.lock();
+        if (!strongThis)
+            return timer.invalidate();
+        // As the networks do, a banner off screen (its screen covered) waits for the
+        // next turn instead of loading.
+        if (strongThis->window())
+            strongThis->requestFill();
+    });
+}
+
+void BannerAdView::requestFill()
+{
+    ++m_loads;
+    std::weak_ptr<BannerAdView> weakThis = std::static_pointer_cast<BannerAdView>(shared_from_this());
+    AdNetworkClient::shared(m_network)->loadBannerContent(m_unitID, [weakThis](std::optional<Error> error) {
+        if (auto strongThis = weakThis.lock())
+            strongThis->fillArrived(error);
+    });
+}
+
+void BannerAdView::fillArrived(const std::optional<Error>& error)
+{
+    // Held for the call: the delegate may drop its banner.
+    auto self = std::static_pointer_cast<BannerAdView>(shared_from_this());
+    auto delegate = m_delegate.lock();
+    if (error) {
+        if (delegate)
+            delegate->bannerViewDidFailToLoad(*self, *error);
+        return;
+    }
+    if (m_reportsZeroSize)
+        setFrame(Rect(frame().origin, { 0, 0 }));
+    if (delegate)
+        delegate->bannerViewDidLoad(*self);
 }
 
 void BannerAdView::recordClick()

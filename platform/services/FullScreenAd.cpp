@@ -8,43 +8,32 @@ namespace tov {
 
 namespace {
 
-constexpr const char* kCloseTitle = "Close";
-constexpr const char* kVisitTitle = "Visit advertiser";
-
 Error adError(AdErrorCode code, const std::string& description)
 {
     return Error::make(kAdErrorDomain, static_cast<int64_t>(code), description);
 }
 
-std::string networkTitle(AdNetworkKind network)
-{
-    switch (network) {
-    case AdNetworkKind::AdMob:
-        return "AdMob";
-    case AdNetworkKind::Pangle:
-        return "Pangle";
-    case AdNetworkKind::Tencent:
-        return "Tencent";
-    }
-    return "";
-}
-
 } // namespace
 
-std::shared_ptr<FullScreenAd> FullScreenAd::create(AdNetworkKind network, AdFormat format, std::string unitID, double expirySeconds,
-    std::shared_ptr<PromptPresenter> presenter)
+std::shared_ptr<FullScreenAd> FullScreenAd::create(AdNetworkKind network, AdFormat format, std::string unitID, double expirySeconds)
 {
-    return std::shared_ptr<FullScreenAd>(new FullScreenAd(network, format, std::move(unitID), expirySeconds, std::move(presenter)));
+    return std::shared_ptr<FullScreenAd>(new FullScreenAd(network, format, std::move(unitID), expirySeconds));
 }
 
-FullScreenAd::FullScreenAd(AdNetworkKind network, AdFormat format, std::string unitID, double expirySeconds, std::shared_ptr<PromptPresenter> presenter)
+FullScreenAd::FullScreenAd(AdNetworkKind network, AdFormat format, std::string unitID, double expirySeconds)
     : m_network(network)
     , m_format(format)
     , m_unitID(std::move(unitID))
     , m_expirySeconds(expirySeconds)
     , m_loadTime(RunLoop::main().now())
-    , m_presenter(std::move(presenter))
 {
+}
+
+FullScreenAd::~FullScreenAd()
+{
+    // An ad dropped while on screen takes its screen with it.
+    if (m_screen && m_screen->presentingViewController())
+        m_screen->presentingViewController()->dismissViewController(false);
 }
 
 double FullScreenAd::age() const
@@ -75,30 +64,36 @@ void FullScreenAd::tell(Call call)
         call(*delegate, *self);
 }
 
-void FullScreenAd::present(std::shared_ptr<ViewController> from)
+void FullScreenAd::failLater(Error error)
 {
     std::weak_ptr<FullScreenAd> weakThis = weak_from_this();
-    auto failLater = [weakThis](Error error) {
-        DispatchQueue::main()->async([weakThis, error = std::move(error)] {
-            if (auto strongThis = weakThis.lock())
-                strongThis->tell([&](FullScreenAdDelegate& delegate, FullScreenAd& ad) { delegate.adDidFailToPresent(ad, error); });
-        });
-    };
+    DispatchQueue::main()->async([weakThis, error = std::move(error)] {
+        if (auto strongThis = weakThis.lock())
+            strongThis->tell([&](FullScreenAdDelegate& delegate, FullScreenAd& ad) { delegate.adDidFailToPresent(ad, error); });
+    });
+}
+
+void FullScreenAd::present(std::shared_ptr<ViewController> from)
+{
     if (auto ready = canPresent(); ready.isError())
         return failLater(ready.releaseError());
+    if (!from)
+        return failLater(adError(AdErrorCode::Presentation, "There is no screen to show the ad from."));
+    if (from->presentedViewController())
+        return failLater(adError(AdErrorCode::Presentation, "The screen already presents another screen."));
 
-    PromptRequest request;
-    request.kind = PromptRequest::Kind::FullScreen;
-    request.service = "ad";
-    request.title = "Test Ad";
-    request.message = networkTitle(m_network) + " " + adFormatSettingsName(m_format) + " " + m_unitID;
-    request.buttons = { { kCloseTitle, PromptButton::Style::Cancel }, { kVisitTitle, PromptButton::Style::Default } };
-    auto shown = PromptPresenter::presentWith(m_presenter, request, std::move(from), [weakThis](size_t button) {
-        if (auto strongThis = weakThis.lock())
-            strongThis->closed(button == 1);
-    });
-    if (shown.isError())
-        return failLater(adError(AdErrorCode::Presentation, "The ad could not be shown: " + shown.error().localizedDescription()));
+    std::weak_ptr<FullScreenAd> weakThis = weak_from_this();
+    m_screen = FullScreenAdViewController::create(
+        m_network, m_format, m_form,
+        [weakThis] {
+            if (auto strongThis = weakThis.lock())
+                strongThis->closed();
+        },
+        [weakThis] {
+            if (auto strongThis = weakThis.lock())
+                strongThis->clicked();
+        });
+    from->presentViewController(m_screen, false);
     m_presented = true;
     m_onScreen = true;
     m_shownAt = RunLoop::main().now();
@@ -106,6 +101,13 @@ void FullScreenAd::present(std::shared_ptr<ViewController> from)
         if (auto strongThis = weakThis.lock())
             strongThis->announcePresentation();
     });
+    if (isSplash()) {
+        const double seconds = DeviceSettings::current()->number(kSplashSecondsKey, kDefaultSplashSeconds);
+        DispatchQueue::main()->after(seconds, [weakThis] {
+            if (auto strongThis = weakThis.lock())
+                strongThis->closed();
+        });
+    }
 }
 
 void FullScreenAd::announcePresentation()
@@ -117,19 +119,30 @@ void FullScreenAd::announcePresentation()
     tell([](FullScreenAdDelegate& delegate, FullScreenAd& ad) { delegate.adDidRecordImpression(ad); });
 }
 
-void FullScreenAd::closed(bool clicked)
+void FullScreenAd::clicked()
+{
+    if (!m_onScreen)
+        return;
+    announcePresentation();
+    tell([](FullScreenAdDelegate& delegate, FullScreenAd& ad) { delegate.adDidRecordClick(ad); });
+}
+
+void FullScreenAd::closed()
 {
     if (!m_onScreen)
         return;
     m_onScreen = false;
+    // Held for the whole close: the delegate may drop the ad while it is told.
+    auto self = shared_from_this();
     // An ad closed within the loop turn it was shown in still reports in order.
     announcePresentation();
-    if (clicked)
-        tell([](FullScreenAdDelegate& delegate, FullScreenAd& ad) { delegate.adDidRecordClick(ad); });
     double rewardSeconds = DeviceSettings::current()->number(kRewardSecondsKey, 15);
     if (m_format == AdFormat::RewardedVideo && RunLoop::main().now() - m_shownAt >= rewardSeconds)
         tell([](FullScreenAdDelegate& delegate, FullScreenAd& ad) { delegate.adDidEarnReward(ad); });
     tell([](FullScreenAdDelegate& delegate, FullScreenAd& ad) { delegate.adWillDismiss(ad); });
+    auto screen = std::exchange(m_screen, nullptr);
+    if (auto presenting = screen ? screen->presentingViewController() : nullptr)
+        presenting->dismissViewController(false);
     tell([](FullScreenAdDelegate& delegate, FullScreenAd& ad) { delegate.adDidDismiss(ad); });
 }
 

@@ -37,6 +37,8 @@ inline constexpr const char* kApplicationDidEnterBackgroundNotification = "UIApp
 inline constexpr const char* kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
 inline constexpr const char* kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
 inline constexpr const char* kApplicationDidReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
+// Posted by a window scene whose interface orientation changed (object nil).
+inline constexpr const char* kApplicationDidChangeStatusBarOrientationNotification = "UIApplicationDidChangeStatusBarOrientationNotification";
 
 class Application {
 public:

@@ -83,6 +83,9 @@ public:
     virtual std::string className() const { return "ViewController"; }
     virtual bool isAlertController() const { return false; }
     virtual bool isActivityViewController() const { return false; }
+    // True for the screens an ad network shows its full-screen ads on, so that code
+    // above the networks can tell an ad is on top without knowing the network.
+    virtual bool isFullScreenAdController() const { return false; }
 
     // The view. view() loads it first if needed.
     std::shared_ptr<View> view();

@@ -1,5 +1,6 @@
 #include "platform/ui/WindowScene.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -18,14 +19,18 @@ static bool isLandscape(InterfaceOrientation orientation)
 
 void WindowScene::setInterfaceOrientation(InterfaceOrientation orientation, bool animated)
 {
+    if (orientation == m_orientation)
+        return;
     const bool turn = isLandscape(orientation) != isLandscape(m_orientation);
     m_orientation = orientation;
-    if (!turn)
-        return;
-    for (const auto& window : windows()) {
-        const Rect f = window->frame();
-        window->transitionToFrame(Rect(f.origin, { f.height(), f.width() }), animated ? kRotationDuration : 0);
+    if (turn) {
+        for (const auto& window : windows()) {
+            const Rect f = window->frame();
+            window->transitionToFrame(Rect(f.origin, { f.height(), f.width() }), animated ? kRotationDuration : 0);
+        }
     }
+    // After the windows have turned, so that observers read the new sizes.
+    NotificationCenter::defaultCenter()->postNotificationName(kApplicationDidChangeStatusBarOrientationNotification);
 }
 
 std::vector<std::shared_ptr<Window>> WindowScene::windows() const

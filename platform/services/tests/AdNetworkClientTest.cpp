@@ -2,6 +2,12 @@
 
 #include "ServicesTestSupport.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/services/ConsentInformation.h"
+#include "platform/services/SplashAd.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/UITestDriver.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +38,12 @@ protected:
     void SetUp() override
     {
         test::setDeviceSettings({ { "network", "wifi" } });
-        presenter = test::RecordingPresenter::create();
+        driver.window().setRootViewController(root);
     }
+    void TearDown() override { Application::shared().reset(); }
     std::shared_ptr<AdNetworkClient> startedClient(AdNetworkKind network)
     {
         auto client = AdNetworkClient::shared(network);
-        client->setPresenter(presenter);
         client->start("app", nullptr);
         RunLoop::main().advance(1);
         EXPECT_TRUE(client->isStarted());
@@ -52,7 +58,8 @@ protected:
         return result ? std::move(*result) : ErrorOr<std::shared_ptr<FullScreenAd>>(Error::make("test", 0));
     }
 
-    std::shared_ptr<test::RecordingPresenter> presenter;
+    UITestDriver driver;
+    std::shared_ptr<ViewController> root = ViewController::create();
 };
 
 } // namespace
@@ -132,29 +139,71 @@ TEST_F(AdNetworkTest, AFullScreenAdAgesExpiresAndIsShownOnce)
     auto delegate = std::make_shared<RecordingAdDelegate>();
     auto fresh = load(*client, AdFormat::Interstitial).releaseValue();
     fresh->setDelegate(delegate);
-    fresh->present(nullptr);
+    fresh->present(root);
     EXPECT_TRUE(delegate->calls.empty()) << "never inside present()";
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(delegate->calls, (std::vector<std::string> { "willPresent", "impression" }));
-    EXPECT_EQ(presenter->lastRequest()->kind, PromptRequest::Kind::FullScreen);
+    ASSERT_EQ(root->presentedViewController(), fresh->screen());
+    EXPECT_TRUE(root->presentedViewController()->isFullScreenAdController());
+    fresh->screen()->click();
+    EXPECT_EQ(delegate->calls.back(), "click");
+    EXPECT_TRUE(fresh->isOnScreen()) << "a click opens nothing and leaves the ad up";
     // The delegate lets go of the ad while it is told of the dismissal.
     delegate->onDismiss = [&fresh] { fresh.reset(); };
-    presenter->choose("Visit advertiser");
+    std::static_pointer_cast<FullScreenAdViewController>(root->presentedViewController())->close();
     EXPECT_EQ(delegate->calls, (std::vector<std::string> { "willPresent", "impression", "click", "willDismiss", "didDismiss" }));
     EXPECT_FALSE(fresh);
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(root->presentedViewController());
 
     // Closed within the loop turn it was shown in: the reports still come in order.
     delegate->calls.clear();
     auto shown = load(*client, AdFormat::Interstitial).releaseValue();
     shown->setDelegate(delegate);
-    shown->present(nullptr);
-    presenter->choose("Close");
+    shown->present(root);
+    shown->screen()->close();
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(delegate->calls, (std::vector<std::string> { "willPresent", "impression", "willDismiss", "didDismiss" }));
     delegate->calls.clear();
-    shown->present(nullptr);
+    shown->present(root);
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(delegate->calls, (std::vector<std::string> { "fail:" + std::to_string(static_cast<int>(AdErrorCode::AlreadyPresented)) }));
+}
+
+TEST_F(AdNetworkTest, AnAdIsRefusedFromNoScreenAndFromOneThatAlreadyPresents)
+{
+    auto client = startedClient(AdNetworkKind::Pangle);
+    auto delegate = std::make_shared<RecordingAdDelegate>();
+    const std::string refused = "fail:" + std::to_string(static_cast<int>(AdErrorCode::Presentation));
+    auto ad = load(*client, AdFormat::Interstitial).releaseValue();
+    ad->setDelegate(delegate);
+    ad->present(nullptr);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(delegate->calls, (std::vector<std::string> { refused }));
+
+    root->presentViewController(ViewController::create(), false);
+    RunLoop::main().runUntilIdle();
+    delegate->calls.clear();
+    ad->present(root);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(delegate->calls, (std::vector<std::string> { refused }));
+    EXPECT_TRUE(ad->isValid()) << "a refused ad may still be shown elsewhere";
+}
+
+TEST_F(AdNetworkTest, ASplashClosesItselfAfterItsDisplayTime)
+{
+    test::setDeviceSettings({ { "network", "wifi" }, { "ad_splash_seconds", "3" } });
+    auto client = startedClient(AdNetworkKind::Tencent);
+    auto delegate = std::make_shared<RecordingAdDelegate>();
+    auto splash = load(*client, AdFormat::AppOpen).releaseValue();
+    ASSERT_TRUE(splash->isSplash());
+    splash->setDelegate(delegate);
+    splash->present(root);
+    RunLoop::main().advance(2.9);
+    EXPECT_TRUE(splash->isOnScreen());
+    RunLoop::main().advance(0.1);
+    EXPECT_FALSE(splash->isOnScreen());
+    EXPECT_EQ(delegate->calls.back(), "didDismiss");
 }
 
 TEST_F(AdNetworkTest, ARewardedVideoRewardsOnlyWhenWatchedLongEnough)
@@ -166,9 +215,9 @@ TEST_F(AdNetworkTest, ARewardedVideoRewardsOnlyWhenWatchedLongEnough)
         delegate->calls.clear();
         auto ad = load(*client, AdFormat::RewardedVideo).releaseValue();
         ad->setDelegate(delegate);
-        ad->present(nullptr);
+        ad->present(root);
         RunLoop::main().advance(watched);
-        presenter->choose("Close");
+        ad->screen()->close();
         bool rewarded = std::find(delegate->calls.begin(), delegate->calls.end(), "reward") != delegate->calls.end();
         EXPECT_EQ(rewarded, watched >= 15);
     }
@@ -214,4 +263,146 @@ TEST_F(AdNetworkTest, BannersHaveTheRequestedSizeAndReportClicks)
     RunLoop::main().advance(1);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code, static_cast<int64_t>(AdErrorCode::NoFill));
+}
+
+TEST_F(AdNetworkTest, LoadsAndStartsMayNeverAnswer)
+{
+    test::setDeviceSettings({ { "network", "wifi" }, { "ad_tencent_start", "never" } });
+    bool answered = false;
+    AdNetworkClient::shared(AdNetworkKind::Tencent)->start("app", [&answered](bool) { answered = true; });
+    RunLoop::main().advance(60);
+    EXPECT_FALSE(answered);
+
+    auto client = startedClient(AdNetworkKind::AdMob);
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> settings;
+        AdFormat format;
+        bool answers;
+    };
+    const Case cases[] = {
+        { "network never answers", { { "ad_admob_outcome", "never" } }, AdFormat::Interstitial, false },
+        { "one format never answers", { { "ad_admob_app_open_outcome", "never" } }, AdFormat::AppOpen, false },
+        { "others still answer", { { "ad_admob_app_open_outcome", "never" } }, AdFormat::Interstitial, true },
+        { "format fill wins", { { "ad_admob_outcome", "never" }, { "ad_admob_interstitial_outcome", "fill" } }, AdFormat::Interstitial, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto settings = c.settings;
+        settings.emplace("network", "wifi");
+        test::setDeviceSettings(settings);
+        bool loaded = false;
+        client->loadFullScreenAd(c.format, "unit", [&loaded](ErrorOr<std::shared_ptr<FullScreenAd>>) { loaded = true; });
+        RunLoop::main().advance(60);
+        EXPECT_EQ(loaded, c.answers);
+    }
+}
+
+TEST_F(AdNetworkTest, LoadsAreRefusedWhileConsentIsRequiredAndNotObtained)
+{
+    auto client = startedClient(AdNetworkKind::AdMob);
+    auto consent = ConsentInformation::sharedInstance();
+    bool done = false;
+    consent->requestConsentInfoUpdate({}, [&done](std::optional<Error>) { done = true; });
+    RunLoop::main().advance(1);
+    ASSERT_TRUE(done);
+    ASSERT_EQ(consent->consentStatus(), ConsentStatus::Required);
+    auto refused = load(*client, AdFormat::Interstitial);
+    ASSERT_TRUE(refused.isError());
+    EXPECT_EQ(refused.error().code, static_cast<int64_t>(AdErrorCode::ConsentRequired));
+}
+
+TEST_F(AdNetworkTest, ASelfLoadingBannerRefreshesAtItsIntervalAndMayReportNoSize)
+{
+    struct Recorder : BannerAdDelegate {
+        void bannerViewDidLoad(BannerAdView& banner) override { sizes.push_back(banner.frame().size); }
+        void bannerViewDidFailToLoad(BannerAdView&, const Error&) override { ++failures; }
+        std::vector<Size> sizes;
+        int failures { 0 };
+    };
+    startedClient(AdNetworkKind::Pangle);
+    auto recorder = std::make_shared<Recorder>();
+    auto banner = BannerAdView::create(AdNetworkKind::Pangle, "unit", { 320, 50 }, 30);
+    banner->setDelegate(recorder);
+    banner->loadAd();
+    RunLoop::main().advance(1);
+    ASSERT_EQ(recorder->sizes.size(), 1u);
+    EXPECT_EQ(recorder->sizes[0], (Size { 320, 50 }));
+    RunLoop::main().advance(30);
+    EXPECT_EQ(recorder->sizes.size(), 1u) << "off screen: no refresh";
+    root->view()->addSubview(banner);
+    RunLoop::main().advance(30);
+    EXPECT_EQ(recorder->sizes.size(), 2u) << "each refresh on screen reports a load";
+    test::setDeviceSettings({ { "network", "none" } });
+    RunLoop::main().advance(30);
+    EXPECT_EQ(recorder->failures, 1);
+
+    test::setDeviceSettings({ { "network", "wifi" }, { "ad_pangle_banner_zero_size", "true" } });
+    auto zero = BannerAdView::create(AdNetworkKind::Pangle, "unit", { 320, 50 });
+    zero->setDelegate(recorder);
+    zero->loadAd();
+    RunLoop::main().advance(1);
+    EXPECT_EQ(recorder->sizes.back(), (Size { 0, 0 }));
+    EXPECT_EQ(AdNetworkClient::anchoredAdaptiveBannerSize(390), (Size { 390, 50 }));
+    EXPECT_EQ(AdNetworkClient::anchoredAdaptiveBannerSize(727), (Size { 727, 50 }));
+    EXPECT_EQ(AdNetworkClient::anchoredAdaptiveBannerSize(728), (Size { 728, 90 }));
+}
+
+namespace {
+
+struct SplashRecorder : SplashAdDelegate {
+    void splashAdDidLoad(SplashAd&) override { calls.push_back("load"); }
+    void splashAdDidFailToLoad(SplashAd&, const Error& error) override { calls.push_back("loadFail:" + std::to_string(error.code)); }
+    void splashAdDidFailToPresent(SplashAd&, const Error&) override { calls.push_back("presentFail"); }
+    void splashAdWillClose(SplashAd&) override { calls.push_back("willClose"); }
+    void splashAdDidClose(SplashAd&) override { calls.push_back("close"); }
+    std::vector<std::string> calls;
+};
+
+}
+
+TEST_F(AdNetworkTest, ASplashShownBeforeItsLoadWaitsForItWithinTheTolerateTimeout)
+{
+    startedClient(AdNetworkKind::Pangle);
+    test::setDeviceSettings({ { "network", "wifi" }, { "ad_pangle_latency", "2" } });
+    auto recorder = std::make_shared<SplashRecorder>();
+    auto inTime = SplashAd::create(AdNetworkKind::Pangle, "unit");
+    inTime->setDelegate(recorder);
+    inTime->setTolerateTimeout(3);
+    inTime->loadAd();
+    inTime->showIn(root);
+    RunLoop::main().advance(2);
+    EXPECT_EQ(recorder->calls, (std::vector<std::string> { "load" }));
+    EXPECT_TRUE(inTime->isOnScreen()) << "it appears once loaded";
+    inTime.reset();
+    Application::shared().reset();
+    driver.window().setRootViewController(root = ViewController::create());
+
+    recorder->calls.clear();
+    test::setDeviceSettings({ { "network", "wifi" }, { "ad_pangle_latency", "2" }, { "ad_pangle_app_open_outcome", "never" } });
+    auto never = SplashAd::create(AdNetworkKind::Pangle, "unit");
+    never->setDelegate(recorder);
+    never->setTolerateTimeout(3);
+    never->loadAd();
+    never->showIn(root);
+    RunLoop::main().advance(2.9);
+    EXPECT_TRUE(recorder->calls.empty());
+    RunLoop::main().advance(0.1);
+    EXPECT_EQ(recorder->calls, (std::vector<std::string> { "close" })) << "closes after 3.0 s without appearing";
+    EXPECT_FALSE(root->presentedViewController());
+}
+
+TEST_F(AdNetworkTest, ASplashWithoutAnAnswerWithinItsFetchDelayFails)
+{
+    test::setDeviceSettings({ { "network", "wifi" }, { "ad_tencent_app_open_outcome", "never" } });
+    startedClient(AdNetworkKind::Tencent);
+    auto recorder = std::make_shared<SplashRecorder>();
+    auto splash = SplashAd::create(AdNetworkKind::Tencent, "unit");
+    splash->setDelegate(recorder);
+    splash->setFetchDelay(5);
+    splash->loadAd();
+    RunLoop::main().advance(4.9);
+    EXPECT_TRUE(recorder->calls.empty());
+    RunLoop::main().advance(0.1);
+    EXPECT_EQ(recorder->calls, (std::vector<std::string> { "loadFail:" + std::to_string(static_cast<int>(AdErrorCode::Timeout)) }));
 }

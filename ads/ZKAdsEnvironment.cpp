@@ -1,0 +1,89 @@
+#include "ads/ZKAdsEnvironment.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Screen.h"
+
+#include <random>
+
+namespace {
+
+// Ads off, offline, no screens: what the ad layer sees before the hub exists.
+class EmptyEnvironment final : public ZKAdsEnvironment {
+public:
+    EmptyEnvironment() { m_configuration.adsEnabled = false; }
+    ZKAdsConfiguration& adsConfiguration() override { return m_configuration; }
+    bool isInternetConnected() const override { return false; }
+    std::shared_ptr<tov::ViewController> topMostController() const override { return nullptr; }
+    std::shared_ptr<tov::ViewController> topMostFullScreenViewController() const override { return nullptr; }
+    int64_t currentStatusBarOrientation() const override { return 0; }
+
+private:
+    ZKAdsConfiguration m_configuration;
+};
+
+std::weak_ptr<ZKAdsEnvironment>& installed()
+{
+    static std::weak_ptr<ZKAdsEnvironment> environment;
+    return environment;
+}
+
+std::function<uint32_t()>& randomSource()
+{
+    static std::function<uint32_t()> source;
+    return source;
+}
+
+}
+
+void ZKAdsEnvironment::setCurrent(std::weak_ptr<ZKAdsEnvironment> environment)
+{
+    installed() = std::move(environment);
+}
+
+std::shared_ptr<ZKAdsEnvironment> ZKAdsEnvironment::current()
+{
+    if (auto environment = installed().lock())
+        return environment;
+    // One for the process, so that references into it stay valid; it keeps ads off
+    // whatever a caller writes into it.
+    static auto empty = std::make_shared<EmptyEnvironment>();
+    empty->adsConfiguration().adsEnabled = false;
+    return empty;
+}
+
+double ZKAdsEnvironment::now()
+{
+    return tov::RunLoop::main().now();
+}
+
+uint32_t ZKAdsEnvironment::random()
+{
+    if (auto& source = randomSource())
+        return source();
+    static std::mt19937 generator { std::random_device {}() };
+    return static_cast<uint32_t>(generator());
+}
+
+void ZKAdsEnvironment::setRandomSource(std::function<uint32_t()> source)
+{
+    randomSource() = std::move(source);
+}
+
+std::string ZKAdsEnvironment::chooseIdentifier(const std::string& single, const std::vector<std::string>& list)
+{
+    if (list.empty())
+        return single;
+    return list[random() % list.size()];
+}
+
+bool ZKAdsEnvironment::isTablet()
+{
+    return tov::Screen::main().traits().idiom == tov::UserInterfaceIdiom::Pad;
+}
+
+bool ZKAdsEnvironment::isScreenWiderThanTall()
+{
+    const auto size = tov::Screen::main().bounds().size;
+    // The main screen keeps its portrait bounds; a turned scene makes it wide.
+    return size.width > size.height || isLandscapeOrientation(current()->currentStatusBarOrientation());
+}
