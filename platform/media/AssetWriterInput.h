@@ -63,9 +63,9 @@ private:
     friend class AssetWriter;
     AssetWriterInput(MediaType type);
     // Called by the writer: encoder set-up and the stage thread.
-    // reserveBitsPerSecond: what the other streams may take beyond their settings,
-    // kept out of a video input's share of the file.
-    ErrorOr<void> start(std::shared_ptr<ff::WriterCore> core, ff::OutputFile& file, int stream, double reserveBitsPerSecond);
+    // reserveBitsPerSecond and reserveBytes: what the other streams may take beyond
+    // their settings, kept out of a video input's share of the file.
+    ErrorOr<void> start(std::shared_ptr<ff::WriterCore> core, ff::OutputFile& file, int stream, double reserveBitsPerSecond, double reserveBytes);
     void joinStage();
 
     const MediaType m_mediaType;

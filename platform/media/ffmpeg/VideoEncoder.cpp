@@ -71,7 +71,7 @@ ErrorOr<void> VideoEncoder::validate(const VideoOutputSettings& s)
     return {};
 }
 
-VideoEncoder::VideoEncoder(VideoOutputSettings settings, AffineTransform transform, OutputFile& file, int stream, double reserveBitsPerSecond)
+VideoEncoder::VideoEncoder(VideoOutputSettings settings, AffineTransform transform, OutputFile& file, int stream, double reserveBitsPerSecond, double reserveBytes)
     : m_settings(std::move(settings))
     , m_transform(transform)
     , m_file(file)
@@ -92,6 +92,7 @@ VideoEncoder::VideoEncoder(VideoOutputSettings settings, AffineTransform transfo
     }
     m_ceiling.ceiling = double(m_settings.compressionProperties.averageBitRate.value_or(0));
     m_ceiling.reserve = reserveBitsPerSecond;
+    m_ceiling.reserveBytes = reserveBytes;
 }
 
 ErrorOr<void> VideoEncoder::encode(const SampleBuffer& sample)
@@ -313,9 +314,10 @@ double bitsOf(const std::vector<PacketPtr>& packets)
 ErrorOr<void> VideoEncoder::settleShortClip()
 {
     double seconds = double(m_lastPts - m_firstPts + m_lastDuration) * av_q2d(m_encoder->time_base);
-    double budget = m_ceiling.budgetBits(seconds, int64_t(m_heldPictures.size()));
+    double budget = m_ceiling.budgetBits(seconds, int64_t(m_heldPictures.size()), m_encoder->extradata_size);
     double rate = m_ceiling.streamingRate();
     double bits = bitsOf(m_heldPackets);
+    std::optional<RateCeiling::Attempt> before;
     // The best attempt so far: the fullest one under the budget, else the smallest.
     CodecContextPtr bestEncoder = std::move(m_encoder);
     std::vector<PacketPtr> bestPackets = std::move(m_heldPackets);
@@ -328,7 +330,9 @@ ErrorOr<void> VideoEncoder::settleShortClip()
             // Half a second of bits may be spent ahead of the rate (makeEncoder).
             rate = budget / (seconds + 0.5);
         } else {
-            rate = RateCeiling::correctedRate(rate, bits, budget);
+            double last = rate;
+            rate = RateCeiling::correctedRate({ rate, bits }, before, budget);
+            before = RateCeiling::Attempt { last, bits };
         }
         CodecContextPtr encoder = TRY(makeEncoder(rate, bounded));
         auto packets = TRY(encodeHeld(encoder.get()));

@@ -35,9 +35,10 @@ public:
     // Checks the settings without opening anything: codec, size, profile.
     static ErrorOr<void> validate(const VideoOutputSettings& settings);
 
-    // reserveBitsPerSecond: what the file's other streams may take beyond their own
-    // settings (RateCeiling::reserveForAudio), kept out of the video's share.
-    VideoEncoder(VideoOutputSettings settings, AffineTransform transform, OutputFile& file, int stream, double reserveBitsPerSecond = 0);
+    // reserveBitsPerSecond and reserveBytes: what the file's other streams may take
+    // beyond their own settings (RateCeiling), kept out of the video's share.
+    VideoEncoder(VideoOutputSettings settings, AffineTransform transform, OutputFile& file, int stream, double reserveBitsPerSecond = 0,
+        double reserveBytes = 0);
     // The source time that becomes 0 in the file; set before the first encode.
     void setSessionStart(MediaTime start) { m_sessionStart = start; }
 
@@ -50,8 +51,8 @@ public:
     // The held pictures' memory at most: a short 1080p clip of about 5.5 s, a 720p
     // one of the full kRetryClipSeconds. Larger clips are encoded once.
     static constexpr size_t kMaxHeldBytes = size_t(512) << 20;
-    // The first attempt, two corrected ones and the bounded one.
-    static constexpr int kMaxAttempts = 4;
+    // The first attempt, three corrected ones and the bounded one.
+    static constexpr int kMaxAttempts = 5;
 
 private:
     ErrorOr<void> open(AVRational frameRate, const AVFrame* first);
