@@ -225,6 +225,11 @@ ErrorOr<void> VideoEncoder::encodeFrame(const SampleBuffer& sample)
     TRY(drain(frame.get()));
     if (!m_holding)
         return {};
+    // The converter may hand back the caller's own picture; a held one must not
+    // change under us should the caller reuse its buffer.
+    int ret = av_frame_make_writable(frame.get());
+    if (ret < 0)
+        return errorFromAV(ret, kMediaErrorOutOfMemory, "Cannot hold a picture");
     m_heldBytes += size_t(av_image_get_buffer_size(AVPixelFormat(frame->format), frame->width, frame->height, 1));
     m_heldPictures.push_back(std::move(frame));
     double heldSeconds = double(pts - m_firstPts) * av_q2d(m_encoder->time_base);
