@@ -79,17 +79,19 @@ bool AssetWriter::startWriting()
         return false;
     // The video's average bit rate is a ceiling on the file, so the video keeps
     // clear of what the sound may take beyond its own setting.
-    ff::RateCeiling audioReserve;
+    ff::RateCeiling shares;
+    if (overallDurationHint.isNumeric() && overallDurationHint > MediaTime::zero())
+        shares.expectedSeconds = overallDurationHint.seconds();
     for (const auto& input : m_inputs) {
         if (const auto& audio = input->audioSettings()) {
             double rate = audio->encoderBitRate > 0 ? double(audio->encoderBitRate) : double(ff::AudioEncoder::kDefaultBitRate);
             double sampleRate = audio->sampleRate > 0 ? audio->sampleRate : double(ff::AudioEncoder::kDefaultSampleRate);
-            audioReserve.reserve += ff::RateCeiling::reserveForAudio(rate, sampleRate, ff::AudioEncoder::kSamplesPerPacket);
-            audioReserve.reserveBytes += ff::RateCeiling::kFixedBytesPerAudioTrack;
+            shares.reserve += ff::RateCeiling::reserveForAudio(rate, sampleRate, ff::AudioEncoder::kSamplesPerPacket);
+            shares.reserveBytes += ff::RateCeiling::kFixedBytesPerAudioTrack;
         }
     }
     for (size_t i = 0; i < m_inputs.size(); ++i) {
-        auto started = m_inputs[i]->start(m_core, output, int(i), audioReserve.reserve, audioReserve.reserveBytes);
+        auto started = m_inputs[i]->start(m_core, output, int(i), shares);
         if (started.isError()) {
             m_core->fail(started.releaseError());
             return false;

@@ -46,6 +46,8 @@ struct RateCeiling {
     // bits per second (reserveForAudio), and their fixed share of the container.
     double reserve { 0 };
     double reserveBytes { 0 };
+    // The file's expected length in seconds; 0 when unknown.
+    double expectedSeconds { 0 };
     double frameRate { 30 };
 
     static double reserveForAudio(double bitRate, double sampleRate, int samplesPerPacket)

@@ -71,12 +71,13 @@ ErrorOr<void> VideoEncoder::validate(const VideoOutputSettings& s)
     return {};
 }
 
-VideoEncoder::VideoEncoder(VideoOutputSettings settings, AffineTransform transform, OutputFile& file, int stream, double reserveBitsPerSecond, double reserveBytes)
+VideoEncoder::VideoEncoder(VideoOutputSettings settings, AffineTransform transform, OutputFile& file, int stream, RateCeiling shares)
     : m_settings(std::move(settings))
     , m_transform(transform)
     , m_file(file)
     , m_stream(stream)
     , m_packet(makePacket())
+    , m_ceiling(shares)
 {
     m_hevc = m_settings.codec == kVideoCodecTypeHEVC;
     m_width = evenDown(m_settings.width);
@@ -91,8 +92,6 @@ VideoEncoder::VideoEncoder(VideoOutputSettings settings, AffineTransform transfo
         m_color.matrix = matrixFromName(m_settings.colorProperties->yCbCrMatrix);
     }
     m_ceiling.ceiling = double(m_settings.compressionProperties.averageBitRate.value_or(0));
-    m_ceiling.reserve = reserveBitsPerSecond;
-    m_ceiling.reserveBytes = reserveBytes;
 }
 
 ErrorOr<void> VideoEncoder::encode(const SampleBuffer& sample)
@@ -140,8 +139,10 @@ ErrorOr<void> VideoEncoder::open(AVRational frameRate, const AVFrame* first)
     m_ceiling.frameRate = av_q2d(frameRate);
     double rate = m_ceiling.ceiling > 0 ? m_ceiling.streamingRate() : 0;
     m_encoder = TRY(makeEncoder(rate, false));
-    // Only a ceiling makes a second attempt worth holding pictures for.
-    m_holding = m_ceiling.ceiling > 0;
+    // Only a ceiling makes a second attempt worth holding pictures for, and only a
+    // clip that may be short.
+    bool mayBeShort = m_ceiling.expectedSeconds <= 0 || m_ceiling.expectedSeconds <= kRetryClipSeconds;
+    m_holding = m_ceiling.ceiling > 0 && mayBeShort;
     if (m_holding)
         return {};
     return m_file.streamReady(m_stream, m_encoder.get(), m_transform, m_hevc);

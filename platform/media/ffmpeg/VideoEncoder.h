@@ -35,10 +35,10 @@ public:
     // Checks the settings without opening anything: codec, size, profile.
     static ErrorOr<void> validate(const VideoOutputSettings& settings);
 
-    // reserveBitsPerSecond and reserveBytes: what the file's other streams may take
-    // beyond their own settings (RateCeiling), kept out of the video's share.
-    VideoEncoder(VideoOutputSettings settings, AffineTransform transform, OutputFile& file, int stream, double reserveBitsPerSecond = 0,
-        double reserveBytes = 0);
+    // shares: what the file's other streams may take beyond their own settings, kept
+    // out of the video's share, and the file's expected length (its ceiling is
+    // taken from the settings).
+    VideoEncoder(VideoOutputSettings settings, AffineTransform transform, OutputFile& file, int stream, RateCeiling shares = {});
     // The source time that becomes 0 in the file; set before the first encode.
     void setSessionStart(MediaTime start) { m_sessionStart = start; }
 
