@@ -155,6 +155,9 @@ void ZKOSKRAVAssetExportCataSession::exportAsynchronouslyWithCompletionHandler(s
     parameters.rangeStart = timeRange.start.isNumeric() ? timeRange.start : MediaTime::zero();
     bool finiteRange = timeRange.duration.isValid() && !timeRange.duration.isPositiveInfinity();
     parameters.rangeSeconds = finiteRange ? timeRange.duration.seconds() : m_asset->duration().seconds();
+    // The writer plans its rate control by the length: the file's average bit rate
+    // stays under the settings' one.
+    writer->overallDurationHint = finiteRange ? MediaTime::minimum(timeRange.duration, m_asset->duration() - parameters.rangeStart) : m_asset->duration();
     parameters.delegate = delegate;
     {
         std::lock_guard lock(m_mutex);

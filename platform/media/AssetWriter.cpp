@@ -2,7 +2,9 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/media/FileURL.h"
+#include "platform/media/ffmpeg/AudioEncoder.h"
 #include "platform/media/ffmpeg/OutputFile.h"
+#include "platform/media/ffmpeg/RateCeiling.h"
 #include "platform/media/ffmpeg/WriterCore.h"
 
 #include <sys/stat.h>
@@ -75,8 +77,21 @@ bool AssetWriter::startWriting()
     ff::OutputFile& output = *file.value();
     if (!m_core->startWriting(file.releaseValue()))
         return false;
+    // The video's average bit rate is a ceiling on the file, so the video keeps
+    // clear of what the sound may take beyond its own setting.
+    ff::RateCeiling shares;
+    if (overallDurationHint.isNumeric() && overallDurationHint > MediaTime::zero())
+        shares.expectedSeconds = overallDurationHint.seconds();
+    for (const auto& input : m_inputs) {
+        if (const auto& audio = input->audioSettings()) {
+            double rate = audio->encoderBitRate > 0 ? double(audio->encoderBitRate) : double(ff::AudioEncoder::kDefaultBitRate);
+            double sampleRate = audio->sampleRate > 0 ? audio->sampleRate : double(ff::AudioEncoder::kDefaultSampleRate);
+            shares.reserve += ff::RateCeiling::reserveForAudio(rate, sampleRate, ff::AudioEncoder::kSamplesPerPacket);
+            shares.reserveBytes += ff::RateCeiling::kFixedBytesPerAudioTrack;
+        }
+    }
     for (size_t i = 0; i < m_inputs.size(); ++i) {
-        auto started = m_inputs[i]->start(m_core, output, int(i));
+        auto started = m_inputs[i]->start(m_core, output, int(i), shares);
         if (started.isError()) {
             m_core->fail(started.releaseError());
             return false;

@@ -45,6 +45,10 @@ public:
     bool shouldOptimizeForNetworkUse { false };
     // Container metadata (key → value, e.g. "title"), set before startWriting.
     std::map<std::string, std::string> metadata;
+    // The length the file will have, when the caller knows it (set before
+    // startWriting). Encoders plan their rate control with it: a long file is encoded
+    // in one pass, a short one may be encoded again to meet its average bit rate.
+    MediaTime overallDurationHint;
 
     bool canAddInput(const std::shared_ptr<AssetWriterInput>& input) const;
     void addInput(std::shared_ptr<AssetWriterInput> input);

@@ -84,12 +84,12 @@ ErrorOr<void> AssetWriterInput::validateSettings() const
     return makeMediaError(kMediaErrorUnsupportedOutputSettings, "The input's settings do not match its media type");
 }
 
-ErrorOr<void> AssetWriterInput::start(std::shared_ptr<ff::WriterCore> core, ff::OutputFile& file, int stream)
+ErrorOr<void> AssetWriterInput::start(std::shared_ptr<ff::WriterCore> core, ff::OutputFile& file, int stream, const ff::RateCeiling& shares)
 {
     m_core = core;
     m_state->core = core;
     if (m_mediaType == MediaType::Video) {
-        auto encoder = std::make_unique<ff::VideoEncoder>(*m_videoSettings, transform, file, stream);
+        auto encoder = std::make_unique<ff::VideoEncoder>(*m_videoSettings, transform, file, stream, shares);
         m_stage = std::jthread(runStage<ff::VideoEncoder>, core, m_state, std::move(encoder));
         return {};
     }

@@ -28,6 +28,7 @@ namespace ff {
 class InputState;
 class WriterCore;
 class OutputFile;
+struct RateCeiling;
 }
 
 class AssetWriterInput : public std::enable_shared_from_this<AssetWriterInput> {
@@ -63,7 +64,9 @@ private:
     friend class AssetWriter;
     AssetWriterInput(MediaType type);
     // Called by the writer: encoder set-up and the stage thread.
-    ErrorOr<void> start(std::shared_ptr<ff::WriterCore> core, ff::OutputFile& file, int stream);
+    // shares: what the other streams may take beyond their settings, kept out of a
+    // video input's share of the file, and the file's expected length.
+    ErrorOr<void> start(std::shared_ptr<ff::WriterCore> core, ff::OutputFile& file, int stream, const ff::RateCeiling& shares);
     void joinStage();
 
     const MediaType m_mediaType;

@@ -8,9 +8,6 @@ namespace tov::ff {
 
 namespace {
 
-constexpr int kDefaultSampleRate = 44100;
-constexpr int64_t kDefaultBitRate = 128000;
-
 } // namespace
 
 ErrorOr<void> AudioEncoder::validate(const AudioOutputSettings& s)

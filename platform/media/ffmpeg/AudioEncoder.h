@@ -18,6 +18,12 @@ class OutputFile;
 
 class AudioEncoder {
 public:
+    // What settings without a rate or sample rate get.
+    static constexpr int kDefaultSampleRate = 44100;
+    static constexpr int64_t kDefaultBitRate = 128000;
+    // AAC-LC codes 1024 samples a packet.
+    static constexpr int kSamplesPerPacket = 1024;
+
     static ErrorOr<void> validate(const AudioOutputSettings& settings);
 
     AudioEncoder(AudioOutputSettings settings, OutputFile& file, int stream);

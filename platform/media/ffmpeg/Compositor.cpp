@@ -90,6 +90,19 @@ ErrorOr<FramePtr> Compositor::render(const std::vector<Layer>& layers)
             return same;
         }
     }
+    // One opaque layer scaled onto exactly the whole canvas (an export to a smaller
+    // size): the scaled picture is the frame, without a canvas to clear and copy into.
+    if (layers.size() == 1 && layers[0].picture && layers[0].opacity >= 1.f && !layers[0].crop && layers[0].picture->format == m_format) {
+        const AVFrame* only = layers[0].picture;
+        AffineTransform t = VideoOrientation::snapped(layers[0].transform);
+        Rect placed = t.apply(Rect(0, 0, only->width, only->height));
+        bool scaleOnly = t.b == 0 && t.c == 0 && t.a > 0 && t.d > 0;
+        if (scaleOnly && std::lround(placed.minX()) == 0 && std::lround(placed.minY()) == 0 && std::lround(placed.maxX()) == m_width
+            && std::lround(placed.maxY()) == m_height) {
+            ColorTarget keep { only->color_primaries, only->color_trc, FrameConverter::effectiveMatrix(only) };
+            return m_scaler.convert(only, m_width, m_height, m_format, keep);
+        }
+    }
     FramePtr canvas = makeFrame();
     canvas->width = m_width;
     canvas->height = m_height;

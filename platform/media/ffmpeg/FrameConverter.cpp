@@ -80,16 +80,23 @@ ErrorOr<FramePtr> FrameConverter::scale(const AVFrame* source, int width, int he
             sws_getCoefficients(swsMatrix(dstMatrix)), dstRange, 0, 1 << 16, 1 << 16);
         m_swsKey = key;
     }
-    FramePtr out = makeFrame();
-    if (!out)
-        return makeMediaError(kMediaErrorOutOfMemory, "Out of memory");
-    out->width = width;
-    out->height = height;
-    out->format = format;
-    int ret = av_frame_get_buffer(out.get(), 32);
-    if (ret < 0)
-        return errorFromAV(ret, kMediaErrorOutOfMemory, "Cannot allocate a picture");
-    ret = sws_scale(m_sws.get(), source->data, source->linesize, 0, source->height, out->data, out->linesize);
+    // A picture that already is what is asked for is passed on, not copied: the
+    // composition output renders at the encoder's size, and a copy of every frame
+    // cost a tenth of an export's time.
+    bool same = source->width == width && source->height == height && source->format == format && srcMatrix == dstMatrix && srcRange == 0
+        && !isRGB(format);
+    if (same) {
+        FramePtr out = refFrame(source);
+        if (!out)
+            return makeMediaError(kMediaErrorOutOfMemory, "Out of memory");
+        out->color_primaries = target.primaries != AVCOL_PRI_UNSPECIFIED ? target.primaries : source->color_primaries;
+        out->color_trc = target.transfer != AVCOL_TRC_UNSPECIFIED ? target.transfer : source->color_trc;
+        out->colorspace = dstMatrix;
+        out->color_range = AVCOL_RANGE_MPEG;
+        return out;
+    }
+    FramePtr out = TRY(pooledFrame(width, height, format));
+    int ret = sws_scale(m_sws.get(), source->data, source->linesize, 0, source->height, out->data, out->linesize);
     if (ret < 0)
         return errorFromAV(ret, kMediaErrorUnknown, "Cannot convert a picture");
     out->pts = source->pts;
@@ -97,6 +104,32 @@ ErrorOr<FramePtr> FrameConverter::scale(const AVFrame* source, int width, int he
     out->color_trc = target.transfer != AVCOL_TRC_UNSPECIFIED ? target.transfer : source->color_trc;
     out->colorspace = isRGB(format) ? AVCOL_SPC_RGB : dstMatrix;
     out->color_range = isRGB(format) ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    return out;
+}
+
+ErrorOr<FramePtr> FrameConverter::pooledFrame(int width, int height, AVPixelFormat format)
+{
+    int size = av_image_get_buffer_size(format, width, height, kPlaneAlignment);
+    if (size < 0)
+        return errorFromAV(size, kMediaErrorUnknown, "Cannot convert this picture format");
+    // Slack after the last plane for SIMD code that reads a little past a row.
+    size += kPlaneAlignment * 2;
+    if (!m_pool || m_poolSize != size) {
+        m_pool.reset(av_buffer_pool_init(size_t(size), nullptr));
+        m_poolSize = size;
+    }
+    FramePtr out = makeFrame();
+    if (!m_pool || !out)
+        return makeMediaError(kMediaErrorOutOfMemory, "Out of memory");
+    out->buf[0] = av_buffer_pool_get(m_pool.get());
+    if (!out->buf[0])
+        return makeMediaError(kMediaErrorOutOfMemory, "Cannot allocate a picture");
+    out->width = width;
+    out->height = height;
+    out->format = format;
+    int ret = av_image_fill_arrays(out->data, out->linesize, out->buf[0]->data, format, width, height, kPlaneAlignment);
+    if (ret < 0)
+        return errorFromAV(ret, kMediaErrorUnknown, "Cannot convert this picture format");
     return out;
 }
 

@@ -13,6 +13,8 @@
 #include "platform/foundation/ErrorOr.h"
 #include "platform/media/ffmpeg/FFmpeg.h"
 
+#include <memory>
+
 namespace tov::ff {
 
 struct ColorTarget {
@@ -32,15 +34,29 @@ public:
     // zscale exists, so that tests check both paths on one machine.
     static void setSoftwareToneMappingForced(bool forced);
 
-    // A new frame of width × height in format with target's tags. pts is copied.
+    // A frame of width × height in format with target's tags (the source itself, by
+    // reference, when it already is one; treat it as read-only). pts is copied.
     ErrorOr<FramePtr> convert(const AVFrame* source, int width, int height, AVPixelFormat format, const ColorTarget& target);
 
 private:
+    // Rows and planes start on this many bytes, as SIMD code in swscale and the
+    // encoders wants.
+    static constexpr int kPlaneAlignment = 64;
+    struct BufferPoolDeleter {
+        void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
+    };
+
+    // A picture from this converter's pool: a fresh allocation for each frame of a
+    // video maps new pages and makes the kernel zero them, a tenth of an export.
+    ErrorOr<FramePtr> pooledFrame(int width, int height, AVPixelFormat format);
     ErrorOr<FramePtr> scale(const AVFrame* source, int width, int height, AVPixelFormat format, const ColorTarget& target);
     ErrorOr<FramePtr> toneMap(const AVFrame* source, int width, int height, AVPixelFormat format);
     ErrorOr<void> buildToneMapGraph(const AVFrame* source, int width, int height, AVPixelFormat format);
 
     SwsPtr m_sws;
+    // Buffers of m_poolSize bytes; a buffer still in use outlives the pool.
+    std::unique_ptr<AVBufferPool, BufferPoolDeleter> m_pool;
+    int m_poolSize { 0 };
     struct Key {
         int srcW, srcH, srcFormat, srcMatrix, srcRange, dstW, dstH, dstFormat, dstMatrix;
         // The tone-mapping graph's signal peak in cd/m²; 0 for swscale.

@@ -71,12 +71,13 @@ ErrorOr<void> VideoEncoder::validate(const VideoOutputSettings& s)
     return {};
 }
 
-VideoEncoder::VideoEncoder(VideoOutputSettings settings, AffineTransform transform, OutputFile& file, int stream)
+VideoEncoder::VideoEncoder(VideoOutputSettings settings, AffineTransform transform, OutputFile& file, int stream, RateCeiling shares)
     : m_settings(std::move(settings))
     , m_transform(transform)
     , m_file(file)
     , m_stream(stream)
     , m_packet(makePacket())
+    , m_ceiling(shares)
 {
     m_hevc = m_settings.codec == kVideoCodecTypeHEVC;
     m_width = evenDown(m_settings.width);
@@ -90,6 +91,7 @@ VideoEncoder::VideoEncoder(VideoOutputSettings settings, AffineTransform transfo
         m_color.transfer = transferFromName(m_settings.colorProperties->transferFunction);
         m_color.matrix = matrixFromName(m_settings.colorProperties->yCbCrMatrix);
     }
+    m_ceiling.ceiling = double(m_settings.compressionProperties.averageBitRate.value_or(0));
 }
 
 ErrorOr<void> VideoEncoder::encode(const SampleBuffer& sample)
@@ -126,30 +128,45 @@ ErrorOr<void> VideoEncoder::open(AVRational frameRate, const AVFrame* first)
         if (first->format == AV_PIX_FMT_BGRA)
             m_color = { AVCOL_PRI_BT709, AVCOL_TRC_BT709, AVCOL_SPC_BT709 };
     }
+    // The time base of the first picture's times: composition outputs use 1/fps,
+    // track outputs their stream's base, so timestamps stay exact.
+    // A base whose ticks cannot express the frame interval exactly (times in whole
+    // seconds, say) falls back to 90 kHz, which holds every common rate exactly.
+    m_timescale = m_held.empty() ? kFallbackTimescale : m_held.front()->presentationTimeStamp().timescale;
+    if (m_interval.isNumeric() && m_interval.convertScale(m_timescale).hasBeenRounded())
+        m_timescale = std::max(m_timescale, kFallbackTimescale);
+    m_frameRate = frameRate;
+    m_ceiling.frameRate = av_q2d(frameRate);
+    double rate = m_ceiling.ceiling > 0 ? m_ceiling.streamingRate() : 0;
+    m_encoder = TRY(makeEncoder(rate, false));
+    // Only a ceiling makes a second attempt worth holding pictures for, and only a
+    // clip that may be short.
+    bool mayBeShort = m_ceiling.expectedSeconds <= 0 || m_ceiling.expectedSeconds <= kRetryClipSeconds;
+    m_holding = m_ceiling.ceiling > 0 && mayBeShort;
+    if (m_holding)
+        return {};
+    return m_file.streamReady(m_stream, m_encoder.get(), m_transform, m_hevc);
+}
+
+ErrorOr<CodecContextPtr> VideoEncoder::makeEncoder(double bitRate, bool bounded) const
+{
     const AVCodec* codec = avcodec_find_encoder_by_name(m_hevc ? "libx265" : "libx264");
     if (!codec)
         return makeMediaError(kMediaErrorEncoderNotFound, m_hevc ? "This FFmpeg has no libx265" : "This FFmpeg has no libx264");
-    m_encoder.reset(avcodec_alloc_context3(codec));
-    if (!m_encoder)
+    CodecContextPtr encoder(avcodec_alloc_context3(codec));
+    if (!encoder)
         return makeMediaError(kMediaErrorOutOfMemory, "Out of memory");
-    AVCodecContext* c = m_encoder.get();
+    AVCodecContext* c = encoder.get();
     const auto& props = m_settings.compressionProperties;
     c->width = m_width;
     c->height = m_height;
     c->pix_fmt = m_format;
     c->sample_aspect_ratio = AVRational { 1, 1 };
-    // The time base of the first picture's times: composition outputs use 1/fps,
-    // track outputs their stream's base, so timestamps stay exact.
-    // A base whose ticks cannot express the frame interval exactly (times in whole
-    // seconds, say) falls back to 90 kHz, which holds every common rate exactly.
-    int32_t timescale = m_held.empty() ? kFallbackTimescale : m_held.front()->presentationTimeStamp().timescale;
-    if (m_interval.isNumeric() && m_interval.convertScale(timescale).hasBeenRounded())
-        timescale = std::max(timescale, kFallbackTimescale);
-    c->time_base = AVRational { 1, timescale };
-    c->framerate = frameRate;
-    if (props.averageBitRate && *props.averageBitRate > 0)
-        c->bit_rate = *props.averageBitRate;
-    double fps = av_q2d(frameRate);
+    c->time_base = AVRational { 1, m_timescale };
+    c->framerate = m_frameRate;
+    if (bitRate > 0)
+        c->bit_rate = int64_t(bitRate);
+    double fps = av_q2d(m_frameRate);
     c->gop_size = props.maxKeyFrameInterval && *props.maxKeyFrameInterval > 0 ? *props.maxKeyFrameInterval : int(std::lround(fps * kDefaultKeyFrameSeconds));
     bool baseline = props.profileLevel == kProfileLevelH264BaselineAutoLevel;
     bool noReordering = baseline || (props.allowFrameReordering && !*props.allowFrameReordering);
@@ -161,6 +178,13 @@ ErrorOr<void> VideoEncoder::open(AVRational frameRate, const AVFrame* first)
     c->color_range = AVCOL_RANGE_MPEG;
     c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
+    // The bounded attempt: a VBV whose buffer starts half full of one second at the
+    // rate can never let the stream run more than half a second of bits ahead.
+    std::string vbv;
+    if (bounded) {
+        int64_t kbps = std::max<int64_t>(1, int64_t(bitRate / 1000));
+        vbv = ":vbv-maxrate=" + std::to_string(kbps) + ":vbv-bufsize=" + std::to_string(kbps) + ":vbv-init=0.5";
+    }
     AVDictionary* options = nullptr;
     if (m_hevc) {
         av_dict_set(&options, "preset", kX265Preset, 0);
@@ -168,17 +192,20 @@ ErrorOr<void> VideoEncoder::open(AVRational frameRate, const AVFrame* first)
         std::string params = "log-level=error:keyint=" + std::to_string(c->gop_size);
         if (noReordering)
             params += ":bframes=0";
+        params += vbv;
         av_dict_set(&options, "x265-params", params.c_str(), 0);
     } else {
         av_dict_set(&options, "preset", kX264Preset, 0);
         const std::string& p = props.profileLevel;
         av_dict_set(&options, "profile", p == kProfileLevelH264BaselineAutoLevel ? "baseline" : (p == kProfileLevelH264MainAutoLevel ? "main" : "high"), 0);
+        if (bounded)
+            av_dict_set(&options, "x264-params", vbv.substr(1).c_str(), 0);
     }
     int ret = avcodec_open2(c, codec, &options);
     av_dict_free(&options);
     if (ret < 0)
         return errorFromAV(ret, kMediaErrorUnsupportedOutputSettings, "The video encoder refused its settings");
-    return m_file.streamReady(m_stream, c, m_transform, m_hevc);
+    return encoder;
 }
 
 ErrorOr<void> VideoEncoder::encodeFrame(const SampleBuffer& sample)
@@ -190,9 +217,26 @@ ErrorOr<void> VideoEncoder::encodeFrame(const SampleBuffer& sample)
     if (m_lastPts != AV_NOPTS_VALUE && pts <= m_lastPts)
         pts = m_lastPts + 1;
     m_lastPts = pts;
+    if (m_firstPts == AV_NOPTS_VALUE)
+        m_firstPts = pts;
+    MediaTime duration = sample.duration().isNumeric() && sample.duration() > MediaTime::zero() ? sample.duration() : m_interval;
+    m_lastDuration = duration.isNumeric() ? std::max<int64_t>(1, fromMediaTime(duration, m_encoder->time_base)) : 0;
     frame->pts = pts;
     frame->pict_type = AV_PICTURE_TYPE_NONE;
-    return drain(frame.get());
+    TRY(drain(frame.get()));
+    if (!m_holding)
+        return {};
+    // The converter may hand back the caller's own picture; a held one must not
+    // change under us should the caller reuse its buffer.
+    int ret = av_frame_make_writable(frame.get());
+    if (ret < 0)
+        return errorFromAV(ret, kMediaErrorOutOfMemory, "Cannot hold a picture");
+    m_heldBytes += size_t(av_image_get_buffer_size(AVPixelFormat(frame->format), frame->width, frame->height, 1));
+    m_heldPictures.push_back(std::move(frame));
+    double heldSeconds = double(pts - m_firstPts) * av_q2d(m_encoder->time_base);
+    if (heldSeconds > kRetryClipSeconds || m_heldBytes > kMaxHeldBytes)
+        return release();
+    return {};
 }
 
 ErrorOr<void> VideoEncoder::drain(AVFrame* frame)
@@ -206,8 +250,110 @@ ErrorOr<void> VideoEncoder::drain(AVFrame* frame)
             return {};
         if (ret < 0)
             return errorFromAV(ret, kMediaErrorUnknown, "The video encoder failed");
+        if (m_holding) {
+            PacketPtr held = makePacket();
+            if (!held)
+                return makeMediaError(kMediaErrorOutOfMemory, "Out of memory");
+            av_packet_move_ref(held.get(), m_packet.get());
+            m_heldPackets.push_back(std::move(held));
+            continue;
+        }
         TRY(m_file.writePacket(m_stream, m_packet.get(), m_encoder->time_base));
     }
+}
+
+ErrorOr<void> VideoEncoder::release()
+{
+    m_holding = false;
+    m_heldPictures.clear();
+    m_heldBytes = 0;
+    TRY(m_file.streamReady(m_stream, m_encoder.get(), m_transform, m_hevc));
+    auto packets = std::move(m_heldPackets);
+    m_heldPackets.clear();
+    for (auto& packet : packets)
+        TRY(m_file.writePacket(m_stream, packet.get(), m_encoder->time_base));
+    return {};
+}
+
+ErrorOr<std::vector<PacketPtr>> VideoEncoder::encodeHeld(AVCodecContext* encoder)
+{
+    std::vector<PacketPtr> packets;
+    auto collect = [&]() -> ErrorOr<void> {
+        while (true) {
+            PacketPtr packet = makePacket();
+            if (!packet)
+                return makeMediaError(kMediaErrorOutOfMemory, "Out of memory");
+            int ret = avcodec_receive_packet(encoder, packet.get());
+            if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF)
+                return {};
+            if (ret < 0)
+                return errorFromAV(ret, kMediaErrorUnknown, "The video encoder failed");
+            packets.push_back(std::move(packet));
+        }
+    };
+    for (auto& picture : m_heldPictures) {
+        picture->pict_type = AV_PICTURE_TYPE_NONE;
+        int ret = avcodec_send_frame(encoder, picture.get());
+        if (ret < 0)
+            return errorFromAV(ret, kMediaErrorUnknown, "The video encoder failed");
+        TRY(collect());
+    }
+    int ret = avcodec_send_frame(encoder, nullptr);
+    if (ret < 0)
+        return errorFromAV(ret, kMediaErrorUnknown, "The video encoder failed");
+    TRY(collect());
+    return packets;
+}
+
+namespace {
+
+double bitsOf(const std::vector<PacketPtr>& packets)
+{
+    double bits = 0;
+    for (const auto& packet : packets)
+        bits += 8.0 * packet->size;
+    return bits;
+}
+
+} // namespace
+
+ErrorOr<void> VideoEncoder::settleShortClip()
+{
+    double seconds = double(m_lastPts - m_firstPts + m_lastDuration) * av_q2d(m_encoder->time_base);
+    double budget = m_ceiling.budgetBits(seconds, int64_t(m_heldPictures.size()), m_encoder->extradata_size);
+    double rate = m_ceiling.streamingRate();
+    double bits = bitsOf(m_heldPackets);
+    std::optional<RateCeiling::Attempt> before;
+    // The best attempt so far: the fullest one under the budget, else the smallest.
+    CodecContextPtr bestEncoder = std::move(m_encoder);
+    std::vector<PacketPtr> bestPackets = std::move(m_heldPackets);
+    double bestBits = bits;
+    for (int attempt = 2; attempt <= kMaxAttempts && !RateCeiling::accepts(bestBits, budget); ++attempt) {
+        bool bounded = attempt == kMaxAttempts;
+        if (bounded && bestBits <= budget)
+            break; // under the ceiling already; the bound would only take bits away
+        if (bounded) {
+            // Half a second of bits may be spent ahead of the rate (makeEncoder).
+            rate = budget / (seconds + 0.5);
+        } else {
+            double last = rate;
+            rate = RateCeiling::correctedRate({ rate, bits }, before, budget);
+            before = RateCeiling::Attempt { last, bits };
+        }
+        CodecContextPtr encoder = TRY(makeEncoder(rate, bounded));
+        auto packets = TRY(encodeHeld(encoder.get()));
+        bits = bitsOf(packets);
+        bool fits = bits <= budget;
+        bool bestFits = bestBits <= budget;
+        if ((fits && (!bestFits || bits > bestBits)) || (!fits && !bestFits && bits < bestBits)) {
+            bestEncoder = std::move(encoder);
+            bestPackets = std::move(packets);
+            bestBits = bits;
+        }
+    }
+    m_encoder = std::move(bestEncoder);
+    m_heldPackets = std::move(bestPackets);
+    return release();
 }
 
 ErrorOr<void> VideoEncoder::finish()
@@ -220,7 +366,10 @@ ErrorOr<void> VideoEncoder::finish()
         m_held.clear();
         TRY(encodeFrame(*first));
     }
-    return drain(nullptr);
+    TRY(drain(nullptr));
+    if (m_holding)
+        return settleShortClip();
+    return {};
 }
 
 } // namespace tov::ff

@@ -6,6 +6,14 @@
 // The encoder opens on the second picture (or the end), once the real frame
 // rate is known, because x265's rate control works from the frame rate. Runs
 // on the input's stage thread only.
+//
+// The average bit rate is a ceiling on the file (RateCeiling): a clip of unknown
+// length is encoded a little under it, and the pictures and packets of its first
+// seconds are held back. A clip that ends while they are held is short enough that
+// ABR may have missed by several percent, so it is encoded again from the held
+// pictures at a corrected rate (at most kMaxAttempts times, the last one under a
+// VBV bound that cannot overshoot) and the best attempt under the ceiling is
+// written. A longer clip writes what was held and goes on as it started.
 
 #include "platform/foundation/ErrorOr.h"
 #include "platform/graphics/AffineTransform.h"
@@ -13,6 +21,7 @@
 #include "platform/media/SampleBuffer.h"
 #include "platform/media/ffmpeg/FFmpeg.h"
 #include "platform/media/ffmpeg/FrameConverter.h"
+#include "platform/media/ffmpeg/RateCeiling.h"
 
 #include <memory>
 #include <vector>
@@ -26,7 +35,10 @@ public:
     // Checks the settings without opening anything: codec, size, profile.
     static ErrorOr<void> validate(const VideoOutputSettings& settings);
 
-    VideoEncoder(VideoOutputSettings settings, AffineTransform transform, OutputFile& file, int stream);
+    // shares: what the file's other streams may take beyond their own settings, kept
+    // out of the video's share, and the file's expected length (its ceiling is
+    // taken from the settings).
+    VideoEncoder(VideoOutputSettings settings, AffineTransform transform, OutputFile& file, int stream, RateCeiling shares = {});
     // The source time that becomes 0 in the file; set before the first encode.
     void setSessionStart(MediaTime start) { m_sessionStart = start; }
 
@@ -34,10 +46,25 @@ public:
     // Encodes what is held back and drains the encoder.
     ErrorOr<void> finish();
 
+    // Clips that end within this much media time may be encoded again.
+    static constexpr double kRetryClipSeconds = 8;
+    // The held pictures' memory at most: a short 1080p clip of about 5.5 s, a 720p
+    // one of the full kRetryClipSeconds. Larger clips are encoded once.
+    static constexpr size_t kMaxHeldBytes = size_t(512) << 20;
+    // The first attempt, three corrected ones and the bounded one.
+    static constexpr int kMaxAttempts = 5;
+
 private:
     ErrorOr<void> open(AVRational frameRate, const AVFrame* first);
+    ErrorOr<CodecContextPtr> makeEncoder(double bitRate, bool bounded) const;
     ErrorOr<void> encodeFrame(const SampleBuffer& sample);
     ErrorOr<void> drain(AVFrame* frame);
+    // Stops holding: the header gets this encoder's parameters and the held packets
+    // are written.
+    ErrorOr<void> release();
+    // Encodes the held pictures again until an attempt fits, then releases.
+    ErrorOr<void> settleShortClip();
+    ErrorOr<std::vector<PacketPtr>> encodeHeld(AVCodecContext* encoder);
 
     VideoOutputSettings m_settings;
     AffineTransform m_transform;
@@ -58,6 +85,18 @@ private:
     int64_t m_lastPts { AV_NOPTS_VALUE };
     // Between the first two pictures; invalid with a single picture.
     MediaTime m_interval;
+
+    RateCeiling m_ceiling;
+    AVRational m_frameRate { 0, 1 };
+    int32_t m_timescale { 0 };
+    // While true, packets go to m_heldPackets and pictures stay in m_heldPictures.
+    bool m_holding { false };
+    std::vector<FramePtr> m_heldPictures;
+    std::vector<PacketPtr> m_heldPackets;
+    size_t m_heldBytes { 0 };
+    int64_t m_firstPts { AV_NOPTS_VALUE };
+    // The last picture's duration in the encoder's time base.
+    int64_t m_lastDuration { 0 };
 };
 
 } // namespace tov::ff

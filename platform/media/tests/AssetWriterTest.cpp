@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
@@ -116,6 +117,50 @@ TEST(AssetWriter, AverageBitRateLandsWithinFifteenPercentOfTheTarget)
         ASSERT_EQ(info.streams.size(), 1u);
         double rate = info.streams[0].totalBytes() * 8.0 / 3.0;
         EXPECT_NEAR(rate / double(c.bitRate), 1.0, 0.15) << "measured " << rate << " bit/s (x264 164 / x265 3.5 rate control)";
+    }
+}
+
+// The average bit rate is a ceiling on the file: ABR alone misses by up to ±10% on a
+// clip of a few seconds, and the container's index and the sound's slack come on top.
+// A noisy clip uses its whole budget, so it must also land close under it.
+TEST(AssetWriter, FileAverageStaysAtOrUnderTheSettingsOnAShortNoisyClip)
+{
+    struct Case {
+        const char* name;
+        std::string codec;
+        MediaTime frameDuration;
+        std::vector<int> audioChannels;
+        std::string fileType;
+    };
+    const Case cases[] = {
+        { "h264-stereo.mp4", kVideoCodecTypeH264, MediaTime::make(1, 30), { 2 }, kFileTypeMPEG4 },
+        { "hevc-six.mov", kVideoCodecTypeHEVC, MediaTime::make(1, 30), { 6 }, kFileTypeQuickTimeMovie },
+        { "h264-2997-silent.m4v", kVideoCodecTypeH264, MediaTime::make(1001, 30000), {}, kFileTypeAppleM4V },
+    };
+    constexpr int64_t kVideoRate = 500000;
+    constexpr int64_t kAudioRate = 128000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipSpec spec;
+        spec.width = 320;
+        spec.height = 180;
+        spec.seconds = 2;
+        spec.noisy = true;
+        spec.codec = c.codec;
+        spec.bitRate = kVideoRate;
+        spec.frameDuration = c.frameDuration;
+        spec.audioChannels = c.audioChannels;
+        spec.fileType = c.fileType;
+        std::string path = makeClip(c.name, spec);
+        auto info = inspect(path);
+        ASSERT_EQ(info.streams.size(), 1 + c.audioChannels.size());
+        double seconds = info.streams[0].durationSeconds;
+        ASSERT_GT(seconds, 1.9);
+        double settings = double(kVideoRate) + (c.audioChannels.empty() ? 0.0 : double(kAudioRate));
+        double average = double(std::filesystem::file_size(path)) * 8 / seconds;
+        double video = double(info.streams[0].totalBytes()) * 8 / seconds;
+        EXPECT_LE(average, settings) << "file average " << average << " bit/s over " << seconds << " s, of which video " << video;
+        EXPECT_GE(average, settings * 0.94) << "file average " << average << " bit/s over " << seconds << " s";
     }
 }
 
