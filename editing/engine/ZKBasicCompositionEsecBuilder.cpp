@@ -1,7 +1,7 @@
 #include "editing/engine/ZKBasicCompositionEsecBuilder.h"
 
 #include "editing/engine/ZKBasicCompositionEsec.h"
-#include "platform/foundation/Log.h"
+#include "editing/engine/ZKCompositionEsecInserts.h"
 
 using namespace tov;
 
@@ -25,20 +25,5 @@ std::shared_ptr<ZKCompositionEsec> ZKBasicCompositionEsecBuilder::buildCompressV
 
 void ZKBasicCompositionEsecBuilder::addCompositionTrackOfTypeWiVTMediaItems(MediaType type, const std::vector<std::shared_ptr<ZKMediaEsecItem>>& items)
 {
-    if (items.empty())
-        return;
-    auto track = composition->addMutableTrackWithMediaType(type, 0);
-    MediaTime cursor = MediaTime::zero();
-    for (const auto& item : items) {
-        if (!item)
-            continue;
-        if (item->startTimeInTimeline.isValid())
-            cursor = item->startTimeInTimeline;
-        auto sources = item->asset()->tracksWithMediaType(type);
-        if (sources.empty())
-            logLine("Composition: " + item->filename() + " has no track of the kind this track holds; its time stays empty");
-        else if (auto inserted = track->insertTimeRangeOfTrackAtTime(item->timeRange, sources.front(), cursor); inserted.isError())
-            logLine("Composition: a clip was not inserted: " + inserted.error().toString());
-        cursor = cursor + item->timeRange.duration;
-    }
+    zkAddCompositionTrackOfTypeWithItems(*composition, type, items);
 }
