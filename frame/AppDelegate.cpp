@@ -5,6 +5,7 @@
 #include "compression/screens/ZKCompressVideoEmslViewController.h"
 #include "compression/screens/ZKDefaultExportFormatViewController.h"
 #include "compression/screens/ZKSingleCompressImageViewController.h"
+#include "editing/engine/ZKAssetModelSplitVideoEmslUtil.h"
 #include "editing/screens/ZKCropVideoEserViewController.h"
 #include "editing/screens/ZKOSSplitVideoViewController.h"
 #include "editing/screens/ZKSpeedVideoViewController.h"
@@ -159,6 +160,9 @@ void AppDelegate::applicationDidFinishLaunching()
     ZKAppGroupShareEoesExtension::install();
     // The engine stays below the UI: it is handed the hub's tip HUD for its "Failed" tip.
     ZKAssetModelCompressEocuUtil::shareInstance()->setTipPresenter([](const std::string& message) {
+        ZKSettingsConfig::shareInstance()->showTipViewWithMessage(message);
+    });
+    ZKAssetModelSplitVideoEmslUtil::shareInstance()->setTipPresenter([](const std::string& message) {
         ZKSettingsConfig::shareInstance()->showTipViewWithMessage(message);
     });
     setupSpotlight();

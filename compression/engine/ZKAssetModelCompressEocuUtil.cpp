@@ -3,6 +3,7 @@
 #include "compression/engine/ZKAssetEmslModel.h"
 #include "frame/ZKFileManagerPaths.h"
 #include "frame/ZKLocalizeEoesUtil.h"
+#include "frame/ZKObserverDelivery.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainThread.h"
@@ -75,16 +76,7 @@ void ZKAssetModelCompressEocuUtil::setTipPresenter(TipPresenter presenter)
 void ZKAssetModelCompressEocuUtil::deliverToObservers(
     std::function<void(ZKAssetModelCompressEocuUtilObserver&, const std::shared_ptr<ZKAssetModelCompressEocuUtil>&)> call)
 {
-    auto self = shared_from_this();
-    tov::DispatchQueue::main()->async([self, call = std::move(call)] {
-        for (const auto& observer : self->observers()) {
-            std::weak_ptr<ZKAssetModelCompressEocuUtilObserver> weak = observer;
-            tov::DispatchQueue::main()->async([self, weak, call] {
-                if (auto strong = weak.lock())
-                    call(*strong, self);
-            });
-        }
-    });
+    zkDeliverToObserversOnMain<ZKAssetModelCompressEocuUtil, ZKAssetModelCompressEocuUtilObserver>(shared_from_this(), std::move(call));
 }
 
 void ZKAssetModelCompressEocuUtil::announceStart(const std::shared_ptr<ZKAssetEmslModel>& model, const std::string& path)

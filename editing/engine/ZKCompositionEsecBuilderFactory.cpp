@@ -1,18 +1,30 @@
 #include "editing/engine/ZKCompositionEsecBuilderFactory.h"
 
+#include "editing/engine/ZKBasicCompositionEsecBuilder.h"
 #include "editing/engine/ZKCropCompositionEsecBuilder.h"
+#include "editing/engine/ZKGearSpeedEsecCompositionBuilder.h"
+#include "editing/engine/ZKMergeCompositionEsecBuilder.h"
+#include "editing/engine/ZKRotateCompositionEsecBuilder.h"
 #include "editing/engine/ZKTrimCompositionEsecBuilder.h"
 
 std::shared_ptr<ZKCompositionEsecBuilder> ZKCompositionEsecBuilderFactory::builderCompressVideoForTimelineWithType(std::shared_ptr<ZKTimelineEsec> timeline,
     unsigned type) const
 {
     switch (type) {
+    case 0:
+        return ZKBasicCompositionEsecBuilder::initWithCompressVideoTimeline(std::move(timeline));
+    case 1:
+        return ZKMergeCompositionEsecBuilder::initWithCompressVideoTimeline(std::move(timeline));
+    case 2:
+        return ZKRotateCompositionEsecBuilder::initWithCompressVideoTimeline(std::move(timeline));
     case 4:
         return ZKTrimCompositionEsecBuilder::initWithCompressVideoTimeline(std::move(timeline));
     case 5:
         return ZKCropCompositionEsecBuilder::initWithCompressVideoTimeline(std::move(timeline));
+    case 6:
+        return ZKGearSpeedEsecCompositionBuilder::initWithCompressVideoTimeline(std::move(timeline));
     default:
-        // FIXME: types 0-3 and 6 (basic, merge, rotate, image layer, speed) come with their builders.
+        // FIXME: type 3 (image layer) comes with its overlay layers.
         return nullptr;
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// Picks the builder for a timeline by type: 4 trim, 5 crop. The basic (0), merge
-// (1), rotate (2), image-layer (3) and speed (6) builders are not built yet and
-// give no builder, like any type above 6. Holds no state; main thread.
+// Picks the builder for a timeline by type: 0 basic, 1 merge, 2 rotate, 4 trim, 5
+// crop, 6 speed scale. The image-layer builder (3) is not built yet and gives no
+// builder, like any type above 6. Holds no state; main thread.
 
 #include "editing/engine/ZKCompositionEsecBuilder.h"
 #include "editing/engine/ZKTimelineEsec.h"

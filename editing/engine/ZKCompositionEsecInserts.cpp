@@ -23,6 +23,28 @@ std::optional<ZKInsertedVideo> zkInsertVideoItem(MutableComposition& composition
     return ZKInsertedVideo { videoTrack->trackID(), videoTracks.front() };
 }
 
+std::shared_ptr<MutableCompositionTrack> zkAddCompositionTrackOfTypeWithItems(MutableComposition& composition, MediaType type,
+    const std::vector<std::shared_ptr<ZKMediaEsecItem>>& items)
+{
+    if (items.empty())
+        return nullptr;
+    auto track = composition.addMutableTrackWithMediaType(type, 0);
+    MediaTime cursor = MediaTime::zero();
+    for (const auto& item : items) {
+        if (!item)
+            continue;
+        if (item->startTimeInTimeline.isValid())
+            cursor = item->startTimeInTimeline;
+        auto sources = item->asset()->tracksWithMediaType(type);
+        if (sources.empty())
+            logLine("Composition: " + item->filename() + " has no track of the kind this track holds; its time stays empty");
+        else if (auto inserted = track->insertTimeRangeOfTrackAtTime(item->timeRange, sources.front(), cursor); inserted.isError())
+            logLine("Composition: a clip was not inserted: " + inserted.error().toString());
+        cursor = cursor + item->timeRange.duration;
+    }
+    return track;
+}
+
 std::optional<VideoComposition> zkSingleInstructionComposition(const std::vector<VideoCompositionLayerInstruction>& layers, MediaTime duration, Size renderSize)
 {
     if (layers.empty())

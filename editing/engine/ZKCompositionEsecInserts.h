@@ -22,6 +22,12 @@ struct ZKInsertedVideo {
 // gets an (empty) audio track. Insert errors are logged; the build goes on.
 std::optional<ZKInsertedVideo> zkInsertVideoItem(tov::MutableComposition& composition, const ZKVideoEsecItem& item, tov::MediaTime& insertTime);
 
+// One track of type holding the items one after another (a valid timeline position
+// moves the running time there); null for an empty list. An item whose asset has no
+// track of that type inserts nothing (logged) and still moves the running time by its range.
+std::shared_ptr<tov::MutableCompositionTrack> zkAddCompositionTrackOfTypeWithItems(tov::MutableComposition& composition, tov::MediaType type,
+    const std::vector<std::shared_ptr<ZKMediaEsecItem>>& items);
+
 // None for an empty list.
 std::optional<tov::VideoComposition> zkSingleInstructionComposition(const std::vector<tov::VideoCompositionLayerInstruction>& layers, tov::MediaTime duration,
     tov::Size renderSize);

@@ -121,6 +121,12 @@ AffineTransform ZKOrientationEsecTool::finalTransformForCompressVideoAssetTrackW
     return upright.concat(AffineTransform::makeTranslation(offset.x, offset.y));
 }
 
+AffineTransform ZKOrientationEsecTool::uprightTransformForOrientationCode(int code, Size naturalSize)
+{
+    Point move = uprightTranslation(code, naturalSize.width, naturalSize.height, 1.0);
+    return exact(AffineTransform::makeTranslation(move.x, move.y).rotate(angleOf(code)));
+}
+
 AffineTransform ZKOrientationEsecTool::reverseTransformForFrameWithCompressVideoAsset(const std::shared_ptr<Asset>& asset)
 {
     auto track = firstVideoTrack(asset);

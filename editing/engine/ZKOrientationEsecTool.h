@@ -27,5 +27,8 @@ public:
     // Upright, scaled by scale, then moved by offset.
     static tov::AffineTransform finalTransformForCompressVideoAssetTrackWithScaleAndOffset(const std::shared_ptr<tov::AssetTrack>& track, double scale,
         tov::Point offset);
+    // The upright transform for an orientation code (0, 1, 2; anything else the
+    // identity) of a stored picture of naturalSize, with exact entries.
+    static tov::AffineTransform uprightTransformForOrientationCode(int code, tov::Size naturalSize);
     static tov::AffineTransform reverseTransformForFrameWithCompressVideoAsset(const std::shared_ptr<tov::Asset>& asset);
 };

@@ -103,9 +103,15 @@ ErrorOr<void> AssetReaderAudioMixOutput::runComposition(const StageContext& cont
 
     std::vector<float> mixed, one(size_t(kMixFrames) * size_t(channels));
     while (!context.stop.stop_requested()) {
+        // A track that has ended no longer holds the mix back: the window starts at
+        // the earliest track still playing, so longer tracks run on to their end.
         int64_t start = INT64_MAX;
-        for (const auto& source : sources)
-            start = std::min(start, source.source->position());
+        for (const auto& source : sources) {
+            if (!source.source->ended())
+                start = std::min(start, source.source->position());
+        }
+        if (start == INT64_MAX)
+            return {};
         mixed.assign(size_t(kMixFrames) * size_t(channels), 0.f);
         int frames = 0;
         for (auto& source : sources) {

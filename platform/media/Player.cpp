@@ -136,7 +136,7 @@ void Player::startDecoding()
     if (m_item->hasAudio()) {
         m_audio = AudioOutput::shared().createStream();
         m_audio->volume = m_volume;
-        m_audio->muted = m_muted;
+        m_audio->muted = m_muted || !m_item->isAudioEnabled();
     }
     ff::PlaybackDecoder::Config config;
     config.path = m_item->asset()->path();
@@ -224,8 +224,18 @@ void Player::setMuted(bool muted)
     TOV_ASSERT_MAIN_THREAD("Player::setMuted");
     m_muted = muted;
     if (m_audio)
-        m_audio->muted = muted;
+        m_audio->muted = muted || !m_item->isAudioEnabled();
 }
+
+void Player::itemAudioEnabledDidChange(const std::shared_ptr<PlayerItem>& item)
+{
+    // The sound keeps flowing (and keeps the clock when it is the master); only what
+    // is heard changes, so the picture plays on.
+    if (item == m_item && m_audio)
+        m_audio->muted = m_muted || !item->isAudioEnabled();
+}
+
+bool Player::isAudible() const { return m_audio && !m_audio->muted.load(); }
 
 void Player::seekToTime(MediaTime time, std::function<void(bool)> completion)
 {

@@ -86,6 +86,9 @@ public:
     float volume() const { return m_volume; }
     void setVolume(float volume);
     bool isMuted() const { return m_muted; }
+    // Whether the current item's sound reaches the output now: it has sound, the
+    // player is not muted and an audio track of the item is enabled.
+    bool isAudible() const;
     void setMuted(bool muted);
 
     // block(current time) runs on queue every interval of playback, and whenever
@@ -104,6 +107,7 @@ private:
     friend class PlayerItem;
     Player() = default;
     void itemDidLoad(const std::shared_ptr<PlayerItem>& item);
+    void itemAudioEnabledDidChange(const std::shared_ptr<PlayerItem>& item);
     void startDecoding();
     void stopDecoding();
     void tick();

@@ -64,6 +64,8 @@ void PlayerItem::didLoad()
             if (!audio.empty())
                 m_audioStream = m_asset->isComposition() ? 0 : audio.front()->streamIndex;
             m_duration = m_asset->duration();
+            for (const auto& track : m_asset->tracks())
+                m_tracks.push_back(std::make_shared<PlayerItemTrack>(track, weak_from_this()));
             m_status = PlayerItemStatus::ReadyToPlay;
         }
     }
@@ -71,6 +73,25 @@ void PlayerItem::didLoad()
     didChangeValueForKey("status");
     if (player)
         player->itemDidLoad(shared_from_this());
+}
+
+bool PlayerItem::isAudioEnabled() const
+{
+    bool anyAudio = false;
+    for (const auto& track : m_tracks) {
+        if (track->assetTrack()->mediaType != MediaType::Audio)
+            continue;
+        if (track->isEnabled())
+            return true;
+        anyAudio = true;
+    }
+    return !anyAudio;
+}
+
+void PlayerItem::trackEnabledDidChange()
+{
+    if (auto player = m_player.lock())
+        player->itemAudioEnabledDidChange(shared_from_this());
 }
 
 MediaTime PlayerItem::currentTime() const

@@ -15,11 +15,13 @@
 #include "platform/media/Asset.h"
 #include "platform/media/AudioMix.h"
 #include "platform/media/MediaTime.h"
+#include "platform/media/PlayerItemTrack.h"
 #include "platform/media/VideoComposition.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tov {
 
@@ -54,6 +56,10 @@ public:
     const AffineTransform& preferredTransform() const { return m_transform; }
     bool hasVideo() const { return m_videoStream >= 0; }
     bool hasAudio() const { return m_audioStream >= 0; }
+    // One per asset track once the item is ready (empty before).
+    const std::vector<std::shared_ptr<PlayerItemTrack>>& tracks() const { return m_tracks; }
+    // False when every audio track is disabled: the sound is not heard.
+    bool isAudioEnabled() const;
 
     // The time of the player playing the item (the start time otherwise).
     MediaTime currentTime() const;
@@ -67,6 +73,8 @@ public:
 
 private:
     friend class Player;
+    friend class PlayerItemTrack;
+    void trackEnabledDidChange();
     explicit PlayerItem(std::shared_ptr<Asset> asset);
     void startLoading();
     void didLoad();
@@ -80,6 +88,7 @@ private:
     AffineTransform m_transform;
     int m_videoStream { -1 };
     int m_audioStream { -1 };
+    std::vector<std::shared_ptr<PlayerItemTrack>> m_tracks;
     std::weak_ptr<Player> m_player;
     MediaTime m_startTime { MediaTime::zero() };
     int64_t m_presentedFrames { 0 };

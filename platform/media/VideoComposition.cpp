@@ -3,9 +3,63 @@
 #include "platform/media/MediaError.h"
 #include "platform/media/ffmpeg/PictureLimits.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tov {
+
+namespace {
+
+MediaTime frameDurationForRate(float rate)
+{
+    if (!(rate > 0))
+        rate = 30.f;
+    // Whole-rate tracks get an exact duration; 29.97 and friends get 1001 ticks.
+    double whole = std::round(rate);
+    return std::fabs(rate - whole) < 1e-3 ? MediaTime::make(1, int32_t(whole)) : MediaTime::make(1001, int32_t(std::lround(rate * 1001)));
+}
+
+// A composition's own: instructions cut wherever a video track's segments change,
+// each showing the tracks that have media there, in track order.
+VideoComposition compositionWithPropertiesOfComposition(const std::vector<std::shared_ptr<AssetTrack>>& tracks)
+{
+    VideoComposition composition;
+    const AssetTrack& first = *tracks.front();
+    Rect upright = first.preferredTransform.apply(Rect { { 0, 0 }, first.naturalSize });
+    composition.renderSize = { std::round(upright.size.width), std::round(upright.size.height) };
+    float fastest = 0;
+    std::vector<MediaTime> cuts;
+    for (const auto& track : tracks) {
+        for (const auto& segment : track->segments) {
+            cuts.push_back(segment.targetRange.start);
+            cuts.push_back(segment.targetRange.end());
+            if (segment.sourceTrack)
+                fastest = std::max(fastest, segment.sourceTrack->nominalFrameRate);
+        }
+    }
+    composition.frameDuration = frameDurationForRate(fastest);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+        VideoCompositionInstruction instruction;
+        instruction.timeRange = TimeRange::fromTimeToTime(cuts[i], cuts[i + 1]);
+        for (const auto& track : tracks) {
+            bool hasMedia = std::any_of(track->segments.begin(), track->segments.end(), [&](const CompositionTrackSegment& segment) {
+                return !segment.isEmpty() && segment.targetRange.containsTime(cuts[i]);
+            });
+            if (!hasMedia)
+                continue;
+            VideoCompositionLayerInstruction layer;
+            layer.trackID = track->trackID;
+            layer.setTransformAtTime(track->preferredTransform, MediaTime::zero());
+            instruction.layerInstructions.push_back(std::move(layer));
+        }
+        composition.instructions.push_back(std::move(instruction));
+    }
+    return composition;
+}
+
+} // namespace
 
 VideoComposition VideoComposition::videoCompositionWithPropertiesOfAsset(const std::shared_ptr<Asset>& asset)
 {
@@ -13,13 +67,12 @@ VideoComposition VideoComposition::videoCompositionWithPropertiesOfAsset(const s
     auto tracks = asset->tracksWithMediaType(MediaType::Video);
     if (tracks.empty())
         return composition;
+    if (asset->isComposition() && tracks.size() > 1)
+        return compositionWithPropertiesOfComposition(tracks);
     const AssetTrack& track = *tracks.front();
     Rect upright = track.preferredTransform.apply(Rect { { 0, 0 }, track.naturalSize });
     composition.renderSize = { std::round(upright.size.width), std::round(upright.size.height) };
-    float rate = track.nominalFrameRate > 0 ? track.nominalFrameRate : 30.f;
-    // Whole-rate tracks get an exact duration; 29.97 and friends get 1001 ticks.
-    double whole = std::round(rate);
-    composition.frameDuration = std::fabs(rate - whole) < 1e-3 ? MediaTime::make(1, int32_t(whole)) : MediaTime::make(1001, int32_t(std::lround(rate * 1001)));
+    composition.frameDuration = frameDurationForRate(track.nominalFrameRate);
     VideoCompositionInstruction instruction;
     instruction.timeRange = TimeRange::make(MediaTime::zero(), asset->duration());
     VideoCompositionLayerInstruction layer;

@@ -387,6 +387,67 @@ TEST(Harness, KilledAtRandomMomentsTheOutputIsWholeOrAbsentAndTheNextStartSweeps
     ASSERT_FALSE(live->commit().isError());
 }
 
+TEST(EditHarness, EachCommandWritesItsResultOrFailsWithTheErrorsTextAndNoFile)
+{
+    test::ClipSpec spec;
+    spec.width = 96;
+    spec.height = 54;
+    spec.seconds = 2;
+    spec.audioChannels = { 2 };
+    std::string source = test::makeClip("clip.mp4", spec);
+    fs::path folder = fs::path(test::temporaryPath("edits"));
+    fs::create_directories(folder);
+    auto edit = [](std::vector<std::string> args) {
+        args.insert(args.begin(), TOV_EDIT_TOOL);
+        return run(std::move(args));
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::string output;
+        double seconds;
+        int width;
+    };
+    const Case cases[] = {
+        { { "speed", source, (folder / "fast.mp4").string(), "--rate", "2" }, "fast.mp4", 1.0, 96 },
+        { { "speed", source, (folder / "slow.mp4").string(), "--rate", "0.5", "--size", "48x28", "--audio-off" }, "slow.mp4", 4.0, 48 },
+        { { "trim", source, (folder / "trim.mp4").string(), "--range", "0.5,1" }, "trim.mp4", 1.0, 96 },
+        { { "crop", source, (folder / "crop.mp4").string(), "--rect", "0,0,64,36" }, "crop.mp4", 2.0, 64 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        auto outcome = edit(c.args);
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.out << outcome.err;
+        auto info = test::inspect((folder / c.output).string());
+        ASSERT_FALSE(info.streams.empty());
+        EXPECT_NEAR(info.streams[0].durationSeconds, c.seconds, 1.0 / 30 + 1e-6);
+        EXPECT_EQ(info.streams[0].width, c.width);
+    }
+
+    fs::path segments = folder / "segments";
+    fs::create_directories(segments);
+    auto split = edit({ "split", source, segments.string(), "--at", "0.5,1.2" });
+    ASSERT_EQ(split.exitCode, 0) << split.out << split.err;
+    EXPECT_EQ(entries(segments), (std::vector<std::string> { "clip_1.mp4", "clip_2.mp4", "clip_3.mp4" }));
+    EXPECT_NEAR(test::inspect((segments / "clip_2.mp4").string()).streams[0].durationSeconds, 0.7, 1.0 / 30 + 1e-6);
+
+    // Failures: the error's text, exit 1 (2 for a bad command line), and no file.
+    test::ClipSpec soundOnly;
+    soundOnly.video = false;
+    soundOnly.audioChannels = { 2 };
+    soundOnly.fileType = kFileTypeAppleM4A;
+    std::string sound = test::makeClip("sound.m4a", soundOnly);
+    auto noVideo = edit({ "speed", sound, (folder / "none.mp4").string(), "--rate", "2" });
+    EXPECT_EQ(noVideo.exitCode, 1);
+    EXPECT_NE(noVideo.out.find("The video file has no video track"), std::string::npos) << noVideo.out;
+    EXPECT_EQ(edit({ "speed", source, (folder / "zero.mp4").string(), "--rate", "0" }).exitCode, 2);
+    EXPECT_EQ(edit({ "split", source, segments.string() }).exitCode, 2);
+    auto taken = edit({ "trim", source, (folder / "fast.mp4").string(), "--range", "0,1" });
+    EXPECT_EQ(taken.exitCode, 1);
+    EXPECT_FALSE(fs::exists(folder / "none.mp4"));
+    EXPECT_FALSE(fs::exists(folder / "zero.mp4"));
+    EXPECT_EQ(stagingFiles(folder), 0u);
+}
+
 TEST(AppStart, TheAppSweepsDeadWritersStagingFilesFromItsFoldersAndNothingElse)
 {
     fs::path home = test::temporaryPath("home");

@@ -1,10 +1,14 @@
 #include "EngineTestSupport.h"
 #include "platform/media/tests/MediaFixtures.h"
 
+#include "editing/engine/ZKBasicCompositionEsecBuilder.h"
 #include "editing/engine/ZKCompositionEsecBuilderFactory.h"
 #include "editing/engine/ZKCropCompositionEsec.h"
 #include "editing/engine/ZKCropCompositionEsecBuilder.h"
 #include "editing/engine/ZKCropVideoEsecItem.h"
+#include "editing/engine/ZKGearSpeedEsecCompositionBuilder.h"
+#include "editing/engine/ZKMergeCompositionEsecBuilder.h"
+#include "editing/engine/ZKRotateCompositionEsecBuilder.h"
 #include "editing/engine/ZKTrimCompositionEsec.h"
 #include "editing/engine/ZKTrimCompositionEsecBuilder.h"
 
@@ -24,17 +28,25 @@ std::shared_ptr<ZKTimelineEsec> timelineWith(std::shared_ptr<ZKVideoEsecItem> it
     return timeline;
 }
 
-TEST(ZKCompositionEsecBuilder, TheFactoryGivesTrimAndCropBuildersOnly)
+TEST(ZKCompositionEsecBuilder, TheFactoryGivesABuilderForEachBuiltType)
 {
     ZKCompositionEsecBuilderFactory factory;
     auto timeline = timelineWith(nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<ZKBasicCompositionEsecBuilder>(factory.builderCompressVideoForTimelineWithType(timeline, 0)), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<ZKMergeCompositionEsecBuilder>(factory.builderCompressVideoForTimelineWithType(timeline, 1)), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<ZKRotateCompositionEsecBuilder>(factory.builderCompressVideoForTimelineWithType(timeline, 2)), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<ZKTrimCompositionEsecBuilder>(factory.builderCompressVideoForTimelineWithType(timeline, 4)), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<ZKCropCompositionEsecBuilder>(factory.builderCompressVideoForTimelineWithType(timeline, 5)), nullptr);
-    for (unsigned type : { 0u, 1u, 2u, 3u, 6u, 7u, 100u }) {
+    EXPECT_NE(std::dynamic_pointer_cast<ZKGearSpeedEsecCompositionBuilder>(factory.builderCompressVideoForTimelineWithType(timeline, 6)), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<ZKMergeCompositionEsecBuilder>(factory.builderCompressVideoForTimeline(timeline)), nullptr);
+    for (unsigned type : { 3u, 7u, 100u }) {
         SCOPED_TRACE(type);
         EXPECT_EQ(factory.builderCompressVideoForTimelineWithType(timeline, type), nullptr);
     }
-    EXPECT_EQ(factory.builderCompressVideoForTimelineWithType(timeline, 4)->buildCompressVideoComposition(), nullptr) << "no video, no composition";
+    for (unsigned type : { 2u, 4u, 5u, 6u }) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(factory.builderCompressVideoForTimelineWithType(timeline, type)->buildCompressVideoComposition(), nullptr) << "no video, no composition";
+    }
 }
 
 TEST(ZKCompositionEsecBuilder, PresetChoiceFallsBackInItsOrder)

@@ -34,6 +34,8 @@ public:
     // Writes up to frames samples to out; fewer only at the end (0: ended).
     ErrorOr<int> read(float* out, int frames);
     int64_t position() const { return m_position; }
+    // Every sample of the track (within the range) has been read.
+    bool ended() const { return m_position >= m_end; }
     int channels() const { return m_layout.nb_channels; }
 
 private:

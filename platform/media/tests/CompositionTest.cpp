@@ -120,6 +120,27 @@ TEST(Composition, ScaledTimeLastsItsTargetAndSoundKeepsItsPitch)
     }
 }
 
+TEST(Composition, MixedTracksPlayOnUntilTheLongestEnds)
+{
+    test::ClipSpec spec;
+    spec.seconds = 1.0;
+    spec.audioChannels = { 1 };
+    auto loud = Asset::createWithURL(test::makeClip("loud.mp4", spec));
+    spec.audioAmplitudes = { 0.05f };
+    auto quiet = Asset::createWithURL(test::makeClip("quiet.mp4", spec));
+    // One track ends where the next, after a stretch of empty time, begins.
+    auto composition = MutableComposition::create();
+    auto first = composition->addMutableTrackWithMediaType(MediaType::Audio);
+    auto second = composition->addMutableTrackWithMediaType(MediaType::Audio);
+    TimeRange whole = TimeRange::make(seconds(0), seconds(1));
+    ASSERT_FALSE(first->insertTimeRangeOfTrackAtTime(whole, firstTrack(loud, MediaType::Audio), seconds(0)).isError());
+    ASSERT_FALSE(second->insertTimeRangeOfTrackAtTime(whole, firstTrack(quiet, MediaType::Audio), seconds(1)).isError());
+    auto sound = test::readSound(composition->copy());
+    EXPECT_NEAR(double(sound.frames()), 2.0 * sound.sampleRate, 1024);
+    EXPECT_NEAR(sound.rms(0.1, 0.8), 0.3 / std::sqrt(2.0), 0.02);
+    EXPECT_NEAR(sound.rms(1.1, 0.8), 0.05 / std::sqrt(2.0), 0.01);
+}
+
 TEST(Composition, TempoChainsKeepEveryStepWithinWhatOneFilterTakes)
 {
     struct Case {
