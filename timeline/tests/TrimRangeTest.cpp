@@ -14,8 +14,8 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <cmath>
-#include <type_traits>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 using namespace tov;
 using namespace timelinetest;

@@ -119,7 +119,8 @@ TEST(TrimTimelineScreen, KnobDragsReachTheReceiverAndPlaybackLoopsInTheNewRange)
         if (reachedEnd && now < loopStart + 0.3)
             looped = true;
         return looped;
-    })) << "played from " << loopStart << " to " << loopEnd;
+    })) << "played from "
+        << loopStart << " to " << loopEnd;
     EXPECT_TRUE(screen.view->playing);
 }
 
