@@ -5,6 +5,7 @@
 #include "editing/engine/ZKTimelineEsec.h"
 #include "editing/engine/ZKVideoEsecItem.h"
 #include "editing/screens/ZKEditEserOutputPath.h"
+#include "editing/screens/ZKEditEserWaitingHUD.h"
 #include "editing/screens/ZKSaveVideoFileEserViewController.h"
 #include "frame/ZKAppLocalizeEoesUtil.h"
 #include "frame/ZKLocalizeEoesUtil.h"
@@ -299,24 +300,12 @@ void ZKTrimVideoEserViewController::onShowParseFailAlertController()
 
 void ZKTrimVideoEserViewController::showWaitingView()
 {
-    hideWaitingView();
-    auto windows = Application::shared().windows();
-    if (windows.empty())
-        return;
-    auto hud = ProgressHUD::showHUDAddedTo(windows.front(), false);
-    hud->setMode(ProgressHUDMode::Indeterminate);
-    hud->label()->setText(localized("Converting, please wait!"));
-    hud->setContentColor(Color::black());
-    hud->removeFromSuperViewOnHide = true;
-    hud->showAnimated(true);
-    m_convertWaitingView = hud;
+    ZKEditEserWaitingHUD::show(m_convertWaitingView);
 }
 
 void ZKTrimVideoEserViewController::hideWaitingView()
 {
-    if (auto hud = m_convertWaitingView.lock())
-        hud->hideAnimated(false);
-    m_convertWaitingView.reset();
+    ZKEditEserWaitingHUD::hide(m_convertWaitingView);
 }
 
 void ZKTrimVideoEserViewController::onExportBarItemTouched()
