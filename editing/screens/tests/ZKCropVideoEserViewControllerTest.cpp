@@ -173,6 +173,40 @@ TEST_F(CropScreenTest, ExportsTheCropAtEvenSizesWithinThePicture)
     EXPECT_GT(whole.size.width, 1200);
 }
 
+TEST_F(CropScreenTest, DragsOnTheCropViewMoveTheFrameOnlyWhileATapStillTogglesPlayback)
+{
+    source = makeClip("wide.mp4", 4, 640, 360);
+    open(source, "wide.mp4");
+    ASSERT_TRUE(ready());
+    auto manager = screen->player()->currentPlayerManager();
+    ASSERT_TRUE(test::runMainAndClockUntil([&] { return manager->isPlaying(); }, 5, 0.05));
+    auto crop = screen->cropImageView();
+    auto picture = crop->imageView();
+    const Rect before = crop->cropAreaFrame();
+    // A corner handle wins over the area under it.
+    const Rect corner = crop->corners()[3]->frame();
+    const Point from = picture->convertPointToView({ corner.origin.x + 22, corner.origin.y + 22 }, nullptr);
+    driver->drag(from, { from.x - 40, from.y - 30 }, 0.3, 10);
+    Rect after = crop->cropAreaFrame();
+    EXPECT_EQ(after.origin, before.origin);
+    EXPECT_LT(after.size.width, before.size.width);
+    EXPECT_LT(after.size.height, before.size.height);
+    EXPECT_TRUE(manager->isPlaying()) << "a drag is no tap";
+    EXPECT_EQ(manager->scalingMode(), VideoPlayerScalingMode::AspectFit);
+    // The area itself moves with a drag inside it.
+    const Point inside = picture->convertPointToView({ after.origin.x + after.size.width / 2, after.origin.y + after.size.height / 2 }, nullptr);
+    driver->drag(inside, { inside.x + 15, inside.y + 10 }, 0.3, 10);
+    EXPECT_NEAR(crop->cropAreaFrame().origin.x, after.origin.x + 15, 1);
+    EXPECT_TRUE(manager->isPlaying());
+    // Two fingers on the area size it; the picture stays aspect-fit.
+    driver->pinch(inside, 60, 120, 0.3, 10);
+    EXPECT_GT(crop->cropAreaFrame().size.width, after.size.width);
+    EXPECT_EQ(manager->scalingMode(), VideoPlayerScalingMode::AspectFit);
+    // A tap still plays or pauses.
+    driver->tap(inside);
+    ASSERT_TRUE(test::runMainAndClockUntil([&] { return !manager->isPlaying(); }, 2, 0.05));
+}
+
 TEST_F(CropScreenTest, ASourceRemovedBeforeExportSaysFailedAndWritesNothing)
 {
     source = makeClip("wide.mp4", 2, 1280, 720);

@@ -127,6 +127,13 @@ TEST_F(TrimScreenTest, ExportWritesTheChosenRangeIntoDocumentsAndPushesTheResult
     EXPECT_TRUE(screen->videoTimelineView()->playing);
     ASSERT_TRUE(itemPrepared());
 
+    // A stop of the timeline's own clears the flag with the icon: the next tap plays.
+    screen->videoTimelineView()->stop();
+    EXPECT_FALSE(screen->isPlaying);
+    driver->tap(*screen->videoLayer());
+    EXPECT_TRUE(screen->isPlaying);
+    EXPECT_TRUE(screen->videoTimelineView()->playing);
+
     // Stop, then drag the knobs to about 2 s and 5 s.
     driver->tap(*screen->videoLayer());
     EXPECT_FALSE(screen->isPlaying);
