@@ -15,12 +15,14 @@
 #include "timeline/TrimRangeCore.h"
 #include "timeline/ZKVideoTimelineTrrmmView.h"
 
+#include "platform/media/Player.h"
 #include "platform/mediakit/VideoPlayerController.h"
 #include "platform/mediakit/VideoPlayerManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Snapshot.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -63,6 +65,8 @@ TEST_F(EditScreensScreenshot, TheTrimScreenShowsTheVideoOverItsTimelineWithTheRa
     driver->tap(*screen->videoLayer());
     screen->videoTimelineView()->setTrimWithStartEnd(0, 4);
     test::runMainAndClockUntil([&] { return false; }, 1, 0.1);
+    // A slow machine may still be decoding the first picture.
+    ASSERT_TRUE(test::runMainUntil([&] { return screen->player()->currentImage() != nullptr; }));
     auto shot = shoot(*driver, "edit-trim-screen");
     ASSERT_TRUE(shot);
     auto& container = *screen->videoTimelineView()->timelineView();
@@ -86,6 +90,7 @@ TEST_F(EditScreensScreenshot, TheCropScreenDimsOutsideTheFrameAndDrawsCornersEdg
     ASSERT_TRUE(test::runMainAndClockUntil([&] { return crop->imageAspectRatio() != 0.5625; }, 20, 0.05));
     screen->player()->currentPlayerManager()->pause();
     test::runMainAndClockUntil([&] { return false; }, 0.5, 0.1);
+    ASSERT_TRUE(test::runMainUntil([&] { return screen->player()->currentPlayerManager()->player()->currentImage() != nullptr; }));
     auto shot = shoot(*driver, "edit-crop-screen");
     ASSERT_TRUE(shot);
     auto picture = crop->imageView();
@@ -96,8 +101,11 @@ TEST_F(EditScreensScreenshot, TheCropScreenDimsOutsideTheFrameAndDrawsCornersEdg
     EXPECT_TRUE(near(shot->colorAt(corner), 1, 1, 1, 0.1)) << "top-left corner";
     // Edge bar in the middle of the bottom edge (10 long, 2 thick, on the border).
     EXPECT_TRUE(near(shot->colorAt(toWindow({ area.origin.x + area.size.width / 2, area.maxY() })), 1, 1, 1, 0.15)) << "bottom edge bar";
-    // A thirds line.
-    EXPECT_GT(brightness(shot->colorAt(toWindow({ area.origin.x + area.size.width / 3, area.origin.y + area.size.height / 2 + 7 }))), 0.8);
+    // A thirds line, 1 point wide wherever it falls between pixels.
+    double line = 0;
+    for (double dx : { -1.0, -0.5, 0.0, 0.5, 1.0 })
+        line = std::max(line, brightness(shot->colorAt(toWindow({ area.origin.x + area.size.width / 3 + dx, area.origin.y + area.size.height / 2 + 7 }))));
+    EXPECT_GT(line, 0.8);
     // Outside the frame is dimmed: the same picture band, darker than inside.
     const double inside = brightness(shot->colorAt(toWindow({ area.origin.x + 12, area.origin.y + area.size.height / 2 + 12 })));
     const double outside = brightness(shot->colorAt(toWindow({ area.origin.x - 12, area.origin.y + area.size.height / 2 + 12 })));
