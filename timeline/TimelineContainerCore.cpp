@@ -264,15 +264,21 @@ void TimelineContainerCore::swapKnobs()
 
 void TimelineContainerCore::startAnimations()
 {
-    // FIXME: the trim range view redraws along once its animated moves exist.
     strip().startAnimating();
     measure().startAnimating();
+    trimView().startAnimating();
 }
 
 void TimelineContainerCore::stopAnimations()
 {
     strip().stopAnimating();
     measure().stopAnimating();
+    trimView().stopAnimating();
+}
+
+void TimelineContainerCore::animateTrimMove(double start, double end, double time)
+{
+    trimView().animateMove(start, end, false, time);
 }
 
 bool TimelineContainerCore::isUserInteracting() const

@@ -71,6 +71,8 @@ public:
     void swapKnobs();
     void startAnimations();
     void stopAnimations();
+    // Both knobs and the play-head in one 0.2 s move.
+    void animateTrimMove(double start, double end, double time);
     bool isUserInteracting() const;
 
     void scrollViewDidScroll(tov::ScrollView& scrollView) override;

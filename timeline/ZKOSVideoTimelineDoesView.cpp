@@ -33,8 +33,12 @@ void ZKOSVideoTimelineDoesView::updateView()
     container().layoutContainer();
 }
 
-void ZKOSVideoTimelineDoesView::setTrimRange(double start, double end, std::optional<double> seekTime, bool)
+void ZKOSVideoTimelineDoesView::setTrimRange(double start, double end, std::optional<double> seekTime, bool animated)
 {
+    if (animated) {
+        container().animateTrimMove(start, end, seekTime.value_or(currentTime));
+        return;
+    }
     container().setTrim(start, end);
     if (seekTime)
         moveTo(*seekTime, false);

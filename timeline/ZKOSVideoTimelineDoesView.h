@@ -25,8 +25,7 @@ public:
 
     void updateView();
     // Not animated: the knobs go there, then an exact move to seekTime when given.
-    // FIXME: an animated range move arrives with the trim range work; until then
-    // animated moves land at once.
+    // Animated: knobs and play-head (to seekTime, else where it is) move in 0.2 s.
     void setTrimRange(double start, double end, std::optional<double> seekTime, bool animated);
     void moveTo(double time, bool animate) { moveToAnimate(time, animate); }
     // The new marker's tag.

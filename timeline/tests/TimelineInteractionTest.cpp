@@ -22,34 +22,8 @@ using namespace timelinetest;
 
 namespace {
 
-// A timeline of either family on the numbered clip, in a phone-wide window, with
-// thumbnails held back (these tests look at geometry, not pictures).
-template <typename View, typename Receiver>
-struct Fixture {
-    UITestDriver driver { Window::create({ 0, 0, 390, 400 }) };
-    std::shared_ptr<View> view;
-    std::shared_ptr<Receiver> receiver = std::make_shared<Receiver>();
-
-    explicit Fixture(double height)
-        : view(View::create({ 0, 0, 390, height }))
-    {
-        driver.window().addSubview(view);
-        view->playStatusReceiver = receiver;
-        view->timelineView()->strip().imageSourceFactory = HeldSource::factory(std::make_shared<HeldSource::Log>());
-        view->newWithAsset(numberedClip());
-        driver.runUntilIdle();
-    }
-    ~Fixture() { view->stop(); }
-
-    TimelineContainerCore& container() const { return *view->timelineView(); }
-    TimelineScrollerCore& scroller() const { return *container().scroller(); }
-    double stripWidth() const { return container().strip().frame().size.width; }
-    // A window point over the strip (or the ruler), dx from the play-head.
-    Point onStrip(double dx) const { return container().convertPointToView({ 195 + dx, container().frame().size.height - 20 }, nullptr); }
-    Point onRuler(double dx) const { return container().convertPointToView({ 195 + dx, 4 }, nullptr); }
-};
-using TrimFixture = Fixture<ZKVideoTimelineTrrmmView, TrimReceiver>;
-using SplitFixture = Fixture<ZKOSVideoTimelineDoesView, SplitReceiver>;
+using TrimFixture = TimelineFixture<ZKVideoTimelineTrrmmView, TrimReceiver>;
+using SplitFixture = TimelineFixture<ZKOSVideoTimelineDoesView, SplitReceiver>;
 
 TEST(TimelineTouches, TwoListedFingersPinchAndTheListsEndItAsTheyShould)
 {

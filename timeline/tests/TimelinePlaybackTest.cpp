@@ -263,7 +263,8 @@ TEST(TimelinePlayback, ACodeMoveShowsTheTimeWithoutSeekingAndAUserScrollSeeksWit
 
     timeline.driver.advance(1);
     auto& scroller = *timeline.container().scroller();
-    const Point from = scroller.convertPointToView({ scroller.contentOffset().x, 60 }, nullptr);
+    // Clear of the left edge, where the range's end handle stands pinned.
+    const Point from = scroller.convertPointToView({ scroller.contentOffset().x + 60, 60 }, nullptr);
     timeline.driver.drag(from, { from.x + 60, from.y }, 0.5, 10);
     timeline.driver.runUntil([&] { return !scroller.isDecelerating(); });
     EXPECT_LT(view.currentTime, 7.5);

@@ -82,7 +82,8 @@ TEST(TimelineScreenshot, TheTrimTimelineShowsThumbnailsRulerLabelsAndThePlayhead
     // Container from y 56 (band of 36 below the view's top at 20); ruler 20 high,
     // strip 80 below it.
     EXPECT_GT(coveredShare(*shot, 56 + 20 + 40, 196, 390), 0.7) << "thumbnails cover the strip right of the play-head";
-    EXPECT_LT(coveredShare(*shot, 56 + 20 + 40, 0, 190), 0.05) << "nothing before time 0";
+    // The range starts at 0: its start handle covers the 20 points left of the play-head.
+    EXPECT_LT(coveredShare(*shot, 56 + 20 + 40, 0, 170), 0.05) << "nothing before time 0";
     const auto pill = shot->colorAt({ 157, 56 + 10 }).rgba();
     EXPECT_GT(pill.red, 0.85);
     EXPECT_GT(pill.green, 0.85);

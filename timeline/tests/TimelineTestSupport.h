@@ -7,12 +7,17 @@
 #include "MediaFixtures.h"
 
 #include "timeline/FrameImageSource.h"
+#include "timeline/FrameImagesCore.h"
+#include "timeline/TimelineContainerCore.h"
+#include "timeline/TimelineScrollerCore.h"
 #include "timeline/ZKOSTimelinePlayStatusDoesReceiver.h"
 #include "timeline/ZKTimelinePlayStatusTrrmmReceiver.h"
 
 #include "platform/foundation/testing/TestEnvironment.h"
 #include "platform/media/Asset.h"
 #include "platform/media/Player.h"
+#include "platform/ui/UITestDriver.h"
+#include "platform/ui/Window.h"
 
 #include <filesystem>
 #include <functional>
@@ -102,9 +107,16 @@ struct Reports {
 class TrimReceiver final : public ZKTimelinePlayStatusTrrmmReceiver {
 public:
     Reports reports;
+    // Called at each trim report, after counting it (reads the range as a screen would).
+    std::function<void()> onTrimChanged;
     void videoTimelineStopped() override { ++reports.stopped; }
     void videoTimelineMoved() override { ++reports.moved; }
-    void videoTimelineTrimChanged() override { ++reports.trimChanged; }
+    void videoTimelineTrimChanged() override
+    {
+        ++reports.trimChanged;
+        if (onTrimChanged)
+            onTrimChanged();
+    }
 };
 
 class SplitReceiver final : public ZKOSTimelinePlayStatusDoesReceiver {
@@ -114,6 +126,35 @@ public:
     void videoTimelineMoved() override { ++reports.moved; }
     void videoTimelineTrimChanged() override { ++reports.trimChanged; }
     void buttonTitleChagneWithCanDeleteDestViewTag(bool canDelete, long tag) override { reports.markerHits.push_back({ canDelete, tag }); }
+};
+
+// A timeline of either family on the numbered clip, in a phone-wide window, with
+// thumbnails held back (for tests of geometry and touches, not pictures).
+template <typename View, typename Receiver>
+struct TimelineFixture {
+    tov::UITestDriver driver { tov::Window::create({ 0, 0, 390, 400 }) };
+    std::shared_ptr<View> view;
+    std::shared_ptr<Receiver> receiver = std::make_shared<Receiver>();
+
+    explicit TimelineFixture(double height)
+        : view(View::create({ 0, 0, 390, height }))
+    {
+        driver.window().addSubview(view);
+        view->playStatusReceiver = receiver;
+        view->timelineView()->strip().imageSourceFactory = HeldSource::factory(std::make_shared<HeldSource::Log>());
+        view->newWithAsset(numberedClip());
+        driver.runUntilIdle();
+    }
+    ~TimelineFixture() { view->stop(); }
+
+    TimelineContainerCore& container() const { return *view->timelineView(); }
+    TimelineScrollerCore& scroller() const { return *container().scroller(); }
+    double stripWidth() const { return container().strip().frame().size.width; }
+    // A window point over the strip (or the ruler), dx from the play-head.
+    tov::Point onStrip(double dx) const { return container().convertPointToView({ 195 + dx, container().frame().size.height - 20 }, nullptr); }
+    tov::Point onRuler(double dx) const { return container().convertPointToView({ 195 + dx, 4 }, nullptr); }
+    // A window point at container x, half-way down the strip.
+    tov::Point atContainerX(double x) const { return container().convertPointToView({ x, container().frame().size.height - 40 }, nullptr); }
 };
 
 // Moves the virtual clock in 0.01 s steps; whenever a player waits for its decode
