@@ -4,6 +4,8 @@
 #include "platform/media/ffmpeg/VideoEncoder.h"
 #include "platform/media/ffmpeg/WriterCore.h"
 
+#include <type_traits>
+
 namespace tov {
 
 namespace {
@@ -22,6 +24,10 @@ constexpr size_t kAudioQueueCapacity = 16;
 template <typename Encoder>
 void runStage(std::stop_token stop, std::shared_ptr<ff::WriterCore> core, std::shared_ptr<ff::InputState> state, std::unique_ptr<Encoder> encoder)
 {
+    if constexpr (std::is_same_v<Encoder, ff::VideoEncoder>) {
+        // Only asked while this function runs, which holds stop and core.
+        encoder->setShouldStop([&stop, &core] { return stop.stop_requested() || core->status() != ff::WriterStatus::Writing; });
+    }
     bool started = false;
     while (auto item = state->queue.pop(stop)) {
         if (core->status() != ff::WriterStatus::Writing)

@@ -329,6 +329,8 @@ ErrorOr<void> VideoEncoder::settleShortClip()
     std::vector<PacketPtr> bestPackets = std::move(m_heldPackets);
     double bestBits = bits;
     for (int attempt = 2; attempt <= kMaxAttempts && !RateCeiling::accepts(bestBits, budget); ++attempt) {
+        if (m_shouldStop && m_shouldStop())
+            return makeMediaError(kMediaErrorOperationCancelled, "The video encoder was stopped");
         bool bounded = attempt == kMaxAttempts;
         if (bounded && bestBits <= budget)
             break; // under the ceiling already; the bound would only take bits away

@@ -23,6 +23,7 @@
 #include "platform/media/ffmpeg/FrameConverter.h"
 #include "platform/media/ffmpeg/RateCeiling.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
     VideoEncoder(VideoOutputSettings settings, AffineTransform transform, OutputFile& file, int stream, RateCeiling shares = {});
     // The source time that becomes 0 in the file; set before the first encode.
     void setSessionStart(MediaTime start) { m_sessionStart = start; }
+    // Asked between the attempts at a short clip, so that a cancel does not wait for
+    // all of them.
+    void setShouldStop(std::function<bool()> shouldStop) { m_shouldStop = std::move(shouldStop); }
 
     ErrorOr<void> encode(const SampleBuffer& sample);
     // Encodes what is held back and drains the encoder.
@@ -87,6 +91,7 @@ private:
     MediaTime m_interval;
 
     RateCeiling m_ceiling;
+    std::function<bool()> m_shouldStop;
     AVRational m_frameRate { 0, 1 };
     int32_t m_timescale { 0 };
     // While true, packets go to m_heldPackets and pictures stay in m_heldPictures.
