@@ -3,8 +3,8 @@
 #include "compression/engine/ZKAssetModelCompressEocuUtil.h"
 #include "compression/engine/ZKCompressAssetOperationEocuQueue.h"
 #include "frame/ZKAppLocalizeEoesUtil.h"
-#include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKFileEoesLibrary.h"
+#include "frame/ZKLocalizeEoesUtil.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/MainThread.h"
 
