@@ -29,6 +29,8 @@
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/Window.h"
+#include "settings/ZKQuestionOneEsmoViewController.h"
+#include "settings/ZKQuestionThreeEsmoViewController.h"
 
 #include <atomic>
 #include <climits>
@@ -191,6 +193,17 @@ void AppDelegate::registerScreenRoutes()
     router.setFactory(Route::CropVideo, [](const auto&) { return ZKCropVideoEserViewController::create(); });
     router.setFactory(Route::SpeedVideo, [](const auto&) { return ZKSpeedVideoViewController::create(); });
     router.setFactory(Route::SplitVideo, [](const auto&) { return ZKOSSplitVideoViewController::create(); });
+    // Help pages by number: 1 frees up storage, 3 makes a video smaller.
+    router.setFactory(Route::HelpPage, [](const ZKScreenRouter::Request& request) -> std::shared_ptr<tov::ViewController> {
+        const auto* page = std::any_cast<int64_t>(&request.subject);
+        if (!page)
+            return nullptr;
+        if (*page == 1)
+            return ZKQuestionOneEsmoViewController::create();
+        if (*page == 3)
+            return ZKQuestionThreeEsmoViewController::create();
+        return nullptr;
+    });
 }
 
 void AppDelegate::applicationDidBecomeActive()

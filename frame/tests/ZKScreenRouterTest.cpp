@@ -2,6 +2,7 @@
 
 #include "compression/screens/ZKBatchCompressImageViewController.h"
 #include "compression/screens/ZKCompressVideoEmslViewController.h"
+#include "compression/screens/ZKDefaultExportFormatViewController.h"
 #include "compression/screens/ZKSingleCompressImageViewController.h"
 #include "editing/screens/ZKCropVideoEserViewController.h"
 #include "editing/screens/ZKOSSplitVideoViewController.h"
@@ -13,6 +14,8 @@
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "settings/ZKQuestionOneEsmoViewController.h"
+#include "settings/ZKQuestionThreeEsmoViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,7 @@ TEST_F(ScreenRouterTest, TheShellRoutesEveryFeatureScreenTheAppHas)
         Route route;
         const char* name;
         bool (*expected)(const std::shared_ptr<tov::ViewController>&);
+        ZKScreenRouter::Request request {};
     } cases[] = {
         { Route::CompressVideo, "compress video", isA<ZKCompressVideoEmslViewController> },
         { Route::SingleCompressImage, "single image", isA<ZKSingleCompressImageViewController> },
@@ -67,10 +71,15 @@ TEST_F(ScreenRouterTest, TheShellRoutesEveryFeatureScreenTheAppHas)
         { Route::CropVideo, "crop", isA<ZKCropVideoEserViewController> },
         { Route::SpeedVideo, "speed", isA<ZKSpeedVideoViewController> },
         { Route::SplitVideo, "split", isA<ZKOSSplitVideoViewController> },
+        { Route::DefaultExportFormat, "default export format", isA<ZKDefaultExportFormatViewController> },
+        { Route::HelpPage, "help page 1", isA<ZKQuestionOneEsmoViewController>, { int64_t { 1 } } },
+        { Route::HelpPage, "help page 3", isA<ZKQuestionThreeEsmoViewController>, { int64_t { 3 } } },
+        { Route::HelpPage, "no help page 2", [](const auto& screen) { return screen == nullptr; }, { int64_t { 2 } } },
+        { Route::HelpPage, "no page number", [](const auto& screen) { return screen == nullptr; } },
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
-        EXPECT_TRUE(entry.expected(ZKScreenRouter::shared().screenForRoute(entry.route)));
+        EXPECT_TRUE(entry.expected(ZKScreenRouter::shared().screenForRoute(entry.route, entry.request)));
     }
 }
 
