@@ -96,7 +96,6 @@ void AppDelegate::initialize()
     auto hub = ZKSettingsConfig::shareInstance();
     hub->admobAdKeyWords = { "video", "compress", "clean", "photo", "视频", "压缩", "照片", "相册", "清理", "工具" };
     hub->liteVersionAppId = kAppStoreIdentifier;
-    hub->quennickStoreIdentifier = kQuennickStoreIdentifier;
     hub->fadebackEmail = kFeedbackEmail;
     hub->fadebackAppName = "Brimvale";
     hub->artistId = kPublisherAccountIdentifier;

@@ -9,11 +9,11 @@
 #include <vector>
 
 struct ZKAppIdentity {
-    // The store page of the companion app Quennick (the library's Convert opens it).
+    // The store page of the companion app Quennick (the library's Convert, help page Four
+    // and the More Settings sheet open it).
     static constexpr const char* kQuennickStoreIdentifier = "1613840185";
 
     std::string liteVersionAppId;
-    std::string quennickStoreIdentifier;
     std::string fadebackEmail;
     std::string fadebackAppName;
     std::string artistId;

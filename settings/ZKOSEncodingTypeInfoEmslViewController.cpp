@@ -1,5 +1,6 @@
 #include "settings/ZKOSEncodingTypeInfoEmslViewController.h"
 
+#include "frame/ZKAppIdentity.h"
 #include "frame/ZKAppLocalizeEoesUtil.h"
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKSettingsConfig.h"
@@ -253,7 +254,7 @@ void ZKOSEncodingTypeInfoEmslViewController::rightButtonDidPress()
     auto store = tov::StoreProductViewController::create();
     store->setDelegate(std::weak_ptr<tov::StoreProductViewControllerDelegate>(self()));
     presentViewController(store, true);
-    store->loadProductWithParameters(ZKSettingsConfig::shareInstance()->quennickStoreIdentifier);
+    store->loadProductWithParameters(ZKAppIdentity::kQuennickStoreIdentifier);
 }
 
 void ZKOSEncodingTypeInfoEmslViewController::productViewControllerDidFinish(tov::StoreProductViewController& controller)

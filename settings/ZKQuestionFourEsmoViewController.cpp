@@ -1,5 +1,6 @@
 #include "settings/ZKQuestionFourEsmoViewController.h"
 
+#include "frame/ZKAppIdentity.h"
 #include "frame/ZKAppLocalizeEoesUtil.h"
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKSettingsConfig.h"
@@ -108,7 +109,7 @@ void ZKQuestionFourEsmoViewController::downloadButtonDidPress()
     auto store = tov::StoreProductViewController::create();
     store->setDelegate(std::static_pointer_cast<ZKQuestionFourEsmoViewController>(shared_from_this()));
     presentViewController(store, true);
-    store->loadProductWithParameters(ZKSettingsConfig::shareInstance()->quennickStoreIdentifier);
+    store->loadProductWithParameters(ZKAppIdentity::kQuennickStoreIdentifier);
 }
 
 void ZKQuestionFourEsmoViewController::productViewControllerDidFinish(tov::StoreProductViewController& controller)

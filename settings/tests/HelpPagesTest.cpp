@@ -265,7 +265,6 @@ TEST_F(HelpPages, TheScrollViewAndTheListEndAtTheBannerWhateverItReports)
 
 TEST_F(HelpPages, DownloadShowsTheCompanionAppInTheStoreAndClosingItReturnsToThePage)
 {
-    ZKSettingsConfig::shareInstance()->quennickStoreIdentifier = "1613840185";
     auto page = ZKQuestionFourEsmoViewController::create();
     showInNavigation(ZKCommonQuestionEsmoViewController::create());
     push(page);

@@ -182,7 +182,6 @@ TEST_F(MoreSettingsSheet, AfterARotationTheHeaderMaskMatchesItsNewBounds)
 
 TEST_F(MoreSettingsSheet, OKShowsTheStoreOverTheSheetAndClosingTheStoreLeavesTheSheetOpen)
 {
-    ZKSettingsConfig::shareInstance()->quennickStoreIdentifier = "1613840185";
     present(opener);
     settle();
     driver->tap(*sheet->rightButton());
