@@ -239,3 +239,25 @@ TEST_F(CompressScreenTest, TheControlsDeleteRowsAndOpenTheSheetAndTheHelp)
     driver->runUntilAnimationsEnd(2);
     EXPECT_EQ(navigation->topViewController(), root);
 }
+
+TEST_F(CompressScreenTest, TheAfterPreviewShowsPreviewThenThePlayerAndAFailureOnlyHidesTheHUD)
+{
+    auto model = handModel();
+    open({ model });
+    screen->assetCompressManagerBrimvaleDidStartCompressAndTrim(nullptr);
+    EXPECT_EQ(hudLabel(), "Preview");
+    EXPECT_EQ(screen->compressWaitingView()->detailsLabel()->text(), "Please do not leave the app");
+    screen->assetCompressManagerBrimvaleDidCompressAndTrimFailed(nullptr);
+    EXPECT_FALSE(screen->compressWaitingView());
+    EXPECT_FALSE(screen->presentedViewController());
+
+    screen->assetCompressManagerBrimvaleDidStartCompressAndTrim(nullptr);
+    model->destFilePath = tov::test::makeClip("preview.mp4", {});
+    screen->assetCompressManagerDidEndCompressAndTrim(nullptr, model);
+    driver->runUntilAnimationsEnd(2);
+    EXPECT_FALSE(screen->compressWaitingView());
+    ASSERT_TRUE(screen->presentedViewController());
+    EXPECT_EQ(screen->presentedViewController()->className(), "PlayerViewController");
+    screen->dismissViewController(false);
+    driver->runUntilIdle();
+}
