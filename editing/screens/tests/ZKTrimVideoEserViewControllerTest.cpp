@@ -26,12 +26,13 @@ public:
     bool presentedWhenCalled { true };
     double start { -1 };
     double stop { -1 };
-    void trimVideoViewControllerDoneButtonTouched(ZKTrimRangeScreen& screen) override
+    void trimVideoViewControllerDoneButtonTouched(ZKTrimRangeScreen& range) override
     {
         ++calls;
+        auto& screen = dynamic_cast<ZKTrimVideoEserViewController&>(range);
         presentedWhenCalled = screen.navigationController() && screen.navigationController()->presentingViewController();
-        start = screen.startTime();
-        stop = screen.stopTime();
+        start = range.startTime();
+        stop = range.stopTime();
     }
 };
 
