@@ -162,7 +162,8 @@ TEST_F(LibraryActionsTest, ArchiveNamesPasswordsAndMessages)
     tapRow(*root, "secret.zip");
     typeInto(0, "pw123");
     press("OK");
-    ASSERT_TRUE(tov::test::runMainUntil([&] { return fs::exists(inDocuments("secret/clip.txt")); }));
+    // The entry is written while the extraction runs: read it once the extraction is over.
+    ASSERT_TRUE(tov::test::runMainUntil([&] { return !root->extractWaitingView && fs::exists(inDocuments("secret/clip.txt")); }));
     EXPECT_EQ(readFile(inDocuments("secret/clip.txt")), "the clip's bytes");
     ASSERT_TRUE(tov::test::runMainUntil([&] { return selectedName(*root) == "secret"; }));
 }
