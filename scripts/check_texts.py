@@ -151,6 +151,7 @@ def main():
                               f'the English table must leave it out ({value["where"]})')
             elif not differs and key not in english[table]:
                 faults.append(f'en {table} "{key}": looked up at {value["where"]} but missing from English')
+                english[table][key] = key
             if differs:
                 english[table][key] = sorted(d for d in value["defaults"] if d != key)[0]
         answers = ask(tool, os.path.join(root, TABLE_PATHS[table]("en")), [(k, k) for k in english[table]])

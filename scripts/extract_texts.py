@@ -88,39 +88,17 @@ def escape_strings(text):
             .replace("\r", "\\r"))
 
 
+COMMENT_OR_LITERAL = re.compile(r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'|//[^\n]*|/\*.*?\*/', re.S)
+
+
 def strip_comments(source):
     """Blanks comments (keeping line numbers and string literals intact)."""
-    out = []
-    i = 0
-    n = len(source)
-    while i < n:
-        c = source[i]
-        if c == '"':
-            j = i + 1
-            while j < n and source[j] != '"':
-                j += 2 if source[j] == "\\" else 1
-            out.append(source[i:j + 1])
-            i = j + 1
-        elif c == "'" and i + 2 < n:
-            j = i + 1
-            while j < n and source[j] != "'":
-                j += 2 if source[j] == "\\" else 1
-            out.append(source[i:j + 1])
-            i = j + 1
-        elif source.startswith("//", i):
-            j = source.find("\n", i)
-            j = n if j < 0 else j
-            out.append(" " * (j - i))
-            i = j
-        elif source.startswith("/*", i):
-            j = source.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append("".join(ch if ch == "\n" else " " for ch in source[i:j]))
-            i = j
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
+    def blank(m):
+        text = m.group(0)
+        if text.startswith(("//", "/*")):
+            return "".join(ch if ch == "\n" else " " for ch in text)
+        return text
+    return COMMENT_OR_LITERAL.sub(blank, source)
 
 
 def split_arguments(source, start):
@@ -284,6 +262,8 @@ class Extractor:
         # knows them.
         class_wrappers = {}
         for rel, text in self.files.items():
+            if "localizedStringForKeyWithDefault" not in text:
+                continue
             _, _, members = self.wrappers_of(rel, text, {})
             for (cls, name, arity), value in members.items():
                 class_wrappers.setdefault(cls, {})[(name, arity)] = value
@@ -293,6 +273,9 @@ class Extractor:
             inherited = {}
             for cls in self.classes_of(base):
                 inherited.update(class_wrappers.get(cls, {}))
+            if ("localizedStringForKeyWithDefault" not in text and not any(m in text for m in MARKERS)
+                    and not any(name + "(" in text for name, _ in inherited)):
+                continue
             wrappers, spans, _ = self.wrappers_of(rel, text, inherited)
             for table, key, default, index in self.lookup_calls(text, wrappers):
                 if any(s <= index < e for s, e in spans):

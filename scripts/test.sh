@@ -16,6 +16,8 @@ cd "$here"
 TOVANIQUE_BUILD_DIR="$here/build" "$here/scripts/build.sh" -DTOVANIQUE_TESTS=ON
 # The module graph: no cycle, no upward include, nothing of the app in platform/.
 "$here/scripts/check-layers.sh" "$here/build"
+# Every text the app looks up, in English and translated into each shipped language.
+"$here/scripts/check-texts.sh" --build "$here/build"
 cores="$(nproc)"
 export TOVANIQUE_TEST_JOBS="${TOVANIQUE_TEST_JOBS:-$cores}"
 ctest --test-dir "$here/build" --output-on-failure -j "$TOVANIQUE_TEST_JOBS" --timeout 600

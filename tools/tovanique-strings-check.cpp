@@ -45,7 +45,8 @@ std::string unescape(const std::string& text)
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size()) {
             char next = text[++i];
-            out += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+            out += next == 'n' ? '\n' : next == 't' ? '\t'
+                                                    : next;
         } else {
             out += text[i];
         }
