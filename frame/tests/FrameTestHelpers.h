@@ -1,17 +1,29 @@
 #pragma once
 
-// Helpers of the frame's tests: device settings for one test, and a presenter that
-// records what the service stand-ins ask to show and answers by button title.
+// Helpers of the frame's tests: device settings for one test, a colour comparison for
+// screenshots, and a presenter that records what the service stand-ins ask to show and
+// answers by button title.
 
 #include "platform/foundation/DeviceSettings.h"
+#include "platform/graphics/Color.h"
 #include "platform/services/PromptPresenter.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace frametest {
+
+// Whether two colours match within two percent per channel (alpha ignored).
+inline bool near(const tov::Color& a, const tov::Color& b)
+{
+    double ar, ag, ab, aa, br, bg, bb, ba;
+    a.getRed(&ar, &ag, &ab, &aa);
+    b.getRed(&br, &bg, &bb, &ba);
+    return std::abs(ar - br) < 0.02 && std::abs(ag - bg) < 0.02 && std::abs(ab - bb) < 0.02;
+}
 
 inline void setDeviceSettings(const std::map<std::string, std::string>& values)
 {

@@ -20,13 +20,7 @@
 
 namespace {
 
-bool near(const tov::Color& a, const tov::Color& b)
-{
-    double ar, ag, ab, aa, br, bg, bb, ba;
-    a.getRed(&ar, &ag, &ab, &aa);
-    b.getRed(&br, &bg, &bb, &ba);
-    return std::abs(ar - br) < 0.02 && std::abs(ag - bg) < 0.02 && std::abs(ab - bb) < 0.02;
-}
+using frametest::near;
 
 void checkHomeScreenshot(double expectedTileWidth, double expectedTileHeight)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <pango/pangocairo.h>
 
 namespace tov {
@@ -19,6 +20,18 @@ void configure(PangoContext* context)
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     pango_cairo_context_set_font_options(context, options);
     cairo_font_options_destroy(options);
+}
+
+std::mutex s_missingGlyphsMutex;
+// Guarded by s_missingGlyphsMutex.
+std::vector<std::string> s_textsWithMissingGlyphs;
+
+void reportMissingGlyphs(const std::string& text)
+{
+    std::lock_guard lock(s_missingGlyphsMutex);
+    auto& texts = s_textsWithMissingGlyphs;
+    if (texts.size() < TextLayout::kMaxMissingGlyphReports && std::find(texts.begin(), texts.end(), text) == texts.end())
+        texts.push_back(text);
 }
 
 guint16 channel(double v) { return static_cast<guint16>(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5); }
@@ -162,10 +175,29 @@ void TextLayout::draw(cairo_t* cr, Point origin) const
     cairo_move_to(cr, origin.x, origin.y);
     pango_cairo_update_context(cr, context);
     PangoLayout* layout = build(context);
+    if (pango_layout_get_unknown_glyphs_count(layout) > 0)
+        reportMissingGlyphs(m_text.string());
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
     g_object_unref(layout);
     g_object_unref(context);
+}
+
+int TextLayout::missingGlyphCount() const
+{
+    return pango_layout_get_unknown_glyphs_count(m_layout);
+}
+
+std::vector<std::string> TextLayout::textsWithMissingGlyphs()
+{
+    std::lock_guard lock(s_missingGlyphsMutex);
+    return s_textsWithMissingGlyphs;
+}
+
+void TextLayout::clearMissingGlyphReport()
+{
+    std::lock_guard lock(s_missingGlyphsMutex);
+    s_textsWithMissingGlyphs.clear();
 }
 
 } // namespace tov

@@ -13,6 +13,8 @@
 
 #include <cairo.h>
 #include <pango/pango.h>
+#include <string>
+#include <vector>
 
 namespace tov {
 
@@ -45,6 +47,15 @@ public:
     bool isTruncated() const;
     // Draws with the layout's top-left at the origin.
     void draw(cairo_t* cr, Point origin) const;
+    // The characters of the text that no installed font can show (they draw as boxes).
+    int missingGlyphCount() const;
+
+    // The texts drawn since the last clear that had characters no installed font could
+    // show, oldest first, each once (at most kMaxMissingGlyphReports), so that a test or
+    // a developer can tell which texts a screen draws as boxes. Any thread.
+    static constexpr size_t kMaxMissingGlyphReports = 64;
+    static std::vector<std::string> textsWithMissingGlyphs();
+    static void clearMissingGlyphReport();
 
     // A shared context for measuring without a surface (72 dpi, unhinted).
     static PangoContext* measuringContext();

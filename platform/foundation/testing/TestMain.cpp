@@ -1,11 +1,12 @@
 // The main() of every test binary: the test thread is the main thread, the main run
 // loop runs on a virtual clock, each test starts with an empty loop and runs in a
-// temporary device home of its own, and main-thread-only entry points check their
-// thread. Work a test started on worker queues ends before its device and the shared
+// temporary device home of its own and in English, and main-thread-only entry points
+// check their thread. Work a test started on worker queues ends before its device and the shared
 // services are torn down, and before the process exits.
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/testing/TemporaryDeviceHome.h"
@@ -20,6 +21,9 @@ class LoopResetListener : public testing::EmptyTestEventListener {
     {
         tov::RunLoop::main().reset();
         tov::RunLoop::main().setClock(std::make_shared<tov::VirtualClock>());
+        // The app ships its texts in many languages: tests read English, whatever the
+        // language of the machine that runs them, unless a test chooses its own.
+        tov::Locale::setPreferredLanguagesOverride(std::vector<std::string> { "en" });
         tov::test::runTestStartHooks();
     }
     void OnTestEnd(const testing::TestInfo&) override
