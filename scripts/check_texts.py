@@ -24,6 +24,8 @@ import re
 import subprocess
 import sys
 
+# No bytecode cache next to the scripts in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import extract_texts  # noqa: E402
 
