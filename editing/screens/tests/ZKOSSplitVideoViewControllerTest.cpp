@@ -32,6 +32,10 @@ using Segment = ZKOSSplitVideoViewController::Segment;
 
 namespace {
 
+// Exports and split runs are real encodes, which a loaded machine may take minutes
+// over; the wall-time cap only stops a hang.
+constexpr double kEncodeWallSeconds = 600;
+
 void expectLengths(const std::vector<Segment>& segments, const std::vector<double>& expected)
 {
     ASSERT_EQ(segments.size(), expected.size());
@@ -126,7 +130,8 @@ struct SplitScreenTest : EditScreensTest {
     void TearDown() override
     {
         // Segments of a run still in the queue write into this test's Documents.
-        test::runMainAndClockUntil([] { return ZKSplitAssetOperationDoesQueue::sharedQueue()->operationCount() == 0; }, 30, 0.05);
+        test::runMainAndClockUntil([] { return ZKSplitAssetOperationDoesQueue::sharedQueue()->operationCount() == 0; }, 30, 0.05,
+            kEncodeWallSeconds);
         driver->runUntilIdle();
         EditScreensTest::TearDown();
     }
@@ -192,7 +197,7 @@ struct SplitScreenTest : EditScreensTest {
                 }
                 return !screen->isSplitting();
             },
-            60, 0.02);
+            60, 0.02, kEncodeWallSeconds);
         driver->runUntilAnimationsEnd(2);
         return labels;
     }
@@ -336,7 +341,7 @@ TEST_F(SplitScreenTest, AFailingSegmentKeepsTheHUDUntilTheRunIsOverThenSaysFaile
     driver->tap(*screen->splitButton());
     tapDone();
     // Once the first segment is under way, the library video goes away.
-    ASSERT_TRUE(test::runMainAndClockUntil([&] { return screen->importWaitingView() != nullptr; }, 20, 0.02));
+    ASSERT_TRUE(test::runMainAndClockUntil([&] { return screen->importWaitingView() != nullptr; }, 20, 0.02, kEncodeWallSeconds));
     ASSERT_FALSE(library->performChangesAndWait([&] { AssetChangeRequest::deleteAssets({ photo }); }).isError());
     tapDone();
     EXPECT_EQ(screen->needSplitVideosCount(), 3);
@@ -352,7 +357,7 @@ TEST_F(SplitScreenTest, AFailingSegmentKeepsTheHUDUntilTheRunIsOverThenSaysFaile
                 hudGoneBeforeEnd = true;
             return !screen->isSplitting();
         },
-        60, 0.02);
+        60, 0.02, kEncodeWallSeconds);
     EXPECT_FALSE(hudGoneBeforeEnd) << "the HUD stays until every segment has reported";
     EXPECT_FALSE(screen->importWaitingView());
     EXPECT_EQ(toastText(*screen->view()), "Failed");

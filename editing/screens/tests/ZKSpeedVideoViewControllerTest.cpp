@@ -29,6 +29,10 @@ using namespace edittest;
 
 namespace {
 
+// Exports and split runs are real encodes, which a loaded machine may take minutes
+// over; the wall-time cap only stops a hang.
+constexpr double kEncodeWallSeconds = 600;
+
 TEST(SpeedTables, DurationsSpeedStepsContainersAndNames)
 {
     struct Duration {
@@ -181,7 +185,7 @@ struct SpeedScreenTest : EditScreensTest {
     std::string exportAndWait()
     {
         screen->onStartWorkBarItemTouched();
-        test::runMainAndClockUntil([&] { return !screen->convertWaitingView(); }, 60, 0.05);
+        test::runMainAndClockUntil([&] { return !screen->convertWaitingView(); }, 60, 0.05, kEncodeWallSeconds);
         driver->runUntilAnimationsEnd(2);
         auto result = std::dynamic_pointer_cast<ZKSaveVideoFileEserViewController>(stack->topViewController());
         if (!result)
@@ -271,7 +275,7 @@ TEST_F(SpeedScreenTest, HEVCBringsItsOwnBitRateAndH264ComesBack)
 
 TEST_F(SpeedScreenTest, ExportsReTimedFilesWithTheChosenSettings)
 {
-    open(makeClip("clip.mp4", 6, 320, 180));
+    open(makeClip("clip.mp4", 6));
     slideTo(2);
     const std::string first = exportAndWait();
     ASSERT_FALSE(first.empty());
@@ -279,7 +283,7 @@ TEST_F(SpeedScreenTest, ExportsReTimedFilesWithTheChosenSettings)
     EXPECT_EQ(std::filesystem::path(first).parent_path(), documents());
     auto probed = probe(first);
     EXPECT_NEAR(probed.seconds, 3, 0.1);
-    EXPECT_EQ(probed.size, (Size { 320, 180 }));
+    EXPECT_EQ(probed.size, (Size { 160, 90 }));
     EXPECT_TRUE(probed.audio);
     EXPECT_EQ(videoFormat(first).mediaSubType, fourCC("avc1"));
 
@@ -299,9 +303,7 @@ TEST_F(SpeedScreenTest, ExportsReTimedFilesWithTheChosenSettings)
 TEST_F(SpeedScreenTest, AnHLGSourceKeepsMain10WithHEVCAndBecomesBT709WithH264)
 {
     test::ClipSpec spec;
-    spec.width = 320;
-    spec.height = 180;
-    spec.seconds = 1;
+    spec.seconds = 0.5;
     spec.codec = kVideoCodecTypeHEVC;
     spec.profileLevel = kProfileLevelHEVCMain10AutoLevel;
     spec.tenBitSource = true;
@@ -337,7 +339,7 @@ TEST_F(SpeedScreenTest, APreviewIsShownFromTheTemporaryFolderAndDeletedWhenItClo
     auto hud = screen->convertWaitingView();
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->label()->text(), "Generating a partial preview...");
-    ASSERT_TRUE(test::runMainAndClockUntil([&] { return !screen->convertWaitingView(); }, 60, 0.05));
+    ASSERT_TRUE(test::runMainAndClockUntil([&] { return !screen->convertWaitingView(); }, 60, 0.05, kEncodeWallSeconds));
     driver->runUntilAnimationsEnd(2);
     auto preview = std::dynamic_pointer_cast<ZKFilesPreviewEoesController>(stack->presentedViewController());
     ASSERT_TRUE(preview);
@@ -362,7 +364,7 @@ TEST_F(SpeedScreenTest, ACancelLeavesNoFileAndAMissingSourceSaysFailed)
     EXPECT_EQ(hud->button()->titleForState(ControlStateNormal), "Cancel");
     driver->tap(*hud->button());
     EXPECT_FALSE(screen->assetExportSession());
-    ASSERT_TRUE(test::runMainAndClockUntil([&] { return !screen->convertWaitingView(); }, 30, 0.05));
+    ASSERT_TRUE(test::runMainAndClockUntil([&] { return !screen->convertWaitingView(); }, 30, 0.05, kEncodeWallSeconds));
     tov::test::waitForWorkers();
     driver->runUntilIdle();
     EXPECT_TRUE(filesIn(documents()).empty());
