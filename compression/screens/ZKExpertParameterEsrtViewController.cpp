@@ -1,26 +1,10 @@
 #include "compression/screens/ZKExpertParameterEsrtViewController.h"
 
-#include "compression/engine/ZKCompressVideoBitRateEmslParameter.h"
-#include "compression/engine/ZKCompressVideoFrameRateEmslParameter.h"
-#include "compression/screens/ZKOSOutputFormatActionEmslSheet.h"
-#include "compression/screens/ZKOSVideoBitRateActionEmslSheet.h"
-#include "compression/screens/ZKOSVideoCodecSheetViewController.h"
-#include "compression/screens/ZKOSVideoFrameRateActionEmslSheet.h"
-#include "compression/screens/ZKOSVideoResolutionActionEmslSheet.h"
+#include "compression/screens/ZKParameterSheetsEmsl.h"
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "platform/foundation/MainThread.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/NotificationFeedbackGenerator.h"
 
-#include <algorithm>
-
-namespace {
-
-// Codec codes of the parameter set.
-constexpr int64_t kCodecH264 = 0;
-constexpr int64_t kCodecHEVC = 1;
-
-}
+#include <optional>
 
 std::shared_ptr<ZKExpertParameterEsrtViewController> ZKExpertParameterEsrtViewController::create()
 {
@@ -29,18 +13,7 @@ std::shared_ptr<ZKExpertParameterEsrtViewController> ZKExpertParameterEsrtViewCo
 
 int64_t ZKExpertParameterEsrtViewController::getSelectedIndexForParameter(const ZKCompressVideoEmslParameter& parameter)
 {
-    const bool isFrameRate = dynamic_cast<const ZKCompressVideoFrameRateEmslParameter*>(&parameter) != nullptr;
-    // An empty custom value is no custom choice at all.
-    const bool isCustom = !parameter.customOption.empty() && parameter.selectedOption == parameter.customOption;
-    if (isCustom)
-        return isFrameRate ? 0 : 1;
-    if (!isFrameRate && parameter.selectedOption == parameter.originalOption)
-        return 0;
-    const auto& options = parameter.supportOptions;
-    const auto found = std::find(options.begin(), options.end(), parameter.selectedOption);
-    if (found == options.end())
-        return -1;
-    return static_cast<int64_t>(found - options.begin()) + int64_t(parameter.isContainOriginalValue) + int64_t(parameter.isContainCustom);
+    return ZKParameterSheetsEmsl::getSelectedIndexForParameter(parameter);
 }
 
 void ZKExpertParameterEsrtViewController::viewDidLoad()
@@ -149,55 +122,8 @@ void ZKExpertParameterEsrtViewController::presentSheetForRowTitle(const std::str
     const auto parameters = factory();
     if (!parameters || !parameters->formatParameter)
         return;
-    auto haptic = tov::NotificationFeedbackGenerator::create();
-    haptic->prepare();
-    haptic->notificationOccurred(tov::NotificationFeedbackType::Success);
-
-    std::shared_ptr<ZKOSBaseActionEmslSheet> sheet;
-    if (title == outputFormatStr) {
-        auto format = ZKOSOutputFormatActionEmslSheet::create();
-        format->setSelectedIndex(getSelectedIndexForParameter(*parameters->formatParameter));
-        format->setFormatParameter(parameters->formatParameter);
-        sheet = format;
-    } else if (title == videoCodecStr) {
-        auto codec = ZKOSVideoCodecSheetViewController::create();
-        codec->setSelectedIndex(parameters->videoCodecType);
-        sheet = codec;
-    } else if (title == videoResolutionStr) {
-        auto resolution = ZKOSVideoResolutionActionEmslSheet::create();
-        resolution->setSelectedIndex(getSelectedIndexForParameter(*parameters->resolutionParameter));
-        resolution->setResolutionParameter(parameters->resolutionParameter);
-        previousResolutionStr = parameters->resolutionParameter->selectedOption;
-        sheet = resolution;
-    } else if (title == videoFrameRateStr) {
-        auto frameRate = ZKOSVideoFrameRateActionEmslSheet::create();
-        frameRate->setSelectedIndex(getSelectedIndexForParameter(*parameters->frameRateParameter));
-        frameRate->setFrameRateParameter(parameters->frameRateParameter);
-        frameRate->setExpertMode(true);
-        previousFrameRateStr = parameters->frameRateParameter->selectedOption;
-        sheet = frameRate;
-    } else if (title == videoBitRateStr) {
-        auto bitRate = ZKOSVideoBitRateActionEmslSheet::create();
-        bitRate->setSelectedIndex(getSelectedIndexForParameter(*parameters->bitRateParameter));
-        bitRate->setBitRateParameter(parameters->bitRateParameter);
-        sheet = bitRate;
-    }
-    if (!sheet)
-        return;
-    sheet->setTitleText(title);
-    sheet->setDelegate(std::static_pointer_cast<ZKExpertParameterEsrtViewController>(shared_from_this()));
-    auto navigation = tov::NavigationController::create(sheet);
-    navigation->modalPresentationStyle = tov::ModalPresentationStyle::Custom;
-    presentViewController(navigation, true);
-}
-
-void ZKExpertParameterEsrtViewController::reloadBitRateRecommendation()
-{
-    const auto parameters = factory();
-    auto& bitRate = *parameters->bitRateParameter;
-    bitRate.recommendedValue.reset();
-    bitRate.loadCommonRecommandValuesWithVideoResolutionFrameRate(bitRate.originalOption, parameters->resolutionParameter->selectedOption,
-        parameters->frameRateParameter->selectedOption);
+    ZKParameterSheetsEmsl::openSheetForTitle(*this, title, { outputFormatStr, videoCodecStr, videoResolutionStr, videoFrameRateStr, videoBitRateStr },
+        *parameters, previousResolutionStr, previousFrameRateStr, std::static_pointer_cast<ZKExpertParameterEsrtViewController>(shared_from_this()));
 }
 
 void ZKExpertParameterEsrtViewController::baseDoneButtonPressedAction(int64_t action, ZKOSBaseActionEmslSheet& sheet)
@@ -206,23 +132,7 @@ void ZKExpertParameterEsrtViewController::baseDoneButtonPressedAction(int64_t ac
     const auto parameters = factory();
     if (!parameters || !parameters->formatParameter)
         return;
-    if (dynamic_cast<ZKOSVideoCodecSheetViewController*>(&sheet)) {
-        if (action != parameters->videoCodecType && (action == kCodecH264 || action == kCodecHEVC)) {
-            parameters->videoCodecType = action;
-            // HEVC brings its own recommendation; H.264 goes back to the built-in table.
-            if (action == kCodecHEVC)
-                parameters->bitRateParameter->customRecommendedBitrate = &ZKCompressVideoBitRateEmslParameter::hevcRecommendedBitrate;
-            else
-                parameters->bitRateParameter->customRecommendedBitrate = nullptr;
-            reloadBitRateRecommendation();
-        }
-    } else if (dynamic_cast<ZKOSVideoResolutionActionEmslSheet*>(&sheet)) {
-        if (parameters->resolutionParameter->selectedOption != previousResolutionStr)
-            reloadBitRateRecommendation();
-    } else if (dynamic_cast<ZKOSVideoFrameRateActionEmslSheet*>(&sheet)) {
-        if (parameters->frameRateParameter->selectedOption != previousFrameRateStr)
-            reloadBitRateRecommendation();
-    }
+    ZKParameterSheetsEmsl::applySheetResult(*parameters, action, sheet, { previousResolutionStr, previousFrameRateStr });
     recomputeAllModels();
     reloadTableViewData();
     tellDelegateToRefresh();

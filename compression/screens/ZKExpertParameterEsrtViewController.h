@@ -61,9 +61,5 @@ protected:
     void tellDelegateToRefresh() override;
 
 private:
-    // Clears the bit-rate recommendation and loads it again for the current
-    // resolution and frame rate, replacing the chosen bit rate.
-    void reloadBitRateRecommendation();
-
     std::weak_ptr<ZKExpertParameterEsrtViewControllerDelegate> m_delegate;
 };

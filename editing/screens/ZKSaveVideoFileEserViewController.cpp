@@ -1,4 +1,5 @@
 #include "editing/screens/ZKSaveVideoFileEserViewController.h"
+#include "editing/screens/ZKEditEserVideoPlayer.h"
 
 #include "compression/engine/ZKOSCustomPhotoCataAlbum.h"
 #include "frame/ZKAppLocalizeEoesUtil.h"
@@ -87,12 +88,8 @@ const std::shared_ptr<View>& ZKSaveVideoFileEserViewController::containerView()
 
 const std::shared_ptr<VideoPlayerStandardControlView>& ZKSaveVideoFileEserViewController::controlView()
 {
-    if (!m_controlView) {
-        m_controlView = VideoPlayerStandardControlView::create();
-        m_controlView->fastViewAnimated = true;
-        m_controlView->autoHiddenTimeInterval = 5;
-        m_controlView->autoFadeTimeInterval = 0.5;
-    }
+    if (!m_controlView)
+        m_controlView = ZKEditEserVideoPlayer::makeControlView();
     return m_controlView;
 }
 
@@ -166,16 +163,7 @@ void ZKSaveVideoFileEserViewController::viewDidLoad()
         }));
 
     view()->addSubview(containerView());
-    m_player = VideoPlayerController::create(VideoPlayerManager::create(), containerView());
-    m_player->setControlView(controlView());
-    m_player->pauseWhenAppResignActive = true;
-    m_player->allowOrentitaionRotation = false;
-    m_player->setShouldAutoPlay(false);
-    m_player->playerDidToEnd = [](const std::shared_ptr<VideoPlayerManager>& manager) {
-        manager->pause();
-        manager->seekToTime(0);
-    };
-    m_player->setAssetURL(m_videoFilePath);
+    m_player = ZKEditEserVideoPlayer::makePlayer(containerView(), controlView(), m_videoFilePath);
 
     view()->addSubview(saveShareView());
     for (const std::shared_ptr<View>& part : std::initializer_list<std::shared_ptr<View>> { saveButton(), shareButton(), saveLabel(), shareLabel(), afterCachedLabel() })

@@ -8,11 +8,21 @@
 #include "editing/screens/MidLineView.h"
 #include "editing/screens/ZKCropEserImageView.h"
 #include "editing/screens/ZKCropVideoEserViewController.h"
+#include "editing/screens/ZKOSSplitVideoViewController.h"
 #include "editing/screens/ZKSaveVideoFileEserViewController.h"
+#include "editing/screens/ZKSpeedTableViewCell.h"
+#include "editing/screens/ZKSpeedVideoViewController.h"
+#include "editing/screens/ZKSplitVideoDoesTableViewCell.h"
+#include "editing/screens/ZKSplitVideoEndDoesViewController.h"
 #include "editing/screens/ZKTrimVideoEserViewController.h"
+#include "editing/screens/ZKVideoSpeedCustomSlider.h"
 #include "timeline/TimelineContainerCore.h"
 #include "timeline/TrimKnobCore.h"
 #include "timeline/TrimRangeCore.h"
+#include "timeline/ZKOSFrameImagesDoesView.h"
+#include "timeline/ZKOSTimelineDoesScroller.h"
+#include "timeline/ZKOSTimelineDoesView.h"
+#include "timeline/ZKOSVideoTimelineDoesView.h"
 #include "timeline/ZKVideoTimelineTrrmmView.h"
 
 #include "platform/media/Player.h"
@@ -20,7 +30,9 @@
 #include "platform/mediakit/VideoPlayerManager.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Snapshot.h"
+#include "platform/ui/TableView.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -131,6 +143,114 @@ TEST_F(EditScreensScreenshot, TheResultScreenShowsItsPanelWithTwoButtonsAndThePa
     EXPECT_EQ(screen->shareLabel()->text(), "Share");
     const Rect label = screen->afterCachedLabel()->convertRectToView(screen->afterCachedLabel()->bounds(), nullptr);
     EXPECT_GT(label.origin.y, save.maxY());
+}
+
+Rect onWindow(const View& view) { return view.convertRectToView(view.bounds(), nullptr); }
+
+TEST_F(EditScreensScreenshot, TheSplitScreenShowsMarkersTheModeBarAndTheAutoRow)
+{
+    const std::string clip = makeClip("clip.mp4", 10, 320, 180);
+    auto photo = importVideo(clip);
+    auto screen = ZKOSSplitVideoViewController::create();
+    auto asset = Asset::createWithURL(clip);
+    screen->setAsset(asset);
+    screen->setUrl(clip);
+    screen->setZkAssetModel(ZKAssetEmslModel::modelWithAsset(photo));
+    auto stack = present(ViewController::create());
+    stack->pushViewController(screen, false);
+    driver->runUntilIdle();
+    screen->playButtonAction();
+    screen->videoTimelineView()->moveTo(3, false);
+    driver->advance(0.1);
+    screen->splitButtonAction();
+    test::runMainAndClockUntil([&] { return false; }, 1, 0.1);
+    auto shot = shoot(*driver, "edit-split-screen");
+    ASSERT_TRUE(shot);
+    const Rect bar = onWindow(*screen->splitModeView());
+    EXPECT_TRUE(near(shot->colorAt({ bar.origin.x + 4, bar.origin.y + 4 }), 0x4D / 255.0, 0x4B / 255.0, 0x4B / 255.0, 0.03)) << "the mode bar";
+    const Rect split = onWindow(*screen->splitButton());
+    EXPECT_TRUE(near(shot->colorAt({ split.origin.x + 6, split.origin.y + split.size.height / 2 }), 0xE9 / 255.0, 0x4B / 255.0, 0x3C / 255.0, 0.08))
+        << "the red delete state of the split button";
+    auto& strip = screen->videoTimelineView()->container().splitScroller().splitStrip();
+    ASSERT_EQ(strip.splitView.size(), 1u);
+    const Rect marker = onWindow(*strip.splitView[0]);
+    const Color line = shot->colorAt({ marker.origin.x + marker.size.width / 2, marker.origin.y + marker.size.height / 2 });
+    EXPECT_GT(line.rgba().red, 0.6) << "the red marker line";
+    EXPECT_LT(line.rgba().green, 0.4);
+
+    screen->splitModeSegmentedControl()->setSelectedSegmentIndex(1);
+    screen->splitModeSegmentedControlActionWithSender(1);
+    test::runMainAndClockUntil([&] { return false; }, 0.5, 0.1);
+    shot = shoot(*driver, "edit-split-screen-auto");
+    ASSERT_TRUE(shot);
+    const Rect row = onWindow(*screen->autoContentView());
+    EXPECT_TRUE(near(shot->colorAt({ row.origin.x + 4, row.origin.y + 4 }), 0x4D / 255.0, 0x4B / 255.0, 0x4B / 255.0, 0.03)) << "the auto row";
+    const Rect arrow = onWindow(*screen->autoArrowImageView());
+    double brightest = 0;
+    for (double dx = 0; dx < arrow.size.width; dx += 1)
+        brightest = std::max(brightest, brightness(shot->colorAt({ arrow.origin.x + dx, arrow.origin.y + arrow.size.height / 2 })));
+    EXPECT_GT(brightest, 0.8) << "the white arrow";
+    const Rect below = onWindow(*screen->autoView());
+    EXPECT_TRUE(near(shot->colorAt({ below.origin.x + 4, below.origin.y + 2 }), 0x33 / 255.0, 0x33 / 255.0, 0x33 / 255.0, 0.03)) << "no timeline in auto mode";
+}
+
+TEST_F(EditScreensScreenshot, TheSplitResultRowsShowPictureSaveButtonAndTheBottomBar)
+{
+    std::vector<std::shared_ptr<ZKAssetEmslModel>> models;
+    for (int i = 1; i <= 2; ++i) {
+        const auto path = documents() / ("clip_" + std::to_string(i) + ".mp4");
+        std::filesystem::copy_file(makeClip("segment" + std::to_string(i) + ".mp4", 1, 320, 180), path);
+        auto model = ZKAssetEmslModel::create();
+        model->destFilePath = path.string();
+        model->afterRealFileSize = std::filesystem::file_size(path);
+        models.push_back(model);
+    }
+    auto screen = ZKSplitVideoEndDoesViewController::create();
+    screen->setZkAssetModels(models);
+    auto stack = present(ViewController::create());
+    stack->pushViewController(screen, false);
+    test::runMainAndClockUntil([&] { return false; }, 0.5, 0.1);
+    auto shot = shoot(*driver, "edit-split-result");
+    ASSERT_TRUE(shot);
+    auto cell = std::dynamic_pointer_cast<ZKSplitVideoDoesTableViewCell>(screen->mTableView()->cellForRowAtIndexPath({ 0, 0 }));
+    ASSERT_TRUE(cell);
+    const Rect rowRect = onWindow(*cell);
+    EXPECT_TRUE(near(shot->colorAt({ rowRect.maxX() - 4, rowRect.origin.y + 4 }), 0x1F / 255.0, 0x1F / 255.0, 0x1F / 255.0, 0.03)) << "#1F1F1F row";
+    const Rect picture = onWindow(*cell->mImageView());
+    EXPECT_GT(brightness(shot->colorAt({ picture.origin.x + 6, picture.maxY() - 6 })), 0.05) << "the segment's picture";
+    const Rect save = onWindow(*cell->saveButton());
+    bool blue = false;
+    for (double dy = 0; dy < save.size.height; dy += 1)
+        blue = blue || near(shot->colorAt({ save.origin.x + save.size.width / 2, save.origin.y + dy }), 0x24 / 255.0, 0x93 / 255.0, 0xE9 / 255.0, 0.15);
+    EXPECT_TRUE(blue) << "the row's blue save icon";
+    const Rect bottom = onWindow(*screen->bottomView());
+    EXPECT_TRUE(near(shot->colorAt({ bottom.origin.x + 4, bottom.origin.y + 4 }), 0x27 / 255.0, 0x26 / 255.0, 0x27 / 255.0, 0.03)) << "#272627 bar";
+    const Rect saveAll = onWindow(*screen->saveAllButton());
+    EXPECT_TRUE(near(shot->colorAt({ saveAll.origin.x + saveAll.size.width / 2 - 15, saveAll.origin.y + saveAll.size.height / 2 }), 0x24 / 255.0, 0x93 / 255.0, 0xE9 / 255.0, 0.08))
+        << "the save-all button in the middle";
+}
+
+TEST_F(EditScreensScreenshot, TheSpeedTableShowsTheSliderRowAndTheSettings)
+{
+    const std::string clip = makeClip("clip.mp4", 2, 320, 180);
+    auto screen = ZKSpeedVideoViewController::create();
+    screen->setVideoURL(clip);
+    screen->setAssetModel(ZKAssetEmslModel::modelWithAsset(importVideo(clip)));
+    present(screen);
+    test::runMainAndClockUntil([&] { return false; }, 0.5, 0.1);
+    auto shot = shoot(*driver, "edit-speed-screen");
+    ASSERT_TRUE(shot);
+    auto speed = std::dynamic_pointer_cast<ZKSpeedTableViewCell>(screen->tableView()->cellForRowAtIndexPath({ 0, 0 }));
+    ASSERT_TRUE(speed);
+    const Rect slider = onWindow(*speed->slider());
+    const Rect track = speed->slider()->trackRectForBounds(speed->slider()->bounds());
+    // Left of the thumb (at 1 of 0.1 to 10) the blue track, right of it the grey one.
+    EXPECT_TRUE(near(shot->colorAt({ slider.origin.x + 4, slider.origin.y + track.origin.y + 1 }), 0, 0x7A / 255.0, 1, 0.1)) << "#007AFF";
+    EXPECT_TRUE(near(shot->colorAt({ slider.maxX() - 6, slider.origin.y + track.origin.y + 1 }), 0xB6 / 255.0, 0xB6 / 255.0, 0xB6 / 255.0, 0.1)) << "#B6B6B6";
+    EXPECT_TRUE(near(shot->colorAt({ slider.maxX() - 6, slider.origin.y + 4 }), 1, 1, 1, 0.05)) << "nothing above the 2-point track";
+    const Rect table = onWindow(*screen->tableView());
+    const Rect container = onWindow(*screen->containerView());
+    EXPECT_NEAR(table.origin.y, container.maxY(), 0.5) << "the table starts under the player";
 }
 
 }
