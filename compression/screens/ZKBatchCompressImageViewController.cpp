@@ -3,6 +3,7 @@
 #include "compression/engine/ZKAssetModelCompressEocuUtil.h"
 #include "compression/screens/ZKBatchCompressImageEndViewController.h"
 #include "compression/screens/ZKBatchCompressImageTableViewCell.h"
+#include "compression/screens/ZKCompressWaitingEmslHUD.h"
 #include "compression/screens/ZKImageOptionEmslStrip.h"
 #include "compression/screens/ZKSourcePhotoEmslPreview.h"
 #include "compression/screens/ZKVideoRowEmslParts.h"
@@ -15,20 +16,12 @@
 #include "platform/ui/ImageResources.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/SystemColor.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// The options area under the list: the dimension line, its strip, the quality title and its strip.
-constexpr double kTitleHeight = 30;
-constexpr double kStripHeight = 40;
-constexpr double kOptionsHeight = 2 * kTitleHeight + 2 * kStripHeight + 36;
-// Title labels are this much wider on a tablet.
-constexpr double kTabletExtraTitleWidth = 100;
 
 std::string appText(const std::string& english)
 {
@@ -157,19 +150,11 @@ void ZKBatchCompressImageViewController::viewDidLayoutSubviews()
     ZKBaseViewController::viewDidLayoutSubviews();
     const tov::Rect b = view()->bounds();
     const tov::EdgeInsets safe = view()->safeAreaInsets();
-    const double optionsTop = b.height() - safe.bottom - kOptionsHeight;
+    const double optionsTop = b.height() - safe.bottom - ZKImageOptionEmslStrip::kOptionsHeight;
     m_tableView->setFrame({ 0, safe.top, b.width(), std::max(0.0, optionsTop - safe.top) });
-    const double titleWidth = 170 + (tov::Screen::main().traits().idiom == tov::UserInterfaceIdiom::Pad ? kTabletExtraTitleWidth : 0);
-    double y = optionsTop + 8;
-    m_dimensionsTitleLabel->setFrame({ 16, y, titleWidth, kTitleHeight });
-    m_dimensionsValueLabel->setFrame({ 16 + titleWidth, y, std::max(0.0, b.width() - 130 - titleWidth), kTitleHeight });
-    m_customizeButton->setFrame({ b.width() - 110, y, 100, kTitleHeight });
-    y += kTitleHeight + 4;
-    m_dimensionsHorizontalView->setFrame({ 16, y, b.width() - 32, kStripHeight });
-    y += kStripHeight + 8;
-    m_qualityTitleLabel->setFrame({ 16, y, titleWidth, kTitleHeight });
-    y += kTitleHeight + 4;
-    m_qualityHorizontalView->setFrame({ 16, y, b.width() - 32, kStripHeight });
+    ZKImageOptionEmslStrip::layoutOptions({ *m_dimensionsTitleLabel, *m_dimensionsValueLabel, *m_customizeButton, *m_dimensionsHorizontalView,
+                                              *m_qualityTitleLabel, *m_qualityHorizontalView },
+        optionsTop, b.width());
 }
 
 void ZKBatchCompressImageViewController::didRemoveForGood()
@@ -285,23 +270,21 @@ void ZKBatchCompressImageViewController::onCustomizeButtonTouched()
     const std::string widthText = m_customizeWidth != 0 ? std::to_string(m_customizeWidth) : "";
     const std::string heightText = m_customizeWidth != 0 ? std::to_string(m_customizeHeight) : "";
     m_dialog = ZKCustomDimensionEmslDialog::create({ m_originalPictureWidth, m_originalPictureHeight }, m_fixAspectRatio, widthText, heightText);
-    std::weak_ptr<ZKBatchCompressImageViewController> weak = self();
-    m_dialog->onAccepted = [weak](int32_t width, int32_t height) {
-        if (auto screen = weak.lock())
-            screen->acceptCustomSize(width, height);
-    };
-    m_dialog->onFixAspectRatioChanged = [weak](bool fixed) {
-        if (auto screen = weak.lock())
-            screen->m_fixAspectRatio = fixed;
-    };
-    m_dialog->onClosed = [weak] {
-        if (auto screen = weak.lock())
-            screen->m_dialog.reset();
-    };
+    m_dialog->setDelegate(self());
     m_dialog->show();
 }
 
-void ZKBatchCompressImageViewController::acceptCustomSize(int32_t width, int32_t height)
+void ZKBatchCompressImageViewController::customDimensionDialogDidChangeFixAspectRatio(bool fixAspectRatio)
+{
+    m_fixAspectRatio = fixAspectRatio;
+}
+
+void ZKBatchCompressImageViewController::customDimensionDialogDidClose()
+{
+    m_dialog.reset();
+}
+
+void ZKBatchCompressImageViewController::customDimensionDialogDidAcceptSize(int32_t width, int32_t height)
 {
     m_customizeWidth = width;
     m_customizeHeight = height;
@@ -352,23 +335,11 @@ void ZKBatchCompressImageViewController::compressRunDidEnd(const Models& success
 void ZKBatchCompressImageViewController::showCompressWaitingView()
 {
     dismissCompressWaitingView();
-    auto hud = tov::ProgressHUD::showHUDAddedTo(nullptr, true);
-    if (!hud)
-        return;
-    hud->setMode(tov::ProgressHUDMode::AnnularDeterminate);
-    hud->removeFromSuperViewOnHide = true;
-    hud->label()->setText(appText("Compressing"));
-    hud->detailsLabel()->setText(appText("Please do not leave the app"));
-    hud->setContentColor(tov::Color::black());
-    hud->button()->setTitle(ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("cancel", "Cancel"), tov::ControlStateNormal);
     std::weak_ptr<ZKBatchCompressImageViewController> weak = self();
-    hud->button()->addAction(
-        [weak](tov::Control&) {
-            if (auto screen = weak.lock())
-                screen->cancelConvertWork();
-        },
-        tov::ControlEventTouchUpInside);
-    m_compressWaitingView = hud;
+    m_compressWaitingView = ZKCompressWaitingEmslHUD::show([weak] {
+        if (auto screen = weak.lock())
+            screen->cancelConvertWork();
+    });
 }
 
 void ZKBatchCompressImageViewController::dismissCompressWaitingView()

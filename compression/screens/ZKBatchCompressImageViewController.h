@@ -33,6 +33,7 @@ class ZKBatchCompressImageViewController : public ZKBaseViewController,
                                            public tov::TableViewDelegate,
                                            public tov::HorizontalSelectionViewDataSource,
                                            public tov::HorizontalSelectionViewDelegate,
+                                           public ZKCustomDimensionEmslDialogDelegate,
                                            public ZKBatchCompressImageTableViewCellDelegate,
                                            public ZKCompressRunEmslTrackerDelegate {
 public:
@@ -95,6 +96,9 @@ public:
 
     int64_t tableViewNumberOfRowsInSection(tov::TableView&, int64_t) override { return static_cast<int64_t>(m_imageAssetModels.size()); }
     std::shared_ptr<tov::TableViewCell> tableViewCellForRowAtIndexPath(tov::TableView& table, const tov::IndexPath& indexPath) override;
+    void customDimensionDialogDidAcceptSize(int32_t width, int32_t height) override;
+    void customDimensionDialogDidChangeFixAspectRatio(bool fixAspectRatio) override;
+    void customDimensionDialogDidClose() override;
     int64_t numberOfItemsInHorizontalSelectionView(tov::HorizontalSelectionView& strip) override;
     std::optional<std::string> horizontalSelectionViewTitleForItemAtIndex(tov::HorizontalSelectionView& strip, int64_t index) override;
     void horizontalSelectionViewDidSelectItemAtIndex(tov::HorizontalSelectionView& strip, int64_t index) override;
@@ -109,7 +113,6 @@ protected:
 private:
     std::shared_ptr<ZKBatchCompressImageViewController> self();
     void buildViews();
-    void acceptCustomSize(int32_t width, int32_t height);
 
     // Main thread only.
     Models m_imageAssetModels;

@@ -126,8 +126,8 @@ void ZKCustomDimensionEmslDialog::changeAspectRatio()
 {
     m_fixAspectRatio = !m_fixAspectRatio;
     updateLockAspectRatioButton();
-    if (onFixAspectRatioChanged)
-        onFixAspectRatioChanged(m_fixAspectRatio);
+    if (auto delegate = m_delegate.lock())
+        delegate->customDimensionDialogDidChangeFixAspectRatio(m_fixAspectRatio);
 }
 
 void ZKCustomDimensionEmslDialog::updateLockAspectRatioButton()
@@ -216,8 +216,8 @@ void ZKCustomDimensionEmslDialog::customAlertViewButtonTouchUpInside(tov::Custom
     }
     // Hold on: the receiver may drop the dialog while it is told.
     auto self = shared_from_this();
-    if (onAccepted)
-        onAccepted(size->first, size->second);
+    if (auto delegate = m_delegate.lock())
+        delegate->customDimensionDialogDidAcceptSize(size->first, size->second);
     close();
 }
 
@@ -239,6 +239,6 @@ void ZKCustomDimensionEmslDialog::close()
     m_widthTextField->resignFirstResponder();
     m_heightTextField->resignFirstResponder();
     m_alertView->close();
-    if (onClosed)
-        onClosed();
+    if (auto delegate = m_delegate.lock())
+        delegate->customDimensionDialogDidClose();
 }

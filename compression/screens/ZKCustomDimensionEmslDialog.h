@@ -9,12 +9,12 @@
 // A photo with a zero side has no ratio, so nothing is coupled.
 // Main thread only; the screen owns the dialog while it exists.
 
+#include "compression/screens/ZKCustomDimensionEmslDialogDelegate.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CustomAlertView.h"
 #include "platform/ui/TextField.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,12 +35,7 @@ public:
     static std::shared_ptr<ZKCustomDimensionEmslDialog> create(Limits limits, bool fixAspectRatio, const std::string& widthText,
         const std::string& heightText);
 
-    // An accepted size, before the dialog closes.
-    std::function<void(int32_t width, int32_t height)> onAccepted;
-    // The toggle changed.
-    std::function<void(bool fixAspectRatio)> onFixAspectRatioChanged;
-    // The dialog closed (accepted or cancelled).
-    std::function<void()> onClosed;
+    void setDelegate(std::weak_ptr<ZKCustomDimensionEmslDialogDelegate> delegate) { m_delegate = std::move(delegate); }
 
     void show();
     bool fixAspectRatio() const { return m_fixAspectRatio; }
@@ -74,6 +69,7 @@ private:
     void showInvalidInput();
     void close();
 
+    std::weak_ptr<ZKCustomDimensionEmslDialogDelegate> m_delegate;
     Limits m_limits;
     float m_aspectRatio { 0 };
     bool m_hasRatio { false };

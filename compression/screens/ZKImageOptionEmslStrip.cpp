@@ -1,6 +1,9 @@
 #include "compression/screens/ZKImageOptionEmslStrip.h"
 
 #include "frame/ZKColorConstructors.h"
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
 
 namespace ZKImageOptionEmslStrip {
 
@@ -30,6 +33,25 @@ std::shared_ptr<tov::HorizontalSelectionView> makeStrip(int tag, std::weak_ptr<t
 bool isDimensionsStrip(const tov::HorizontalSelectionView& strip)
 {
     return strip.tag == kDimensionsTag;
+}
+
+void layoutOptions(const OptionViews& views, double top, double width)
+{
+    constexpr double kTitleHeight = 30;
+    constexpr double kStripHeight = 40;
+    constexpr double kTabletExtraTitleWidth = 100;
+    const bool tablet = tov::Screen::main().traits().idiom == tov::UserInterfaceIdiom::Pad;
+    const double titleWidth = 170 + (tablet ? kTabletExtraTitleWidth : 0);
+    double y = top + 8;
+    views.dimensionsTitle.setFrame({ 16, y, titleWidth, kTitleHeight });
+    views.dimensionsValue.setFrame({ 16 + titleWidth, y, std::max(0.0, width - 130 - titleWidth), kTitleHeight });
+    views.customize.setFrame({ width - 110, y, 100, kTitleHeight });
+    y += kTitleHeight + 4;
+    views.dimensions.setFrame({ 16, y, width - 32, kStripHeight });
+    y += kStripHeight + 8;
+    views.qualityTitle.setFrame({ 16, y, titleWidth, kTitleHeight });
+    y += kTitleHeight + 4;
+    views.quality.setFrame({ 16, y, width - 32, kStripHeight });
 }
 
 std::optional<std::string> titleAt(const std::vector<std::string>& titles, int64_t index)

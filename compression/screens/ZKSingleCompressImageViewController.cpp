@@ -36,11 +36,8 @@
 
 namespace {
 
-constexpr double kTitleHeight = 30;
-constexpr double kStripHeight = 40;
 constexpr double kBottomLineHeight = 30;
 constexpr double kCompareButtonSize = 44;
-constexpr double kOptionsHeight = 2 * kTitleHeight + 2 * kStripHeight + 40;
 
 std::string pixelText(int64_t width, int64_t height)
 {
@@ -199,24 +196,15 @@ void ZKSingleCompressImageViewController::viewDidLayoutSubviews()
     double imageTop = tov::Screen::main().statusBarHeight();
     if (auto navigation = navigationController())
         imageTop += navigation->navigationBar()->frame().height();
-    const double optionsTop = b.height() - safe.bottom - kOptionsHeight;
+    const double optionsTop = b.height() - safe.bottom - ZKImageOptionEmslStrip::kOptionsHeight;
     const double bottomLineTop = optionsTop - kBottomLineHeight;
     m_previewImageView->setFrame({ 0, imageTop, b.width(), std::max(0.0, bottomLineTop - imageTop - 4) });
     m_photoSwitchDisplayButton->setFrame(
         { b.width() - 12 - kCompareButtonSize, bottomLineTop - 8 - kCompareButtonSize, kCompareButtonSize, kCompareButtonSize });
     m_imageBottomLabel->setFrame({ 12, bottomLineTop, b.width() - 24, kBottomLineHeight });
-    const bool tablet = tov::Screen::main().traits().idiom == tov::UserInterfaceIdiom::Pad;
-    const double titleWidth = 170 + (tablet ? kTabletExtraTitleWidth : 0);
-    double y = optionsTop + 6;
-    m_dimensionsTitleLabel->setFrame({ 16, y, titleWidth, kTitleHeight });
-    m_dimensionsLabel->setFrame({ 16 + titleWidth, y, std::max(0.0, b.width() - 130 - titleWidth), kTitleHeight });
-    m_customizeButton->setFrame({ b.width() - 110, y, 100, kTitleHeight });
-    y += kTitleHeight + 4;
-    m_dimensionsHorizontalView->setFrame({ 16, y, b.width() - 32, kStripHeight });
-    y += kStripHeight + 8;
-    m_qualityTitleLabel->setFrame({ 16, y, titleWidth, kTitleHeight });
-    y += kTitleHeight + 4;
-    m_qualityHorizontalView->setFrame({ 16, y, b.width() - 32, kStripHeight });
+    ZKImageOptionEmslStrip::layoutOptions({ *m_dimensionsTitleLabel, *m_dimensionsLabel, *m_customizeButton, *m_dimensionsHorizontalView,
+                                              *m_qualityTitleLabel, *m_qualityHorizontalView },
+        optionsTop, b.width());
 }
 
 void ZKSingleCompressImageViewController::getOriginalImageWithPHAsset(const std::shared_ptr<const tov::PhotoAsset>& asset)
@@ -441,23 +429,21 @@ void ZKSingleCompressImageViewController::onCustomizeButtonTouched()
         heightText = m_beforeDimensions.substr(x + 1);
     }
     m_dialog = ZKCustomDimensionEmslDialog::create({ m_originalPictureWidth, m_originalPictureHeight }, m_fixAspectRatio, widthText, heightText);
-    std::weak_ptr<ZKSingleCompressImageViewController> weak = self();
-    m_dialog->onAccepted = [weak](int32_t width, int32_t height) {
-        if (auto screen = weak.lock())
-            screen->acceptCustomSize(width, height);
-    };
-    m_dialog->onFixAspectRatioChanged = [weak](bool fixed) {
-        if (auto screen = weak.lock())
-            screen->m_fixAspectRatio = fixed;
-    };
-    m_dialog->onClosed = [weak] {
-        if (auto screen = weak.lock())
-            screen->m_dialog.reset();
-    };
+    m_dialog->setDelegate(self());
     m_dialog->show();
 }
 
-void ZKSingleCompressImageViewController::acceptCustomSize(int32_t width, int32_t height)
+void ZKSingleCompressImageViewController::customDimensionDialogDidChangeFixAspectRatio(bool fixAspectRatio)
+{
+    m_fixAspectRatio = fixAspectRatio;
+}
+
+void ZKSingleCompressImageViewController::customDimensionDialogDidClose()
+{
+    m_dialog.reset();
+}
+
+void ZKSingleCompressImageViewController::customDimensionDialogDidAcceptSize(int32_t width, int32_t height)
 {
     m_isCustomizeSize = true;
     m_customizeWidth = width;

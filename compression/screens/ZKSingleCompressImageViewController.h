@@ -28,11 +28,11 @@
 
 class ZKSingleCompressImageViewController : public ZKBaseViewController,
                                             public tov::HorizontalSelectionViewDataSource,
-                                            public tov::HorizontalSelectionViewDelegate {
+                                            public tov::HorizontalSelectionViewDelegate,
+                                            public ZKCustomDimensionEmslDialogDelegate {
 public:
     static constexpr const char* kImageFormatKey = "KeyUserSetImageFormat";
     static constexpr const char* kShowFullscreenAdNotification = "Notification_ShouldShowFullscreenAd";
-    static constexpr double kTabletExtraTitleWidth = 100;
 
     static std::shared_ptr<ZKSingleCompressImageViewController> create();
     std::string className() const override { return "ZKSingleCompressImageViewController"; }
@@ -103,6 +103,9 @@ public:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
 
+    void customDimensionDialogDidAcceptSize(int32_t width, int32_t height) override;
+    void customDimensionDialogDidChangeFixAspectRatio(bool fixAspectRatio) override;
+    void customDimensionDialogDidClose() override;
     int64_t numberOfItemsInHorizontalSelectionView(tov::HorizontalSelectionView& strip) override;
     std::optional<std::string> horizontalSelectionViewTitleForItemAtIndex(tov::HorizontalSelectionView& strip, int64_t index) override;
     void horizontalSelectionViewDidSelectItemAtIndex(tov::HorizontalSelectionView& strip, int64_t index) override;
@@ -118,7 +121,6 @@ private:
     // Fetches the full photo and compresses it with the target the block gives for it.
     void compressWithTarget(std::function<std::optional<tov::Size>(const tov::Image&)> target);
     void applyResult(const Result& result);
-    void acceptCustomSize(int32_t width, int32_t height);
     static std::string appText(const std::string& english);
 
     // Main thread only.

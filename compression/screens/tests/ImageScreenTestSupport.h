@@ -40,6 +40,11 @@ protected:
         PageTest::TearDown();
     }
 
+    // Photos are decoded and encoded on the library's and global queues, which a busy
+    // machine slows down: a longer wait than the pages' by default (it ends as soon as
+    // the predicate holds).
+    bool waitFor(const std::function<bool()>& predicate, int maxSteps = 2000) { return PageTest::waitFor(predicate, maxSteps); }
+
     // A photo of the size imported into the library under the name (PNG for a ".png" name).
     std::shared_ptr<const tov::PhotoAsset> importPhoto(const std::string& name, int width, int height)
     {

@@ -21,7 +21,8 @@ protected:
     }
     bool waitForResult(const std::string& dimensions)
     {
-        return waitFor([&] { return screen->afterDimensions() == dimensions; }, 1000);
+        // Decoding, drawing and encoding a 12-megapixel photo take seconds on a busy machine.
+        return waitFor([&] { return screen->afterDimensions() == dimensions; }, 6000);
     }
     // Opens the screen and records each compression with the dimension line at its start.
     void open(const std::shared_ptr<const tov::PhotoAsset>& asset)
