@@ -27,10 +27,17 @@ protected:
     // Opens the screen and records each compression with the dimension line at its start.
     void open(const std::shared_ptr<const tov::PhotoAsset>& asset)
     {
-        screen = openSingle(asset, [this](const SingleScreen::Compression& compression) {
+        screen = SingleScreen::create();
+        screen->setAssets({ asset });
+        screen->setPhotos({ tov::test::makeImage(40, 30) });
+        // The hook runs on main, maybe while the screen is still being pushed.
+        std::weak_ptr<SingleScreen> weak = screen;
+        screen->onCompressionStarted = [this, weak](const SingleScreen::Compression& compression) {
             starts.push_back(compression);
-            linesAtStart.push_back(screen ? screen->dimensionsLabel()->text() : "");
-        });
+            auto shown = weak.lock();
+            linesAtStart.push_back(shown ? shown->dimensionsLabel()->text() : "");
+        };
+        push(screen);
     }
     std::shared_ptr<tov::ActivityViewController> shareSheet()
     {
