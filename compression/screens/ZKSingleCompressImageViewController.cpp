@@ -111,8 +111,10 @@ void ZKSingleCompressImageViewController::viewDidLoad()
         navigation->navigationBar()->setCompactAppearance(appearance);
     }
 
-    m_compressDimensions = ZKCompressImageFactory::create()->compressDimensions;
-    m_compressQuality = ZKCompressImageFactory::create()->compressQuality;
+    // The titles and the values behind them come from the one preset table.
+    const auto presets = ZKCompressImageFactory::create();
+    m_compressDimensions = presets->compressDimensions;
+    m_compressQuality = presets->compressQuality;
     buildViews();
     if (!m_photos.empty())
         m_previewImageView->setImage(m_photos.front());
