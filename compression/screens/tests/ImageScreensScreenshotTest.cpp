@@ -3,6 +3,7 @@
 // writes the pictures, to look at.
 
 #include "ImageScreenTestSupport.h"
+#include "ScreenshotTestSupport.h"
 #include "compression/screens/ZKBatchCompressImageEndTableViewCell.h"
 #include "compression/screens/ZKBatchCompressImageEndViewController.h"
 #include "compression/screens/ZKBatchCompressImageTableViewCell.h"
@@ -11,34 +12,10 @@
 #include "platform/foundation/StagedFile.h"
 #include "platform/ui/SystemColor.h"
 
-#include <cstdlib>
-
 using namespace imagetest;
+using namespace screenshottest;
 
 namespace {
-
-bool near(const tov::Color& a, const tov::Color& b, double tolerance = 0.05)
-{
-    return std::abs(a.redComponent() - b.redComponent()) <= tolerance && std::abs(a.greenComponent() - b.greenComponent()) <= tolerance
-        && std::abs(a.blueComponent() - b.blueComponent()) <= tolerance;
-}
-
-std::unique_ptr<tov::Snapshot> shoot(tov::UITestDriver& driver, const std::string& name)
-{
-    auto shot = driver.screenshot(2);
-    EXPECT_FALSE(shot.isError());
-    if (shot.isError())
-        return nullptr;
-    if (const char* folder = std::getenv("TOVANIQUE_PAGES_SCREENSHOT_DIR")) {
-        EXPECT_FALSE(shot.value()->writePNG(std::string(folder) + "/" + name + ".png").isError());
-    }
-    return shot.releaseValue();
-}
-
-tov::Point inside(const tov::View& view, double dx, double dy)
-{
-    return view.convertPointToView({ dx, dy }, nullptr);
-}
 
 // The chosen option's pill and an unchosen option's plain background.
 void expectStripChoice(const tov::Snapshot& shot, const tov::HorizontalSelectionView& strip, int64_t chosen, int64_t other)
