@@ -28,3 +28,7 @@ float ZKCompressImageFactory::selectedDimensionValue() const { return kDimension
 float ZKCompressImageFactory::selectedQualityValue() const { return kQualityValues.at(compressQualityIndex); }
 
 float ZKCompressImageFactory::estimateQualityFactor() const { return kEstimateFactors.at(compressQualityIndex); }
+
+float ZKCompressImageFactory::dimensionValueForIndex(int64_t index) { return kDimensionValues.at(index); }
+
+float ZKCompressImageFactory::qualityValueForIndex(int64_t index) { return kQualityValues.at(index); }

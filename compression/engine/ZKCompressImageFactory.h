@@ -30,6 +30,10 @@ public:
     float selectedQualityValue() const;
     // Factor of the batch photo screen's size estimate.
     float estimateQualityFactor() const;
+    // The same values for any index, for screens that keep their own choice (the
+    // single image screen).
+    static float dimensionValueForIndex(int64_t index);
+    static float qualityValueForIndex(int64_t index);
 
 private:
     ZKCompressImageFactory() = default;

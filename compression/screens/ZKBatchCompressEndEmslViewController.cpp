@@ -385,8 +385,14 @@ void ZKBatchCompressEndEmslViewController::onSaveAllButtonTouched()
             model,
             [weak, batch, answered](std::shared_ptr<const tov::PhotoAsset> asset) {
                 ++batch->saved;
-                if (auto screen = weak.lock(); screen && asset)
-                    screen->recordSavedAsset(*asset);
+                if (auto screen = weak.lock()) {
+                    if (const int64_t count = screen->useCountForSavedInBatch()) {
+                        auto rating = ZKAskForRateEorsManager::shareInstance();
+                        rating->setCoreFuncUseCount(rating->coreFuncUseCount() + count);
+                    }
+                    if (asset)
+                        screen->recordSavedAsset(*asset);
+                }
                 answered();
             },
             [weak, model, answered] {

@@ -98,6 +98,8 @@ protected:
     virtual void recordSavedAsset(const tov::PhotoAsset& asset);
     // The rating count a save-all batch adds.
     virtual int64_t useCountForSaveAll(size_t) const { return 1; }
+    // What each result saved by save-all adds to the rating count on top of that.
+    virtual int64_t useCountForSavedInBatch() const { return 0; }
     virtual std::string deleteAllAlertTitle() const;
     void showToast(const std::string& message) { showToastMessageAutoDismissAfter(message, 1.0); }
     static std::string appText(const std::string& english);

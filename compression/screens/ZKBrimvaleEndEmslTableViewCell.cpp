@@ -107,14 +107,20 @@ void ZKBrimvaleEndEmslTableViewCell::setThumbnailBinder(std::shared_ptr<ZKThumbn
 {
     m_binder = std::move(binder);
     // The row owns the binder and its calls come on the main thread while the row lives.
-    m_binder->showImage = [this](const ZKThumbnailEmslBinder::ImagePointer& image) {
-        m_afterIconImageView->setImage(image);
-        m_beforeIconImageView->setImage(image);
-    };
-    m_binder->clearImage = [this] {
-        m_afterIconImageView->setImage(nullptr);
-        m_beforeIconImageView->setImage(nullptr);
-    };
+    m_binder->showImage = [this](const ZKThumbnailEmslBinder::ImagePointer& image) { showSourceImage(image); };
+    m_binder->clearImage = [this] { clearSourceImage(); };
+}
+
+void ZKBrimvaleEndEmslTableViewCell::showSourceImage(const ZKThumbnailEmslBinder::ImagePointer& image)
+{
+    m_afterIconImageView->setImage(image);
+    m_beforeIconImageView->setImage(image);
+}
+
+void ZKBrimvaleEndEmslTableViewCell::clearSourceImage()
+{
+    m_afterIconImageView->setImage(nullptr);
+    m_beforeIconImageView->setImage(nullptr);
 }
 
 void ZKBrimvaleEndEmslTableViewCell::setAssetModel(std::shared_ptr<ZKAssetEmslModel> model)

@@ -67,10 +67,13 @@ public:
 protected:
     friend class tov::View;
     explicit ZKBrimvaleEndEmslTableViewCell(std::string reuseIdentifier);
+    // Fills the row from the model (set, not null).
+    virtual void configure();
+    // Where the source asset's picture goes (both thumbnails here), and its blanking.
+    virtual void showSourceImage(const ZKThumbnailEmslBinder::ImagePointer& image);
+    virtual void clearSourceImage();
 
 private:
-    void configure();
-
     std::shared_ptr<ZKAssetEmslModel> m_assetModel;
     std::weak_ptr<ZKBrimvaleEndEmslTableViewCellDelegate> m_delegate;
     std::shared_ptr<ZKThumbnailEmslBinder> m_binder;

@@ -4,6 +4,7 @@
 #include "compression/engine/ZKAssetModelCompressEocuUtil.h"
 #include "compression/engine/ZKCompressEmslManager.h"
 #include "compression/screens/ZKBatchCompressEndEmslViewController.h"
+#include "compression/screens/ZKCompressWaitingEmslHUD.h"
 #include "compression/screens/ZKEasyParameterEsrtViewController.h"
 #include "compression/screens/ZKExpertParameterEsrtViewController.h"
 #include "compression/screens/ZKPreviewEmslTableViewCell.h"
@@ -424,23 +425,11 @@ void ZKCompressVideoEmslViewController::dismissLoadingView()
 void ZKCompressVideoEmslViewController::showCompressWaitingView()
 {
     dismissCompressWaitingView();
-    auto hud = tov::ProgressHUD::showHUDAddedTo(nullptr, true);
-    if (!hud)
-        return;
-    hud->setMode(tov::ProgressHUDMode::AnnularDeterminate);
-    hud->removeFromSuperViewOnHide = true;
-    hud->label()->setText(appText("Compressing"));
-    hud->detailsLabel()->setText(appText("Please do not leave the app"));
-    hud->setContentColor(tov::Color::black());
-    hud->button()->setTitle(ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("cancel", "Cancel"), tov::ControlStateNormal);
     std::weak_ptr<ZKCompressVideoEmslViewController> weak = self();
-    hud->button()->addAction(
-        [weak](tov::Control&) {
-            if (auto screen = weak.lock())
-                screen->cancelConvertWork();
-        },
-        tov::ControlEventTouchUpInside);
-    m_compressWaitingView = hud;
+    m_compressWaitingView = ZKCompressWaitingEmslHUD::show([weak] {
+        if (auto screen = weak.lock())
+            screen->cancelConvertWork();
+    });
 }
 
 void ZKCompressVideoEmslViewController::dismissCompressWaitingView()

@@ -3,6 +3,7 @@
 // pictures, to look at.
 
 #include "PageTestSupport.h"
+#include "ScreenshotTestSupport.h"
 #include "compression/screens/ZKBatchCompressEndEmslViewController.h"
 #include "compression/screens/ZKCompressVideoEmslViewController.h"
 #include "compression/screens/ZKPreviewEmslTableViewCell.h"
@@ -10,36 +11,8 @@
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/SystemColor.h"
 
-#include <cstdlib>
-
 using namespace pagetest;
-
-namespace {
-
-bool near(const tov::Color& a, const tov::Color& b, double tolerance = 0.05)
-{
-    return std::abs(a.redComponent() - b.redComponent()) <= tolerance && std::abs(a.greenComponent() - b.greenComponent()) <= tolerance
-        && std::abs(a.blueComponent() - b.blueComponent()) <= tolerance;
-}
-
-std::unique_ptr<tov::Snapshot> shoot(tov::UITestDriver& driver, const std::string& name)
-{
-    auto shot = driver.screenshot(2);
-    EXPECT_FALSE(shot.isError());
-    if (shot.isError())
-        return nullptr;
-    if (const char* folder = std::getenv("TOVANIQUE_PAGES_SCREENSHOT_DIR")) {
-        EXPECT_FALSE(shot.value()->writePNG(std::string(folder) + "/" + name + ".png").isError());
-    }
-    return shot.releaseValue();
-}
-
-tov::Point inside(const tov::View& view, double dx, double dy)
-{
-    return view.convertPointToView({ dx, dy }, nullptr);
-}
-
-}
+using namespace screenshottest;
 
 TEST_F(PageTest, TheCompressAndResultScreensShowTheirRowsTitlesAndButtons)
 {
