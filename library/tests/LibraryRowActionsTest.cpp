@@ -364,6 +364,7 @@ TEST_F(LibraryActionsTest, ExtractionMakesANewFolderEachTimeAndNeverMerges)
     // A protected archive: cancel extracts nothing, a wrong password shows the error.
     tapRow(*root, "locked.zip");
     EXPECT_EQ(selectedName(*root), "locked.zip");
+    driver->runUntilAnimationsEnd();
     press("Cancel");
     EXPECT_FALSE(root->extractWaitingView);
     EXPECT_FALSE(fs::exists(inDocuments("locked")));
@@ -378,7 +379,11 @@ TEST_F(LibraryActionsTest, ExtractionMakesANewFolderEachTimeAndNeverMerges)
         return shown;
     };
     tapRow(*root, "locked.zip");
+    // The prompt is fully on screen before the password goes in, and it went in.
+    driver->runUntilAnimationsEnd();
+    ASSERT_TRUE(alert()) << "no password prompt";
     typeInto(0, "nope");
+    ASSERT_EQ(alert()->textFields().front()->text(), "nope");
     press("OK");
     ASSERT_TRUE(tov::test::runMainUntil([&] { return !root->extractWaitingView; }));
     // The extraction ends on a worker, so when the message came in virtual time varies.
