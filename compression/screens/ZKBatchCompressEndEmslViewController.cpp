@@ -11,6 +11,7 @@
 #include "frame/ZKFileManagerPaths.h"
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKMemoryEorsUtil.h"
+#include "frame/ZKOSImageTitleCataSpacing.h"
 #include "frame/ZKScreenRouter.h"
 #include "frame/ZKSettingsConfig.h"
 #include "frame/ZKStringFormat.h"
@@ -241,6 +242,11 @@ void ZKBatchCompressEndEmslViewController::viewDidLayoutSubviews()
     m_moreButton->setFrame({ quarter, buttonsTop, quarter, kButtonAreaHeight });
     m_archiveButton->setFrame({ 2 * quarter, buttonsTop, quarter, kButtonAreaHeight });
     m_beforeDeleteButton->setFrame({ 3 * quarter, buttonsTop, quarter, kButtonAreaHeight });
+    // Each button its image above its title, 8 points apart, the title in the label colour.
+    for (const auto& button : { m_saveAllButton, m_moreButton, m_archiveButton, m_beforeDeleteButton }) {
+        ZKOSImageTitleCataSpacing::layoutButtonWithEdgeInsetsStyleImageTitleSpace(*button, ZKOSImageTitleCataSpacing::ImageTop, 8);
+        button->setTitleColor(tov::SystemColor::label(), tov::ControlStateNormal);
+    }
 }
 
 void ZKBatchCompressEndEmslViewController::calculateAllFileSize()
