@@ -3,6 +3,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Screen.h"
 
+#include <mutex>
 #include <random>
 
 namespace {
@@ -21,11 +22,11 @@ private:
     ZKAdsConfiguration m_configuration;
 };
 
-std::weak_ptr<ZKAdsEnvironment>& installed()
-{
-    static std::weak_ptr<ZKAdsEnvironment> environment;
-    return environment;
-}
+// The hub installs itself when it is made, and it may be made on any thread (its
+// shareInstance is), so the slot is read and written under a lock: a weak pointer
+// copied while another thread assigns it can pair one object with another's counts.
+std::mutex s_installedMutex;
+std::weak_ptr<ZKAdsEnvironment> s_installed;
 
 std::function<uint32_t()>& randomSource()
 {
@@ -37,12 +38,18 @@ std::function<uint32_t()>& randomSource()
 
 void ZKAdsEnvironment::setCurrent(std::weak_ptr<ZKAdsEnvironment> environment)
 {
-    installed() = std::move(environment);
+    std::lock_guard lock(s_installedMutex);
+    s_installed.swap(environment);
 }
 
 std::shared_ptr<ZKAdsEnvironment> ZKAdsEnvironment::current()
 {
-    if (auto environment = installed().lock())
+    std::shared_ptr<ZKAdsEnvironment> environment;
+    {
+        std::lock_guard lock(s_installedMutex);
+        environment = s_installed.lock();
+    }
+    if (environment)
         return environment;
     // One for the process, so that references into it stay valid; it keeps ads off
     // whatever a caller writes into it.

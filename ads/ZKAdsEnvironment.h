@@ -7,7 +7,8 @@
 // the ad layer sees ads disabled, no network and no screens. Also the ad layer's clock
 // ("now" is the main loop's, virtual in tests) and its one random source (identifier
 // lists, the first banner network), which tests replace by a seeded one.
-// Main thread only.
+// Main thread only, but for setCurrent and current, which any thread may call (the
+// hub is made on whichever thread first asks for it).
 
 #include "frame/ZKAdsConfiguration.h"
 

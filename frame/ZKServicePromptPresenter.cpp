@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemColor.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 
 #include <algorithm>
@@ -18,6 +19,12 @@ constexpr const char* kErrorDomain = "ZKServicePromptPresenter";
 // The full-screen page's layout, in points.
 constexpr double kPageMargin = 24;
 constexpr double kPageButtonHeight = 50;
+// The fields under the page's head: a caption, a text field, and for a field typed
+// at its start the prepared text below (room for a mail body's few device lines).
+constexpr double kPageHeadHeight = 44;
+constexpr double kCaptionHeight = 18;
+constexpr double kFieldHeight = 40;
+constexpr double kPreparedTextHeight = 120;
 
 tov::AlertActionStyle actionStyle(tov::PromptButton::Style style)
 {
@@ -41,6 +48,12 @@ std::shared_ptr<ZKServicePromptPresenter> ZKServicePromptPresenter::create()
 
 tov::ErrorOr<void> ZKServicePromptPresenter::present(const tov::PromptRequest& request, std::shared_ptr<tov::ViewController> from,
     Answer answer)
+{
+    return presentEditable(request, std::move(from), [answer = std::move(answer)](const tov::PromptAnswer& answered) { answer(answered.buttonIndex); });
+}
+
+tov::ErrorOr<void> ZKServicePromptPresenter::presentEditable(const tov::PromptRequest& request, std::shared_ptr<tov::ViewController> from,
+    EditedAnswer answer)
 {
     if (!from)
         from = ZKSettingsConfig::shareInstance()->topMostController();
@@ -80,19 +93,38 @@ void ZKServicePromptPresenter::dismiss(const tov::PromptRequest& request)
 }
 
 std::shared_ptr<tov::ViewController> ZKServicePromptPresenter::makeAlert(const tov::PromptRequest& request, bool sheet,
-    Answer answer) const
+    EditedAnswer answer) const
 {
+    // A sheet has no text fields: its fields are answered as they came.
+    const bool editable = !sheet && !request.fields.empty();
     auto alert = tov::AlertController::create(request.title, request.message,
         sheet ? tov::AlertControllerStyle::ActionSheet : tov::AlertControllerStyle::Alert);
+    if (editable) {
+        for (const auto& field : request.fields) {
+            alert->addTextField([&field](tov::TextField& textField) {
+                textField.setPlaceholder(field.label);
+                textField.setText(field.text);
+            });
+        }
+    }
+    std::weak_ptr<tov::AlertController> weakAlert = alert;
     for (size_t i = 0; i < request.buttons.size(); ++i) {
         // The alert runs the handler after it has gone, so the answer may present again.
         alert->addAction(tov::AlertAction::create(request.buttons[i].title, actionStyle(request.buttons[i].style),
-            [answer, i](tov::AlertAction&) { answer(i); }));
+            [answer, i, weakAlert, fields = request.fields, editable](tov::AlertAction&) {
+                tov::PromptAnswer answered { i, {} };
+                auto shown = weakAlert.lock();
+                for (size_t f = 0; f < fields.size(); ++f) {
+                    const bool typed = editable && shown && f < shown->textFields().size();
+                    answered.fieldTexts.push_back(typed ? shown->textFields()[f]->text() : fields[f].text);
+                }
+                answer(answered);
+            }));
     }
     return alert;
 }
 
-std::shared_ptr<tov::ViewController> ZKServicePromptPresenter::makePage(const tov::PromptRequest& request, Answer answer) const
+std::shared_ptr<tov::ViewController> ZKServicePromptPresenter::makePage(const tov::PromptRequest& request, EditedAnswer answer) const
 {
     auto page = tov::ViewController::create();
     page->modalPresentationStyle = tov::ModalPresentationStyle::FullScreen;
@@ -108,15 +140,55 @@ std::shared_ptr<tov::ViewController> ZKServicePromptPresenter::makePage(const to
     title->setNumberOfLines(0);
     title->setText(request.title);
     view->addSubview(title);
-    auto message = tov::Label::create({ kPageMargin, title->frame().maxY() + 8, width, 200 });
+    // With fields the message is only the head of the page: the fields show the rest.
+    const bool hasFields = !request.fields.empty();
+    auto message = tov::Label::create({ kPageMargin, title->frame().maxY() + 8, width, hasFields ? kPageHeadHeight : 200 });
     message->setFont(tov::Font::systemFont(16));
     message->setTextColor(tov::SystemColor::secondaryLabel());
-    message->setNumberOfLines(0);
+    message->setNumberOfLines(hasFields ? 2 : 0);
     message->setText(request.message);
     view->addSubview(message);
 
+    struct Editor {
+        std::shared_ptr<tov::TextField> field;
+        std::string prepared;
+    };
+    std::vector<Editor> editors;
+    double y = message->frame().maxY() + 8;
+    for (size_t i = 0; i < request.fields.size(); ++i) {
+        const auto& field = request.fields[i];
+        auto caption = tov::Label::create({ kPageMargin, y, width, kCaptionHeight });
+        caption->setFont(tov::Font::systemFont(13));
+        caption->setTextColor(tov::SystemColor::secondaryLabel());
+        caption->setText(field.label);
+        view->addSubview(caption);
+        y += kCaptionHeight;
+        auto textField = tov::TextField::create({ kPageMargin, y, width, kFieldHeight });
+        textField->setBorderStyle(tov::TextBorderStyle::RoundedRect);
+        textField->setFont(tov::Font::systemFont(16));
+        textField->accessibilityIdentifier = "prompt.field." + std::to_string(i);
+        // The typing line starts empty, so what is typed goes before the prepared text.
+        textField->setText(field.typesAtStart ? std::string() : field.text);
+        // The return key puts the keyboard away, which covers the page's buttons.
+        textField->returnKeyType = tov::ReturnKeyType::Done;
+        textField->addAction([](tov::Control&) {}, tov::ControlEventEditingDidEndOnExit);
+        view->addSubview(textField);
+        y += kFieldHeight + 4;
+        if (field.typesAtStart) {
+            auto prepared = tov::Label::create({ kPageMargin, y, width, kPreparedTextHeight });
+            prepared->setFont(tov::Font::systemFont(13));
+            prepared->setTextColor(tov::SystemColor::secondaryLabel());
+            prepared->setNumberOfLines(0);
+            prepared->setText(field.text);
+            view->addSubview(prepared);
+            y += kPreparedTextHeight;
+        }
+        editors.push_back({ textField, field.typesAtStart ? field.text : std::string() });
+        y += 8;
+    }
+
     std::weak_ptr<tov::ViewController> weakPage = page;
-    double y = bounds.size.height - safe.bottom - kPageMargin - static_cast<double>(request.buttons.size()) * (kPageButtonHeight + 8);
+    y = bounds.size.height - safe.bottom - kPageMargin - static_cast<double>(request.buttons.size()) * (kPageButtonHeight + 8);
     for (size_t i = 0; i < request.buttons.size(); ++i) {
         auto button = tov::Button::create({ kPageMargin, y, width, kPageButtonHeight });
         button->setTitle(request.buttons[i].title, tov::ControlStateNormal);
@@ -125,11 +197,15 @@ std::shared_ptr<tov::ViewController> ZKServicePromptPresenter::makePage(const to
         button->layer()->setCornerRadius(10);
         button->accessibilityIdentifier = "prompt.button." + std::to_string(i);
         button->addAction(
-            [weakPage, answer, i](tov::Control&) {
+            [weakPage, answer, i, editors](tov::Control&) {
                 auto shown = weakPage.lock();
                 if (!shown)
                     return;
-                shown->dismissViewController(true, [answer, i] { answer(i); });
+                // The texts as they are at the tap; the answer comes once the page has gone.
+                tov::PromptAnswer answered { i, {} };
+                for (const auto& editor : editors)
+                    answered.fieldTexts.push_back(editor.field->text() + editor.prepared);
+                shown->dismissViewController(true, [answer, answered] { answer(answered); });
             },
             tov::ControlEventTouchUpInside);
         view->addSubview(button);

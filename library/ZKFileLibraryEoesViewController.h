@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,7 @@ class ActivityViewController;
 class BarButtonItem;
 class Button;
 class DirectoryWatcher;
+class DispatchQueue;
 class ProgressHUD;
 class TableView;
 struct Notification;
@@ -140,8 +142,15 @@ public:
     void onCreateFolderTouched() { onNewFolderButtonTouched(); }
     void onNewFolderButtonTouched();
     void onMenuViewImportFilePasteTouched();
-    // Copies the items into the folder; the last destination, or none after a failure.
-    std::optional<std::string> onPasteFilesWithFileModelsParentDirPath(const Items& items, const std::string& folder);
+    // Copies the items into the folder on pasteQueue() under the waiting HUD. Back on
+    // main the HUD goes, each failed copy shows its reason (a failure stops the level it
+    // happened in) and done gets the last destination of the top level, or none when a
+    // copy there failed. A folder is listed before its copy exists, links are copied as
+    // links, and files through staged, exclusive copies.
+    using PasteDone = std::function<void(const std::optional<std::string>& last)>;
+    void onPasteFilesWithFileModelsParentDirPath(const Items& items, const std::string& folder, PasteDone done = {});
+    // The serial queue that pastes run on, one after another.
+    static std::shared_ptr<tov::DispatchQueue> pasteQueue();
     void oniCloudDriveFilesActionTouched();
     void documentPickerDidPickDocumentAtURL(const std::string& path);
     void showCompressVideoUnzipFileNeedPasswordAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item);
@@ -212,6 +221,10 @@ private:
     Items itemsOrSelection(const std::shared_ptr<ZKFileEoesModel>& item) const;
     void createArchive(const Items& items, const std::string& typedName, const std::string& password);
     std::string extractionFolderForArchive(const ZKFileEoesModel& item) const;
+    // The copy of a paste, on pasteQueue(): the last destination of this level, or none
+    // when a copy of this level failed (the reasons go into failures).
+    static std::optional<std::string> pasteIntoFolder(const std::vector<std::string>& sources, const std::string& folder,
+        const std::vector<std::string>& hidden, std::vector<std::string>& failures);
     void initBottomToolViewButtonProperties();
     void updateLeftBarItems();
     // Answers whether the row may be deselected.

@@ -13,6 +13,7 @@
 #include "library/archives/ZKOSBaseEorsArchive.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/services/DocumentPicker.h"
 #include "platform/services/StoreProductViewController.h"
 #include "platform/ui/ActivityViewController.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 
+#include <algorithm>
 #include <filesystem>
 
 // The row's sheet, the "+" sheet, renaming, new folders, paste, import and extraction.
@@ -261,41 +263,83 @@ void ZKFileLibraryEoesViewController::onMenuViewImportFilePasteTouched()
     const auto copied = ZKJXFileEoesLibrary::shareInstance()->copiedFileModels;
     if (copied.empty())
         return showTextMessageDismissAfter(localized("Please copy files first"), kMessageSeconds);
-    auto last = onPasteFilesWithFileModelsParentDirPath(copied, parentFilePath());
-    if (!last)
-        return;
-    ZKSettingsConfig::shareInstance()->showTipViewWithMessage(localized("Successed"));
     auto weak = weakSelf();
-    tov::DispatchQueue::main()->after(kPasteHighlightDelay, [weak, path = *last] {
-        if (auto screen = weak.lock())
-            screen->showAndScrollCompressVideoTableViewCellSelectStateForFilePath(path);
+    onPasteFilesWithFileModelsParentDirPath(copied, parentFilePath(), [weak](const std::optional<std::string>& last) {
+        if (!last)
+            return;
+        ZKSettingsConfig::shareInstance()->showTipViewWithMessage(localized("Successed", "Success"));
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        // The list shows the copies now rather than when the watcher reports them, so
+        // the row is there to be highlighted.
+        screen->reloadCompressVideoFileLibTableViewDatasourceFilesData();
+        tov::DispatchQueue::main()->after(kPasteHighlightDelay, [weak, path = *last] {
+            if (auto screen = weak.lock())
+                screen->showAndScrollCompressVideoTableViewCellSelectStateForFilePath(path);
+        });
     });
 }
 
-std::optional<std::string> ZKFileLibraryEoesViewController::onPasteFilesWithFileModelsParentDirPath(const Items& items, const std::string& folder)
+std::shared_ptr<tov::DispatchQueue> ZKFileLibraryEoesViewController::pasteQueue()
+{
+    static const auto queue = tov::DispatchQueue::createSerial("ZKFileLibraryEoesViewController.paste");
+    return queue;
+}
+
+void ZKFileLibraryEoesViewController::onPasteFilesWithFileModelsParentDirPath(const Items& items, const std::string& folder, PasteDone done)
+{
+    TOV_ASSERT_MAIN_THREAD("ZKFileLibraryEoesViewController::onPasteFilesWithFileModelsParentDirPath");
+    std::vector<std::string> sources;
+    for (const auto& item : items)
+        sources.push_back(item->filePath);
+    auto hidden = ZKJXFileEoesLibrary::shareInstance()->hiddenEntryNames();
+    showCompressVideoActionWaitingView();
+    auto weak = weakSelf();
+    pasteQueue()->async([weak, sources = std::move(sources), folder, hidden = std::move(hidden), done = std::move(done)]() mutable {
+        auto failures = std::make_shared<std::vector<std::string>>();
+        auto last = pasteIntoFolder(sources, folder, hidden, *failures);
+        tov::DispatchQueue::main()->async([weak, last, failures, done = std::move(done)] {
+            if (auto screen = weak.lock())
+                screen->dismissCompressVideoActionWaitingView();
+            for (const auto& reason : *failures)
+                ZKSettingsConfig::shareInstance()->showTipViewWithMessage(reason);
+            if (done)
+                done(last);
+        });
+    });
+}
+
+std::optional<std::string> ZKFileLibraryEoesViewController::pasteIntoFolder(const std::vector<std::string>& sources, const std::string& folder,
+    const std::vector<std::string>& hidden, std::vector<std::string>& failures)
 {
     std::optional<std::string> last;
-    auto fail = [](const std::string& reason) {
-        ZKSettingsConfig::shareInstance()->showTipViewWithMessage(reason);
+    auto fail = [&failures](const std::string& reason) {
+        failures.push_back(reason);
         return std::nullopt;
     };
-    for (const auto& item : items) {
-        const std::string destination = ZKFileManagerPaths::renameFileNameForDestFilePath(folder + "/" + fs::path(item->filePath).filename().string());
+    for (const auto& source : sources) {
+        const std::string destination = ZKFileManagerPaths::renameFileNameForDestFilePath(folder + "/" + fs::path(source).filename().string());
         std::error_code error;
-        if (fs::is_symlink(item->filePath, error)) {
+        const auto status = fs::symlink_status(source, error);
+        if (fs::is_symlink(status)) {
             // A link is copied as the link it is; what it points to is not followed.
-            fs::copy_symlink(item->filePath, destination, error);
+            fs::copy_symlink(source, destination, error);
             if (error)
                 return fail(tov::Error::fromErrno(error.value(), destination).localizedDescription());
-        } else if (item->fileType() == ZKFileEoesTypeFolder) {
+        } else if (fs::is_directory(status)) {
             // The listing is taken before the copy exists, so a folder pasted into
             // itself copies its content once.
-            auto content = ZKJXFileEoesLibrary::shareInstance()->fetchListOfAllCompressVideoFileModelsInParentFileModelSortType(item, 0);
+            std::vector<std::string> content;
+            for (const auto& entry : ZKFileManagerPaths::contentsFullPathOfDirectoryAtPath(source)) {
+                if (std::find(hidden.begin(), hidden.end(), fs::path(entry).filename().string()) == hidden.end())
+                    content.push_back(entry);
+            }
             if (!fs::create_directories(destination, error) || error)
                 return fail(tov::Error::fromErrno(error ? error.value() : EEXIST, destination).localizedDescription());
-            onPasteFilesWithFileModelsParentDirPath(content, destination);
+            pasteIntoFolder(content, destination, hidden, failures);
         } else {
-            auto copied = ZKLibraryFileTransfer::copyFile(item->filePath, destination);
+            auto copied = ZKLibraryFileTransfer::copyFile(source, destination);
             if (copied.isError())
                 return fail(copied.error().localizedDescription());
         }

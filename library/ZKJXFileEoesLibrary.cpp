@@ -20,6 +20,11 @@ namespace {
 // The notice a user may leave in Documents to say hidden files are on; never listed.
 constexpr const char* kHiddenFilesNotice = "You can disable hidden files in the App settings";
 
+std::vector<std::string> hiddenNames()
+{
+    return { "Inbox", ".qimei", ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault(kHiddenFilesNotice, kHiddenFilesNotice) };
+}
+
 std::string normalised(const std::string& path)
 {
     std::string result = fs::path(path).lexically_normal().string();
@@ -52,8 +57,13 @@ std::shared_ptr<ZKJXFileEoesLibrary> ZKJXFileEoesLibrary::shareInstance()
 
 bool ZKJXFileEoesLibrary::isHiddenEntryName(const std::string& name) const
 {
-    return name == "Inbox" || name == ".qimei"
-        || name == ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault(kHiddenFilesNotice, kHiddenFilesNotice);
+    const auto names = hiddenNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::vector<std::string> ZKJXFileEoesLibrary::hiddenEntryNames() const
+{
+    return autoMoveOutFromInbox ? hiddenNames() : std::vector<std::string>();
 }
 
 ZKJXFileEoesLibrary::Items ZKJXFileEoesLibrary::fetchListOfAllCompressVideoFileModelsInDirSortType(const std::optional<std::string>& folder, int64_t sortType)

@@ -107,6 +107,9 @@ public:
 
     // Whether a listing leaves this name out (exact, case-sensitive).
     bool isHiddenEntryName(const std::string& name) const;
+    // The names a listing leaves out now (none while autoMoveOutFromInbox is off), for
+    // work that lists folders off the main thread.
+    std::vector<std::string> hiddenEntryNames() const;
 
 private:
     void addChildFolders(ZKFolderEoesModel& node, int64_t level);

@@ -11,11 +11,14 @@
 #include "frame/ZKFileManagerPaths.h"
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKMemoryEorsUtil.h"
+#include "frame/ZKOSImageTitleCataSpacing.h"
 #include "frame/ZKScreenRouter.h"
 #include "frame/ZKSettingsConfig.h"
 #include "frame/ZKStringFormat.h"
 #include "frame/ZKUserDefaultsConvenience.h"
+#include "library/archives/ZKOSArchiveEorsGenerator.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -48,6 +51,14 @@ constexpr double kSwitchRowHeight = 44;
 constexpr double kButtonAreaHeight = 64;
 // The help page on freeing storage (the router's page number).
 constexpr int64_t kHelpPageFreeUpStorage = 1;
+
+// "Send(zip)": a table's format that does not fit its one argument falls back to English.
+std::string archiveButtonTitle()
+{
+    const std::string send = ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("Send", "Send");
+    auto title = tov::formatChecked(ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("%@(zip)", "%@(zip)"), send);
+    return title.isError() ? send + "(zip)" : title.releaseValue();
+}
 
 void postFullscreenAdNotification()
 {
@@ -200,9 +211,11 @@ void ZKBatchCompressEndEmslViewController::buildViews()
     };
     m_saveAllButton = button(appText("Save to Photos"), "zkos_emsl_save", &ZKBatchCompressEndEmslViewController::onSaveAllButtonTouched);
     m_moreButton = button(appText("Export"), "zkos_emsl_share", &ZKBatchCompressEndEmslViewController::onBatchShareButtonTouched);
+    m_archiveButton = button(archiveButtonTitle(), "zkos_emsl_zip",
+        &ZKBatchCompressEndEmslViewController::onArchiveButtonTouched);
     m_beforeDeleteButton = button(appText("Delete all"), "zkos_emsl_delete", &ZKBatchCompressEndEmslViewController::onBeforeDeleteButtonTouched);
     for (const auto& subview : std::initializer_list<std::shared_ptr<tov::View>> { m_notEnoughSpaceLabel, m_afterTitleLabel, m_beforeTitleLabel,
-             m_tableView, m_autoSaveSwitch, m_autoSaveLabel, m_saveAllButton, m_moreButton, m_beforeDeleteButton })
+             m_tableView, m_autoSaveSwitch, m_autoSaveLabel, m_saveAllButton, m_moreButton, m_archiveButton, m_beforeDeleteButton })
         view()->addSubview(subview);
 }
 
@@ -224,10 +237,16 @@ void ZKBatchCompressEndEmslViewController::viewDidLayoutSubviews()
     m_autoSaveSwitch->setFrame({ b.width() - 16 - switchSize.width, switchTop + (kSwitchRowHeight - switchSize.height) / 2, switchSize.width,
         switchSize.height });
     m_autoSaveLabel->setFrame({ 16, switchTop, std::max(0.0, b.width() - 48 - switchSize.width), kSwitchRowHeight });
-    const double third = b.width() / 3;
-    m_saveAllButton->setFrame({ 0, buttonsTop, third, kButtonAreaHeight });
-    m_moreButton->setFrame({ third, buttonsTop, third, kButtonAreaHeight });
-    m_beforeDeleteButton->setFrame({ 2 * third, buttonsTop, third, kButtonAreaHeight });
+    const double quarter = b.width() / 4;
+    m_saveAllButton->setFrame({ 0, buttonsTop, quarter, kButtonAreaHeight });
+    m_moreButton->setFrame({ quarter, buttonsTop, quarter, kButtonAreaHeight });
+    m_archiveButton->setFrame({ 2 * quarter, buttonsTop, quarter, kButtonAreaHeight });
+    m_beforeDeleteButton->setFrame({ 3 * quarter, buttonsTop, quarter, kButtonAreaHeight });
+    // Each button its image above its title, 8 points apart, the title in the label colour.
+    for (const auto& button : { m_saveAllButton, m_moreButton, m_archiveButton, m_beforeDeleteButton }) {
+        ZKOSImageTitleCataSpacing::layoutButtonWithEdgeInsetsStyleImageTitleSpace(*button, ZKOSImageTitleCataSpacing::ImageTop, 8);
+        button->setTitleColor(tov::SystemColor::label(), tov::ControlStateNormal);
+    }
 }
 
 void ZKBatchCompressEndEmslViewController::calculateAllFileSize()
@@ -415,6 +434,57 @@ void ZKBatchCompressEndEmslViewController::onBatchShareButtonTouched()
     for (const auto& model : m_videoAssetModels)
         items.push_back(tov::ActivityItem::fileURL(model->destFilePath));
     shareFilesWithActivityItemsSourceView(std::move(items), m_moreButton);
+}
+
+std::string ZKBatchCompressEndEmslViewController::archivePathForModels(const Models& models)
+{
+    if (models.empty())
+        return {};
+    const std::string name = std::filesystem::path(models.front()->destFilePath).stem().string();
+    return ZKFileManagerPaths::renameFileNameForDestFilePath(ZKFileManagerPaths::pathInLibraryCaches(name + ".zip"));
+}
+
+void ZKBatchCompressEndEmslViewController::onArchiveButtonTouched()
+{
+    TOV_ASSERT_MAIN_THREAD("ZKBatchCompressEndEmslViewController::onArchiveButtonTouched");
+    showCompressVideoActionWaitingView();
+    const std::string archivePath = archivePathForModels(m_videoAssetModels);
+    std::vector<std::string> paths;
+    for (const auto& model : m_videoAssetModels)
+        paths.push_back(model->destFilePath);
+    std::weak_ptr<ZKBatchCompressEndEmslViewController> weak = self();
+    // The generator refuses an empty list, a missing result and an existing archive,
+    // and leaves no partial archive behind, so a refusal is a plain "Failed".
+    ZKOSArchiveEorsGenerator::createZipFileAtPathWithFileModelsAtPathsWithPasswordCompletion(archivePath, paths, {},
+        [weak, archivePath](bool success, const std::optional<tov::Error>&) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            screen->dismissCompressVideoActionWaitingView();
+            if (success)
+                screen->shareFilesWithActivityItemsSourceView({ tov::ActivityItem::fileURL(archivePath) }, screen->m_archiveButton);
+            else
+                screen->showToast(text("Failed"));
+        });
+}
+
+void ZKBatchCompressEndEmslViewController::showCompressVideoActionWaitingView()
+{
+    if (extractWaitingView) {
+        extractWaitingView->removeFromSuperViewOnHide = true;
+        extractWaitingView->hideAnimated(false);
+    }
+    extractWaitingView = tov::ProgressHUD::showHUDAddedTo(view(), true);
+    extractWaitingView->setMode(tov::ProgressHUDMode::Indeterminate);
+    extractWaitingView->removeFromSuperViewOnHide = true;
+    extractWaitingView->setContentColor(tov::Color::black());
+}
+
+void ZKBatchCompressEndEmslViewController::dismissCompressVideoActionWaitingView()
+{
+    if (extractWaitingView)
+        extractWaitingView->hideAnimated(false);
+    extractWaitingView = nullptr;
 }
 
 void ZKBatchCompressEndEmslViewController::shareFilesWithActivityItemsSourceView(std::vector<tov::ActivityItem> items,

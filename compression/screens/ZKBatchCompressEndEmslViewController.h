@@ -3,7 +3,9 @@
 // The video result screen: every compressed video with its values before and after,
 // the totals, and what the user does with the results: save one or all into Photos
 // (into the source's own album, else "Compressed"), share one or all, play a source or
-// a result, delete sources from Photos, and keep or drop the files in My Creation with
+// a result, send them all as one zip (written on a worker under the waiting HUD, made
+// in Library/Caches/Skerrow, which leaving empties), delete sources from Photos, and
+// keep or drop the files in My Creation with
 // the auto-save switch. Leaving (the toolkit's removed-for-good hook, not a
 // destructor) drops the files when the switch is off, tells the home screen and
 // empties the caches. The steps that differ for photos are virtual, so the image
@@ -16,6 +18,7 @@
 #include "platform/ui/ActivityItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TableView.h"
 
@@ -49,6 +52,7 @@ public:
     const std::shared_ptr<tov::Label>& afterTitleLabel() const { return m_afterTitleLabel; }
     const std::shared_ptr<tov::Button>& saveAllButton() const { return m_saveAllButton; }
     const std::shared_ptr<tov::Button>& moreButton() const { return m_moreButton; }
+    const std::shared_ptr<tov::Button>& archiveButton() const { return m_archiveButton; }
     const std::shared_ptr<tov::Button>& beforeDeleteButton() const { return m_beforeDeleteButton; }
     const std::shared_ptr<tov::Switch>& autoSaveSwitch() const { return m_autoSaveSwitch; }
     const std::shared_ptr<tov::Label>& autoSaveLabel() const { return m_autoSaveLabel; }
@@ -59,10 +63,20 @@ public:
     static std::string albumNameForAsset(const tov::PhotoAsset& asset);
     // "Failed", with the free-space part when twice the written size is not free.
     static std::string saveFailedMessage(const ZKAssetEmslModel& model);
+    // Where Send(zip) writes: the first result's name with ".zip" in Library/Caches/Skerrow,
+    // numbered while taken; "" without results.
+    static std::string archivePathForModels(const Models& models);
+
+    // The waiting HUD while the zip is written; null otherwise.
+    std::shared_ptr<tov::ProgressHUD> extractWaitingView;
 
     void onBackBarItemTouched();
     void onSaveAllButtonTouched();
     void onBatchShareButtonTouched();
+    // Zips every result and shares the archive; "Failed" when it could not be made.
+    void onArchiveButtonTouched();
+    void showCompressVideoActionWaitingView();
+    void dismissCompressVideoActionWaitingView();
     void onBeforeDeleteButtonTouched();
     void onDeleteAllOriginalVideo();
     void onAutoSaveSwitchValueChanged();
@@ -119,6 +133,7 @@ private:
     std::shared_ptr<tov::Label> m_afterTitleLabel;
     std::shared_ptr<tov::Button> m_saveAllButton;
     std::shared_ptr<tov::Button> m_moreButton;
+    std::shared_ptr<tov::Button> m_archiveButton;
     std::shared_ptr<tov::Button> m_beforeDeleteButton;
     std::shared_ptr<tov::Switch> m_autoSaveSwitch;
     std::shared_ptr<tov::Label> m_autoSaveLabel;

@@ -3,6 +3,7 @@
 #include "FakeAdsStrategy.h"
 #include "FrameTestHelpers.h"
 #include "compression/engine/ZKAssetEmslModel.h"
+#include "compression/screens/ZKBatchCompressEndEmslViewController.h"
 #include "compression/screens/ZKBatchCompressImageViewController.h"
 #include "compression/screens/ZKCompressVideoEmslViewController.h"
 #include "compression/screens/ZKSingleCompressImageViewController.h"
@@ -11,9 +12,13 @@
 #include "editing/screens/ZKSpeedVideoViewController.h"
 #include "editing/screens/ZKTrimVideoEserViewController.h"
 #include "frame/AppDelegate.h"
+#include "frame/ZKFileManagerPaths.h"
 #include "frame/ZKSettingsConfig.h"
 #include "frame/ZKToolItemEorsView.h"
+#include "picker/FenwaCollectionView.h"
+#include "picker/ZKOSFenwaAssetIccpCell.h"
 #include "picker/ZKOSFenwaImagePickerIccpController.h"
+#include "picker/ZKOSFenwaPhotoPickerIccpController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/Asset.h"
@@ -22,17 +27,22 @@
 #include "platform/services/StoreProductPage.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
 
 #include <climits>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using Home = ZKMainNewDoesViewController;
@@ -438,4 +448,77 @@ TEST_F(HomeScreenTest, TheBannerKeepsTheTilesClearOfIt)
     driver->runUntilIdle();
     const tov::Rect after = home->scrollView()->convertRectToView(home->scrollView()->bounds(), nullptr);
     EXPECT_DOUBLE_EQ(after.maxY() - scroll.maxY(), 50);
+}
+
+TEST_F(HomeScreenTest, BatchVideoCompressionPicksThroughThePickerAndOpensTheCompressScreenWithThePicks)
+{
+    auto first = addAsset("first.mp4", true);
+    auto second = addAsset("second.mp4", true);
+    auto picker = tapTile(1);
+    ASSERT_TRUE(picker);
+    auto grid = [&] { return std::dynamic_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(picker->topViewController()); };
+    ASSERT_TRUE(tov::test::runMainUntil([&] {
+        loop.advance(0.05);
+        return grid() && grid()->completedFetchCount() > 0;
+    }));
+    driver->advance(0.5);
+    // The user taps the select mark of each video, the second one first, then Done.
+    auto tapSelect = [&](const std::string& name) {
+        driver->window().updateIfNeeded();
+        grid()->collectionView()->layoutIfNeeded();
+        for (size_t item = 0; item < grid()->models().size(); ++item) {
+            if (grid()->models()[item]->asset->valueForKey("filename") != name)
+                continue;
+            auto cell = std::dynamic_pointer_cast<ZKOSFenwaAssetIccpCell>(
+                grid()->collectionView()->cellForItemAtIndexPath(tov::IndexPath::forItem(static_cast<int64_t>(item), 0)));
+            ASSERT_TRUE(cell) << name;
+            driver->tap(*cell->selectPhotoButton());
+            return;
+        }
+        ADD_FAILURE() << "the picker does not show " << name;
+    };
+    tapSelect("second.mp4");
+    tapSelect("first.mp4");
+    driver->tap(*grid()->doneButton());
+    std::shared_ptr<ZKCompressVideoEmslViewController> compress;
+    ASSERT_TRUE(tov::test::runMainUntil([&] {
+        loop.advance(0.05);
+        compress = std::dynamic_pointer_cast<ZKCompressVideoEmslViewController>(navigation()->topViewController());
+        return compress != nullptr;
+    }));
+    EXPECT_FALSE(home->presentedViewController()) << "the picker has gone";
+    const auto& models = compress->videoAssetModels();
+    ASSERT_EQ(models.size(), 2u);
+    EXPECT_EQ(models[0]->asset->localIdentifier, second->localIdentifier);
+    EXPECT_EQ(models[1]->asset->localIdentifier, first->localIdentifier);
+    navigation()->popToRootViewController(false);
+    driver->runUntilIdle();
+}
+
+TEST_F(HomeScreenTest, LeavingTheResultScreenKeepsTheFirstTabWithTheSwitchOffAndSelectsTheLibraryWithItOn)
+{
+    for (bool keep : { false, true }) {
+        SCOPED_TRACE(keep);
+        tov::UserDefaults::standard()->removeObjectForKey(ZKBatchCompressEndEmslViewController::kAutoSaveKey);
+        tabs()->setSelectedIndex(0);
+        auto model = ZKAssetEmslModel::create();
+        model->destFilePath = ZKFileManagerPaths::pathInDocuments(keep ? "kept.mp4" : "dropped.mp4");
+        tov::test::writeMovie(model->destFilePath, 160, 120, 25, 10);
+        auto result = ZKBatchCompressEndEmslViewController::create();
+        result->setVideoAssetModels({ model });
+        navigation()->pushViewController(result, false);
+        driver->runUntilAnimationsEnd();
+        if (!keep) {
+            driver->tap(*result->autoSaveSwitch());
+            driver->runUntilIdle();
+        }
+        // The back item returns to the home screen; the result screen goes for good.
+        result->navigationItem()->leftBarButtonItem()->trigger();
+        result.reset();
+        driver->runUntilAnimationsEnd();
+        EXPECT_EQ(navigation()->topViewController(), home);
+        EXPECT_EQ(std::filesystem::exists(model->destFilePath), keep);
+        EXPECT_EQ(tabs()->selectedIndex(), keep ? 1u : 0u);
+    }
+    tov::UserDefaults::standard()->removeObjectForKey(ZKBatchCompressEndEmslViewController::kAutoSaveKey);
 }

@@ -10,6 +10,8 @@
 #include "platform/services/StoreProductViewController.h"
 #include "platform/ui/ProgressHUD.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <zip.h>
 
 using namespace library_test;
@@ -164,6 +166,7 @@ TEST_F(LibraryActionsTest, CopyAndPaste)
     driver->runUntilAnimationsEnd();
     EXPECT_EQ(actionTitles(), (std::vector<std::string> { "New Folder", "Paste", "Cancel" }));
     press("Paste");
+    ASSERT_TRUE(tov::test::runMainUntil([&] { return !a->extractWaitingView; }));
     EXPECT_EQ(readFile(inDocuments("A/clip(1).txt")), "clip");
     EXPECT_EQ(readFile(inDocuments("A/inner(1)/deep.txt")), "deep");
     EXPECT_FALSE(fs::exists(inDocuments("A/inner(1)/inner(1)")));
@@ -174,11 +177,84 @@ TEST_F(LibraryActionsTest, CopyAndPaste)
     // A copy that fails shows its error and the level stops there.
     auto copied = ZKJXFileEoesLibrary::shareInstance()->copiedFileModels;
     fs::remove(inDocuments("A/clip.txt"));
-    auto last = a->onPasteFilesWithFileModelsParentDirPath(copied, inDocuments("A"));
-    EXPECT_FALSE(last);
+    std::optional<std::optional<std::string>> last;
+    a->onPasteFilesWithFileModelsParentDirPath(copied, inDocuments("A"), [&](const std::optional<std::string>& pasted) { last = pasted; });
+    ASSERT_TRUE(tov::test::runMainUntil([&] { return last.has_value(); }));
+    EXPECT_FALSE(*last);
+    EXPECT_FALSE(a->extractWaitingView);
     EXPECT_FALSE(fs::exists(inDocuments("A/inner(2)")));
     driver->advance(0.35);
     EXPECT_FALSE(ZKSettingsConfig::shareInstance()->waitingView());
+}
+
+namespace {
+
+// Holds a serial queue: the task it puts on the queue waits until the gate opens
+// (at the latest when the gate goes, so a failing test leaves no worker behind).
+class QueueGate {
+public:
+    explicit QueueGate(tov::DispatchQueue& queue)
+    {
+        queue.async([state = m_state] {
+            std::unique_lock lock(state->mutex);
+            state->changed.wait(lock, [&] { return state->open; });
+        });
+    }
+    ~QueueGate() { open(); }
+    void open()
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->open = true;
+        m_state->changed.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open { false };
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+}
+
+TEST_F(LibraryActionsTest, PasteCopiesOnAWorkerUnderTheWaitingHUDAndAppliesTheResultOnMain)
+{
+    // Large enough that a copy on the main thread would freeze the screen.
+    const std::string big(8 << 20, 'b');
+    file("big.bin", hours(1), big);
+    folder("Target");
+    setModificationTime(inDocuments("Target"), hours(2));
+    show();
+    edit();
+    pick({ "big.bin" });
+    root->copiedButton->sendActionsForControlEvents(tov::ControlEventTouchUpInside);
+    clearMessages();
+    tapRow(*root, "Target");
+    driver->runUntilAnimationsEnd();
+    auto target = top();
+    ASSERT_NE(target, root);
+
+    QueueGate gate(*ZKFileLibraryEoesViewController::pasteQueue());
+    target->onPlusButtonTouched();
+    driver->runUntilAnimationsEnd();
+    press("Paste");
+    // The copy waits behind the gate while the main loop runs on: the HUD is up and
+    // nothing is half there.
+    driver->advance(1);
+    ASSERT_TRUE(target->extractWaitingView);
+    EXPECT_TRUE(target->extractWaitingView->superview());
+    EXPECT_FALSE(fs::exists(inDocuments("Target/big.bin")));
+
+    gate.open();
+    ASSERT_TRUE(tov::test::runMainUntil([&] { return !target->extractWaitingView; }));
+    EXPECT_EQ(readFile(inDocuments("Target/big.bin")), big);
+    EXPECT_EQ(readFile(inDocuments("big.bin")), big) << "the source stays";
+    driver->advance(0.35);
+    EXPECT_TRUE(showing("Success"));
+    driver->advance(2);
+    EXPECT_EQ(selectedName(*target), "big.bin");
 }
 
 TEST_F(LibraryActionsTest, TheRowSheetOffersWhatTheTypeAllows)
@@ -288,6 +364,7 @@ TEST_F(LibraryActionsTest, ExtractionMakesANewFolderEachTimeAndNeverMerges)
     // A protected archive: cancel extracts nothing, a wrong password shows the error.
     tapRow(*root, "locked.zip");
     EXPECT_EQ(selectedName(*root), "locked.zip");
+    driver->runUntilAnimationsEnd();
     press("Cancel");
     EXPECT_FALSE(root->extractWaitingView);
     EXPECT_FALSE(fs::exists(inDocuments("locked")));
@@ -302,7 +379,11 @@ TEST_F(LibraryActionsTest, ExtractionMakesANewFolderEachTimeAndNeverMerges)
         return shown;
     };
     tapRow(*root, "locked.zip");
+    // The prompt is fully on screen before the password goes in, and it went in.
+    driver->runUntilAnimationsEnd();
+    ASSERT_TRUE(alert()) << "no password prompt";
     typeInto(0, "nope");
+    ASSERT_EQ(alert()->textFields().front()->text(), "nope");
     press("OK");
     ASSERT_TRUE(tov::test::runMainUntil([&] { return !root->extractWaitingView; }));
     // The extraction ends on a worker, so when the message came in virtual time varies.

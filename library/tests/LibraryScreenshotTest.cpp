@@ -33,7 +33,9 @@ bool near(const tov::Color& color, double red, double green, double blue)
 
 TEST_F(LibraryScreenTest, ARootWithEveryKindOfRowRendersItsIconsThumbnailsAndMediaBox)
 {
+    // The thumbnails are the test's own: no queue answers over them later.
     ZKFileParserEoesQueue::sharedFileParserQueue()->stop();
+    ZKThumbnailerEoesQueue::sharedThumbnailerQueue()->stop();
     file("Holiday/a.txt");
     folder("Holiday");
     setModificationTime(inDocuments("Holiday"), hours(1));

@@ -103,10 +103,11 @@ void MailComposer::present(std::shared_ptr<ViewController> from)
     request.title = m_subject;
     request.message = messageText();
     request.buttons = { { "Send", PromptButton::Style::Default }, { "Save Draft", PromptButton::Style::Default }, { "Cancel", PromptButton::Style::Cancel } };
+    request.fields = { { "Subject", m_subject, false }, { "Body", m_body, true } };
     std::weak_ptr<MailComposer> weakThis = weak_from_this();
-    auto shown = PromptPresenter::presentWith(m_presenter, request, std::move(from), [weakThis](size_t button) {
+    auto shown = PromptPresenter::presentEditableWith(m_presenter, request, std::move(from), [weakThis](const PromptAnswer& answer) {
         if (auto strongThis = weakThis.lock())
-            strongThis->answered(button);
+            strongThis->answered(answer);
     });
     if (shown.isError()) {
         Error error = shown.releaseError();
@@ -128,8 +129,15 @@ ErrorOr<std::filesystem::path> MailComposer::file(const char* folderName) const
     return folder / (std::to_string(static_cast<int64_t>(ServiceClock::now())) + "-" + UUID::create().uuidString() + ".eml");
 }
 
-void MailComposer::answered(size_t button)
+void MailComposer::answered(const PromptAnswer& answer)
 {
+    // What the page answered replaces the prepared texts; a page that answers fewer
+    // fields leaves the rest as prepared.
+    if (answer.fieldTexts.size() > 0)
+        m_subject = answer.fieldTexts[0];
+    if (answer.fieldTexts.size() > 1)
+        m_body = answer.fieldTexts[1];
+    const size_t button = answer.buttonIndex;
     if (button == 2)
         return finish(MailComposeResult::Cancelled, std::nullopt);
     bool sending = button == 0;

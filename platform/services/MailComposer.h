@@ -2,6 +2,8 @@
 
 // Stand-in for the system mail composer: a full-screen page that shows a prepared
 // message (recipients, subject, plain-text body) with "Send", "Save Draft" and "Cancel".
+// The user may edit the subject and type into the body, at its top, above the
+// prepared lines; what is filed is the texts as the page answered them.
 // Nothing is sent: "Send" files the message as an RFC 5322 text in the device's
 // Library/Mail/Outbox, "Save Draft" in Library/Mail/Drafts (each a new file, created
 // exclusively), as a phone would hand it to its mail account. canSendMail() is the
@@ -47,6 +49,9 @@ public:
     void setToRecipients(std::vector<std::string> recipients) { m_recipients = std::move(recipients); }
     void setSubject(std::string subject) { m_subject = std::move(subject); }
     void setMessageBody(std::string body) { m_body = std::move(body); }
+    // The texts as prepared, and once the page has answered, as the user left them.
+    const std::string& subject() const { return m_subject; }
+    const std::string& messageBody() const { return m_body; }
     void setFinishHandler(FinishHandler handler) { m_finish = std::move(handler); }
     void setPresenter(std::shared_ptr<PromptPresenter> presenter) { m_presenter = std::move(presenter); }
 
@@ -61,7 +66,7 @@ public:
 
 private:
     MailComposer() = default;
-    void answered(size_t button);
+    void answered(const PromptAnswer& answer);
     ErrorOr<std::filesystem::path> file(const char* folderName) const;
     void finish(MailComposeResult result, std::optional<Error> error);
 

@@ -33,6 +33,13 @@ public:
     // shown and answer is never called.
     virtual ErrorOr<void> present(const PromptRequest& request, std::shared_ptr<ViewController> from, Answer answer) = 0;
 
+    // Shows a request whose fields the user may edit; answer gets the chosen button and
+    // the fields' final texts, under the same rules as present(). A presenter that
+    // cannot edit (the default) shows it with present() and answers with the texts
+    // unchanged.
+    using EditedAnswer = std::function<void(const PromptAnswer& answer)>;
+    virtual ErrorOr<void> presentEditable(const PromptRequest& request, std::shared_ptr<ViewController> from, EditedAnswer answer);
+
     // Takes down the screen of a request that the service closes itself (a store page
     // dismissed by code, an ad that ends); its answer is then never called.
     virtual void dismiss(const PromptRequest& request) { (void)request; }
@@ -41,6 +48,9 @@ public:
     // kPromptPresenterErrorDomain when there is neither.
     static ErrorOr<void> presentWith(const std::shared_ptr<PromptPresenter>& preferred, const PromptRequest& request,
         std::shared_ptr<ViewController> from, Answer answer);
+
+    static ErrorOr<void> presentEditableWith(const std::shared_ptr<PromptPresenter>& preferred, const PromptRequest& request,
+        std::shared_ptr<ViewController> from, EditedAnswer answer);
 
     // The process's presenter for services that have none of their own (the app sets
     // the toolkit's at start-up); null until set.

@@ -4,6 +4,7 @@
 #include "SettingsScreenFixture.h"
 #include "SettingsTestHelpers.h"
 #include "frame/ZKDeviceHardware.h"
+#include "frame/ZKServicePromptPresenter.h"
 #include "frame/ZKSettingsConfig.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
@@ -16,12 +17,14 @@
 #include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
 #include "settings/ZKSendEmailManager.h"
 #include "settings/ZKSettingsEorsViewController.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -103,6 +106,49 @@ TEST_F(SendEmail, EachEndingOfTheComposerClosesItAndOnlySendingOrFailingSaysSo)
             << "the tip goes after two seconds";
         presenter->shown.clear();
     }
+}
+
+TEST_F(SendEmail, WhatTheUserTypesIntoTheBodyGoesOutAboveTheDeviceLines)
+{
+    // The app's own page for the composer, typed into through the window.
+    tov::PromptPresenter::setDefaultPresenter(ZKServicePromptPresenter::create());
+    showInNavigation(ZKSettingsEorsViewController::create());
+    manager->sendBrimvaleAppFeedbackEmail();
+    settle();
+    auto field = [&](const std::string& identifier) {
+        auto found = driver->findAll([&](const tov::View& view) { return view.accessibilityIdentifier == identifier; });
+        return found.empty() ? nullptr : std::dynamic_pointer_cast<tov::TextField>(found.front());
+    };
+    auto subject = field("prompt.field.0");
+    auto body = field("prompt.field.1");
+    ASSERT_TRUE(subject && body) << "the composer shows its subject and body";
+    EXPECT_EQ(subject->text(), "Brimvale(en)1.0.0");
+    driver->tap(*subject);
+    driver->type(" export");
+    driver->tap(*body);
+    driver->type("The export stops at 40%\n");
+    settle();
+    auto send = driver->findAll([](const tov::View& view) { return view.accessibilityIdentifier == "prompt.button.0"; });
+    ASSERT_EQ(send.size(), 1u);
+    driver->tap(*send.front());
+    settle();
+    driver->advance(0.3);
+    EXPECT_FALSE(manager->composer());
+    EXPECT_FALSE(driver->findVisible("Email sent successfully").empty());
+
+    const auto outbox = tov::Sandbox::current()->libraryDirectory() / "Mail" / "Outbox";
+    std::vector<std::filesystem::path> sent;
+    for (const auto& entry : std::filesystem::directory_iterator(outbox))
+        sent.push_back(entry.path());
+    ASSERT_EQ(sent.size(), 1u);
+    std::ifstream stream(sent.front(), std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    EXPECT_NE(text.str().find("Subject: Brimvale(en)1.0.0 export\r\n"), std::string::npos) << text.str();
+    const std::string sentBody = "\r\n\r\nThe export stops at 40%\r\n\r\n\r\n\r\n\r\n\r\nAppName:Brimvale\r\n";
+    EXPECT_NE(text.str().find(sentBody), std::string::npos) << "the typed words, then the six prepared lines and the device lines:\n"
+                                                            << text.str();
+    tov::PromptPresenter::setDefaultPresenter(presenter);
 }
 
 TEST_F(SendEmail, AnEmptyRecipientOpensTheComposerWithoutOneAndNoMailAccountHandsMailtoToTheDesktop)

@@ -1,6 +1,6 @@
 // The video result screen: totals, saving into the source's album (all at once, with
 // the button held until every save has answered), the share sheet's answers, and
-// leaving with the auto-save switch off or on.
+// Send(zip), the delete-all question, and leaving with the auto-save switch off or on.
 
 #include "PageTestSupport.h"
 #include "compression/engine/ZKEditedVideoAsset.h"
@@ -11,10 +11,15 @@
 #include "platform/photos/AssetCollection.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/ActivityViewController.h"
+#include "platform/ui/AlertAction.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "settings/ZKAskForRateEorsManager.h"
 
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <zip.h>
 
 using namespace pagetest;
 using ResultScreen = ZKBatchCompressEndEmslViewController;
@@ -70,6 +75,10 @@ protected:
         return texts;
     }
     int64_t useCount() const { return ZKAskForRateEorsManager::shareInstance()->coreFuncUseCount(); }
+    std::shared_ptr<tov::ActivityViewController> shownShareSheet() const
+    {
+        return std::dynamic_pointer_cast<tov::ActivityViewController>(screen->presentedViewController());
+    }
 
     std::shared_ptr<ResultScreen> screen;
     std::shared_ptr<tov::ViewController> root;
@@ -212,4 +221,108 @@ TEST_F(ResultScreenTest, LeavingDropsTheFilesOnlyWithTheSwitchOff)
         EXPECT_EQ(std::count(notifications.begin(), notifications.end(), ResultScreen::kPopToRootNotification), 1);
         EXPECT_EQ(tov::UserDefaults::standard()->objectForKey(ResultScreen::kAutoSaveKey).isNull(), keep);
     }
+}
+
+namespace {
+
+std::string bytesOf(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// Every entry of a zip with its bytes, as libzip reads them.
+std::map<std::string, std::string> zipEntries(const std::string& path)
+{
+    std::map<std::string, std::string> entries;
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!archive)
+        return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0)
+            continue;
+        std::string bytes(static_cast<size_t>(stat.size), '\0');
+        if (zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0)) {
+            bytes.resize(static_cast<size_t>(std::max<zip_int64_t>(0, zip_fread(file, bytes.data(), bytes.size()))));
+            zip_fclose(file);
+        }
+        entries[stat.name] = bytes;
+    }
+    zip_close(archive);
+    return entries;
+}
+
+}
+
+TEST_F(ResultScreenTest, SendZipPacksEveryResultIntoANewArchiveInTheCachesAndSharesIt)
+{
+    auto first = finished("IMG_0001.mp4");
+    auto second = finished("IMG_0002.mp4");
+    open({ first, second });
+    EXPECT_EQ(screen->archiveButton()->titleForState(tov::ControlStateNormal), "Send(zip)");
+    const std::string caches = ZKFileManagerPaths::pathInLibraryCaches();
+    for (const char* name : { "IMG_0001.zip", "IMG_0001(1).zip" }) {
+        SCOPED_TRACE(name);
+        driver->tap(*screen->archiveButton());
+        EXPECT_TRUE(screen->extractWaitingView) << "the HUD is up while the archive is written";
+        ASSERT_TRUE(waitFor([&] { return shownShareSheet() != nullptr; }, 600));
+        EXPECT_FALSE(screen->extractWaitingView);
+        const std::string archive = caches + "/" + name;
+        const auto items = shownShareSheet()->activityItems();
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items.front().kind, tov::ActivityItem::Kind::FileURL);
+        EXPECT_EQ(items.front().string, archive);
+        const auto entries = zipEntries(archive);
+        EXPECT_EQ(entries, (std::map<std::string, std::string> { { "IMG_0001.mp4", bytesOf(first->destFilePath) }, { "IMG_0002.mp4", bytesOf(second->destFilePath) } }));
+        screen->dismissViewController(false);
+        driver->runUntilIdle();
+    }
+
+    // A result that is gone: no archive, the HUD down and "Failed".
+    std::filesystem::remove(second->destFilePath);
+    driver->tap(*screen->archiveButton());
+    ASSERT_TRUE(waitFor([&] { return !screen->extractWaitingView; }, 600));
+    driver->runUntilIdle();
+    EXPECT_FALSE(shownShareSheet());
+    EXPECT_EQ(toasts(), std::vector<std::string> { "Failed" });
+    EXPECT_FALSE(std::filesystem::exists(caches + "/IMG_0001(2).zip"));
+}
+
+TEST_F(ResultScreenTest, DeleteAllAsksFirstAndThenRemovesEverySourceFromThePhotoLibrary)
+{
+    auto first = finished("IMG_0041.mp4");
+    auto second = finished("IMG_0042.mp4");
+    open({ first, second });
+    const size_t before = tov::PhotoAsset::fetchAssetsWithMediaType(tov::AssetMediaType::Video).count();
+    for (const char* answer : { "Cancel", "Delete" }) {
+        SCOPED_TRACE(answer);
+        driver->tap(*screen->beforeDeleteButton());
+        driver->runUntilAnimationsEnd(2);
+        auto alert = std::dynamic_pointer_cast<tov::AlertController>(screen->presentedViewController());
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "Delete the original video from the phone album");
+        EXPECT_EQ(alert->message(), "Are you sure?");
+        std::vector<std::string> titles;
+        for (const auto& action : alert->actions())
+            titles.push_back(action->title());
+        EXPECT_EQ(titles, (std::vector<std::string> { "Cancel", "Delete" }));
+        driver->tap(*alert->buttonForAction(*alert->actions()[std::string(answer) == "Cancel" ? 0 : 1]));
+        driver->runUntilAnimationsEnd(2);
+        if (std::string(answer) == "Cancel") {
+            EXPECT_EQ(tov::PhotoAsset::fetchAssetsWithMediaType(tov::AssetMediaType::Video).count(), before);
+        }
+    }
+    // The platform asks the user; the test device's library says yes.
+    ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<tov::AlertController>(screen->presentedViewController()) != nullptr; }, 600));
+    auto done = std::dynamic_pointer_cast<tov::AlertController>(screen->presentedViewController());
+    EXPECT_EQ(done->message(), "Please go to [Photos] > [Recently Deleted] to delete to free up space.");
+    EXPECT_EQ(tov::PhotoAsset::fetchAssetsWithMediaType(tov::AssetMediaType::Video).count(), before - 2);
+    EXPECT_EQ(screen->mTableView()->numberOfRowsInSection(0), 2) << "the list stays as it was";
+    notifications.clear();
+    driver->tap(*done->buttonForAction(*done->actions().front()));
+    driver->runUntilAnimationsEnd(2);
+    EXPECT_EQ(std::count(notifications.begin(), notifications.end(), ResultScreen::kShowFullscreenAdNotification), 1);
 }

@@ -128,3 +128,47 @@ TEST(MailComposer, TheFinishHandlerMayLetGoOfTheComposer)
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(weakMail.expired());
 }
+
+TEST(MailComposer, WhatTheUserTypedIsWhatIsFiled)
+{
+    // A page that answers with edited texts: a new subject, words typed above the
+    // prepared body.
+    struct EditingPresenter : PromptPresenter {
+        ErrorOr<void> present(const PromptRequest&, std::shared_ptr<ViewController>, Answer) override
+        {
+            ADD_FAILURE() << "the composer asks for an editable page";
+            return {};
+        }
+        ErrorOr<void> presentEditable(const PromptRequest& request, std::shared_ptr<ViewController>, EditedAnswer answer) override
+        {
+            shown = request;
+            this->answer = std::move(answer);
+            return {};
+        }
+        PromptRequest shown;
+        EditedAnswer answer;
+    };
+    auto presenter = std::make_shared<EditingPresenter>();
+    auto mail = MailComposer::create();
+    mail->setPresenter(presenter);
+    mail->setSubject("Tovanique(en)1.0.0");
+    mail->setMessageBody("\n\nAppName:Tovanique\n");
+    MailComposeResult result = MailComposeResult::Cancelled;
+    mail->setFinishHandler([&result](MailComposer&, MailComposeResult finished, std::optional<Error>) { result = finished; });
+    mail->present(nullptr);
+    ASSERT_EQ(presenter->shown.fields.size(), 2u);
+    EXPECT_EQ(presenter->shown.fields[0].text, "Tovanique(en)1.0.0");
+    EXPECT_FALSE(presenter->shown.fields[0].typesAtStart);
+    EXPECT_EQ(presenter->shown.fields[1].text, "\n\nAppName:Tovanique\n");
+    EXPECT_TRUE(presenter->shown.fields[1].typesAtStart);
+
+    presenter->answer({ 0, { "Export stalls\nBcc: x@example.com", "It stops at 40%" + presenter->shown.fields[1].text } });
+    EXPECT_EQ(result, MailComposeResult::Sent);
+    EXPECT_EQ(mail->subject(), "Export stalls\nBcc: x@example.com");
+    EXPECT_EQ(mail->messageBody(), "It stops at 40%\n\nAppName:Tovanique\n");
+    std::ifstream stream(mail->lastWrittenFile(), std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    EXPECT_NE(text.str().find("Subject: Export stalls Bcc: x@example.com\r\n"), std::string::npos) << "still one header line";
+    EXPECT_TRUE(text.str().ends_with("\r\n\r\nIt stops at 40%\r\n\r\nAppName:Tovanique\r\n"));
+}
