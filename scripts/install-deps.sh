@@ -20,7 +20,8 @@ PACKAGES=(
   libjpeg62-turbo-dev libpng-dev libheif-dev
   # PDF pages in the quick-look preview and the thumbnail generator
   libpoppler-glib-dev
-  # headless display and fonts with CJK and emoji coverage
+  # headless display and fonts with CJK and emoji coverage (fonts-noto-core also holds
+  # Noto Sans Bold, the face titles over video are drawn in)
   xvfb xauth fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   # an outside zip tool the archive tests check the AES archives against
   p7zip-full
