@@ -21,7 +21,8 @@ PACKAGES=(
   # PDF pages in the quick-look preview and the thumbnail generator
   libpoppler-glib-dev
   # headless display, and fonts for every script the app's languages use: Latin, Greek,
-  # Cyrillic, Arabic, Hebrew, Thai (fonts-noto-core), CJK (fonts-noto-cjk) and emoji
+  # Cyrillic, Arabic, Hebrew, Thai (fonts-noto-core, which also holds Noto Sans Bold, the
+  # face titles over video are drawn in), CJK (fonts-noto-cjk) and emoji
   xvfb xauth fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   # an outside zip tool the archive tests check the AES archives against
   p7zip-full

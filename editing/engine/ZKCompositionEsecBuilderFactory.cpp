@@ -3,6 +3,7 @@
 #include "editing/engine/ZKBasicCompositionEsecBuilder.h"
 #include "editing/engine/ZKCropCompositionEsecBuilder.h"
 #include "editing/engine/ZKGearSpeedEsecCompositionBuilder.h"
+#include "editing/engine/ZKImageLayerCompositionEsecBuilder.h"
 #include "editing/engine/ZKMergeCompositionEsecBuilder.h"
 #include "editing/engine/ZKRotateCompositionEsecBuilder.h"
 #include "editing/engine/ZKTrimCompositionEsecBuilder.h"
@@ -17,6 +18,8 @@ std::shared_ptr<ZKCompositionEsecBuilder> ZKCompositionEsecBuilderFactory::build
         return ZKMergeCompositionEsecBuilder::initWithCompressVideoTimeline(std::move(timeline));
     case 2:
         return ZKRotateCompositionEsecBuilder::initWithCompressVideoTimeline(std::move(timeline));
+    case 3:
+        return ZKImageLayerCompositionEsecBuilder::initWithCompressVideoTimeline(std::move(timeline));
     case 4:
         return ZKTrimCompositionEsecBuilder::initWithCompressVideoTimeline(std::move(timeline));
     case 5:
@@ -24,7 +27,6 @@ std::shared_ptr<ZKCompositionEsecBuilder> ZKCompositionEsecBuilderFactory::build
     case 6:
         return ZKGearSpeedEsecCompositionBuilder::initWithCompressVideoTimeline(std::move(timeline));
     default:
-        // FIXME: type 3 (image layer) comes with its overlay layers.
         return nullptr;
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// Picks the builder for a timeline by type: 0 basic, 1 merge, 2 rotate, 4 trim, 5
-// crop, 6 speed scale. The image-layer builder (3) is not built yet and gives no
-// builder, like any type above 6. Holds no state; main thread.
+// Picks the builder for a timeline by type: 0 basic, 1 merge, 2 rotate, 3 image
+// layer, 4 trim, 5 crop, 6 speed scale; any other type gives none. Holds no state;
+// main thread.
 
 #include "editing/engine/ZKCompositionEsecBuilder.h"
 #include "editing/engine/ZKTimelineEsec.h"

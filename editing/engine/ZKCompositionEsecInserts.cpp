@@ -1,5 +1,6 @@
 #include "editing/engine/ZKCompositionEsecInserts.h"
 
+#include "editing/engine/ZKOrientationEsecTool.h"
 #include "platform/foundation/Log.h"
 
 using namespace tov;
@@ -57,4 +58,20 @@ std::optional<VideoComposition> zkSingleInstructionComposition(const std::vector
     video.renderSize = renderSize;
     video.instructions.push_back(std::move(instruction));
     return video;
+}
+
+std::vector<VideoCompositionLayerInstruction> zkUprightLayerInstructions(MutableComposition& composition, const ZKVideoEsecItem& item, MediaTime& totalDuration)
+{
+    std::vector<VideoCompositionLayerInstruction> layers;
+    MediaTime insertTime = MediaTime::zero();
+    totalDuration = MediaTime::zero();
+    auto inserted = zkInsertVideoItem(composition, item, insertTime);
+    if (!inserted)
+        return layers;
+    VideoCompositionLayerInstruction layer;
+    layer.trackID = inserted->trackID;
+    layer.setTransformAtTime(ZKOrientationEsecTool::finalTransformForCompressVideoAssetTrack(inserted->sourceTrack), insertTime);
+    layers.push_back(std::move(layer));
+    totalDuration = insertTime + item.timeRange.duration;
+    return layers;
 }

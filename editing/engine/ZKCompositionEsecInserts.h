@@ -22,6 +22,12 @@ struct ZKInsertedVideo {
 // gets an (empty) audio track. Insert errors are logged; the build goes on.
 std::optional<ZKInsertedVideo> zkInsertVideoItem(tov::MutableComposition& composition, const ZKVideoEsecItem& item, tov::MediaTime& insertTime);
 
+// The single-clip pattern: the item inserted at its timeline position and one layer
+// instruction turning its picture upright there (the orientation tool's transform);
+// totalDuration becomes the insert time plus the item's range. Empty without video.
+std::vector<tov::VideoCompositionLayerInstruction> zkUprightLayerInstructions(tov::MutableComposition& composition, const ZKVideoEsecItem& item,
+    tov::MediaTime& totalDuration);
+
 // One track of type holding the items one after another (a valid timeline position
 // moves the running time there); null for an empty list. An item whose asset has no
 // track of that type inserts nothing (logged) and still moves the running time by its range.

@@ -2,6 +2,7 @@
 
 #include "editing/engine/ZKCompositionEsecInserts.h"
 #include "editing/engine/ZKOverlayCompositionEsec.h"
+#include "editing/engine/ZKTitleEsecItem.h"
 #include "platform/foundation/Log.h"
 
 using namespace tov;
@@ -21,7 +22,8 @@ std::shared_ptr<ZKCompositionEsec> ZKOverlayCompositionEsecBuilder::buildCompres
     std::optional<VideoComposition> videoComposition;
     if (!video.instructions.empty())
         videoComposition = std::move(video);
-    return ZKOverlayCompositionEsec::initWithCompressVideoCompositionVideoCompositionAudioMix(composition, std::move(videoComposition), buildAudioMix());
+    return ZKOverlayCompositionEsec::initWithCompressVideoCompositionVideoCompositionAudioMixTitleLayer(composition, std::move(videoComposition), buildAudioMix(),
+        buildTitleLayer());
 }
 
 void ZKOverlayCompositionEsecBuilder::buildCompositionTracks()
@@ -111,4 +113,19 @@ std::optional<AudioMix> ZKOverlayCompositionEsecBuilder::buildAudioMix() const
     AudioMix mix;
     mix.inputParameters.push_back(std::move(parameters));
     return mix;
+}
+
+std::shared_ptr<Layer> ZKOverlayCompositionEsecBuilder::buildTitleLayer() const
+{
+    if (timeline->titles.empty())
+        return nullptr;
+    const Size canvas = ZKOverlayCompositionEsec::kTitleCanvasSize;
+    auto layer = Layer::create();
+    layer->setBounds(Rect(0, 0, canvas.width, canvas.height));
+    layer->setPosition({ canvas.width / 2, canvas.height / 2 });
+    for (const auto& entry : timeline->titles) {
+        if (auto title = std::dynamic_pointer_cast<ZKTitleEsecItem>(entry))
+            layer->addSublayer(title->buildCompressVideoLayer());
+    }
+    return layer;
 }

@@ -4,8 +4,8 @@
 // video tracks (A, B, A, ...) and overlap by one second when the timeline has
 // transitions; each overlap gets the dissolve, push or wipe of its transition; the
 // voice-overs and the music go on audio tracks of their own, the music with its
-// volume ramps when there is exactly one music item. The clips' own sound is not
-// used. Not in the factory's table: callers make it directly. Main thread.
+// volume ramps when there is exactly one music item; titles become animated layers
+// over the picture. The clips' own sound is not used. Not in the factory's table: callers make it directly. Main thread.
 
 #include "editing/engine/ZKCompositionEsecBuilder.h"
 #include "editing/engine/ZKTimelineEsec.h"
@@ -13,6 +13,7 @@
 #include "platform/media/AudioMix.h"
 #include "platform/media/MutableComposition.h"
 #include "platform/media/VideoComposition.h"
+#include "platform/ui/Layer.h"
 
 #include <memory>
 #include <optional>
@@ -34,4 +35,6 @@ public:
     // pair i gets transition i while there are transitions.
     std::vector<ZKTransitionEsecInstructions> transitionInstructionsInVideoComposition(const tov::VideoComposition& videoComposition) const;
     std::optional<tov::AudioMix> buildAudioMix() const;
+    // A 1280 x 720 layer holding each title's layer in order; null without titles.
+    std::shared_ptr<tov::Layer> buildTitleLayer() const;
 };

@@ -146,6 +146,9 @@ ErrorOr<void> AssetReaderVideoCompositionOutput::run(const StageContext& context
     int width = int(std::lround(composition.renderSize.width)), height = int(std::lround(composition.renderSize.height));
     ff::Compositor compositor(width, height, canvasFormat);
     ff::FrameConverter outputConverter;
+    // The animation tool draws on BGRA: one converter each way, each with its own pool.
+    ff::FrameConverter toolInput;
+    ff::FrameConverter toolOutput;
     AVPixelFormat outputFormat = m_settings && m_settings->pixelFormat ? ff::avPixelFormat(*m_settings->pixelFormat) : canvasFormat;
 
     const MediaTime step = composition.frameDuration;
@@ -169,6 +172,14 @@ ErrorOr<void> AssetReaderVideoCompositionOutput::run(const StageContext& context
             }
         }
         ff::FramePtr picture = TRY(compositor.render(layers));
+        if (composition.animationTool) {
+            ff::ColorTarget keep { picture->color_primaries, picture->color_trc, ff::FrameConverter::effectiveMatrix(picture.get()) };
+            ff::FramePtr drawn = TRY(toolInput.convert(picture.get(), width, height, AV_PIX_FMT_BGRA, keep));
+            if (int status = av_frame_make_writable(drawn.get()); status < 0)
+                return ff::errorFromAV(status, kMediaErrorUnknown, "The frame for the animation tool could not be made writable");
+            composition.animationTool->drawFrame(drawn->data[0], width, height, drawn->linesize[0], time);
+            picture = TRY(toolOutput.convert(drawn.get(), width, height, canvasFormat, keep));
+        }
         if (outputFormat != canvasFormat) {
             ff::ColorTarget keep { picture->color_primaries, picture->color_trc, ff::FrameConverter::effectiveMatrix(picture.get()) };
             picture = TRY(outputConverter.convert(picture.get(), width, height, outputFormat, keep));

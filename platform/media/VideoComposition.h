@@ -12,16 +12,30 @@
 #include "platform/media/MediaTime.h"
 #include "platform/media/VideoCompositionInstruction.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace tov {
 
+// Draws over every frame a video composition renders (layers over the video, in
+// the media kit): the frame comes as premultiplied BGRA (cairo ARGB32) and is
+// replaced in place by what should be shown at its time. Called on the reading
+// stage's thread, possibly on several at once; the tool must not touch main-thread
+// state. Keeps the media layer free of any drawing toolkit.
+class VideoCompositionAnimationTool {
+public:
+    virtual ~VideoCompositionAnimationTool() = default;
+    virtual void drawFrame(uint8_t* pixels, int width, int height, int stride, MediaTime time) const = 0;
+};
+
 struct VideoComposition {
     MediaTime frameDuration;
     Size renderSize;
     std::vector<VideoCompositionInstruction> instructions;
+    // Applied to each rendered frame (none: the frames as composed). Shared, immutable.
+    std::shared_ptr<const VideoCompositionAnimationTool> animationTool;
 
     // One instruction over the whole asset showing its first video track upright
     // (its preferred transform), at the upright size and the track's frame rate.

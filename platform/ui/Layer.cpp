@@ -1,6 +1,7 @@
 #include "platform/ui/Layer.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/BackingStore.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/View.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace tov {
 
@@ -260,6 +262,8 @@ void Layer::removeFromSuperlayer()
 
 void Layer::drawInContext(GraphicsContext& context)
 {
+    if (m_contents)
+        m_contents->drawInRect(context.cairo(), m_bounds);
     if (m_view)
         m_view->drawRect(context, m_bounds);
 }
@@ -376,8 +380,20 @@ AnimatableValue Layer::modelValue(AnimatableProperty property) const
 AnimatableValue Layer::presentationValue(AnimatableProperty property) const
 {
     auto it = m_animations.find(property);
-    if (it == m_animations.end())
-        return modelValue(property);
+    if (it == m_animations.end()) {
+        if (m_mediaAnimations.empty() || (property != AnimatableProperty::Opacity && property != AnimatableProperty::Transform))
+            return modelValue(property);
+        std::optional<double> time = mediaTime();
+        if (!time)
+            return modelValue(property);
+        if (property == AnimatableProperty::Opacity)
+            return mediaValueAt(kMediaAnimationKeyPathOpacity, *time);
+        // On screen a turn about y is drawn flat (its width narrows by the cosine);
+        // the perspective is drawn where layers go over video.
+        double scale = mediaValueAt(kMediaAnimationKeyPathScale, *time);
+        double turn = mediaValueAt(kMediaAnimationKeyPathRotationY, *time);
+        return AffineTransform::makeScale(scale * std::cos(turn), scale).concat(m_transform);
+    }
     return it->second.animation->valueAt(RunLoop::main().now());
 }
 
@@ -399,6 +415,65 @@ double Layer::presentationOpacity() const { return presentationDouble(Animatable
 Rect Layer::presentationFrame() const
 {
     return frameOf(presentationBounds(), presentationPosition(), m_anchorPoint, presentationTransform());
+}
+
+} // namespace tov
+
+namespace tov {
+
+void Layer::setContents(std::shared_ptr<Image> image)
+{
+    m_contents = std::move(image);
+    setNeedsDisplay();
+}
+
+void Layer::setSublayerTransform(const Transform3D& transform)
+{
+    noteChange();
+    m_sublayerTransform = transform;
+}
+
+void Layer::setGeometryFlipped(bool flipped)
+{
+    noteChange();
+    m_geometryFlipped = flipped;
+}
+
+void Layer::addMediaAnimation(const std::shared_ptr<MediaAnimation>& animation)
+{
+    if (!animation)
+        return;
+    noteChange();
+    m_mediaAnimations.push_back(animation);
+}
+
+void Layer::removeAllMediaAnimations()
+{
+    noteChange();
+    m_mediaAnimations.clear();
+}
+
+std::optional<double> Layer::mediaTime() const
+{
+    auto super = superlayer();
+    return super ? super->mediaTime() : std::nullopt;
+}
+
+double Layer::mediaValueAt(const std::string& keyPath, double time) const
+{
+    double value = MediaAnimation::valueOf(m_mediaAnimations, keyPath, time, m_opacity);
+    std::erase_if(m_mediaAnimations, [&](const std::shared_ptr<MediaAnimation>& animation) {
+        return animation->keyPath() == keyPath && animation->removedOnCompletion && time >= animation->activeEnd();
+    });
+    return value;
+}
+
+Transform3D Layer::mediaTransformAt(double time) const
+{
+    Transform3D t = MediaAnimation::transformOf(m_mediaAnimations, time, m_transform);
+    for (const char* keyPath : { kMediaAnimationKeyPathScale, kMediaAnimationKeyPathRotationY })
+        (void)mediaValueAt(keyPath, time);
+    return t;
 }
 
 } // namespace tov

@@ -21,7 +21,9 @@
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/BezierPath.h"
+#include "platform/ui/MediaAnimation.h"
 #include "platform/ui/PropertyAnimation.h"
+#include "platform/ui/Transform3D.h"
 
 #include <cstdint>
 #include <map>
@@ -34,6 +36,7 @@ namespace tov {
 
 class BackingStore;
 class GraphicsContext;
+class Image;
 class View;
 
 class Layer : public std::enable_shared_from_this<Layer> {
@@ -95,6 +98,38 @@ public:
     // The mask's alpha (in this layer's coordinates) masks this layer and its sublayers.
     const std::shared_ptr<Layer>& mask() const { return m_mask; }
     void setMask(std::shared_ptr<Layer> mask);
+
+    // An image drawn stretched over the bounds, under what the view draws.
+    const std::shared_ptr<Image>& contents() const { return m_contents; }
+    void setContents(std::shared_ptr<Image> image);
+    // Applied to the sublayers about this layer's anchor point; its perspective entry
+    // (m34) gives their 3-D turns depth. Honoured where layers are drawn over video
+    // (LayerTreeSnapshot); on screen its affine part is not used either.
+    const Transform3D& sublayerTransform() const { return m_sublayerTransform; }
+    void setSublayerTransform(const Transform3D& transform);
+    // The sublayers' y axis runs the other way (origin at the far edge of the bounds);
+    // contents stay upright. Honoured by LayerTreeSnapshot.
+    bool isGeometryFlipped() const { return m_geometryFlipped; }
+    void setGeometryFlipped(bool flipped);
+    // Smooth edges when the layer is turned; edges are always antialiased here, the
+    // flag is kept for callers that read it.
+    bool allowsEdgeAntialiasing() const { return m_allowsEdgeAntialiasing; }
+    void setAllowsEdgeAntialiasing(bool allows) { m_allowsEdgeAntialiasing = allows; }
+
+    // Animations on a media timeline (see MediaAnimation); several may act on one key
+    // path, the last added wins. They follow mediaTime(); without one the model shows.
+    void addMediaAnimation(const std::shared_ptr<MediaAnimation>& animation);
+    void removeAllMediaAnimations();
+    const std::vector<std::shared_ptr<MediaAnimation>>& mediaAnimations() const { return m_mediaAnimations; }
+    // The media time this layer's tree follows: a synchronized layer's item time,
+    // passed down to its sublayers; none elsewhere.
+    virtual std::optional<double> mediaTime() const;
+    // A key path's value at a media time (model value outside its animations); drops
+    // animations removed on completion once the time reaches their end.
+    double mediaValueAt(const std::string& keyPath, double time) const;
+    // The transform at a media time: "transform.scale" and "transform.rotation.y"
+    // about the anchor point, then the model transform.
+    Transform3D mediaTransformAt(double time) const;
 
     // Tree.
     std::shared_ptr<Layer> superlayer() const { return m_superlayer.lock(); }
@@ -193,6 +228,12 @@ private:
     std::optional<BezierPath> m_shadowPath;
     uint64_t m_shadowPathVersion { 0 };
     std::shared_ptr<Layer> m_mask;
+    std::shared_ptr<Image> m_contents;
+    Transform3D m_sublayerTransform;
+    bool m_geometryFlipped { false };
+    bool m_allowsEdgeAntialiasing { false };
+    // Mutable: reading at a time past an animation's end may drop it.
+    mutable std::vector<std::shared_ptr<MediaAnimation>> m_mediaAnimations;
 
     // Rendering (see LayerCompositor).
     uint64_t m_serial;

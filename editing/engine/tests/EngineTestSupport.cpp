@@ -1,9 +1,11 @@
 #include "EngineTestSupport.h"
 
 #include "platform/foundation/testing/TestEnvironment.h"
+#include "platform/media/PixelBuffer.h"
 #include "platform/media/tests/MediaFixtures.h"
 
 #include <atomic>
+#include <cstring>
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -24,6 +26,26 @@ bool prepareAndWait(ZKMediaEsecItem& item)
     waitForWorkers();
     EXPECT_EQ(calls->load(), 1);
     return outcome->load() == 1;
+}
+
+std::shared_ptr<ZKVideoEsecItem> flatClipItem(const std::string& name, int width, int height, int luma, double seconds, bool sound)
+{
+    ClipSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.seconds = seconds;
+    if (sound)
+        spec.audioChannels = { 1 };
+    spec.paint = [luma](PixelBuffer& buffer, int) {
+        for (int plane = 0; plane < 3; ++plane) {
+            int h = plane ? (buffer.height() + 1) / 2 : buffer.height();
+            for (int y = 0; y < h; ++y)
+                std::memset(buffer.baseAddressOfPlane(plane) + size_t(y) * buffer.bytesPerRowOfPlane(plane), plane ? 128 : luma, buffer.bytesPerRowOfPlane(plane));
+        }
+    };
+    auto item = ZKVideoEsecItem::videoItemWithURL(makeClip(name, spec));
+    EXPECT_TRUE(prepareAndWait(*item));
+    return item;
 }
 
 std::string withTitle(const std::string& source, const std::string& name, const std::string& title)

@@ -4,6 +4,9 @@
 // and a copy of a clip carrying a title tag.
 
 #include "editing/engine/ZKMediaEsecItem.h"
+#include "editing/engine/ZKVideoEsecItem.h"
+
+#include <memory>
 
 #include <string>
 
@@ -13,5 +16,8 @@ namespace tov::test {
 bool prepareAndWait(ZKMediaEsecItem& item);
 // A copy of the file at source with the container's title tag set; its path.
 std::string withTitle(const std::string& source, const std::string& name, const std::string& title);
+// A prepared video item of one flat grey (video-range luma), with a tone when sound
+// is asked for.
+std::shared_ptr<ZKVideoEsecItem> flatClipItem(const std::string& name, int width, int height, int luma, double seconds, bool sound = false);
 
 } // namespace tov::test

@@ -7,6 +7,7 @@
 #include "editing/engine/ZKCropCompositionEsecBuilder.h"
 #include "editing/engine/ZKCropVideoEsecItem.h"
 #include "editing/engine/ZKGearSpeedEsecCompositionBuilder.h"
+#include "editing/engine/ZKImageLayerCompositionEsecBuilder.h"
 #include "editing/engine/ZKMergeCompositionEsecBuilder.h"
 #include "editing/engine/ZKRotateCompositionEsecBuilder.h"
 #include "editing/engine/ZKTrimCompositionEsec.h"
@@ -35,15 +36,16 @@ TEST(ZKCompositionEsecBuilder, TheFactoryGivesABuilderForEachBuiltType)
     EXPECT_NE(std::dynamic_pointer_cast<ZKBasicCompositionEsecBuilder>(factory.builderCompressVideoForTimelineWithType(timeline, 0)), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<ZKMergeCompositionEsecBuilder>(factory.builderCompressVideoForTimelineWithType(timeline, 1)), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<ZKRotateCompositionEsecBuilder>(factory.builderCompressVideoForTimelineWithType(timeline, 2)), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<ZKImageLayerCompositionEsecBuilder>(factory.builderCompressVideoForTimelineWithType(timeline, 3)), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<ZKTrimCompositionEsecBuilder>(factory.builderCompressVideoForTimelineWithType(timeline, 4)), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<ZKCropCompositionEsecBuilder>(factory.builderCompressVideoForTimelineWithType(timeline, 5)), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<ZKGearSpeedEsecCompositionBuilder>(factory.builderCompressVideoForTimelineWithType(timeline, 6)), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<ZKMergeCompositionEsecBuilder>(factory.builderCompressVideoForTimeline(timeline)), nullptr);
-    for (unsigned type : { 3u, 7u, 100u }) {
+    for (unsigned type : { 7u, 100u }) {
         SCOPED_TRACE(type);
         EXPECT_EQ(factory.builderCompressVideoForTimelineWithType(timeline, type), nullptr);
     }
-    for (unsigned type : { 2u, 4u, 5u, 6u }) {
+    for (unsigned type : { 2u, 3u, 4u, 5u, 6u }) {
         SCOPED_TRACE(type);
         EXPECT_EQ(factory.builderCompressVideoForTimelineWithType(timeline, type)->buildCompressVideoComposition(), nullptr) << "no video, no composition";
     }

@@ -7,10 +7,8 @@
 #include "editing/engine/ZKOverlayCompositionEsecBuilder.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/testing/TestEnvironment.h"
-#include "platform/media/PixelBuffer.h"
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -20,25 +18,9 @@ namespace {
 
 MediaTime seconds(double s) { return MediaTime::makeWithSeconds(s, 600); }
 
-// A clip of one flat grey (video-range luma), with a tone when sound is asked for.
 std::shared_ptr<ZKVideoEsecItem> flatClip(const std::string& name, int luma, double length, bool sound = false)
 {
-    test::ClipSpec spec;
-    spec.width = 64;
-    spec.height = 36;
-    spec.seconds = length;
-    if (sound)
-        spec.audioChannels = { 1 };
-    spec.paint = [luma](PixelBuffer& buffer, int) {
-        for (int plane = 0; plane < 3; ++plane) {
-            int h = plane ? (buffer.height() + 1) / 2 : buffer.height();
-            for (int y = 0; y < h; ++y)
-                std::memset(buffer.baseAddressOfPlane(plane) + size_t(y) * buffer.bytesPerRowOfPlane(plane), plane ? 128 : luma, buffer.bytesPerRowOfPlane(plane));
-        }
-    };
-    auto item = ZKVideoEsecItem::videoItemWithURL(test::makeClip(name, spec));
-    EXPECT_TRUE(test::prepareAndWait(*item));
-    return item;
+    return test::flatClipItem(name, 64, 36, luma, length, sound);
 }
 
 std::shared_ptr<ZKVideoEsecTransition> transitionOfType(int type)

@@ -1,0 +1,16 @@
+#include "editing/engine/ZKImageLayerEsecComposition.h"
+
+using namespace tov;
+
+std::shared_ptr<PlayerItem> ZKImageLayerEsecComposition::makeCompressVideoPlayable()
+{
+    auto item = playerItemFor(*composition, videoComposition);
+    attachSyncLayer(item, imageLayer);
+    return item;
+}
+
+std::shared_ptr<AssetExportSession> ZKImageLayerEsecComposition::makeCompressVideoExportable()
+{
+    Size size = videoComposition ? videoComposition->renderSize : Size();
+    return exportSessionFor(*composition, withAnimationTool(videoComposition, imageLayer, size, false), std::nullopt);
+}
