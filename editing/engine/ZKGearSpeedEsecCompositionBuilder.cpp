@@ -3,7 +3,6 @@
 #include "editing/engine/ZKCompositionEsecInserts.h"
 #include "editing/engine/ZKGearSpeedEsecComposition.h"
 #include "editing/engine/ZKGearSpeedVideoEsecItem.h"
-#include "editing/engine/ZKOrientationEsecTool.h"
 #include "platform/foundation/Log.h"
 
 #include <cmath>
@@ -56,18 +55,7 @@ std::shared_ptr<ZKCompositionEsec> ZKGearSpeedEsecCompositionBuilder::buildCompr
 std::vector<VideoCompositionLayerInstruction> ZKGearSpeedEsecCompositionBuilder::layerInstructionsForBuildCompositionWithVideoItem(
     const std::shared_ptr<ZKVideoEsecItem>& item)
 {
-    std::vector<VideoCompositionLayerInstruction> layers;
-    MediaTime insertTime = MediaTime::zero();
-    totoalDuration = MediaTime::zero();
-    auto inserted = zkInsertVideoItem(*composition, *item, insertTime);
-    if (!inserted)
-        return layers;
-    VideoCompositionLayerInstruction layer;
-    layer.trackID = inserted->trackID;
-    layer.setTransformAtTime(ZKOrientationEsecTool::finalTransformForCompressVideoAssetTrack(inserted->sourceTrack), insertTime);
-    layers.push_back(std::move(layer));
-    totoalDuration = insertTime + item->timeRange.duration;
-    return layers;
+    return zkUprightLayerInstructions(*composition, *item, totoalDuration);
 }
 
 std::optional<VideoComposition> ZKGearSpeedEsecCompositionBuilder::buildVideoCompositionWithLayerInstructions(
