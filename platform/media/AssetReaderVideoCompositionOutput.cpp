@@ -8,6 +8,7 @@
 #include "platform/media/ffmpeg/SegmentVideoSource.h"
 #include "platform/media/ffmpeg/StreamDecoder.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -17,8 +18,14 @@ namespace tov {
 namespace {
 
 // Rendered pictures waiting for the consumer: as for track outputs, a few
-// let decoding and compositing run ahead of encoding without holding much.
-constexpr size_t kCapacity = 4;
+// let decoding and compositing run ahead of encoding without holding much. On
+// two cores or fewer, where every stage waits for a core anyway, two are as fast.
+size_t capacity() { return ff::usableCores() > 2 ? 4 : 2; }
+
+// Slice threads for sizing the decoded pictures to the render size. On one
+// thread, sizing 1080p to 720p took half of this stage's time, and while it ran
+// no packet went to the decoder's frame threads.
+constexpr unsigned kMaxScalerThreads = 4;
 
 struct TrackFrames {
     std::unique_ptr<ff::StreamDecoder> decoder;
@@ -37,7 +44,7 @@ std::shared_ptr<AssetReaderVideoCompositionOutput> AssetReaderVideoCompositionOu
 }
 
 AssetReaderVideoCompositionOutput::AssetReaderVideoCompositionOutput(std::vector<std::shared_ptr<AssetTrack>> tracks)
-    : AssetReaderOutput(kCapacity)
+    : AssetReaderOutput(capacity())
     , m_tracks(std::move(tracks))
 {
 }
@@ -144,7 +151,7 @@ ErrorOr<void> AssetReaderVideoCompositionOutput::run(const StageContext& context
     AVPixelFormat canvasFormat = deepest > 8 ? AV_PIX_FMT_YUV420P10LE : AV_PIX_FMT_YUV420P;
     // Fractional render sizes are rounded to whole pixels.
     int width = int(std::lround(composition.renderSize.width)), height = int(std::lround(composition.renderSize.height));
-    ff::Compositor compositor(width, height, canvasFormat);
+    ff::Compositor compositor(width, height, canvasFormat, std::min(ff::usableCores(), kMaxScalerThreads));
     ff::FrameConverter outputConverter;
     // The animation tool draws on BGRA: one converter each way, each with its own pool.
     ff::FrameConverter toolInput;

@@ -12,8 +12,9 @@ namespace {
 
 // Pictures waiting for the encoder: enough that the reader decodes the next
 // frame while the encoder works on this one; x264 and x265 keep their own
-// look-ahead, so more would only hold memory (a 1080p frame is 3 MB).
-constexpr size_t kVideoQueueCapacity = 3;
+// look-ahead, so more would only hold memory (a 1080p frame is 3 MB). On two
+// cores or fewer every stage already waits for a core, and two are as fast.
+size_t videoQueueCapacity() { return ff::usableCores() > 2 ? 3 : 2; }
 // Audio buffers waiting for the encoder: about a third of a second of 1024-frame
 // buffers at 44.1 kHz, so audio never starves while video is being encoded.
 constexpr size_t kAudioQueueCapacity = 16;
@@ -58,7 +59,7 @@ void runStage(std::stop_token stop, std::shared_ptr<ff::WriterCore> core, std::s
 AssetWriterInput::AssetWriterInput(MediaType type)
     : m_mediaType(type)
 {
-    m_state = std::make_shared<ff::InputState>(type, type == MediaType::Video ? kVideoQueueCapacity : kAudioQueueCapacity);
+    m_state = std::make_shared<ff::InputState>(type, type == MediaType::Video ? videoQueueCapacity() : kAudioQueueCapacity);
 }
 
 std::shared_ptr<AssetWriterInput> AssetWriterInput::create(MediaType type, VideoOutputSettings settings)

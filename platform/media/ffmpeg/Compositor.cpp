@@ -70,10 +70,11 @@ void samplePlane(const AVFrame* picture, AVFrame* canvas, int plane, const Affin
 
 } // namespace
 
-Compositor::Compositor(int width, int height, AVPixelFormat format)
+Compositor::Compositor(int width, int height, AVPixelFormat format, unsigned scalerThreads)
     : m_width(width)
     , m_height(height)
     , m_format(format)
+    , m_scaler(scalerThreads)
 {
 }
 

@@ -30,7 +30,8 @@ public:
         std::optional<Rect> crop {};
     };
 
-    Compositor(int width, int height, AVPixelFormat format);
+    // scalerThreads: slice threads for sizing pictures (FrameConverter).
+    Compositor(int width, int height, AVPixelFormat format, unsigned scalerThreads = 1);
     // layers: the first is on top. The result is a new frame.
     ErrorOr<FramePtr> render(const std::vector<Layer>& layers);
 

@@ -2,6 +2,11 @@
 
 #include "platform/media/MediaConstants.h"
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -15,6 +20,8 @@ void initialize()
     static std::once_flag once;
     std::call_once(once, [] { av_log_set_level(std::getenv("TOV_MEDIA_FFMPEG_LOG") ? AV_LOG_INFO : AV_LOG_ERROR); });
 }
+
+unsigned usableCores() { return unsigned(std::max(1, av_cpu_count())); }
 
 FramePtr makeFrame() { return FramePtr(av_frame_alloc()); }
 

@@ -78,6 +78,10 @@ using AudioFifoPtr = std::unique_ptr<AVAudioFifo, AudioFifoDeleter>;
 // Once per process: FFmpeg logs only errors, unless TOV_MEDIA_FFMPEG_LOG is set.
 void initialize();
 
+// The cores this process may run on (its affinity mask, not every core of the
+// machine): what decoder and scaler threads are sized by.
+unsigned usableCores();
+
 FramePtr makeFrame();
 PacketPtr makePacket();
 // A new reference to the same frame data (av_frame_ref); null on allocation failure.

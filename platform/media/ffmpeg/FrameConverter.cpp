@@ -49,6 +49,11 @@ bool FrameConverter::hasZscale()
     return available;
 }
 
+FrameConverter::FrameConverter(unsigned threads)
+    : m_threads(std::max(1u, threads))
+{
+}
+
 void FrameConverter::setSoftwareToneMappingForced(bool forced) { softwareToneMappingForced = forced; }
 
 ErrorOr<FramePtr> FrameConverter::convert(const AVFrame* source, int width, int height, AVPixelFormat format, const ColorTarget& target)
@@ -71,10 +76,22 @@ ErrorOr<FramePtr> FrameConverter::scale(const AVFrame* source, int width, int he
     Key key { source->width, source->height, source->format, int(srcMatrix), srcRange, width, height, int(format), int(dstMatrix) };
     if (!m_sws || !(key == m_swsKey)) {
         // Bicubic keeps downscaled detail; the encoder dominates the cost anyway.
-        m_sws.reset(sws_getContext(source->width, source->height, AVPixelFormat(source->format), width, height, format,
-            SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr));
+        m_sws.reset(sws_alloc_context());
         if (!m_sws)
+            return makeMediaError(kMediaErrorOutOfMemory, "Out of memory");
+        SwsContext* sws = m_sws.get();
+        av_opt_set_int(sws, "srcw", source->width, 0);
+        av_opt_set_int(sws, "srch", source->height, 0);
+        av_opt_set_int(sws, "src_format", source->format, 0);
+        av_opt_set_int(sws, "dstw", width, 0);
+        av_opt_set_int(sws, "dsth", height, 0);
+        av_opt_set_int(sws, "dst_format", format, 0);
+        av_opt_set_int(sws, "sws_flags", SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, 0);
+        av_opt_set_int(sws, "threads", m_threads, 0);
+        if (sws_init_context(sws, nullptr, nullptr) < 0) {
+            m_sws.reset();
             return makeMediaError(kMediaErrorUnknown, "Cannot convert this picture format");
+        }
         int dstRange = isRGB(format) ? 1 : 0;
         sws_setColorspaceDetails(m_sws.get(), sws_getCoefficients(swsMatrix(srcMatrix)), srcRange,
             sws_getCoefficients(swsMatrix(dstMatrix)), dstRange, 0, 1 << 16, 1 << 16);
@@ -96,7 +113,9 @@ ErrorOr<FramePtr> FrameConverter::scale(const AVFrame* source, int width, int he
         return out;
     }
     FramePtr out = TRY(pooledFrame(width, height, format));
-    int ret = sws_scale(m_sws.get(), source->data, source->linesize, 0, source->height, out->data, out->linesize);
+    // Only the frame call spreads the work over the slice threads.
+    int ret = m_threads > 1 ? sws_scale_frame(m_sws.get(), out.get(), source)
+                            : sws_scale(m_sws.get(), source->data, source->linesize, 0, source->height, out->data, out->linesize);
     if (ret < 0)
         return errorFromAV(ret, kMediaErrorUnknown, "Cannot convert a picture");
     out->pts = source->pts;

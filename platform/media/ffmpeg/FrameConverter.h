@@ -25,6 +25,11 @@ struct ColorTarget {
 
 class FrameConverter {
 public:
+    // threads > 1 scales in that many horizontal slices at once (swscale's own
+    // slice threads, kept for the converter's life): for a stage whose one thread
+    // would otherwise hold up the stages after it.
+    explicit FrameConverter(unsigned threads = 1);
+
     // The matrix a picture was encoded with: its tag, else BT.601 below 720 lines
     // and BT.709 from there on (what players assume for untagged video).
     static AVColorSpace effectiveMatrix(const AVFrame* frame);
@@ -53,6 +58,7 @@ private:
     ErrorOr<FramePtr> toneMap(const AVFrame* source, int width, int height, AVPixelFormat format);
     ErrorOr<void> buildToneMapGraph(const AVFrame* source, int width, int height, AVPixelFormat format);
 
+    unsigned m_threads;
     SwsPtr m_sws;
     // Buffers of m_poolSize bytes; a buffer still in use outlives the pool.
     std::unique_ptr<AVBufferPool, BufferPoolDeleter> m_pool;

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace tov::ff {
@@ -124,7 +123,9 @@ ErrorOr<CodecContextPtr> InputFile::openDecoder(int streamIndex, unsigned maxFra
         // Frame threads add a frame of latency and a picture of memory each; four keep
         // a 1080p decode ahead of the encoder, which needs the other cores (a 1080p
         // to 720p export on 8 cores ran 10% faster and used 30 MB less than with 8).
-        context->thread_count = int(std::min(std::max(1u, maxFrameThreads), std::max(1u, std::thread::hardware_concurrency())));
+        // Never more than the cores this process may run on: on two, further frame
+        // threads only hold pictures.
+        context->thread_count = int(std::min(std::max(1u, maxFrameThreads), usableCores()));
         context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     }
     ret = avcodec_open2(context.get(), codec, nullptr);

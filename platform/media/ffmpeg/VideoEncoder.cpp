@@ -177,6 +177,10 @@ ErrorOr<CodecContextPtr> VideoEncoder::makeEncoder(double bitRate, bool bounded)
     c->colorspace = m_color.matrix;
     c->color_range = AVCOL_RANGE_MPEG;
     c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // Both encoders size their frame threads to the machine when asked for 0. The
+    // codec context's default of one thread would leave x265 on a single frame
+    // thread, encoding at a third of the speed the cores allow.
+    c->thread_count = 0;
 
     // The bounded attempt: a VBV whose buffer starts half full of one second at the
     // rate can never let the stream run more than half a second of bits ahead.

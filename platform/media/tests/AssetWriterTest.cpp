@@ -15,6 +15,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
+#include <regex>
+#include <unistd.h>
 
 using namespace tov;
 using tov::test::ClipSpec;
@@ -162,6 +164,25 @@ TEST(AssetWriter, FileAverageStaysAtOrUnderTheSettingsOnAShortNoisyClip)
         EXPECT_LE(average, settings) << "file average " << average << " bit/s over " << seconds << " s, of which video " << video;
         EXPECT_GE(average, settings * 0.94) << "file average " << average << " bit/s over " << seconds << " s";
     }
+}
+
+// Both encoders pick their own thread counts; left at the codec context's
+// default of one thread, x265 encoded on a single frame thread, at a third of
+// the speed the cores allow. x265 records its settings in the stream.
+TEST(AssetWriter, HevcEncodesOnSeveralFrameThreadsWhereTheMachineHasTheCores)
+{
+    if (sysconf(_SC_NPROCESSORS_ONLN) < 4)
+        GTEST_SKIP() << "x265 uses one frame thread below four cores";
+    ClipSpec spec;
+    spec.width = 640;
+    spec.height = 360;
+    spec.seconds = 0.5;
+    spec.codec = kVideoCodecTypeHEVC;
+    std::ifstream in(makeClip("threads.mp4", spec), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(bytes, match, std::regex("frame-threads=([0-9]+)"))) << "x265 wrote no settings";
+    EXPECT_GT(std::stoi(match[1]), 1);
 }
 
 TEST(AssetWriter, KeyFramesAreAtMostTheSetIntervalApart)

@@ -7,6 +7,7 @@
 #include "platform/media/ffmpeg/FrameConverter.h"
 
 #include <atomic>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -238,5 +239,75 @@ TEST(FrameConverter, Bt601OrUntaggedSdSourcesGetTheirMatrixConvertedForBt709)
         ASSERT_FALSE(out.isError());
         EXPECT_NEAR(patchAt(out.value().get(), 0).y, c.expectedY, 3);
         EXPECT_EQ(out.value()->colorspace, AVCOL_SPC_BT709);
+    }
+}
+
+TEST(FrameConverter, SlicedScalingGivesTheSamePictureAsOneThread)
+{
+    // Slice threads must change nothing but the speed: the colour matrix and range
+    // conversions reach every slice, and slice edges leave no seam.
+    struct Case {
+        const char* name;
+        AVPixelFormat from;
+        AVColorSpace tag;
+        AVColorRange range;
+        int width, height;
+        AVPixelFormat to;
+        AVColorSpace toMatrix;
+    };
+    const Case cases[] = {
+        { "1080p to 720p", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG, 1280, 720, AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709 },
+        { "BT.601 to BT.709", AV_PIX_FMT_YUV420P, AVCOL_SPC_SMPTE170M, AVCOL_RANGE_MPEG, 960, 540, AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709 },
+        { "full range in", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, AVCOL_RANGE_JPEG, 1280, 720, AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709 },
+        { "10 bits", AV_PIX_FMT_YUV420P10LE, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG, 1280, 720, AV_PIX_FMT_YUV420P10LE, AVCOL_SPC_BT709 },
+        { "to BGRA", AV_PIX_FMT_YUV420P, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG, 640, 360, AV_PIX_FMT_BGRA, AVCOL_SPC_UNSPECIFIED },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ff::FramePtr source = ff::makeFrame();
+        source->width = 1920;
+        source->height = 1080;
+        source->format = c.from;
+        source->colorspace = c.tag;
+        source->color_range = c.range;
+        ASSERT_GE(av_frame_get_buffer(source.get(), 32), 0);
+        // Noise, so that every output row depends on its own source rows.
+        uint32_t seed = 12345;
+        bool wide = c.from == AV_PIX_FMT_YUV420P10LE;
+        for (int plane = 0; plane < 3; ++plane) {
+            int rows = plane ? 540 : 1080, bytes = (plane ? 960 : 1920) * (wide ? 2 : 1);
+            for (int y = 0; y < rows; ++y) {
+                uint8_t* row = source->data[plane] + y * source->linesize[plane];
+                for (int x = 0; x < bytes; x += wide ? 2 : 1) {
+                    seed = seed * 1664525u + 1013904223u;
+                    if (wide)
+                        reinterpret_cast<uint16_t*>(row)[x / 2] = uint16_t(64 + (seed >> 16) % 877);
+                    else
+                        row[x] = uint8_t(16 + (seed >> 24) % 220);
+                }
+            }
+        }
+        ff::ColorTarget target { AVCOL_PRI_BT709, AVCOL_TRC_BT709, c.toMatrix };
+        ff::FrameConverter single;
+        ff::FrameConverter sliced(4);
+        auto one = single.convert(source.get(), c.width, c.height, c.to, target);
+        auto four = sliced.convert(source.get(), c.width, c.height, c.to, target);
+        ASSERT_FALSE(one.isError());
+        ASSERT_FALSE(four.isError());
+        const AVFrame* a = one.value().get();
+        const AVFrame* b = four.value().get();
+        ASSERT_EQ(a->format, b->format);
+        EXPECT_EQ(a->colorspace, b->colorspace);
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(a->format));
+        int planes = av_pix_fmt_count_planes(AVPixelFormat(a->format));
+        int differing = 0;
+        for (int plane = 0; plane < planes; ++plane) {
+            bool chroma = plane > 0 && !(desc->flags & AV_PIX_FMT_FLAG_RGB);
+            int rows = chroma ? AV_CEIL_RSHIFT(c.height, desc->log2_chroma_h) : c.height;
+            int bytes = av_image_get_linesize(AVPixelFormat(a->format), c.width, plane);
+            for (int y = 0; y < rows; ++y)
+                differing += std::memcmp(a->data[plane] + y * a->linesize[plane], b->data[plane] + y * b->linesize[plane], size_t(bytes)) != 0;
+        }
+        EXPECT_EQ(differing, 0) << "rows that differ between one thread and four";
     }
 }
