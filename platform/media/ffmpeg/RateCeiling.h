@@ -32,6 +32,9 @@ struct RateCeiling {
     // The target of a clip whose length is not known yet sits this far under the
     // ceiling: ABR's misses shrink to about ±2% from twenty seconds on.
     static constexpr double kStreamingMargin = 0.02;
+    // The same under a VBV at the target, which keeps the encoder's bursts within
+    // its buffer and itself lands a little under.
+    static constexpr double kBufferedStreamingMargin = 0.01;
     // A corrected attempt aims this far under the budget, so that ABR's residual
     // miss on the second try stays below it.
     static constexpr double kRetryAim = 0.015;
@@ -65,9 +68,9 @@ struct RateCeiling {
         return std::max(budget, ceiling * seconds / 2);
     }
     // The rate to hand the encoder before the clip's length is known.
-    double streamingRate() const
+    double streamingRate(double margin = kStreamingMargin) const
     {
-        double rate = (ceiling - reserve - kContainerBytesPerPicture * 8 * frameRate) * (1 - kStreamingMargin);
+        double rate = (ceiling - reserve - kContainerBytesPerPicture * 8 * frameRate) * (1 - margin);
         return std::max(rate, ceiling / 2);
     }
     struct Attempt {

@@ -137,18 +137,25 @@ ErrorOr<void> VideoEncoder::open(AVRational frameRate, const AVFrame* first)
         m_timescale = std::max(m_timescale, kFallbackTimescale);
     m_frameRate = frameRate;
     m_ceiling.frameRate = av_q2d(frameRate);
-    double rate = m_ceiling.ceiling > 0 ? m_ceiling.streamingRate() : 0;
-    m_encoder = TRY(makeEncoder(rate, false));
     // Only a ceiling makes a second attempt worth holding pictures for, and only a
     // clip that may be short.
     bool mayBeShort = m_ceiling.expectedSeconds <= 0 || m_ceiling.expectedSeconds <= kRetryClipSeconds;
+    // A longer clip gets one pass. x265's ABR then overshoots on content whose
+    // cost comes in bursts (a screen recording that scrolls now and then ran 8% to
+    // 11% over its rate in ten seconds); a two-second VBV at the rate holds it under,
+    // and costs a steady clip little (20 s of camera noise: 1% fewer bits).
+    bool onePassHevc = m_hevc && m_ceiling.ceiling > 0 && !mayBeShort;
+    double rate = 0;
+    if (m_ceiling.ceiling > 0)
+        rate = m_ceiling.streamingRate(onePassHevc ? RateCeiling::kBufferedStreamingMargin : RateCeiling::kStreamingMargin);
+    m_encoder = TRY(makeEncoder(rate, onePassHevc ? RateBound::TwoSecondBuffer : RateBound::None));
     m_holding = m_ceiling.ceiling > 0 && mayBeShort;
     if (m_holding)
         return {};
     return m_file.streamReady(m_stream, m_encoder.get(), m_transform, m_hevc);
 }
 
-ErrorOr<CodecContextPtr> VideoEncoder::makeEncoder(double bitRate, bool bounded) const
+ErrorOr<CodecContextPtr> VideoEncoder::makeEncoder(double bitRate, RateBound bound) const
 {
     const AVCodec* codec = avcodec_find_encoder_by_name(m_hevc ? "libx265" : "libx264");
     if (!codec)
@@ -182,12 +189,13 @@ ErrorOr<CodecContextPtr> VideoEncoder::makeEncoder(double bitRate, bool bounded)
     // thread, encoding at a third of the speed the cores allow.
     c->thread_count = 0;
 
-    // The bounded attempt: a VBV whose buffer starts half full of one second at the
-    // rate can never let the stream run more than half a second of bits ahead.
+    // A VBV whose buffer starts half full of one (two) seconds at the rate can never
+    // let the stream run more than half a second (a second) of bits ahead.
     std::string vbv;
-    if (bounded) {
+    if (bound != RateBound::None) {
         int64_t kbps = std::max<int64_t>(1, int64_t(bitRate / 1000));
-        vbv = ":vbv-maxrate=" + std::to_string(kbps) + ":vbv-bufsize=" + std::to_string(kbps) + ":vbv-init=0.5";
+        int64_t buffer = bound == RateBound::TwoSecondBuffer ? 2 * kbps : kbps;
+        vbv = ":vbv-maxrate=" + std::to_string(kbps) + ":vbv-bufsize=" + std::to_string(buffer) + ":vbv-init=0.5";
     }
     AVDictionary* options = nullptr;
     if (m_hevc) {
@@ -202,7 +210,7 @@ ErrorOr<CodecContextPtr> VideoEncoder::makeEncoder(double bitRate, bool bounded)
         av_dict_set(&options, "preset", kX264Preset, 0);
         const std::string& p = props.profileLevel;
         av_dict_set(&options, "profile", p == kProfileLevelH264BaselineAutoLevel ? "baseline" : (p == kProfileLevelH264MainAutoLevel ? "main" : "high"), 0);
-        if (bounded)
+        if (!vbv.empty())
             av_dict_set(&options, "x264-params", vbv.substr(1).c_str(), 0);
     }
     int ret = avcodec_open2(c, codec, &options);
@@ -346,7 +354,7 @@ ErrorOr<void> VideoEncoder::settleShortClip()
             rate = RateCeiling::correctedRate({ rate, bits }, before, budget);
             before = RateCeiling::Attempt { last, bits };
         }
-        CodecContextPtr encoder = TRY(makeEncoder(rate, bounded));
+        CodecContextPtr encoder = TRY(makeEncoder(rate, bounded ? RateBound::OneSecondBuffer : RateBound::None));
         auto packets = TRY(encodeHeld(encoder.get()));
         bits = bitsOf(packets);
         bool fits = bits <= budget;

@@ -60,7 +60,15 @@ public:
 
 private:
     ErrorOr<void> open(AVRational frameRate, const AVFrame* first);
-    ErrorOr<CodecContextPtr> makeEncoder(double bitRate, bool bounded) const;
+    // What holds the stream to bitRate besides the encoder's ABR: nothing, or a VBV
+    // buffer of one second (the last attempt on a short clip) or two (x265's one
+    // pass over a longer clip, see open).
+    enum class RateBound {
+        None,
+        TwoSecondBuffer,
+        OneSecondBuffer,
+    };
+    ErrorOr<CodecContextPtr> makeEncoder(double bitRate, RateBound bound) const;
     ErrorOr<void> encodeFrame(const SampleBuffer& sample);
     ErrorOr<void> drain(AVFrame* frame);
     // Stops holding: the header gets this encoder's parameters and the held packets
