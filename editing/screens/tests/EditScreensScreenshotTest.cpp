@@ -113,11 +113,19 @@ TEST_F(EditScreensScreenshot, TheCropScreenDimsOutsideTheFrameAndDrawsCornersEdg
     EXPECT_TRUE(near(shot->colorAt(corner), 1, 1, 1, 0.1)) << "top-left corner";
     // Edge bar in the middle of the bottom edge (10 long, 2 thick, on the border).
     EXPECT_TRUE(near(shot->colorAt(toWindow({ area.origin.x + area.size.width / 2, area.maxY() })), 1, 1, 1, 0.15)) << "bottom edge bar";
-    // A thirds line, 1 point wide wherever it falls between pixels.
+    // A thirds line, 1 point wide wherever it falls between pixels: white at 0.8 over
+    // the picture, so clearly brighter than the picture beside it. How bright
+    // exactly depends on the encoded picture under it, which varies with the
+    // encoder's thread count (0.796 on four cores, 0.810 on eight).
+    const double lineY = area.origin.y + area.size.height / 2 + 7;
     double line = 0;
     for (double dx : { -1.0, -0.5, 0.0, 0.5, 1.0 })
-        line = std::max(line, brightness(shot->colorAt(toWindow({ area.origin.x + area.size.width / 3 + dx, area.origin.y + area.size.height / 2 + 7 }))));
-    EXPECT_GT(line, 0.8);
+        line = std::max(line, brightness(shot->colorAt(toWindow({ area.origin.x + area.size.width / 3 + dx, lineY }))));
+    double beside = 1;
+    for (double dx : { -4.0, 4.0 })
+        beside = std::min(beside, brightness(shot->colorAt(toWindow({ area.origin.x + area.size.width / 3 + dx, lineY }))));
+    EXPECT_GT(line, 0.75);
+    EXPECT_GT(line, beside + 0.15) << line << " vs " << beside;
     // Outside the frame is dimmed: the same picture band, darker than inside.
     const double inside = brightness(shot->colorAt(toWindow({ area.origin.x + 12, area.origin.y + area.size.height / 2 + 12 })));
     const double outside = brightness(shot->colorAt(toWindow({ area.origin.x - 12, area.origin.y + area.size.height / 2 + 12 })));
