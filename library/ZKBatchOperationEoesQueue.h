@@ -1,15 +1,12 @@
 #pragma once
 
-// Base of the library's photo-library queues (save, import): an operation queue that
-// runs one operation at a time and tells its subclass, once, each time it has run
-// empty. A batch is added in one step, so the queue cannot run empty halfway through
-// a batch whose first operations end at once. Filled on the main thread; the drain is
-// reported on whichever thread finished the last operation. Lives for the process.
+// Base of the library's photo-library queues (save, import): a serial batch queue
+// (ZKSerialBatchQueue) that tells its subclass, once, each time it has run empty.
+// Lives for the process.
 
-#include "platform/foundation/OperationQueue.h"
+#include "frame/ZKSerialBatchQueue.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,8 +14,8 @@ class ZKBatchOperationEoesQueue : public std::enable_shared_from_this<ZKBatchOpe
 public:
     virtual ~ZKBatchOperationEoesQueue();
 
-    size_t operationCount() const { return m_queue->operationCount(); }
-    const std::shared_ptr<tov::OperationQueue>& operationQueue() const { return m_queue; }
+    size_t operationCount() const { return m_batches->operationCount(); }
+    const std::shared_ptr<tov::OperationQueue>& operationQueue() const { return m_batches->operationQueue(); }
 
 protected:
     explicit ZKBatchOperationEoesQueue(const std::string& name);
@@ -30,11 +27,8 @@ protected:
     virtual void queueDidDrain() = 0;
 
 private:
-    void operationCountChanged();
-
-    const std::shared_ptr<tov::OperationQueue> m_queue;
-    // Guarded by m_mutex. True once the current drain has been reported, so count
-    // changes that race on different threads report one drain once.
-    std::mutex m_mutex;
-    bool m_drainReported { true };
+    // Set by observeOperationCount, before any batch. The drain block holds this cell,
+    // not the object, so that it reaches the subclass only while the object lives.
+    const std::shared_ptr<std::weak_ptr<ZKBatchOperationEoesQueue>> m_self { std::make_shared<std::weak_ptr<ZKBatchOperationEoesQueue>>() };
+    const std::shared_ptr<ZKSerialBatchQueue> m_batches;
 };

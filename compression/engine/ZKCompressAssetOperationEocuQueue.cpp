@@ -13,57 +13,30 @@ std::shared_ptr<ZKCompressAssetOperationEocuQueue> ZKCompressAssetOperationEocuQ
 
 std::shared_ptr<ZKCompressAssetOperationEocuQueue> ZKCompressAssetOperationEocuQueue::create(std::shared_ptr<ZKAssetModelCompressEocuUtil> driver)
 {
-    auto queue = std::shared_ptr<ZKCompressAssetOperationEocuQueue>(new ZKCompressAssetOperationEocuQueue(std::move(driver)));
-    queue->observeOperationCount();
-    return queue;
+    return std::shared_ptr<ZKCompressAssetOperationEocuQueue>(new ZKCompressAssetOperationEocuQueue(std::move(driver)));
 }
 
 ZKCompressAssetOperationEocuQueue::ZKCompressAssetOperationEocuQueue(std::shared_ptr<ZKAssetModelCompressEocuUtil> driver)
     : m_driver(driver ? std::move(driver) : ZKAssetModelCompressEocuUtil::shareInstance())
-    , m_queue(tov::OperationQueue::create("ZKCompressAssetOperationEocuQueue"))
+    , m_batches(ZKSerialBatchQueue::create("ZKCompressAssetOperationEocuQueue", [] {
+        tov::DispatchQueue::main()->async([] { tov::NotificationCenter::defaultCenter()->postNotificationName(kImportPhotosDoneNotification); });
+    }))
 {
-    m_queue->setMaxConcurrentOperationCount(1);
 }
 
-ZKCompressAssetOperationEocuQueue::~ZKCompressAssetOperationEocuQueue() { m_queue->removeObserver(this, "operationCount"); }
-
-void ZKCompressAssetOperationEocuQueue::observeOperationCount()
-{
-    // Held weakly by the queue: announcements stop when this object goes.
-    m_queue->addObserver(shared_from_this(), "operationCount", [this](const std::string&) { operationCountChanged(); });
-}
-
-void ZKCompressAssetOperationEocuQueue::operationCountChanged()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_queue->operationCount() != 0 || m_drainAnnounced)
-            return;
-        m_drainAnnounced = true;
-    }
-    tov::DispatchQueue::main()->async(
-        [] { tov::NotificationCenter::defaultCenter()->postNotificationName(kImportPhotosDoneNotification); });
-}
+ZKCompressAssetOperationEocuQueue::~ZKCompressAssetOperationEocuQueue() = default;
 
 void ZKCompressAssetOperationEocuQueue::importPHCAssetModel(const std::vector<std::shared_ptr<ZKAssetEmslModel>>& models)
 {
-    if (models.empty())
-        return;
-    {
-        // A batch is a new run: its drain is announced even when its operations finish
-        // before any count announcement is read.
-        std::lock_guard lock(m_mutex);
-        m_drainAnnounced = false;
-    }
     std::vector<std::shared_ptr<tov::Operation>> operations;
     operations.reserve(models.size());
     for (const auto& model : models)
         operations.push_back(ZKCompressAssetEocuOperation::create(model, m_driver));
-    m_queue->addOperations(operations);
+    m_batches->addBatch(operations);
 }
 
 void ZKCompressAssetOperationEocuQueue::manualCancelAppOperation()
 {
-    m_queue->cancelAllOperations();
+    m_batches->operationQueue()->cancelAllOperations();
     m_driver->cancelRunningVideo();
 }

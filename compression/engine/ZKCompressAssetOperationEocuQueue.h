@@ -6,16 +6,15 @@
 // on the main queue once each time it runs empty. Used from the main thread; the
 // operations run on the platform's workers. Lives for the process (sharedQueue).
 
-#include "platform/foundation/OperationQueue.h"
+#include "frame/ZKSerialBatchQueue.h"
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class ZKAssetEmslModel;
 class ZKAssetModelCompressEocuUtil;
 
-class ZKCompressAssetOperationEocuQueue : public std::enable_shared_from_this<ZKCompressAssetOperationEocuQueue> {
+class ZKCompressAssetOperationEocuQueue {
 public:
     static constexpr const char* kImportPhotosDoneNotification = "JX_NOTIFICATION_IMPORT_PHOTOS_DONE";
 
@@ -32,19 +31,12 @@ public:
     // A running photo completes as usual.
     void manualCancelAppOperation();
 
-    size_t operationCount() const { return m_queue->operationCount(); }
-    const std::shared_ptr<tov::OperationQueue>& operationQueue() const { return m_queue; }
+    size_t operationCount() const { return m_batches->operationCount(); }
+    const std::shared_ptr<tov::OperationQueue>& operationQueue() const { return m_batches->operationQueue(); }
 
 private:
     explicit ZKCompressAssetOperationEocuQueue(std::shared_ptr<ZKAssetModelCompressEocuUtil> driver);
-    void observeOperationCount();
-    void operationCountChanged();
 
     const std::shared_ptr<ZKAssetModelCompressEocuUtil> m_driver;
-    const std::shared_ptr<tov::OperationQueue> m_queue;
-
-    // Guarded by m_mutex. True once the current drain has been announced, so count
-    // changes that race on different threads announce one drain once.
-    std::mutex m_mutex;
-    bool m_drainAnnounced { true };
+    const std::shared_ptr<ZKSerialBatchQueue> m_batches;
 };

@@ -6,16 +6,15 @@
 // empty, also when every segment failed. Used from the main thread; the operations
 // run on the platform's workers. Lives for the process (sharedQueue).
 
-#include "platform/foundation/OperationQueue.h"
+#include "frame/ZKSerialBatchQueue.h"
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class ZKAssetEmslModel;
 class ZKAssetModelSplitVideoEmslUtil;
 
-class ZKSplitAssetOperationDoesQueue : public std::enable_shared_from_this<ZKSplitAssetOperationDoesQueue> {
+class ZKSplitAssetOperationDoesQueue {
 public:
     // Created on first use, thread-safely.
     static std::shared_ptr<ZKSplitAssetOperationDoesQueue> sharedQueue();
@@ -26,19 +25,12 @@ public:
     // One video operation per model, in list order, the position as the segment index.
     void importPHCAssetModel(const std::vector<std::shared_ptr<ZKAssetEmslModel>>& models);
 
-    size_t operationCount() const { return m_queue->operationCount(); }
-    const std::shared_ptr<tov::OperationQueue>& operationQueue() const { return m_queue; }
+    size_t operationCount() const { return m_batches->operationCount(); }
+    const std::shared_ptr<tov::OperationQueue>& operationQueue() const { return m_batches->operationQueue(); }
 
 private:
     explicit ZKSplitAssetOperationDoesQueue(std::shared_ptr<ZKAssetModelSplitVideoEmslUtil> exporter);
-    void observeOperationCount();
-    void operationCountChanged();
 
     const std::shared_ptr<ZKAssetModelSplitVideoEmslUtil> m_exporter;
-    const std::shared_ptr<tov::OperationQueue> m_queue;
-
-    // Guarded by m_mutex. True once the current drain has been announced, so count
-    // changes that race on different threads announce one drain once.
-    std::mutex m_mutex;
-    bool m_drainAnnounced { true };
+    const std::shared_ptr<ZKSerialBatchQueue> m_batches;
 };
