@@ -21,6 +21,7 @@
 #include "platform/foundation/DisplayText.h"
 #include "platform/foundation/StrictNumber.h"
 #include "platform/media/Asset.h"
+#include "tools/EncodeOptions.h"
 #include "tools/InterruptWatcher.h"
 #include "tools/ToolOption.h"
 
@@ -44,10 +45,6 @@ namespace {
 // MP4 and QuickTime track headers hold sizes below 65536; the encoders' own limits
 // are smaller and the media layer reports them.
 constexpr int64_t kMaxSide = 65535;
-// The compress driver takes the bit rate as a 32-bit integer.
-constexpr int64_t kMaxBitRate = 2147483647;
-// The fastest recordings phones make.
-constexpr int64_t kMaxFrameRate = 240;
 // A range far beyond any clip is a typing mistake, and the bound keeps the seconds
 // exact when the driver turns them into media time.
 constexpr double kMaxSeconds = 1e9;
@@ -57,10 +54,7 @@ struct Options {
     std::string output;
     int width { 0 };
     int height { 0 };
-    int64_t bitRate { 0 };
-    bool hevc { false };
-    int fps { 30 };
-    bool audioOff { false };
+    EncodeOptions encode { .fps = 30 };
     bool keepSpatialAudio { false };
     bool hasRange { false };
     double rangeStart { 0 };
@@ -80,7 +74,6 @@ bool parse(int argc, char** argv, Options& options, std::string& problem)
 {
     int positional = 0;
     bool hasSize = false;
-    bool hasBitRate = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> const char* {
@@ -90,6 +83,11 @@ bool parse(int argc, char** argv, Options& options, std::string& problem)
             }
             return argv[++i];
         };
+        auto shared = options.encode.take(arg, value, problem);
+        if (shared == EncodeOptions::Taken::Failed)
+            return false;
+        if (shared == EncodeOptions::Taken::Yes)
+            continue;
         if (arg == "--size") {
             const char* v = value();
             std::pair<int64_t, int64_t> size;
@@ -98,27 +96,6 @@ bool parse(int argc, char** argv, Options& options, std::string& problem)
             options.width = int(size.first);
             options.height = int(size.second);
             hasSize = true;
-        } else if (arg == "--bitrate") {
-            const char* v = value();
-            if (!v || !ToolOption::take(StrictNumber::parseInteger(v, 1, kMaxBitRate), "--bitrate (bits per second)", options.bitRate, problem))
-                return false;
-            hasBitRate = true;
-        } else if (arg == "--codec") {
-            const char* v = value();
-            if (!v)
-                return false;
-            std::string codec = v;
-            if (codec != "h264" && codec != "hevc")
-                return problem = "--codec is h264 or hevc, not " + DisplayText::quoted(codec), false;
-            options.hevc = codec == "hevc";
-        } else if (arg == "--fps") {
-            const char* v = value();
-            int64_t fps = 0;
-            if (!v || !ToolOption::take(StrictNumber::parseInteger(v, 1, kMaxFrameRate), "--fps", fps, problem))
-                return false;
-            options.fps = int(fps);
-        } else if (arg == "--audio-off") {
-            options.audioOff = true;
         } else if (arg == "--keep-spatial-audio") {
             options.keepSpatialAudio = true;
         } else if (arg == "--range") {
@@ -148,7 +125,7 @@ bool parse(int argc, char** argv, Options& options, std::string& problem)
         return problem = "INPUT and OUTPUT are required", false;
     if (!hasSize)
         return problem = "--size WxH is required", false;
-    if (!hasBitRate)
+    if (options.encode.bitRate == 0)
         return problem = "--bitrate BPS is required", false;
     return true;
 }
@@ -259,10 +236,10 @@ int main(int argc, char** argv)
     // driver turns it into the session's settings, so this tool encodes exactly as the
     // app does.
     auto model = ZKAssetEmslModel::create();
-    model->videoCodec = options.hevc ? 1 : 0;
+    model->videoCodec = options.encode.hevc ? 1 : 0;
     model->afterVideoSize = Size { double(options.width), double(options.height) };
-    model->afterBitRate = uint64_t(options.bitRate);
-    model->afterFrameRate = uint64_t(options.fps);
+    model->afterBitRate = uint64_t(options.encode.bitRate);
+    model->afterFrameRate = uint64_t(options.encode.fps);
     auto videoTracks = asset->tracksWithMediaType(MediaType::Video);
     if (!videoTracks.empty())
         model->beforeFrameRate = int64_t(videoTracks.front()->nominalFrameRate);
@@ -271,7 +248,7 @@ int main(int argc, char** argv)
         model->trimDuration = options.rangeDuration;
     }
     model->keepSpatialAudio = options.keepSpatialAudio;
-    model->isVideoMute = options.audioOff;
+    model->isVideoMute = options.encode.audioOff;
     ZKAssetModelCompressEocuUtil::configureSessionForModel(*session, *model, options.output, false);
 
     std::mutex mutex;

@@ -31,6 +31,7 @@
 #include "platform/foundation/StrictNumber.h"
 #include "platform/media/Asset.h"
 #include "platform/media/VideoOrientation.h"
+#include "tools/EncodeOptions.h"
 #include "tools/InterruptWatcher.h"
 #include "tools/ToolOption.h"
 
@@ -49,8 +50,6 @@ using namespace tov;
 namespace {
 
 constexpr int64_t kMaxSide = 65535;
-constexpr int64_t kMaxBitRate = 2147483647;
-constexpr int64_t kMaxFrameRate = 240;
 constexpr double kMaxSeconds = 1e9;
 // A run that has not ended by then is stuck; the wait gives up instead of hanging.
 constexpr double kRunTimeoutSeconds = 24 * 3600;
@@ -62,10 +61,7 @@ struct Options {
     double rate { 0 };
     int width { 0 };
     int height { 0 };
-    int64_t bitRate { 0 };
-    bool hevc { false };
-    int fps { 0 };
-    bool audioOff { false };
+    EncodeOptions encode;
     double every { 0 };
     std::vector<double> cuts;
     bool hasRange { false };
@@ -119,6 +115,11 @@ bool parse(int argc, char** argv, Options& options, std::string& problem)
             }
             return argv[++i];
         };
+        auto shared = options.encode.take(arg, value, problem);
+        if (shared == EncodeOptions::Taken::Failed)
+            return false;
+        if (shared == EncodeOptions::Taken::Yes)
+            continue;
         if (arg == "--rate") {
             const char* v = value();
             if (!v || !ToolOption::take(StrictNumber::parseDecimal(v, 0.1, 10), "--rate (0.1 to 10)", options.rate, problem))
@@ -131,26 +132,6 @@ bool parse(int argc, char** argv, Options& options, std::string& problem)
                 return false;
             options.width = int(size.first);
             options.height = int(size.second);
-        } else if (arg == "--bitrate") {
-            const char* v = value();
-            if (!v || !ToolOption::take(StrictNumber::parseInteger(v, 1, kMaxBitRate), "--bitrate (bits per second)", options.bitRate, problem))
-                return false;
-        } else if (arg == "--codec") {
-            const char* v = value();
-            if (!v)
-                return false;
-            std::string codec = v;
-            if (codec != "h264" && codec != "hevc")
-                return problem = "--codec is h264 or hevc, not " + DisplayText::quoted(codec), false;
-            options.hevc = codec == "hevc";
-        } else if (arg == "--fps") {
-            const char* v = value();
-            int64_t fps = 0;
-            if (!v || !ToolOption::take(StrictNumber::parseInteger(v, 1, kMaxFrameRate), "--fps", fps, problem))
-                return false;
-            options.fps = int(fps);
-        } else if (arg == "--audio-off") {
-            options.audioOff = true;
         } else if (arg == "--every") {
             const char* v = value();
             if (!v || !ToolOption::take(StrictNumber::parseDecimal(v, 0.1, kMaxSeconds), "--every SECONDS", options.every, problem))
@@ -257,18 +238,18 @@ int runSpeed(const Options& options, const std::shared_ptr<Asset>& asset)
     Size upright = track ? VideoOrientation::uprightSize(VideoOrientation::quarterTurnDegrees(track->preferredTransform).value_or(0), track->naturalSize)
                          : Size { 2, 2 };
     auto model = ZKAssetEmslModel::create();
-    model->videoCodec = options.hevc ? 1 : 0;
+    model->videoCodec = options.encode.hevc ? 1 : 0;
     model->afterVideoSize = options.width ? Size { double(options.width), double(options.height) } : upright;
-    model->afterBitRate = uint64_t(options.bitRate ? options.bitRate : sourceBitRate(asset, options.input));
+    model->afterBitRate = uint64_t(options.encode.bitRate ? options.encode.bitRate : sourceBitRate(asset, options.input));
 
     auto session = ZKVideoSpeedExportSession::create();
     session->outputURL = options.output;
     session->outputFileType = ZKAssetModelCompressEocuUtil::fileTypeFromFileExtension(std::filesystem::path(options.output).extension().string().substr(std::filesystem::path(options.output).has_extension() ? 1 : 0));
-    session->outputFrameRate = options.fps ? options.fps : (track ? track->nominalFrameRate : 0);
+    session->outputFrameRate = options.encode.fps ? options.encode.fps : (track ? track->nominalFrameRate : 0);
     session->speedValue = float(options.rate);
-    session->audioTrackDisabled = options.audioOff;
+    session->audioTrackDisabled = options.encode.audioOff;
     session->videoOutputSettings = ZKAssetModelCompressEocuUtil::videoSettingsForModel(*model, *asset, false);
-    if (!options.audioOff)
+    if (!options.encode.audioOff)
         session->audioOutputSettings = ZKAssetModelCompressEocuUtil::audioSettingsKeepingSpatialAudio(false);
 
     bool ended = false;
