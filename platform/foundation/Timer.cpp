@@ -30,12 +30,36 @@ Timer::~Timer()
         RunLoop::main().cancelTimer(m_runLoopTimer);
 }
 
+// The loop's task holds the timer: a scheduled timer lives until it is done. A task
+// the loop drops unrun ends the timer, so that its block, which often holds the
+// timer's owner while the owner holds the timer, lets go of it.
+struct Timer::ScheduledFiring {
+    std::shared_ptr<Timer> timer;
+    bool ran { false };
+    ~ScheduledFiring()
+    {
+        if (!ran && timer)
+            timer->taskDropped();
+    }
+};
+
 void Timer::schedule()
 {
-    // The loop's task holds the timer: a scheduled timer lives until it is done.
-    auto self = shared_from_this();
+    auto firing = std::make_shared<ScheduledFiring>();
+    firing->timer = shared_from_this();
     double delay = m_fireTime - RunLoop::main().now();
-    m_runLoopTimer = RunLoop::main().postAfter(delay > 0 ? delay : 0, [self] { self->onFire(); });
+    m_runLoopTimer = RunLoop::main().postAfter(delay > 0 ? delay : 0, [firing] {
+        firing->ran = true;
+        firing->timer->onFire();
+    });
+}
+
+void Timer::taskDropped()
+{
+    m_valid = false;
+    m_runLoopTimer = 0;
+    auto block = std::move(m_block);
+    m_block = nullptr;
 }
 
 void Timer::onFire()

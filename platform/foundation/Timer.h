@@ -55,6 +55,9 @@ private:
     Timer(double interval, bool repeats, Block block);
     void schedule();
     void onFire();
+    // The loop dropped the scheduled task without running it (a reset, the loop's end).
+    void taskDropped();
+    struct ScheduledFiring;
 
     // Main thread only.
     double m_interval;

@@ -64,6 +64,31 @@ TEST(Timer, InvalidatedTimerNeverFiresAgainAndReleasesItsBlock)
     EXPECT_EQ(count, 2);
 }
 
+// An owner that holds its timer while the timer's block holds the owner: when the
+// loop drops the timer unrun (a reset between tests, the loop's end), the timer ends
+// and lets go of its block, so the pair does not keep itself alive.
+TEST(Timer, ATimerTheLoopDropsUnrunReleasesItsBlock)
+{
+    struct Owner {
+        std::shared_ptr<Timer> timer;
+    };
+    for (bool repeats : { false, true }) {
+        SCOPED_TRACE(repeats ? "repeating" : "one-shot");
+        std::weak_ptr<Owner> watch;
+        std::weak_ptr<Timer> timerWatch;
+        {
+            auto owner = std::make_shared<Owner>();
+            owner->timer = Timer::scheduledTimer(30, repeats, [owner](Timer&) {});
+            watch = owner;
+            timerWatch = owner->timer;
+        }
+        EXPECT_FALSE(watch.expired());
+        RunLoop::main().reset();
+        EXPECT_TRUE(watch.expired());
+        EXPECT_TRUE(timerWatch.expired());
+    }
+}
+
 TEST(Timer, OneShotTimerFiresOnceAndIsInvalidInsideItsBlock)
 {
     auto& loop = RunLoop::main();
