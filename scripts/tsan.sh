@@ -12,7 +12,7 @@ cores="$(nproc)"
 # The modules whose work crosses threads: the runtime's queues and run loop, the
 # photo library's queues, media's pipeline threads, the player screens, the picker's
 # service and the compression engine that drive them, and the archive layer's workers.
-modules="${TOVANIQUE_TSAN_MODULES:-foundation photos media mediakit picker compression_engine archives}"
+modules="${TOVANIQUE_TSAN_MODULES:-foundation photos media mediakit ui picker frame compression_engine archives}"
 targets=()
 for module in $modules; do
     targets+=("${module}_tests")

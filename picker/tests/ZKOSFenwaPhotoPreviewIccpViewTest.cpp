@@ -83,7 +83,9 @@ TEST_F(PhotoPreviewView, MaximumZoomGrowsWithAPanoramasRatio)
 TEST_F(PhotoPreviewView, DoubleTapZoomsToTheTappedPointAndBack)
 {
     view->setModel(addModel("square.jpg", tov::test::makeJpeg(1000, 1000)));
-    ASSERT_TRUE(waitFor([&] { return view->imageView()->image() != nullptr; }));
+    // The full picture, not just the early small one: its arrival lays the page out
+    // again, which would cut a zoom short.
+    ASSERT_TRUE(waitFor([&] { return view->imageView()->image() != nullptr && view->imageRequestID() == 0; }));
     // The square photo fills the width and sits in the middle of the page.
     EXPECT_EQ(view->imageContainerView()->frame(), (tov::Rect { { 0, 237 }, { 370, 370 } }));
 

@@ -513,12 +513,23 @@ void ScrollView::startDisplayLink()
 
 void ScrollView::stopMotion()
 {
+    const bool zoomCut = m_animation && m_animation->kind == Animation::Kind::Zoom;
     m_motionX = {};
     m_motionY = {};
     m_animation.reset();
     m_decelerating = false;
     if (m_link)
         m_link->setPaused(true);
+    // A zoom animation cut short still ends its zoom, at the scale it reached: left
+    // alone, the scroll view would count as zooming for good and its delegate would
+    // never hear the end.
+    if (zoomCut) {
+        m_zoomBouncing = false;
+        if (auto view = zoomingView())
+            endZooming(view.get());
+        else
+            m_zooming = false;
+    }
 }
 
 void ScrollView::stepAxis(AxisMotion& m, double& position, double minimum, double maximum, double dt)

@@ -4,7 +4,9 @@
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tov;
@@ -243,6 +245,47 @@ TEST(ScrollView, PinchZoomsWithinTheLimitsAndZoomToRectLandsOnTheRect)
     EXPECT_NEAR(shown.minY(), 50, 0.5);
     EXPECT_NEAR(shown.width(), 128, 0.5);
     EXPECT_EQ(std::count(f.delegate->calls.begin(), f.delegate->calls.end(), "didEndZooming"), 3);
+}
+
+TEST(ScrollView, AZoomAnimationCutShortEndsItsZoomWhereItGotTo)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&)> interrupt;
+        double finalScale; // 0: wherever the cut left it
+    };
+    const Case cases[] = {
+        { "offset set at once", [](Fixture& f) { f.scroll->scrollRectToVisible(f.scroll->bounds(), false); }, 0 },
+        { "animated offset", [](Fixture& f) { f.scroll->setContentOffset({ 0, 0 }, true); }, 0 },
+        { "drag", [](Fixture& f) { f.driver.drag({ 160, 300 }, { 160, 200 }); }, 0 },
+        { "zoom back", [](Fixture& f) { f.scroll->setZoomScale(1, true); }, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f({ 320, 480 });
+        auto image = View::create(Rect(0, 0, 320, 480));
+        f.scroll->addSubview(image);
+        f.delegate->zoomView = image;
+        f.scroll->minimumZoomScale = 1;
+        f.scroll->maximumZoomScale = 2.5;
+        f.scroll->zoomToRect(Rect(100, 50, 128, 192), true);
+        f.driver.advance(0.1);
+        const double reached = f.scroll->zoomScale();
+        ASSERT_GT(reached, 1);
+        ASSERT_LT(reached, 2.5);
+
+        c.interrupt(f);
+        ASSERT_TRUE(f.settle());
+        if (c.finalScale > 0) {
+            EXPECT_DOUBLE_EQ(f.scroll->zoomScale(), c.finalScale);
+        } else {
+            // Stopped where the interruption found it (a drag starts a few frames later).
+            EXPECT_GE(f.scroll->zoomScale(), reached);
+            EXPECT_LT(f.scroll->zoomScale(), 2.5);
+        }
+        const auto count = [&](const char* call) { return std::count(f.delegate->calls.begin(), f.delegate->calls.end(), call); };
+        EXPECT_EQ(count("didEndZooming"), count("willBeginZooming"));
+    }
 }
 
 TEST(ScrollView, QuickDragsNeverReachTheContentButTapsAndHeldTouchesDo)
