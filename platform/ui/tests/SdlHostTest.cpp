@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <string>
@@ -61,8 +62,19 @@ public:
         if (pipe(fds) != 0)
             return "no pipe for Xvfb";
         m_pid = fork();
+        if (m_pid < 0) {
+            close(fds[0]);
+            close(fds[1]);
+            return "Xvfb could not be started";
+        }
         if (m_pid == 0) {
             close(fds[0]);
+            // Not on the test's output: a server still holding it would keep ctest
+            // waiting for the end of the test's output.
+            if (int null = open("/dev/null", O_WRONLY); null >= 0) {
+                dup2(null, STDOUT_FILENO);
+                dup2(null, STDERR_FILENO);
+            }
             const std::string fd = std::to_string(fds[1]);
             execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
                 static_cast<char*>(nullptr));
@@ -72,28 +84,39 @@ public:
         std::string number;
         pollfd p { fds[0], POLLIN, 0 };
         char c;
-        // Xvfb writes the display number and a newline once it accepts clients.
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        // Xvfb writes the display number and a newline once it accepts clients; a
+        // loaded machine (a sanitizer run) can take a while.
+        while (poll(&p, 1, 60000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
             number += c;
         close(fds[0]);
-        if (number.empty())
+        if (number.empty()) {
+            stop();
             return "Xvfb did not report a display";
+        }
         m_started = true;
         setenv("DISPLAY", (":" + number).c_str(), 1);
         return {};
     }
     ~XServer()
     {
-        if (!m_started)
+        stop();
+        if (m_started)
+            unsetenv("DISPLAY");
+    }
+
+private:
+    // Every server this test started goes, also one that never reported a display.
+    void stop()
+    {
+        if (m_pid <= 0)
             return;
         kill(m_pid, SIGTERM);
         int status = 0;
         while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
         }
-        unsetenv("DISPLAY");
+        m_pid = -1;
     }
 
-private:
     pid_t m_pid { -1 };
     bool m_started { false };
 };
