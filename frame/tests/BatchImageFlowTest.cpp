@@ -126,8 +126,11 @@ TEST_F(BatchImageFlowTest, ThreePickedPhotosAreCompressedIntoDocuments)
         result = std::dynamic_pointer_cast<ZKBatchCompressImageEndViewController>(navigation()->topViewController());
         return result != nullptr;
     }));
+    // The first photo, the large one, takes long enough to be seen on the HUD. The
+    // last one's start and end can reach the main queue together and be handled in one
+    // turn, before the HUD is looked at again; the tracker's own test follows every
+    // count to "3/3".
     EXPECT_TRUE(labels.count("Compressing 1/3"));
-    EXPECT_TRUE(labels.count("Compressing 3/3"));
     driver->runUntilAnimationsEnd(2);
     ASSERT_EQ(result->mTableView()->numberOfRowsInSection(0), 3);
     std::set<std::string> written;
