@@ -46,4 +46,14 @@ void adjustsHeightToFitText(tov::Label& label)
     setFrameSize(label, { label.frame().size.width, measure(label, 0).height });
 }
 
+std::shared_ptr<tov::Label> shrinkingLabel(double size, tov::FontWeight weight, const tov::Color& color)
+{
+    auto label = tov::Label::create();
+    label->setFont(tov::Font::systemFont(size, weight));
+    label->setTextColor(color);
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.5);
+    return label;
+}
+
 }

@@ -4,6 +4,11 @@
 // label's font (wrapping within a maximum width, any number of lines). Main thread
 // only.
 
+#include "platform/graphics/Color.h"
+#include "platform/ui/Font.h"
+
+#include <memory>
+
 namespace tov {
 class Label;
 }
@@ -18,5 +23,9 @@ void adjustsWidthToFitText(tov::Label& label);
 void adjustsSizeToFitText(tov::Label& label, double maxWidth);
 // Height becomes the text's height without limits; origin and width kept.
 void adjustsHeightToFitText(tov::Label& label);
+
+// A label in the system font of size and weight that shrinks its text down to half
+// its size to fit its width: the value labels of the compress screens and rows.
+std::shared_ptr<tov::Label> shrinkingLabel(double size, tov::FontWeight weight, const tov::Color& color);
 
 }

@@ -9,6 +9,7 @@
 #include "frame/ZKAppLocalizeEoesUtil.h"
 #include "frame/ZKFileEoesLibrary.h"
 #include "frame/ZKFileManagerPaths.h"
+#include "frame/ZKLabelFitting.h"
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKMemoryEorsUtil.h"
 #include "frame/ZKOSImageTitleCataSpacing.h"
@@ -174,14 +175,7 @@ void ZKBatchCompressEndEmslViewController::buildViews()
             screen->onNotEnoughSpaceLabelTapped();
     }));
 
-    auto totalsLabel = [](double size, tov::FontWeight weight) {
-        auto label = tov::Label::create();
-        label->setFont(tov::Font::systemFont(size, weight));
-        label->setTextColor(tov::SystemColor::label());
-        label->setAdjustsFontSizeToFitWidth(true);
-        label->setMinimumScaleFactor(0.5);
-        return label;
-    };
+    auto totalsLabel = [](double size, tov::FontWeight weight) { return ZKLabelFitting::shrinkingLabel(size, weight, tov::SystemColor::label()); };
     m_afterTitleLabel = totalsLabel(16, tov::FontWeight::Semibold);
     m_beforeTitleLabel = totalsLabel(13, tov::FontWeight::Regular);
     m_beforeTitleLabel->setTextColor(tov::SystemColor::secondaryLabel());

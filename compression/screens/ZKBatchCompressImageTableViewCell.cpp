@@ -1,6 +1,7 @@
 #include "compression/screens/ZKBatchCompressImageTableViewCell.h"
 
 #include "compression/screens/ZKVideoRowEmslParts.h"
+#include "frame/ZKLabelFitting.h"
 #include "frame/ZKStringFormat.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/ui/SystemColor.h"
@@ -13,12 +14,7 @@ constexpr double kThumbnailSize = 96;
 
 std::shared_ptr<tov::Label> makeValueLabel(double size, tov::FontWeight weight)
 {
-    auto label = tov::Label::create();
-    label->setFont(tov::Font::systemFont(size, weight));
-    label->setTextColor(tov::SystemColor::label());
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setMinimumScaleFactor(0.5);
-    return label;
+    return ZKLabelFitting::shrinkingLabel(size, weight, tov::SystemColor::label());
 }
 
 } // namespace

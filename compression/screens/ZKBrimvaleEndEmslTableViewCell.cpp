@@ -2,6 +2,7 @@
 
 #include "compression/screens/ZKVideoRowEmslParts.h"
 #include "frame/ZKAppLocalizeEoesUtil.h"
+#include "frame/ZKLabelFitting.h"
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKStringFormat.h"
 #include "platform/foundation/MainThread.h"
@@ -29,12 +30,8 @@ std::string appText(const std::string& english)
 
 std::shared_ptr<tov::Label> makeTextLabel(double size, tov::FontWeight weight, int lines = 1)
 {
-    auto label = tov::Label::create();
-    label->setFont(tov::Font::systemFont(size, weight));
-    label->setTextColor(tov::SystemColor::label());
+    auto label = ZKLabelFitting::shrinkingLabel(size, weight, tov::SystemColor::label());
     label->setNumberOfLines(lines);
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setMinimumScaleFactor(0.5);
     return label;
 }
 

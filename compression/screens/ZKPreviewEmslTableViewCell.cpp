@@ -2,6 +2,7 @@
 
 #include "compression/screens/ZKVideoRowEmslParts.h"
 #include "frame/ZKColorConstructors.h"
+#include "frame/ZKLabelFitting.h"
 #include "frame/ZKStringFormat.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/photos/PhotoAsset.h"
@@ -19,12 +20,8 @@ constexpr double kTextLineHeight = 16;
 
 std::shared_ptr<tov::Label> makeTextLabel(double size, tov::FontWeight weight)
 {
-    auto label = tov::Label::create();
-    label->setFont(tov::Font::systemFont(size, weight));
-    label->setTextColor(tov::SystemColor::label());
+    auto label = ZKLabelFitting::shrinkingLabel(size, weight, tov::SystemColor::label());
     label->setTextAlignment(tov::TextAlignment::Center);
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setMinimumScaleFactor(0.5);
     return label;
 }
 

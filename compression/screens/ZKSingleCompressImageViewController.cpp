@@ -7,6 +7,7 @@
 #include "frame/ZKAppLocalizeEoesUtil.h"
 #include "frame/ZKColorConstructors.h"
 #include "frame/ZKFileManagerPaths.h"
+#include "frame/ZKLabelFitting.h"
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKStringFormat.h"
 #include "picker/ZKOSFenwaImageIccpManager.h"
@@ -155,14 +156,7 @@ void ZKSingleCompressImageViewController::buildViews()
     };
     m_previewImageView = tov::ImageView::create();
     m_previewImageView->setContentMode(tov::ContentMode::ScaleAspectFit);
-    auto whiteLabel = [](double size, tov::FontWeight weight) {
-        auto label = tov::Label::create();
-        label->setFont(tov::Font::systemFont(size, weight));
-        label->setTextColor(tov::Color::white());
-        label->setAdjustsFontSizeToFitWidth(true);
-        label->setMinimumScaleFactor(0.5);
-        return label;
-    };
+    auto whiteLabel = [](double size, tov::FontWeight weight) { return ZKLabelFitting::shrinkingLabel(size, weight, tov::Color::white()); };
     m_imageBottomLabel = whiteLabel(13, tov::FontWeight::Regular);
     m_imageBottomLabel->setTextAlignment(tov::TextAlignment::Center);
     m_dimensionsTitleLabel = whiteLabel(15, tov::FontWeight::Semibold);
