@@ -22,11 +22,6 @@ namespace {
 // two cores or fewer, where every stage waits for a core anyway, two are as fast.
 size_t capacity() { return ff::usableCores() > 2 ? 4 : 2; }
 
-// Slice threads for sizing the decoded pictures to the render size. On one
-// thread, sizing 1080p to 720p took half of this stage's time, and while it ran
-// no packet went to the decoder's frame threads.
-constexpr unsigned kMaxScalerThreads = 4;
-
 struct TrackFrames {
     std::unique_ptr<ff::StreamDecoder> decoder;
     std::deque<std::pair<MediaTime, ff::FramePtr>> frames;
@@ -151,7 +146,9 @@ ErrorOr<void> AssetReaderVideoCompositionOutput::run(const StageContext& context
     AVPixelFormat canvasFormat = deepest > 8 ? AV_PIX_FMT_YUV420P10LE : AV_PIX_FMT_YUV420P;
     // Fractional render sizes are rounded to whole pixels.
     int width = int(std::lround(composition.renderSize.width)), height = int(std::lround(composition.renderSize.height));
-    ff::Compositor compositor(width, height, canvasFormat, std::min(ff::usableCores(), kMaxScalerThreads));
+    // Sized pictures use slice threads: while this thread scales, no packet goes to
+    // the decoder's frame threads.
+    ff::Compositor compositor(width, height, canvasFormat, ff::scalerThreads());
     ff::FrameConverter outputConverter;
     // The animation tool draws on BGRA: one converter each way, each with its own pool.
     ff::FrameConverter toolInput;

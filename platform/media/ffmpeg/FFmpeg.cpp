@@ -23,6 +23,8 @@ void initialize()
 
 unsigned usableCores() { return unsigned(std::max(1, av_cpu_count())); }
 
+unsigned scalerThreads() { return std::min(usableCores(), 4u); }
+
 FramePtr makeFrame() { return FramePtr(av_frame_alloc()); }
 
 PacketPtr makePacket() { return PacketPtr(av_packet_alloc()); }

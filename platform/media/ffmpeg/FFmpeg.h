@@ -81,6 +81,11 @@ void initialize();
 // The cores this process may run on (its affinity mask, not every core of the
 // machine): what decoder and scaler threads are sized by.
 unsigned usableCores();
+// Slice threads for a stage that sizes every picture of a video on its own thread
+// (the composition reader, the encoder's input): up to four. Scaling 1080p to 720p
+// on one thread took 10% of an export's CPU on the writer's thread, which every
+// picture passes through.
+unsigned scalerThreads();
 
 FramePtr makeFrame();
 PacketPtr makePacket();

@@ -58,6 +58,11 @@ public:
     // The first attempt, three corrected ones and the bounded one.
     static constexpr int kMaxAttempts = 5;
 
+    // x264's frame threads on a process that may run on cores cores: three
+    // quarters of them (at least two where there are two), since decoding and
+    // scaling the source take about a quarter of an export's CPU.
+    static unsigned x264Threads(unsigned cores);
+
 private:
     ErrorOr<void> open(AVRational frameRate, const AVFrame* first);
     // What holds the stream to bitRate besides the encoder's ABR: nothing, or a VBV

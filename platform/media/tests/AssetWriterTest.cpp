@@ -8,6 +8,8 @@
 #include "platform/media/AssetWriter.h"
 #include "platform/media/AssetWriterInputPixelBufferAdaptor.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/ffmpeg/FFmpeg.h"
+#include "platform/media/ffmpeg/VideoEncoder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -183,6 +185,28 @@ TEST(AssetWriter, HevcEncodesOnSeveralFrameThreadsWhereTheMachineHasTheCores)
     std::smatch match;
     ASSERT_TRUE(std::regex_search(bytes, match, std::regex("frame-threads=([0-9]+)"))) << "x265 wrote no settings";
     EXPECT_GT(std::stoi(match[1]), 1);
+}
+
+// x264 left to itself takes one and a half frame threads per core, as if it had the
+// machine alone; an export shares the cores with decoding and scaling. x264 writes
+// its settings into the stream.
+TEST(AssetWriter, H264EncodesOnThreeQuartersOfTheCores)
+{
+    struct Case {
+        unsigned cores, threads;
+    };
+    for (Case c : std::vector<Case> { { 1, 1 }, { 2, 2 }, { 3, 2 }, { 4, 3 }, { 8, 6 }, { 16, 12 } })
+        EXPECT_EQ(ff::VideoEncoder::x264Threads(c.cores), c.threads) << c.cores << " cores";
+
+    ClipSpec spec;
+    spec.width = 640;
+    spec.height = 360;
+    spec.seconds = 0.5;
+    std::ifstream in(makeClip("x264-threads.mp4", spec), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(bytes, match, std::regex(" threads=([0-9]+)"))) << "x264 wrote no settings";
+    EXPECT_EQ(unsigned(std::stoi(match[1])), ff::VideoEncoder::x264Threads(ff::usableCores()));
 }
 
 TEST(AssetWriter, KeyFramesAreAtMostTheSetIntervalApart)
