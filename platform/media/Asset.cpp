@@ -136,6 +136,7 @@ void Asset::probe()
         if (end == MediaTime::zero() && fmt->duration > 0)
             end = ff::toMediaTime(fmt->duration, AVRational { 1, AV_TIME_BASE });
         m_duration = end;
+        m_probedStreams = opened.value()->probedStreams();
         if (const AVDictionaryEntry* title = av_dict_get(fmt->metadata, "title", nullptr, 0); title && title->value)
             m_commonMetadata.push_back({ kMetadataCommonKeyTitle, title->value });
         std::lock_guard lock(m_statusMutex);
@@ -221,6 +222,12 @@ std::vector<MetadataItem> Asset::commonMetadata()
 {
     probe();
     return m_commonMetadata;
+}
+
+std::shared_ptr<const ff::ProbedStreams> Asset::probedStreams()
+{
+    probe();
+    return m_probedStreams;
 }
 
 bool Asset::isReadable()

@@ -23,6 +23,10 @@
 
 namespace tov {
 
+namespace ff {
+class ProbedStreams;
+}
+
 enum class KeyValueStatus {
     Unknown = 0,
     Loading = 1,
@@ -66,6 +70,11 @@ public:
     // The container's tags that have a common key (its title, when tagged).
     std::vector<MetadataItem> commonMetadata();
 
+    // For the readers in this module: what the probe found about the file's streams,
+    // so that opening the file again needs no probe of its own. Blocks until the
+    // probe has run; null when the file cannot be opened that way.
+    std::shared_ptr<const ff::ProbedStreams> probedStreams();
+
 private:
     Asset(std::string url);
     void probe();
@@ -80,6 +89,7 @@ private:
     MediaTime m_duration;
     std::vector<std::shared_ptr<AssetTrack>> m_tracks;
     std::vector<MetadataItem> m_commonMetadata;
+    std::shared_ptr<const ff::ProbedStreams> m_probedStreams;
     bool m_composable { false };
     bool m_isComposition { false };
 };

@@ -144,7 +144,7 @@ ErrorOr<void> AssetReaderAudioMixOutput::run(const StageContext& context)
     if (context.asset->isComposition())
         return runComposition(context);
     const std::optional<AudioMix> mix = audioMix;
-    auto file = TRY(ff::InputFile::open(context.asset->path()));
+    auto file = TRY(ff::InputFile::open(context.asset->path(), context.asset->probedStreams()));
     std::vector<bool> wanted(file->context()->nb_streams, false);
     std::map<int, MixTrack> tracks;
 

@@ -118,7 +118,7 @@ ErrorOr<void> AssetReaderTrackOutput::runComposition(const StageContext& context
 
 ErrorOr<void> AssetReaderTrackOutput::runVideo(const StageContext& context)
 {
-    auto file = TRY(ff::InputFile::open(context.asset->path()));
+    auto file = TRY(ff::InputFile::open(context.asset->path(), context.asset->probedStreams()));
     int stream = m_track->streamIndex;
     auto decoder = TRY(ff::StreamDecoder::open(*file, stream));
     if (context.timeRange.start > MediaTime::zero())
@@ -170,7 +170,7 @@ ErrorOr<void> AssetReaderTrackOutput::runVideo(const StageContext& context)
 
 ErrorOr<void> AssetReaderTrackOutput::runAudio(const StageContext& context)
 {
-    auto file = TRY(ff::InputFile::open(context.asset->path()));
+    auto file = TRY(ff::InputFile::open(context.asset->path(), context.asset->probedStreams()));
     int stream = m_track->streamIndex;
     auto decoder = TRY(ff::StreamDecoder::open(*file, stream));
     if (context.timeRange.start > MediaTime::zero())

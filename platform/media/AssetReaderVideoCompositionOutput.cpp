@@ -114,7 +114,7 @@ ErrorOr<void> AssetReaderVideoCompositionOutput::run(const StageContext& context
             return it->second->pictureAt(time);
         };
     } else {
-        file = TRY(ff::InputFile::open(context.asset->path()));
+        file = TRY(ff::InputFile::open(context.asset->path(), context.asset->probedStreams()));
         wanted.assign(file->context()->nb_streams, false);
         for (const auto& track : m_tracks) {
             TrackFrames state;

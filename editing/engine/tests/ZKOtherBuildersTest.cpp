@@ -197,8 +197,12 @@ TEST(ZKRotateVideoEsecItem, TurnsByQuarterTurnsOnTopOfTheTracksOwn)
     ASSERT_EQ(pictures[0].width, 90);
     ASSERT_EQ(pictures[0].height, 160);
     int chromaWidth = 45;
-    EXPECT_GT(pictures[0].cr[size_t(3 * chromaWidth + chromaWidth - 4)], 180);
-    EXPECT_LT(pictures[0].cr[size_t(3 * chromaWidth + 3)], 160);
+    // The marker's red against the gradient beside it (about 160, which the encoder
+    // moves by a code value or two with its thread count).
+    int right = pictures[0].cr[size_t(3 * chromaWidth + chromaWidth - 4)];
+    int left = pictures[0].cr[size_t(3 * chromaWidth + 3)];
+    EXPECT_GT(right, 180);
+    EXPECT_GT(right, left + 50);
 }
 
 TEST(ZKGearSpeedEsecCompositionBuilder, RescalesTheInstructionAndEveryTrack)

@@ -46,7 +46,7 @@ Error notAFile(const std::string& path, mode_t mode)
 
 } // namespace
 
-ErrorOr<std::unique_ptr<InputFile>> InputFile::open(const std::string& path)
+ErrorOr<std::unique_ptr<InputFile>> InputFile::open(const std::string& path, const std::shared_ptr<const ProbedStreams>& known)
 {
     initialize();
     // Only regular files are read. A pipe would block the open until a writer comes,
@@ -86,11 +86,16 @@ ErrorOr<std::unique_ptr<InputFile>> InputFile::open(const std::string& path)
     if (ret < 0)
         return errorFromAV(ret == AVERROR_INVALIDDATA ? AVERROR_DEMUXER_NOT_FOUND : ret, kMediaErrorFileFormatNotRecognized, "Cannot open media file", path);
     file->m_format.reset(raw);
+    if (known && known->applyTo(raw))
+        return file;
     ret = avformat_find_stream_info(raw, nullptr);
     if (ret < 0)
         return errorFromAV(ret, kMediaErrorFileFailedToParse, "Cannot read the streams of the media file", path);
+    file->m_probed = true;
     return file;
 }
+
+std::shared_ptr<const ProbedStreams> InputFile::probedStreams() const { return m_probed ? ProbedStreams::of(m_format.get()) : nullptr; }
 
 InputFile::InputFile(std::string path)
     : m_path(std::move(path))

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/ErrorOr.h"
 #include "platform/media/ffmpeg/FFmpeg.h"
+#include "platform/media/ffmpeg/ProbedStreams.h"
 
 #include <memory>
 #include <string>
@@ -17,12 +18,17 @@ namespace tov::ff {
 
 class InputFile {
 public:
-    static ErrorOr<std::unique_ptr<InputFile>> open(const std::string& path);
+    // known: what an earlier probe of the same file found (its asset's); used instead
+    // of probing again where it fits the file (ProbedStreams::applyTo).
+    static ErrorOr<std::unique_ptr<InputFile>> open(const std::string& path, const std::shared_ptr<const ProbedStreams>& known = nullptr);
     ~InputFile();
 
     AVFormatContext* context() const { return m_format.get(); }
     AVStream* stream(int index) const { return m_format->streams[index]; }
     const std::string& path() const { return m_path; }
+    // What this file's probe found, to open it again without probing; null for
+    // formats that are always probed, and for a file opened from what was known.
+    std::shared_ptr<const ProbedStreams> probedStreams() const;
 
     // A decoder for one stream; video decoders use up to maxFrameThreads frame threads
     // (fewer keep less memory and latency, for playback).
@@ -45,6 +51,8 @@ private:
     int m_fd { -1 };
     IOContextPtr m_io;
     InputFormatPtr m_format;
+    // Probed here, not opened from what was known.
+    bool m_probed { false };
 };
 
 } // namespace tov::ff

@@ -41,7 +41,7 @@ ErrorOr<void> SegmentAudioSource::defaultFormat(const std::vector<CompositionTra
     for (const auto& segment : segments) {
         if (segment.isEmpty())
             continue;
-        auto file = TRY(InputFile::open(segment.sourceAsset->path()));
+        auto file = TRY(InputFile::open(segment.sourceAsset->path(), segment.sourceAsset->probedStreams()));
         const AVCodecParameters* par = file->stream(segment.sourceTrack->streamIndex)->codecpar;
         sampleRate = par->sample_rate;
         av_channel_layout_uninit(&layout);
@@ -71,7 +71,7 @@ ErrorOr<void> SegmentAudioSource::openSegmentAt(int64_t index)
         if (segment.isEmpty())
             return {};
         auto open = std::make_unique<Open>();
-        open->file = TRY(InputFile::open(segment.sourceAsset->path()));
+        open->file = TRY(InputFile::open(segment.sourceAsset->path(), segment.sourceAsset->probedStreams()));
         int stream = segment.sourceTrack->streamIndex;
         open->decoder = TRY(StreamDecoder::open(*open->file, stream));
         MediaTime from = segment.sourceTimeForTargetTime(MediaTime::make(index, m_sampleRate));

@@ -31,7 +31,7 @@ ErrorOr<void> SegmentVideoSource::open(size_t index, MediaTime sourceTime)
     m_next.reset();
     m_draining = false;
     m_ended = false;
-    m_file = TRY(InputFile::open(segment.sourceAsset->path()));
+    m_file = TRY(InputFile::open(segment.sourceAsset->path(), segment.sourceAsset->probedStreams()));
     int stream = segment.sourceTrack->streamIndex;
     m_decoder = TRY(StreamDecoder::open(*m_file, stream));
     if (sourceTime > MediaTime::zero())
