@@ -125,11 +125,11 @@ ErrorOr<CodecContextPtr> InputFile::openDecoder(int streamIndex, unsigned maxFra
         return errorFromAV(ret, kMediaErrorDecodeFailed, "Bad decoder parameters", m_path);
     context->pkt_timebase = st->time_base;
     if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-        // Frame threads add a frame of latency and a picture of memory each; four keep
-        // a 1080p decode ahead of the encoder, which needs the other cores (a 1080p
-        // to 720p export on 8 cores ran 10% faster and used 30 MB less than with 8).
-        // Never more than the cores this process may run on: on two, further frame
-        // threads only hold pictures.
+        // Frame threads add a frame of latency and a picture of memory each. Four
+        // keep a 1080p decode ahead of an export's encoder on 8 cores: six or eight
+        // were at most 2% faster there and held 17 or 33 MB more. Never more than
+        // the cores this process may run on: on two, further frame threads only
+        // hold pictures.
         context->thread_count = int(std::min(std::max(1u, maxFrameThreads), usableCores()));
         context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     }
