@@ -120,6 +120,16 @@ struct Fixture {
     {
         return driver.runUntil([&] { return !scroll->isDecelerating() && !scroll->isZooming(); }, 20);
     }
+    // A picture filling the scroll view that zooms from 1 to 2.5 times.
+    std::shared_ptr<View> addZoomableImage()
+    {
+        auto image = View::create(Rect(0, 0, 320, 480));
+        scroll->addSubview(image);
+        delegate->zoomView = image;
+        scroll->minimumZoomScale = 1;
+        scroll->maximumZoomScale = 2.5;
+        return image;
+    }
 };
 
 }
@@ -213,11 +223,7 @@ TEST(ScrollView, PagingSnapsToTheNextPageOrBackToTheNearest)
 TEST(ScrollView, PinchZoomsWithinTheLimitsAndZoomToRectLandsOnTheRect)
 {
     Fixture f({ 320, 480 });
-    auto image = View::create(Rect(0, 0, 320, 480));
-    f.scroll->addSubview(image);
-    f.delegate->zoomView = image;
-    f.scroll->minimumZoomScale = 1;
-    f.scroll->maximumZoomScale = 2.5;
+    auto image = f.addZoomableImage();
 
     // Spreading the fingers far beyond the maximum overshoots, then settles at it.
     f.driver.pinch({ 160, 240 }, 50, 400, 0.3, 10);
@@ -263,11 +269,7 @@ TEST(ScrollView, AZoomAnimationCutShortEndsItsZoomWhereItGotTo)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f({ 320, 480 });
-        auto image = View::create(Rect(0, 0, 320, 480));
-        f.scroll->addSubview(image);
-        f.delegate->zoomView = image;
-        f.scroll->minimumZoomScale = 1;
-        f.scroll->maximumZoomScale = 2.5;
+        f.addZoomableImage();
         f.scroll->zoomToRect(Rect(100, 50, 128, 192), true);
         f.driver.advance(0.1);
         const double reached = f.scroll->zoomScale();
