@@ -150,14 +150,25 @@ void ZKBaseViewController::placeBanner(const std::shared_ptr<tov::View>& banner)
 void ZKBaseViewController::adjustBannerAdviewFrame()
 {
     if (!m_bannerParentView || !m_bannerParentView->superview() || m_bannerParentView->bounds().size.height == 0) {
-        setBannerAdViewHeight(0);
+        tellBannerHeight(0);
         return;
     }
     const double height = m_bannerParentView->bounds().size.height;
-    setBannerAdViewHeight(height);
+    tellBannerHeight(height);
     const double offset = bannerAdViewBottomOffsetFromBrimvaleSuperView();
     const tov::Rect bounds = view()->bounds();
     m_bannerParentView->setCenter({ bounds.size.width / 2, bounds.size.height - height / 2 - offset });
+}
+
+// A banner that arrives, goes or changes height after the screen's layout pass (a
+// late load, a reload after turning) moves the screen's content only through a new
+// pass; constraints the hook changes ask for one themselves, frames set in a pass do not.
+void ZKBaseViewController::tellBannerHeight(double height)
+{
+    setBannerAdViewHeight(height);
+    if (height != m_toldBannerHeight && isViewLoaded())
+        view()->setNeedsLayout();
+    m_toldBannerHeight = height;
 }
 
 void ZKBaseViewController::bringBannerViewToFront()
@@ -192,7 +203,7 @@ void ZKBaseViewController::tempRemoveBannerAd()
     adsStrategyController()->removeBannerAdViewTemporaryly();
     if (m_bannerParentView)
         m_bannerParentView->removeFromSuperview();
-    setBannerAdViewHeight(0);
+    tellBannerHeight(0);
     m_bannerParentView.reset();
 }
 

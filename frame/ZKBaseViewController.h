@@ -26,6 +26,8 @@ public:
 
     // Hooks.
     // Called whenever the banner is placed (with the container's height) or removed (0).
+    // When the height differs from the last one told, the screen's view lays out again
+    // afterwards, so a screen may take the height (or sizeOfBannerAdView) in its layout pass.
     virtual void setBannerAdViewHeight(double height);
     // The hub's shouldShowBannerAdBlock when set, else true.
     virtual bool needLoadAndShowBrimvaleBannerView();
@@ -87,9 +89,12 @@ protected:
 
 private:
     void placeBanner(const std::shared_ptr<tov::View>& banner);
+    void tellBannerHeight(double height);
     std::shared_ptr<ZKBaseViewController> self() { return std::static_pointer_cast<ZKBaseViewController>(shared_from_this()); }
 
     std::shared_ptr<tov::View> m_bannerParentView;
     bool m_bannerViewNeedHiden { false };
+    // The height last given to setBannerAdViewHeight (no banner: 0).
+    double m_toldBannerHeight { 0 };
     std::shared_ptr<ZKAdsStrategyController> m_adsStrategyController;
 };

@@ -224,7 +224,7 @@ void ZKBatchCompressEndEmslViewController::viewDidLayoutSubviews()
     m_afterTitleLabel->setFrame({ 16, y + 6, b.width() - 32, 24 });
     m_beforeTitleLabel->setFrame({ 16, y + 30, b.width() - 32, 20 });
     y += kTotalsHeight;
-    const double buttonsTop = b.height() - safe.bottom - kButtonAreaHeight;
+    const double buttonsTop = b.height() - safe.bottom - m_bottomViewConstraint - kButtonAreaHeight;
     const double switchTop = buttonsTop - kSwitchRowHeight;
     m_tableView->setFrame({ 0, y, b.width(), std::max(0.0, switchTop - y) });
     const tov::Size switchSize = m_autoSaveSwitch->sizeThatFits({});
@@ -241,6 +241,12 @@ void ZKBatchCompressEndEmslViewController::viewDidLayoutSubviews()
         ZKOSImageTitleCataSpacing::layoutButtonWithEdgeInsetsStyleImageTitleSpace(*button, ZKOSImageTitleCataSpacing::ImageTop, 8);
         button->setTitleColor(tov::SystemColor::label(), tov::ControlStateNormal);
     }
+}
+
+void ZKBatchCompressEndEmslViewController::setBannerAdViewHeight(double height)
+{
+    // The base screen lays the view out again when the height changes.
+    m_bottomViewConstraint = height;
 }
 
 void ZKBatchCompressEndEmslViewController::calculateAllFileSize()

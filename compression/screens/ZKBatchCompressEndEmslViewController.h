@@ -58,6 +58,10 @@ public:
     const std::shared_ptr<tov::Label>& autoSaveLabel() const { return m_autoSaveLabel; }
     const std::shared_ptr<tov::Label>& notEnoughSpaceLabel() const { return m_notEnoughSpaceLabel; }
     double notEnoughSpaceHeight() const { return m_notEnoughSpaceHeight; }
+    // How far the button area (the four buttons and the switch row above them) stands
+    // above the bottom safe area: the banner's height.
+    double bottomViewConstraint() const { return m_bottomViewConstraint; }
+    void setBannerAdViewHeight(double height) override;
 
     // The album a result of the source goes into: its first titled user album, else "Compressed".
     static std::string albumNameForAsset(const tov::PhotoAsset& asset);
@@ -139,4 +143,5 @@ private:
     std::shared_ptr<tov::Label> m_autoSaveLabel;
     std::shared_ptr<tov::Label> m_notEnoughSpaceLabel;
     double m_notEnoughSpaceHeight { 0 };
+    double m_bottomViewConstraint { 0 };
 };

@@ -24,6 +24,27 @@ public:
     float secondsOfDelayLoadingBannerAdView() override { return delay; }
 };
 
+// Lays a content view out from the banner's size alone, as screens that size their
+// content in their layout pass do; it counts its layout passes.
+class BannerSizedScreen : public ZKBaseViewController {
+public:
+    static std::shared_ptr<BannerSizedScreen> create() { return std::shared_ptr<BannerSizedScreen>(new BannerSizedScreen()); }
+    std::shared_ptr<tov::View> content = tov::View::create();
+    int layouts { 0 };
+    void viewDidLoad() override
+    {
+        ZKBaseViewController::viewDidLoad();
+        view()->addSubview(content);
+    }
+    void viewDidLayoutSubviews() override
+    {
+        ZKBaseViewController::viewDidLayoutSubviews();
+        ++layouts;
+        const tov::Rect bounds = view()->bounds();
+        content->setFrame({ 0, 0, bounds.width(), bounds.height() - bannerAdViewBottomOffsetFromBrimvaleSuperView() - sizeOfBannerAdView().height });
+    }
+};
+
 struct BaseScreenTest : testing::Test {
     tov::UITestDriver driver;
     std::shared_ptr<FakeAdsStrategy> strategy = FakeAdsStrategy::create();
@@ -127,6 +148,30 @@ TEST_F(BaseScreenTest, ADelayedBannerWaitsOnTheClock)
     EXPECT_EQ(strategy->count("fetchBanner"), 0u);
     tov::RunLoop::main().advance(2.1);
     EXPECT_EQ(strategy->count("fetchBanner"), 1u);
+}
+
+TEST_F(BaseScreenTest, AScreenLaysOutAgainWhenTheBannerChangesItsHeight)
+{
+    auto sized = BannerSizedScreen::create();
+    sized->setAdsStrategyController(strategy);
+    strategy->banner = tov::View::create({ 0, 0, 390, 50 });
+    driver.window().setRootViewController(sized);
+    driver.window().layoutIfNeeded();
+    auto contentEndsOnTheBanner = [&] { return sized->content->frame().maxY() == sized->bannerParentView()->frame().minY(); };
+    ASSERT_TRUE(sized->bannerParentView());
+    EXPECT_TRUE(contentEndsOnTheBanner());
+    // A taller banner arrives later (a reload after turning the device, say).
+    strategy->lastCompletion(tov::View::create({ 0, 0, 390, 90 }));
+    driver.window().layoutIfNeeded();
+    EXPECT_TRUE(contentEndsOnTheBanner()) << sized->content->frame().maxY() << " vs " << sized->bannerParentView()->frame().minY();
+    // The same height again needs no new layout pass.
+    const int layouts = sized->layouts;
+    strategy->lastCompletion(tov::View::create({ 0, 0, 390, 90 }));
+    driver.window().layoutIfNeeded();
+    EXPECT_EQ(sized->layouts, layouts);
+    sized->tempRemoveBannerAd();
+    driver.window().layoutIfNeeded();
+    EXPECT_EQ(sized->content->frame().maxY(), 844 - 34);
 }
 
 TEST_F(BaseScreenTest, RemovingTheBannerTellsZeroAndForgetsTheContainer)
