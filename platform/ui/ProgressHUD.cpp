@@ -26,6 +26,12 @@ std::shared_ptr<ProgressHUD> ProgressHUD::create(const Rect& frame)
 {
     auto hud = make<ProgressHUD>(frame);
     hud->autoresizingMask = AutoresizingFlexibleWidth | AutoresizingFlexibleHeight;
+    // A text set while shown asks the bezel, not the HUD, for a new layout.
+    std::weak_ptr<View> weak = hud;
+    hud->m_bezel->contentLayout = [weak] {
+        if (auto self = std::static_pointer_cast<ProgressHUD>(weak.lock()))
+            self->layoutBezel();
+    };
     return hud;
 }
 
@@ -34,7 +40,7 @@ ProgressHUD::ProgressHUD()
 {
     setBackgroundColor(Color::clear());
     setAlpha(0);
-    m_bezel = View::create();
+    m_bezel = ProgressHUDBezelView::create();
     m_bezel->setBackgroundColor(Color::fromWhite(0.9, 0.97));
     m_bezel->layer()->setCornerRadius(kBezelCornerRadius);
     m_bezel->setClipsToBounds(true);
@@ -178,6 +184,11 @@ void ProgressHUD::applyContentColor()
 void ProgressHUD::layoutSubviews()
 {
     View::layoutSubviews();
+    layoutBezel();
+}
+
+void ProgressHUD::layoutBezel()
+{
     const Rect b = bounds();
     const double maxWidth = std::max(0.0, b.width() - 4 * kMargin);
     std::vector<std::pair<View*, Size>> items;

@@ -3,7 +3,9 @@
 // A progress HUD: a rounded bezel in the middle of the view it covers, holding an
 // indicator (a large activity indicator, a pie, a ring or a bar for the progress, a
 // custom view, or none in text mode), a label, a multi-line details label and an optional button
-// (Cancel, with a target-action). It covers the whole view and takes every touch
+// (Cancel, with a target-action). The bezel fits what it holds, also when a text
+// changes while it is shown (the details wrap to as many lines as they need, the bezel
+// growing with them). It covers the whole view and takes every touch
 // under it. Shown and hidden with a fade (kAnimationDuration) or at once; hiding
 // after a delay runs on the main loop's clock. Once hidden it calls its completion
 // and, when removeFromSuperViewOnHide is set, leaves its view.
@@ -11,6 +13,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUDBezelView.h"
 #include "platform/ui/ProgressHUDIndicatorView.h"
 #include "platform/ui/View.h"
 
@@ -56,7 +59,7 @@ public:
     // The colour of the texts, the indicator and the button.
     const Color& contentColor() const { return m_contentColor; }
     void setContentColor(const Color& color);
-    const std::shared_ptr<View>& bezelView() const { return m_bezel; }
+    const std::shared_ptr<ProgressHUDBezelView>& bezelView() const { return m_bezel; }
     // The bezel's centre is this far from the HUD's.
     Point offset;
     bool removeFromSuperViewOnHide { false };
@@ -81,13 +84,15 @@ protected:
 
 private:
     void updateIndicator();
+    // Sizes and centres the bezel around its contents.
+    void layoutBezel();
     void applyContentColor();
     void done();
 
     ProgressHUDMode m_mode { ProgressHUDMode::Indeterminate };
     double m_progress { 0 };
     Color m_contentColor;
-    std::shared_ptr<View> m_bezel;
+    std::shared_ptr<ProgressHUDBezelView> m_bezel;
     std::shared_ptr<View> m_indicator;
     std::shared_ptr<View> m_customView;
     std::shared_ptr<Label> m_label;

@@ -184,3 +184,45 @@ TEST_F(ProgressHUDTest, ACustomAlertViewReportsButtonIndices)
     driver->advance(1);
     EXPECT_EQ(plain->superview(), nullptr);
 }
+
+TEST_F(ProgressHUDTest, TextsChangedWhileShownAreShownWholeAndTheBezelGrowsToHoldThem)
+{
+    auto hud = ProgressHUD::showHUDAddedTo(screenView, false);
+    hud->setMode(ProgressHUDMode::AnnularDeterminate);
+    hud->label()->setText("Compressing 1/1");
+    hud->detailsLabel()->setText("Please wait");
+    hud->button()->setTitle("Cancel", ControlStateNormal);
+    driver->runUntilIdle();
+    const Rect before = hud->bezelView()->frame();
+
+    // Whole when it fits the label's frame at any number of lines, inside the bezel and the HUD.
+    auto shownWhole = [&](const Label& label) {
+        const Rect frame = label.frame();
+        const Size needed = label.sizeThatFits({ frame.width(), 100000 });
+        const Rect bezel = hud->bezelView()->bounds();
+        return !label.isHidden() && needed.width <= frame.width() + 0.5 && needed.height <= frame.height() + 0.5 && bezel.contains(frame)
+            && hud->bounds().contains(hud->bezelView()->frame());
+    };
+    const std::string cases[] = {
+        "Keep the application in the foreground, 18.8%",
+        "Keep the application in the foreground while the videos are compressed one after the other, or the run stops, 18.8%",
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(text);
+        hud->detailsLabel()->setText(text);
+        driver->runUntilIdle();
+        EXPECT_TRUE(shownWhole(*hud->detailsLabel())) << hud->detailsLabel()->frame().width() << "x" << hud->detailsLabel()->frame().height();
+        EXPECT_GT(hud->bezelView()->frame().height() + hud->bezelView()->frame().width(), before.height() + before.width());
+        // The label stays above the Cancel button.
+        EXPECT_LE(hud->detailsLabel()->frame().maxY(), hud->button()->frame().minY());
+    }
+    EXPECT_GT(hud->detailsLabel()->frame().height(), 2 * hud->detailsLabel()->font().lineHeight()) << "a long text wraps";
+
+    // A title set only once shown appears too.
+    hud->detailsLabel()->setText("");
+    hud->label()->setText("");
+    driver->runUntilIdle();
+    hud->label()->setText("Exporting");
+    driver->runUntilIdle();
+    EXPECT_TRUE(shownWhole(*hud->label()));
+}
