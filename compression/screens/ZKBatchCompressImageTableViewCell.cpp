@@ -57,9 +57,10 @@ void ZKBatchCompressImageTableViewCell::setAssetModel(std::shared_ptr<ZKAssetEms
     if (!m_assetModel)
         return;
     m_beforeDimensionsLabel->setText(ZKVideoRowEmslParts::pixelSizeText(m_assetModel->beforeVideoSize));
-    m_beforeImageSizeLabel->setText(ZKStringFormat::stringWithFileSize(m_assetModel->beforeVideoFileSize));
+    // Decimal units, as the picker and the result row show the same photo's bytes.
+    m_beforeImageSizeLabel->setText(ZKStringFormat::stringWithFileSizeInThousands(m_assetModel->beforeVideoFileSize));
     m_afterDimensionsLabel->setText(ZKVideoRowEmslParts::pixelSizeText(m_assetModel->afterVideoSize));
-    m_afterImageSizeLabel->setText("≈" + ZKStringFormat::stringWithFileSize(m_assetModel->afterVideoFileSize));
+    m_afterImageSizeLabel->setText("≈" + ZKStringFormat::stringWithFileSizeInThousands(m_assetModel->afterVideoFileSize));
 }
 
 void ZKBatchCompressImageTableViewCell::onPreviewImageViewTapped()

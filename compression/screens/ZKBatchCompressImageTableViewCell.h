@@ -2,7 +2,7 @@
 
 // A row of the batch image screen: the photo's thumbnail (the screen puts the picture
 // in), its pixel size and file size, and the target pixel size with the estimated
-// size ("≈"). A tap on the thumbnail goes to the delegate. The row only shows: it
+// size ("≈"); sizes in decimal units, like every other screen's. A tap on the thumbnail goes to the delegate. The row only shows: it
 // writes nothing into the model. Main thread only; the table holds the row.
 
 #include "compression/engine/ZKAssetEmslModel.h"

@@ -128,7 +128,8 @@ void ZKSingleCompressImageViewController::viewDidLoad()
         m_originalPictureHeight = static_cast<int32_t>(m_photoAsset->pixelHeight);
         m_beforeDimensions = pixelText(m_photoAsset->pixelWidth, m_photoAsset->pixelHeight);
         const auto resources = tov::AssetResource::assetResourcesForAsset(*m_photoAsset);
-        m_beforeImageSize = ZKStringFormat::stringWithFileSize(resources.empty() ? 0 : resources.front().fileSize());
+        // Decimal units, as the picker shows the same photo's bytes.
+        m_beforeImageSize = ZKStringFormat::stringWithFileSizeInThousands(resources.empty() ? 0 : resources.front().fileSize());
         // A zero side has no ratio; the dialog then couples nothing.
         if (m_originalPictureWidth > 0 && m_originalPictureHeight > 0)
             m_originalPictureAspectRatio = static_cast<float>(m_originalPictureWidth) / static_cast<float>(m_originalPictureHeight);
@@ -340,7 +341,7 @@ void ZKSingleCompressImageViewController::applyResult(const Result& result)
     m_compressedPNGImage = result.pngImage;
     m_hasResult = true;
     m_previewImageView->setImage(png ? m_compressedPNGImage : m_compressedImage);
-    m_afterImageSize = ZKStringFormat::stringWithFileSize(png ? m_compressedPNGImageData.size() : m_compressedImageData.size());
+    m_afterImageSize = ZKStringFormat::stringWithFileSizeInThousands(png ? m_compressedPNGImageData.size() : m_compressedImageData.size());
     m_afterDimensions = imageSizeText(*m_compressedImage);
     updateImageBottomLabelValue();
 }

@@ -1,7 +1,8 @@
 // The batch photo road through the running app: three photos generated here are
 // imported, picked on the home screen's batch tile, compressed from the batch image
 // screen under its HUD, and listed by the image result screen with their files in
-// Documents.
+// Documents. Each photo's size reads the same on the batch screen and on the result
+// screen.
 
 #include "compression/screens/ZKBatchCompressImageEndTableViewCell.h"
 #include "compression/screens/ZKBatchCompressImageEndViewController.h"
@@ -107,6 +108,8 @@ TEST_F(BatchImageFlowTest, ThreePickedPhotosAreCompressedIntoDocuments)
     }));
     driver->advance(1);
     ASSERT_EQ(screen->imageAssetModels().size(), 3u);
+    // Each photo's source size as both screens show it, by its asset.
+    std::map<std::string, std::vector<std::string>> sizeTexts;
     for (int64_t row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         auto cell = std::dynamic_pointer_cast<ZKBatchCompressImageTableViewCell>(screen->mTableView()->cellForRowAtIndexPath({ 0, row }));
@@ -114,7 +117,8 @@ TEST_F(BatchImageFlowTest, ThreePickedPhotosAreCompressedIntoDocuments)
         const auto& model = screen->imageAssetModels()[size_t(row)];
         EXPECT_EQ(cell->beforeDimensionsLabel()->text(),
             std::to_string(int64_t(model->beforeVideoSize.width)) + "x" + std::to_string(int64_t(model->beforeVideoSize.height)));
-        EXPECT_EQ(cell->afterImageSizeLabel()->text(), "≈" + ZKStringFormat::stringWithFileSize(model->afterVideoFileSize));
+        EXPECT_EQ(cell->afterImageSizeLabel()->text(), "≈" + ZKStringFormat::stringWithFileSizeInThousands(model->afterVideoFileSize));
+        sizeTexts[model->asset->localIdentifier].push_back(cell->beforeImageSizeLabel()->text());
     }
 
     driver->tap(*driver->navigationBarItems(true).front());
@@ -147,6 +151,14 @@ TEST_F(BatchImageFlowTest, ThreePickedPhotosAreCompressedIntoDocuments)
         auto image = tov::Image::fromFile(model->destFilePath);
         ASSERT_FALSE(image.isError());
         EXPECT_EQ(image.value()->pixelSize(), model->afterVideoSize);
+        sizeTexts[model->asset->localIdentifier].push_back(cell->beforeFileSizeLabel()->text());
+    }
+    ASSERT_EQ(sizeTexts.size(), 3u);
+    for (const auto& [asset, texts] : sizeTexts) {
+        SCOPED_TRACE(asset);
+        ASSERT_EQ(texts.size(), 2u) << "batch screen, result screen";
+        EXPECT_FALSE(texts[0].empty());
+        EXPECT_EQ(texts[1], texts[0]);
     }
     EXPECT_EQ(written, (std::set<std::string> { "IMG_0001.jpg", "Drawing.png", "IMG_0003.jpg" }));
 }

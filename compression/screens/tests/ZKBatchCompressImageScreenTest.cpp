@@ -64,10 +64,10 @@ TEST_F(ImageScreenTest, RowsShowTheDefaultsTargetAndEstimateOnceTheStripsReport)
     auto row = std::dynamic_pointer_cast<ZKBatchCompressImageTableViewCell>(screen->mTableView()->cellForRowAtIndexPath({ 0, 0 }));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->beforeDimensionsLabel()->text(), "4032x3024");
-    EXPECT_EQ(row->beforeImageSizeLabel()->text(), "2.9MB");
+    EXPECT_EQ(row->beforeImageSizeLabel()->text(), "3.0MB");
     EXPECT_EQ(row->afterDimensionsLabel()->text(), "2822x2116");
-    EXPECT_EQ(row->afterImageSizeLabel()->text(), "≈620.6KB");
-    // The same bytes read in decimal units on the result row.
+    EXPECT_EQ(row->afterImageSizeLabel()->text(), "≈635.4KB");
+    // The same bytes read the same on the result row (and in the picker).
     model->destFilePath = "/nonexistent/IMG_0001.jpg";
     auto resultRow = ZKBatchCompressImageEndTableViewCell::create();
     resultRow->setAssetModel(model);
@@ -127,8 +127,8 @@ TEST_F(ImageScreenTest, ThreePhotosAreCompressedEndToEndIntoFilesOfTheirTargets)
         auto cell = std::dynamic_pointer_cast<ZKBatchCompressImageTableViewCell>(screen->mTableView()->cellForRowAtIndexPath({ 0, row }));
         ASSERT_TRUE(cell);
         const auto& model = screen->imageAssetModels()[size_t(row)];
-        EXPECT_EQ(cell->beforeImageSizeLabel()->text(), ZKStringFormat::stringWithFileSize(model->beforeVideoFileSize));
-        EXPECT_EQ(cell->afterImageSizeLabel()->text(), "≈" + ZKStringFormat::stringWithFileSize(model->afterVideoFileSize));
+        EXPECT_EQ(cell->beforeImageSizeLabel()->text(), ZKStringFormat::stringWithFileSizeInThousands(model->beforeVideoFileSize));
+        EXPECT_EQ(cell->afterImageSizeLabel()->text(), "≈" + ZKStringFormat::stringWithFileSizeInThousands(model->afterVideoFileSize));
         EXPECT_TRUE(waitFor([&] { return cell->previewImageView()->image() != nullptr; }));
     }
 

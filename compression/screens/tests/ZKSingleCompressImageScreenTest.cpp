@@ -65,7 +65,7 @@ TEST_F(SingleScreenTest, LoadRunsOneCompressionAndTheLinesFollowTheResult)
     EXPECT_EQ(linesAtStart[0], "2822x2116");
     EXPECT_EQ(screen->title(), "Compress Image");
     EXPECT_EQ(screen->dimensionsLabel()->text(), "2820x2118");
-    EXPECT_EQ(screen->imageBottomLabel()->text(), "4032x3024(" + ZKStringFormat::stringWithFileSize(sourceBytes(*asset)) + ") -> 2820x2118(" + ZKStringFormat::stringWithFileSize(screen->compressedImageData().size()) + ")");
+    EXPECT_EQ(screen->imageBottomLabel()->text(), "4032x3024(" + ZKStringFormat::stringWithFileSizeInThousands(sourceBytes(*asset)) + ") -> 2820x2118(" + ZKStringFormat::stringWithFileSizeInThousands(screen->compressedImageData().size()) + ")");
     EXPECT_EQ(screen->compressedImage()->pixelSize(), (tov::Size { 2820, 2118 }));
     EXPECT_EQ(screen->previewImageView()->image(), screen->compressedImage());
     EXPECT_TRUE(screen->compressedPNGImageData().empty());
@@ -144,7 +144,7 @@ TEST_F(SingleScreenTest, PNGModePreviewsAndSharesPNG)
     EXPECT_EQ(screen->userDefaultsImageFormat(), "PNG");
     ASSERT_FALSE(screen->compressedPNGImageData().empty());
     EXPECT_EQ(screen->previewImageView()->image(), screen->compressedPNGImage());
-    EXPECT_NE(screen->imageBottomLabel()->text().find("(" + ZKStringFormat::stringWithFileSize(screen->compressedPNGImageData().size()) + ")"),
+    EXPECT_NE(screen->imageBottomLabel()->text().find("(" + ZKStringFormat::stringWithFileSizeInThousands(screen->compressedPNGImageData().size()) + ")"),
         std::string::npos);
     auto sheet = shareSheet();
     ASSERT_TRUE(sheet);
