@@ -2,8 +2,9 @@
 
 // What the screens' banner tests share: the banner the app shows by default on this
 // window (the AdMob stand-in at its anchored adaptive size over the usable width),
-// served to a screen through its own strategy, and the controls of a screen that the
-// banner covers or that a finger cannot reach at their centre.
+// served to a screen through its own strategy, the controls of a screen that the
+// banner covers or that a finger cannot reach at their centre, and a screenshot of
+// what was checked (into $TOVANIQUE_SCREENSHOT_DIR, when set) to look at.
 
 #include "ads/ZKAdsStrategyController.h"
 #include "frame/ZKBaseViewController.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/View.h"
 
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -92,6 +94,17 @@ inline std::vector<std::string> coveredControls(const tov::UITestDriver& driver,
             covered.push_back(describe(*control));
     }
     return covered;
+}
+
+// Writes the window as drawn now to $TOVANIQUE_SCREENSHOT_DIR/NAME when the variable is set.
+inline void saveScreenshotIfAsked(const tov::UITestDriver& driver, const std::string& name)
+{
+    const char* folder = std::getenv("TOVANIQUE_SCREENSHOT_DIR");
+    if (!folder)
+        return;
+    auto shot = driver.screenshot();
+    if (!shot.isError())
+        (void)shot.value()->writePNG(std::string(folder) + "/" + name);
 }
 
 }

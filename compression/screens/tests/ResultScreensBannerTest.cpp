@@ -8,7 +8,6 @@
 #include "compression/screens/ZKBatchCompressImageEndViewController.h"
 #include "frame/tests/BannerCoverage.h"
 
-#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -37,14 +36,6 @@ protected:
         window->layoutIfNeeded();
         return banner;
     }
-    void saveScreenshot(const std::string& name) const
-    {
-        if (const char* folder = std::getenv("TOVANIQUE_SCREENSHOT_DIR")) {
-            auto shot = driver->screenshot();
-            if (!shot.isError())
-                (void)shot.value()->writePNG(std::string(folder) + "/" + name);
-        }
-    }
 };
 
 }
@@ -65,7 +56,7 @@ TEST_F(ResultScreensBannerTest, NoButtonOfEitherResultScreenLiesUnderTheBanner)
         auto banner = openWithBanner(screen);
         ASSERT_TRUE(screen->bannerParentView());
         ASSERT_TRUE(banner->window()) << "the banner is on screen";
-        saveScreenshot(std::string(c.name) + "-banner.png");
+        bannertest::saveScreenshotIfAsked(*driver, std::string(c.name) + "-banner.png");
         EXPECT_EQ(bannertest::coveredControls(*driver, *screen->view(), *banner), std::vector<std::string> {});
         // The four batch buttons sit right on top of the banner, not higher.
         const tov::Rect bannerRect = driver->visibleRectOf(*banner);

@@ -8,7 +8,6 @@
 #include "editing/screens/ZKSplitVideoEndDoesViewController.h"
 #include "frame/tests/BannerCoverage.h"
 
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -48,14 +47,6 @@ struct EditResultBannerTest : EditScreensTest {
         screen->setZkAssetModels(models);
         return screen;
     }
-    void saveScreenshot(const std::string& name) const
-    {
-        if (const char* folder = std::getenv("TOVANIQUE_SCREENSHOT_DIR")) {
-            auto shot = driver->screenshot();
-            if (!shot.isError())
-                (void)shot.value()->writePNG(std::string(folder) + "/" + name);
-        }
-    }
 };
 
 }
@@ -81,7 +72,7 @@ TEST_F(EditResultBannerTest, NoControlOfTheEditingResultScreensLiesUnderTheBanne
         driver->window().layoutIfNeeded();
         ASSERT_TRUE(screen->bannerParentView());
         ASSERT_TRUE(banner->window()) << "the banner is on screen";
-        saveScreenshot(std::string(c.name) + "-banner.png");
+        bannertest::saveScreenshotIfAsked(*driver, std::string(c.name) + "-banner.png");
         EXPECT_EQ(bannertest::coveredControls(*driver, *screen->view(), *banner), std::vector<std::string> {});
         root->dismissViewController(false);
         driver->runUntilIdle();
