@@ -8,6 +8,7 @@
 #include "compression/screens/ZKSourcePhotoEmslPreview.h"
 #include "compression/screens/ZKVideoRowEmslParts.h"
 #include "frame/ZKAppLocalizeEoesUtil.h"
+#include "frame/ZKExportBarItem.h"
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "picker/ZKOSFenwaImageIccpManager.h"
 #include "platform/foundation/MainThread.h"
@@ -67,12 +68,11 @@ void ZKBatchCompressImageViewController::viewDidLoad()
             if (auto screen = weak.lock())
                 screen->onBackBarItemTouched();
         }));
-    auto start = tov::BarButtonItem::createWithImage(tov::ImageResources::named("zkos_eoes_navimct_export"), tov::BarButtonItemStyle::Plain,
+    auto start = ZKExportBarItem::create(tov::BarButtonItemStyle::Plain,
         [weak](auto&) {
             if (auto screen = weak.lock())
                 screen->onStartBarItemTouched();
         });
-    start->setImageRenderingMode(tov::ImageRenderingMode::AlwaysOriginal);
     navigationItem()->setRightBarButtonItem(start);
 
     m_factory = ZKCompressImageFactory::create();

@@ -10,6 +10,7 @@
 #include "compression/screens/ZKPreviewEmslTableViewCell.h"
 #include "frame/ZKAppLocalizeEoesUtil.h"
 #include "frame/ZKColorConstructors.h"
+#include "frame/ZKExportBarItem.h"
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKMemoryEorsUtil.h"
 #include "frame/ZKScreenRouter.h"
@@ -79,12 +80,11 @@ void ZKCompressVideoEmslViewController::viewDidLoad()
                 screen->onBackBarItemTouched();
         });
     navigationItem()->setLeftBarButtonItem(back);
-    auto start = tov::BarButtonItem::createWithImage(tov::ImageResources::named("zkos_eoes_navimct_export"), tov::BarButtonItemStyle::Done,
+    auto start = ZKExportBarItem::create(tov::BarButtonItemStyle::Done,
         [weak](auto&) {
             if (auto screen = weak.lock())
                 screen->onStartBarItemTouched();
         });
-    start->setImageRenderingMode(tov::ImageRenderingMode::AlwaysOriginal);
     navigationItem()->setRightBarButtonItem(start);
 
     buildViews();
