@@ -164,3 +164,28 @@ TEST_F(NavigationControllerTest, TheTabBarHidesWhileAPushedScreenAsksForIt)
     nav->popToRootViewController(false);
     EXPECT_FALSE(tab->isTabBarHidden());
 }
+
+TEST_F(NavigationControllerTest, ScreensSlidingInAPushKeepTheSafeAreaOfTheirPlace)
+{
+    // A layout pass in the middle of the slide (here the tab bar hiding for the pushed
+    // screen) lays both screens out at their full width, not at the part on screen.
+    auto a = screen("A"), b = screen("B");
+    b->hidesBottomBarWhenPushed = true;
+    auto nav = NavigationController::create(a);
+    auto tab = TabBarController::create();
+    tab->setViewControllers({ nav });
+    driver->window().setRootViewController(tab);
+    driver->window().updateIfNeeded();
+    nav->pushViewController(b, true);
+    driver->advance(NavigationController::kTransitionDuration / 2);
+    driver->window().updateIfNeeded();
+    ASSERT_TRUE(nav->isTransitioning());
+    ASSERT_FALSE(a->view()->transform() == AffineTransform::identity());
+    for (const auto& slid : { a, b }) {
+        SCOPED_TRACE(slid->title());
+        const EdgeInsets insets = slid->view()->safeAreaInsets();
+        EXPECT_EQ(insets.left, 0);
+        EXPECT_EQ(insets.right, 0);
+        EXPECT_EQ(insets.top, 47 + 44);
+    }
+}
