@@ -1,17 +1,21 @@
 #include "frame/ZKServicePromptPresenter.h"
 
 #include "frame/ZKSettingsConfig.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/ViewAnimation.h"
 #include "platform/ui/ViewController.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -25,6 +29,56 @@ constexpr double kPageHeadHeight = 44;
 constexpr double kCaptionHeight = 18;
 constexpr double kFieldHeight = 40;
 constexpr double kPreparedTextHeight = 120;
+constexpr double kPageButtonSpacing = 8;
+
+using PageButtons = std::vector<std::weak_ptr<tov::Button>>;
+
+// The page's buttons: one under the other at the bottom of the page, or, while the
+// keyboard is up (keyboardTop, in the page's coordinates), side by side in one row
+// just above it, where the keyboard does not cover them.
+void placePageButtons(const PageButtons& buttons, const tov::View& page, std::optional<double> keyboardTop)
+{
+    const tov::Rect bounds = page.bounds();
+    const double width = bounds.size.width - 2 * kPageMargin;
+    const double count = static_cast<double>(buttons.size());
+    if (keyboardTop) {
+        const double cell = count > 0 ? (width - (count - 1) * kPageButtonSpacing) / count : 0;
+        const double y = *keyboardTop - kPageButtonSpacing - kPageButtonHeight;
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            if (auto button = buttons[i].lock())
+                button->setFrame({ kPageMargin + static_cast<double>(i) * (cell + kPageButtonSpacing), y, cell, kPageButtonHeight });
+        }
+        return;
+    }
+    // The page covers the screen; it has no window yet when it is first laid out.
+    double y = bounds.size.height - tov::Screen::main().safeAreaInsets().bottom - kPageMargin - count * (kPageButtonHeight + kPageButtonSpacing);
+    for (const auto& weak : buttons) {
+        if (auto button = weak.lock())
+            button->setFrame({ kPageMargin, y, width, kPageButtonHeight });
+        y += kPageButtonHeight + kPageButtonSpacing;
+    }
+}
+
+// Keeps the page's buttons out of the keyboard's way while the page lives.
+void followKeyboard(const std::shared_ptr<tov::ViewController>& page, const PageButtons& buttons)
+{
+    std::weak_ptr<tov::ViewController> weakPage = page;
+    auto place = [weakPage, buttons](const tov::Notification& notification, bool shown) {
+        auto screen = weakPage.lock();
+        if (!screen || !screen->isViewLoaded())
+            return;
+        auto view = screen->view();
+        std::optional<double> top;
+        if (shown) {
+            if (auto frame = tov::Keyboard::frameFromUserInfo(notification.userInfo))
+                top = view->convertRectFromView(*frame, nullptr).minY();
+        }
+        tov::ViewAnimation::animate(tov::Keyboard::kAnimationDuration, [&] { placePageButtons(buttons, *view, top); });
+    };
+    auto center = tov::NotificationCenter::defaultCenter();
+    center->addObserver(page, tov::Keyboard::kWillShowNotification, nullptr, [place](const tov::Notification& n) { place(n, true); });
+    center->addObserver(page, tov::Keyboard::kWillHideNotification, nullptr, [place](const tov::Notification& n) { place(n, false); });
+}
 
 tov::AlertActionStyle actionStyle(tov::PromptButton::Style style)
 {
@@ -169,7 +223,7 @@ std::shared_ptr<tov::ViewController> ZKServicePromptPresenter::makePage(const to
         textField->accessibilityIdentifier = "prompt.field." + std::to_string(i);
         // The typing line starts empty, so what is typed goes before the prepared text.
         textField->setText(field.typesAtStart ? std::string() : field.text);
-        // The return key puts the keyboard away, which covers the page's buttons.
+        // The return key puts the keyboard away.
         textField->returnKeyType = tov::ReturnKeyType::Done;
         textField->addAction([](tov::Control&) {}, tov::ControlEventEditingDidEndOnExit);
         view->addSubview(textField);
@@ -188,11 +242,14 @@ std::shared_ptr<tov::ViewController> ZKServicePromptPresenter::makePage(const to
     }
 
     std::weak_ptr<tov::ViewController> weakPage = page;
-    y = bounds.size.height - safe.bottom - kPageMargin - static_cast<double>(request.buttons.size()) * (kPageButtonHeight + 8);
+    PageButtons buttons;
     for (size_t i = 0; i < request.buttons.size(); ++i) {
-        auto button = tov::Button::create({ kPageMargin, y, width, kPageButtonHeight });
+        auto button = tov::Button::create();
         button->setTitle(request.buttons[i].title, tov::ControlStateNormal);
         button->setTitleColor(tov::Color::white(), tov::ControlStateNormal);
+        // A third of the row over the keyboard is narrow for a long title.
+        button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+        button->titleLabel()->setMinimumScaleFactor(0.5);
         button->setBackgroundColor(tov::SystemColor::systemBlue());
         button->layer()->setCornerRadius(10);
         button->accessibilityIdentifier = "prompt.button." + std::to_string(i);
@@ -209,7 +266,10 @@ std::shared_ptr<tov::ViewController> ZKServicePromptPresenter::makePage(const to
             },
             tov::ControlEventTouchUpInside);
         view->addSubview(button);
-        y += kPageButtonHeight + 8;
+        buttons.push_back(button);
     }
+    placePageButtons(buttons, *view, std::nullopt);
+    if (!request.fields.empty())
+        followKeyboard(page, buttons);
     return page;
 }

@@ -8,6 +8,7 @@
 #include "compression/screens/ZKSourcePhotoEmslPreview.h"
 #include "compression/screens/ZKVideoRowEmslParts.h"
 #include "frame/ZKAppLocalizeEoesUtil.h"
+#include "frame/ZKExportBarItem.h"
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "picker/ZKOSFenwaImageIccpManager.h"
 #include "platform/foundation/MainThread.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/ImageResources.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/SystemColor.h"
 
 #include <algorithm>
@@ -67,12 +69,11 @@ void ZKBatchCompressImageViewController::viewDidLoad()
             if (auto screen = weak.lock())
                 screen->onBackBarItemTouched();
         }));
-    auto start = tov::BarButtonItem::createWithImage(tov::ImageResources::named("zkos_eoes_navimct_export"), tov::BarButtonItemStyle::Plain,
+    auto start = ZKExportBarItem::create(tov::BarButtonItemStyle::Plain,
         [weak](auto&) {
             if (auto screen = weak.lock())
                 screen->onStartBarItemTouched();
         });
-    start->setImageRenderingMode(tov::ImageRenderingMode::AlwaysOriginal);
     navigationItem()->setRightBarButtonItem(start);
 
     m_factory = ZKCompressImageFactory::create();
@@ -140,7 +141,11 @@ void ZKBatchCompressImageViewController::buildViews()
         tov::ControlEventTouchUpInside);
     m_dimensionsHorizontalView = ZKImageOptionEmslStrip::makeStrip(ZKImageOptionEmslStrip::kDimensionsTag, self(), self());
     m_qualityHorizontalView = ZKImageOptionEmslStrip::makeStrip(ZKImageOptionEmslStrip::kQualityTag, self(), self());
-    for (const auto& subview : std::initializer_list<std::shared_ptr<tov::View>> { m_tableView, m_dimensionsTitleLabel,
+    // White rows cut off at the list's bottom on the white ground of the options read
+    // as rows running on under the options; a line marks where the list ends.
+    m_optionsSeparatorView = tov::View::create();
+    m_optionsSeparatorView->setBackgroundColor(tov::SystemColor::separator());
+    for (const auto& subview : std::initializer_list<std::shared_ptr<tov::View>> { m_tableView, m_optionsSeparatorView, m_dimensionsTitleLabel,
              m_dimensionsValueLabel, m_customizeButton, m_dimensionsHorizontalView, m_qualityTitleLabel, m_qualityHorizontalView })
         view()->addSubview(subview);
 }
@@ -152,6 +157,8 @@ void ZKBatchCompressImageViewController::viewDidLayoutSubviews()
     const tov::EdgeInsets safe = view()->safeAreaInsets();
     const double optionsTop = b.height() - safe.bottom - ZKImageOptionEmslStrip::kOptionsHeight;
     m_tableView->setFrame({ 0, safe.top, b.width(), std::max(0.0, optionsTop - safe.top) });
+    const double hairline = 1 / tov::Screen::main().scale();
+    m_optionsSeparatorView->setFrame({ 0, m_tableView->frame().maxY(), b.width(), hairline });
     ZKImageOptionEmslStrip::layoutOptions({ *m_dimensionsTitleLabel, *m_dimensionsValueLabel, *m_customizeButton, *m_dimensionsHorizontalView,
                                               *m_qualityTitleLabel, *m_qualityHorizontalView },
         optionsTop, b.width());

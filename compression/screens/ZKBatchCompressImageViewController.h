@@ -71,6 +71,8 @@ public:
     const std::shared_ptr<tov::Button>& customizeButton() const { return m_customizeButton; }
     const std::shared_ptr<tov::HorizontalSelectionView>& dimensionsHorizontalView() const { return m_dimensionsHorizontalView; }
     const std::shared_ptr<tov::HorizontalSelectionView>& qualityHorizontalView() const { return m_qualityHorizontalView; }
+    // The line between the list and the photo options.
+    const std::shared_ptr<tov::View>& optionsSeparatorView() const { return m_optionsSeparatorView; }
 
     // The JPEG size a photo is expected to have at the target size; quality is the
     // factory's estimate factor, clamped to 0..1.
@@ -133,4 +135,5 @@ private:
     std::shared_ptr<tov::Button> m_customizeButton;
     std::shared_ptr<tov::HorizontalSelectionView> m_dimensionsHorizontalView;
     std::shared_ptr<tov::HorizontalSelectionView> m_qualityHorizontalView;
+    std::shared_ptr<tov::View> m_optionsSeparatorView;
 };

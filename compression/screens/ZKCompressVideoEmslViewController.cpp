@@ -10,6 +10,7 @@
 #include "compression/screens/ZKPreviewEmslTableViewCell.h"
 #include "frame/ZKAppLocalizeEoesUtil.h"
 #include "frame/ZKColorConstructors.h"
+#include "frame/ZKExportBarItem.h"
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKMemoryEorsUtil.h"
 #include "frame/ZKScreenRouter.h"
@@ -37,8 +38,8 @@
 
 namespace {
 
-// The parameter area below the list: the title bar and the normal page's rows.
-constexpr double kParameterHeight = 330;
+// The paged container's title bar over the parameter pages.
+constexpr double kPageTitleBarHeight = 46;
 constexpr double kBottomBarHeight = 44;
 // The help pages the screen opens (the router's page numbers).
 constexpr int64_t kHelpPageFreeUpStorage = 1;
@@ -79,12 +80,11 @@ void ZKCompressVideoEmslViewController::viewDidLoad()
                 screen->onBackBarItemTouched();
         });
     navigationItem()->setLeftBarButtonItem(back);
-    auto start = tov::BarButtonItem::createWithImage(tov::ImageResources::named("zkos_eoes_navimct_export"), tov::BarButtonItemStyle::Done,
+    auto start = ZKExportBarItem::create(tov::BarButtonItemStyle::Done,
         [weak](auto&) {
             if (auto screen = weak.lock())
                 screen->onStartBarItemTouched();
         });
-    start->setImageRenderingMode(tov::ImageRenderingMode::AlwaysOriginal);
     navigationItem()->setRightBarButtonItem(start);
 
     buildViews();
@@ -122,7 +122,7 @@ void ZKCompressVideoEmslViewController::viewDidLoad()
     m_expertParameterViewController = ZKExpertParameterEsrtViewController::create();
     m_pageViewController = tov::PagedTitleViewController::create();
     auto& style = m_pageViewController->style;
-    style.barHeight = 46;
+    style.barHeight = kPageTitleBarHeight;
     style.titleFont = tov::Font::boldSystemFont(16);
     style.selectedTitleFont = tov::Font::boldSystemFont(16);
     style.titleColor = ZKColorConstructors::colorWithHexRGB("#B2B2B2");
@@ -202,7 +202,7 @@ void ZKCompressVideoEmslViewController::viewDidLayoutSubviews()
     const double bottom = b.height() - safe.bottom;
     m_notEnoughSpaceLabel->setFrame({ 0, top, b.width(), m_notEnoughSpaceHeight });
     const double bottomBarTop = bottom - kBottomBarHeight;
-    const double parameterTop = std::max(top + m_notEnoughSpaceHeight, bottomBarTop - kParameterHeight);
+    const double parameterTop = std::max(top + m_notEnoughSpaceHeight, bottomBarTop - parameterAreaHeight());
     m_previewTableView->setFrame({ 0, top + m_notEnoughSpaceHeight, b.width(), std::max(0.0, parameterTop - top - m_notEnoughSpaceHeight) });
     m_parameterView->setFrame({ 0, parameterTop, b.width(), std::max(0.0, bottomBarTop - parameterTop) });
     m_bottomHelpButton->setFrame({ 16, bottomBarTop, kBottomBarHeight, kBottomBarHeight });
@@ -210,6 +210,20 @@ void ZKCompressVideoEmslViewController::viewDidLayoutSubviews()
     m_bottomMoreButton->contentHorizontalAlignment = tov::ControlContentHorizontalAlignment::Right;
     if (m_pageViewController)
         m_pageViewController->view()->setFrame(m_parameterView->bounds());
+}
+
+double ZKCompressVideoEmslViewController::parameterAreaHeight() const
+{
+    // The title bar over the taller page's rows, so that no row of either page starts
+    // hidden under the bottom bar (the advanced page's last row, Video Mute, did in
+    // a fixed area sized for the normal page).
+    const size_t count = m_videoAssetModels.size();
+    double rows = 0;
+    if (m_easyParameterViewController)
+        rows = std::max(rows, m_easyParameterViewController->rowsHeightForVideoCount(count));
+    if (m_expertParameterViewController)
+        rows = std::max(rows, m_expertParameterViewController->rowsHeightForVideoCount(count));
+    return kPageTitleBarHeight + rows;
 }
 
 void ZKCompressVideoEmslViewController::didRemoveForGood()
@@ -352,6 +366,8 @@ void ZKCompressVideoEmslViewController::deleteRowAtIndex(int64_t row)
         m_expertParameterViewController->setVideoAssetModels(m_videoAssetModels);
         m_expertParameterViewController->reloadTableViewData();
     }
+    // One video fewer may add or take away the pages' trim row.
+    view()->setNeedsLayout();
     if (m_videoAssetModels.empty())
         onBackBarItemTouched();
 }

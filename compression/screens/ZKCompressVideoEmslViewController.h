@@ -143,6 +143,8 @@ protected:
 private:
     std::shared_ptr<ZKCompressVideoEmslViewController> self();
     void buildViews();
+    // The height that the pages' title bar and the taller page's rows take.
+    double parameterAreaHeight() const;
     void presentPlayer(const std::shared_ptr<tov::Player>& player);
     static std::string appText(const std::string& english);
 

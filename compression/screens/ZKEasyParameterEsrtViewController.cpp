@@ -59,8 +59,15 @@ void ZKEasyParameterEsrtViewController::setupParameterSectionItems()
     auto& items = mutableParameterSectionItems();
     items.push_back(videoResolutionStr());
     items.push_back(videoBitRateStr());
-    if (videoAssetModels().size() == 1)
+    if (showsTrimRow(videoAssetModels().size()))
         items.push_back(videoTrimStr());
+}
+
+double ZKEasyParameterEsrtViewController::rowsHeightForVideoCount(size_t videoCount) const
+{
+    const double trim = showsTrimRow(videoCount) ? kTrimRowHeight : 0;
+    return kSectionHeaderHeight + ZKEasyVideoSizeTableViewCell::cellHeight() + ZKEasyBitrateTableViewCell::kRowHeight + trim
+        + kSectionFooterHeight;
 }
 
 void ZKEasyParameterEsrtViewController::tellDelegateToRefresh()

@@ -33,6 +33,7 @@ public:
 
     std::shared_ptr<tov::TableViewCell> tableViewCellForRowAtIndexPath(tov::TableView& table, const tov::IndexPath& indexPath) override;
     std::optional<double> tableViewHeightForRowAtIndexPath(tov::TableView&, const tov::IndexPath& indexPath) override;
+    double rowsHeightForVideoCount(size_t videoCount) const override;
     void tableViewDidSelectRowAtIndexPath(tov::TableView& table, const tov::IndexPath& indexPath) override;
 
 protected:

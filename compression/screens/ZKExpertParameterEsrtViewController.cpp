@@ -6,6 +6,13 @@
 
 #include <optional>
 
+namespace {
+
+// The table's standard row height, which every row of the page keeps.
+constexpr double kRowHeight = 44;
+
+}
+
 std::shared_ptr<ZKExpertParameterEsrtViewController> ZKExpertParameterEsrtViewController::create()
 {
     return std::shared_ptr<ZKExpertParameterEsrtViewController>(new ZKExpertParameterEsrtViewController());
@@ -45,9 +52,17 @@ void ZKExpertParameterEsrtViewController::setupParameterSectionItems()
     items.push_back(videoResolutionStr);
     items.push_back(videoFrameRateStr);
     items.push_back(videoBitRateStr);
-    if (videoAssetModels().size() == 1)
+    if (showsTrimRow(videoAssetModels().size()))
         items.push_back(videoTrimStr);
     items.push_back(videoMuteStr);
+}
+
+double ZKExpertParameterEsrtViewController::rowsHeightForVideoCount(size_t videoCount) const
+{
+    // Format, codec, resolution, frame rate, bit rate and mute, and the trim row for
+    // one video, all at the table's standard height.
+    const size_t rows = 6 + (showsTrimRow(videoCount) ? 1 : 0);
+    return kSectionHeaderHeight + static_cast<double>(rows) * kRowHeight + kSectionFooterHeight;
 }
 
 void ZKExpertParameterEsrtViewController::tellDelegateToRefresh()

@@ -51,6 +51,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    double rowsHeightForVideoCount(size_t videoCount) const override;
 
     std::shared_ptr<tov::TableViewCell> tableViewCellForRowAtIndexPath(tov::TableView& table, const tov::IndexPath& indexPath) override;
     void tableViewDidSelectRowAtIndexPath(tov::TableView& table, const tov::IndexPath& indexPath) override;

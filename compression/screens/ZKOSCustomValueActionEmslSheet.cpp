@@ -15,6 +15,8 @@ namespace {
 // How long a refused value's message stays, and how long the sheet takes to move.
 constexpr double kMessageSeconds = 1.5;
 constexpr double kLiftSeconds = 0.2;
+// The room a message wants around it in the dimmed part above the panel.
+constexpr double kMessageMargin = 8;
 
 }
 
@@ -269,8 +271,26 @@ void ZKOSCustomValueActionEmslSheet::showMessage(const std::string& message)
     hud->setMode(tov::ProgressHUDMode::Text);
     hud->detailsLabel()->setText(message);
     hud->removeFromSuperViewOnHide = true;
+    placeMessage(*hud);
     hud->hideAnimatedAfterDelay(true, kMessageSeconds);
     m_messageHUD = hud;
+}
+
+void ZKOSCustomValueActionEmslSheet::placeMessage(tov::ProgressHUD& hud)
+{
+    // In the middle of the sheet's view the message would lie over the rows, on the
+    // Customize row and the field just typed into; it goes in the middle of the
+    // dimmed part above the panel when it fits there, and stays in the middle else.
+    hud.layoutIfNeeded();
+    auto sheetView = view();
+    const double visibleTop = sheetView->convertPointFromView({ 0, 0 }, nullptr).y + sheetView->safeAreaInsets().top;
+    const auto& panel = mainStackView();
+    const double panelTop = panel->convertRectToView(panel->bounds(), sheetView.get()).minY();
+    if (panelTop - visibleTop < hud.bezelView()->bounds().height() + 2 * kMessageMargin)
+        return;
+    const tov::Point centre = hud.convertPointToView({ hud.bounds().midX(), hud.bounds().midY() }, sheetView.get());
+    hud.offset = { 0, (visibleTop + panelTop) / 2 - centre.y };
+    hud.setNeedsLayout();
 }
 
 std::shared_ptr<tov::View> ZKOSCustomValueActionEmslSheet::messageHUD() const

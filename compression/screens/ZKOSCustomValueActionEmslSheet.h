@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+namespace tov {
+class ProgressHUD;
+}
+
 class ZKOSCustomValueActionEmslSheet : public ZKOSBaseActionEmslSheet {
 public:
     ~ZKOSCustomValueActionEmslSheet() override;
@@ -102,6 +106,7 @@ private:
     bool isTablet();
     void liftSheet(double amount);
     void showMessage(const std::string& message);
+    void placeMessage(tov::ProgressHUD& hud);
     std::shared_ptr<tov::TableViewCell> originalCell(tov::TableView& table, const tov::IndexPath& indexPath);
 
     std::weak_ptr<tov::View> m_messageHUD;

@@ -86,7 +86,7 @@ int64_t ZKParameterEsrtPageViewController::tableViewNumberOfRowsInSection(tov::T
 
 std::shared_ptr<tov::View> ZKParameterEsrtPageViewController::tableViewViewForHeaderInSection(tov::TableView&, int64_t)
 {
-    auto header = tov::View::create({ 0, 0, view()->bounds().width(), 10 });
+    auto header = tov::View::create({ 0, 0, view()->bounds().width(), kSectionHeaderHeight });
     header->setBackgroundColor(tov::Color::clear());
     return header;
 }

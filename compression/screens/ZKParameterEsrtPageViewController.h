@@ -73,14 +73,25 @@ public:
     void viewDidLoad() override;
     void traitCollectionDidChange(const tov::TraitCollection& previous) override;
 
+    // The page's rows show the trim row for a single video only.
+    static bool showsTrimRow(size_t videoCount) { return videoCount == 1; }
+    // What the page's one section takes for a list of videoCount videos: its header,
+    // its rows and its footer. Known before the view loads, so that the compress
+    // screen can give the page the room for all of its rows.
+    virtual double rowsHeightForVideoCount(size_t videoCount) const = 0;
+
     int64_t tableViewNumberOfRowsInSection(tov::TableView&, int64_t) override;
-    std::optional<double> tableViewHeightForHeaderInSection(tov::TableView&, int64_t) override { return 10; }
-    std::optional<double> tableViewHeightForFooterInSection(tov::TableView&, int64_t) override { return 0.1; }
+    std::optional<double> tableViewHeightForHeaderInSection(tov::TableView&, int64_t) override { return kSectionHeaderHeight; }
+    std::optional<double> tableViewHeightForFooterInSection(tov::TableView&, int64_t) override { return kSectionFooterHeight; }
     std::shared_ptr<tov::View> tableViewViewForHeaderInSection(tov::TableView&, int64_t) override;
     std::shared_ptr<tov::View> tableViewViewForFooterInSection(tov::TableView&, int64_t) override;
 
 protected:
     ZKParameterEsrtPageViewController();
+
+    // A clear gap over the rows, and next to no footer under them.
+    static constexpr double kSectionHeaderHeight = 10;
+    static constexpr double kSectionFooterHeight = 0.1;
 
     // The page's rows, in order.
     virtual void setupParameterSectionItems() = 0;

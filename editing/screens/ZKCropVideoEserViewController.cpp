@@ -12,6 +12,7 @@
 #include "editing/screens/ZKToolbarMenuEserItem.h"
 #include "frame/ZKAppLocalizeEoesUtil.h"
 #include "frame/ZKColorConstructors.h"
+#include "frame/ZKExportBarItem.h"
 #include "frame/ZKLocalizeEoesUtil.h"
 
 #include "platform/foundation/DispatchQueue.h"
@@ -22,7 +23,6 @@
 #include "platform/mediakit/VideoPlayerManager.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/ImageResources.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PanGestureRecognizer.h"
@@ -179,7 +179,7 @@ void ZKCropVideoEserViewController::viewDidLoad()
         if (auto screen = weakSelf.lock())
             screen->dismissViewController(true);
     }));
-    navigationItem()->setRightBarButtonItem(BarButtonItem::createWithImage(ImageResources::named("zkos_eoes_navimct_export"), BarButtonItemStyle::Done,
+    navigationItem()->setRightBarButtonItem(ZKExportBarItem::create(BarButtonItemStyle::Done,
         [weakSelf](BarButtonItem&) {
             if (auto screen = weakSelf.lock())
                 screen->onStartWorkBarItemTouched();

@@ -7,6 +7,7 @@
 #include "editing/screens/ZKSplitVideoEndDoesViewController.h"
 #include "frame/ZKAppLocalizeEoesUtil.h"
 #include "frame/ZKColorConstructors.h"
+#include "frame/ZKExportBarItem.h"
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "timeline/TimelineScrollerCore.h"
 #include "timeline/ZKOSFrameImagesDoesView.h"
@@ -318,7 +319,7 @@ void ZKOSSplitVideoViewController::viewDidLoad()
     setSplitButtonDeleteState(false);
     view()->addSubview(m_splitButton);
 
-    auto exportItem = BarButtonItem::createWithImage(ImageResources::named("zkos_eoes_navimct_export"), BarButtonItemStyle::Plain, [weakSelf](BarButtonItem&) {
+    auto exportItem = ZKExportBarItem::create(BarButtonItemStyle::Plain, [weakSelf](BarButtonItem&) {
         if (auto screen = weakSelf.lock())
             screen->doneAction();
     });

@@ -13,6 +13,7 @@
 #include "editing/screens/ZKSaveVideoFileEserViewController.h"
 #include "editing/screens/ZKSpeedTableViewCell.h"
 #include "frame/ZKAppLocalizeEoesUtil.h"
+#include "frame/ZKExportBarItem.h"
 #include "frame/ZKFileManagerPaths.h"
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKSettingsConfig.h"
@@ -194,7 +195,7 @@ void ZKSpeedVideoViewController::viewDidLoad()
         if (auto screen = weakSelf.lock())
             screen->onCacelBarItemTouched();
     }));
-    auto exportItem = BarButtonItem::createWithImage(ImageResources::named("zkos_eoes_navimct_export"), BarButtonItemStyle::Done, [weakSelf](BarButtonItem&) {
+    auto exportItem = ZKExportBarItem::create(BarButtonItemStyle::Done, [weakSelf](BarButtonItem&) {
         if (auto screen = weakSelf.lock())
             screen->onStartWorkBarItemTouched();
     });

@@ -5,6 +5,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace tov;
 
 namespace {
@@ -33,11 +36,18 @@ void ZKToolbarMenuEserItem::build()
     m_iconView->layer()->setCornerRadius(kIconCornerRadius);
     m_iconView->setContentMode(m_iconImageContentMode);
     addSubview(m_iconView);
+    // The title takes the rest of the item below the icon, and at least one whole line
+    // of its font: keeping a margin of b under it as well would leave the crop menu's
+    // 12-point captions a 10-point strip and cut them in half. When the item is too
+    // short for both, the title's line reaches up into the icon's bottom margin (its
+    // leading above the letters, which overlaps nothing drawn).
+    const Font font = Font::systemFont(12);
     const double iconBottom = m_iconView->frame().maxY();
-    m_titleLabel = Label::create({ 0, iconBottom, w, h - 2 * b - m_iconView->frame().size.height });
+    const double titleTop = std::max(0.0, std::min(iconBottom, h - std::ceil(font.lineHeight())));
+    m_titleLabel = Label::create({ 0, titleTop, w, h - titleTop });
     m_titleLabel->setBackgroundColor(Color::clear());
     m_titleLabel->setTextColor(Color::white());
-    m_titleLabel->setFont(Font::systemFont(12));
+    m_titleLabel->setFont(font);
     m_titleLabel->setNumberOfLines(0);
     m_titleLabel->setMinimumScaleFactor(0.3);
     m_titleLabel->setTextAlignment(TextAlignment::Center);

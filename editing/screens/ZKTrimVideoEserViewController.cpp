@@ -8,6 +8,7 @@
 #include "editing/screens/ZKEditEserWaitingHUD.h"
 #include "editing/screens/ZKSaveVideoFileEserViewController.h"
 #include "frame/ZKAppLocalizeEoesUtil.h"
+#include "frame/ZKExportBarItem.h"
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKObjectDispatch.h"
 #include "frame/ZKStringFormat.h"
@@ -154,7 +155,7 @@ void ZKTrimVideoEserViewController::viewDidLoad()
     };
     navigationItem()->setRightBarButtonItem(m_isCompressTrim
             ? BarButtonItem::createWithSystemItem(BarButtonSystemItem::Done, exportAction)
-            : BarButtonItem::createWithImage(ImageResources::named("zkos_eoes_navimct_export"), BarButtonItemStyle::Done, exportAction));
+            : ZKExportBarItem::create(BarButtonItemStyle::Done, exportAction));
     view()->setBackgroundColor(Color::black());
     buildViews();
 

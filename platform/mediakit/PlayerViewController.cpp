@@ -1,5 +1,6 @@
 #include "platform/mediakit/PlayerViewController.h"
 
+#include "platform/mediakit/PlaybackGlyph.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr double kBarHeight = 44;
 // The labels are refreshed four times a second: often enough for m:ss.
 constexpr double kLabelInterval = 0.25;
+// The play/pause glyph fills most of the bar's height.
+constexpr double kGlyphSide = 36;
 
 } // namespace
 
@@ -79,9 +82,9 @@ void PlayerViewController::viewDidLoad()
     m_bottomBar = View::create();
     m_bottomBar->setBackgroundColor(barColor);
     root->addSubview(m_bottomBar);
-    m_playButton = Button::buttonWithType(ButtonType::System);
-    m_playButton->setTitle("Play", ControlStateNormal);
-    m_playButton->setTitleColor(Color::white(), ControlStateNormal);
+    m_playButton = Button::buttonWithType(ButtonType::Custom);
+    m_playButton->setImage(PlaybackGlyph::image(PlaybackGlyphKind::Play, kGlyphSide), ControlStateNormal);
+    m_playButton->setImage(PlaybackGlyph::image(PlaybackGlyphKind::Pause, kGlyphSide), ControlStateSelected);
     m_playButton->accessibilityIdentifier = "PlayPause";
     m_playButton->addAction([weakSelf](Control&) {
         if (auto self = weakSelf.lock())
@@ -200,7 +203,7 @@ void PlayerViewController::updateControls()
         duration = m_player->currentItem()->duration().seconds();
     m_elapsedLabel->setText(formatTime(now));
     m_remainingLabel->setText("-" + formatTime(std::max(0.0, duration - now)));
-    m_playButton->setTitle(m_player && m_player->rate() != 0 ? "Pause" : "Play", ControlStateNormal);
+    m_playButton->setSelected(m_player && m_player->rate() != 0);
     if (!m_scrubber->isTracking()) {
         m_scrubber->setMaximumValue(float(std::max(duration, 0.0)));
         m_scrubber->setValue(float(now));

@@ -1,8 +1,8 @@
 #pragma once
 
 // The system's full-screen player screen: a player view on black, with playback
-// controls over it (Done at the top; play/pause, a scrubber, the elapsed and the
-// remaining time at the bottom). A tap on the picture shows or hides the controls;
+// controls over it (Done at the top; the play/pause glyph, a scrubber, the elapsed
+// and the remaining time at the bottom). A tap on the picture shows or hides the controls;
 // Done pauses and dismisses the screen. Presented modally, full screen.
 // Main thread only. The screen holds its player while it shows it; its time
 // observer is removed when it leaves for good.
@@ -34,6 +34,8 @@ public:
     // Where the picture is, in the screen's view; empty until the video's size is known.
     Rect videoBounds() const;
     bool isReadyForDisplay() const { return m_playerView && m_playerView->playerLayer()->isReadyForDisplay(); }
+    // The play/pause button of the bottom bar: selected (the pause glyph) while playing.
+    const std::shared_ptr<Button>& playButton() const { return m_playButton; }
 
     // "m:ss" for elapsed times (negative and unknown read 0:00).
     static std::string formatTime(double seconds);

@@ -1,5 +1,6 @@
 #include "platform/mediakit/VideoPlayerStandardControlView.h"
 
+#include "platform/mediakit/PlaybackGlyph.h"
 #include "platform/mediakit/PlayerViewController.h"
 #include "platform/mediakit/VideoPlayerController.h"
 #include "platform/ui/Button.h"
@@ -11,6 +12,13 @@
 #include <algorithm>
 
 namespace tov {
+
+namespace {
+
+// The play button is a finger-sized target in the middle of the picture.
+constexpr double kPlayButtonSide = 56;
+
+}
 
 std::shared_ptr<VideoPlayerStandardControlView> VideoPlayerStandardControlView::create(const Rect& frame)
 {
@@ -30,10 +38,9 @@ std::shared_ptr<VideoPlayerManager> VideoPlayerStandardControlView::manager() co
 void VideoPlayerStandardControlView::build()
 {
     std::weak_ptr<VideoPlayerStandardControlView> weakSelf = std::static_pointer_cast<VideoPlayerStandardControlView>(shared_from_this());
-    m_playButton = Button::buttonWithType(ButtonType::System);
-    m_playButton->setTitle("Play", ControlStateNormal);
-    m_playButton->setTitle("Pause", ControlStateSelected);
-    m_playButton->setTitleColor(Color::white(), ControlStateNormal);
+    m_playButton = Button::buttonWithType(ButtonType::Custom);
+    m_playButton->setImage(PlaybackGlyph::image(PlaybackGlyphKind::Play, kPlayButtonSide), ControlStateNormal);
+    m_playButton->setImage(PlaybackGlyph::image(PlaybackGlyphKind::Pause, kPlayButtonSide), ControlStateSelected);
     m_playButton->accessibilityIdentifier = "PlayerPlayPause";
     m_playButton->addAction([weakSelf](Control&) {
         if (auto self = weakSelf.lock())
@@ -71,7 +78,7 @@ void VideoPlayerStandardControlView::layoutSubviews()
     if (!m_built)
         return;
     Rect b = bounds();
-    m_playButton->setFrame(Rect(b.size.width / 2 - 30, b.size.height / 2 - 22, 60, 44));
+    m_playButton->setFrame(Rect((b.size.width - kPlayButtonSide) / 2, (b.size.height - kPlayButtonSide) / 2, kPlayButtonSide, kPlayButtonSide));
     m_bottomBar->setFrame(Rect(0, b.size.height - 40, b.size.width, 40));
     m_currentLabel->setFrame(Rect(8, 0, 44, 40));
     m_totalLabel->setFrame(Rect(b.size.width - 48, 0, 44, 40));

@@ -1,7 +1,8 @@
 #pragma once
 
-// The component's standard control view: a play/pause button in the middle, and at
-// the bottom the elapsed time, a progress slider that seeks and the total time.
+// The component's standard control view: a play/pause button (the toolkit's glyphs,
+// no text) in the middle, and at the bottom the elapsed time, a progress slider that
+// seeks and the total time.
 // A single tap shows or hides the controls, a double tap plays or pauses; shown
 // controls hide by themselves after autoHiddenTimeInterval seconds of playback. With
 // fastViewAnimated they fade over autoFadeTimeInterval, otherwise they switch at once.
@@ -27,6 +28,7 @@ public:
     double autoFadeTimeInterval { 0.25 };
     bool fastViewAnimated { false };
     bool isShowing() const { return m_showing; }
+    const std::shared_ptr<Button>& playButton() const { return m_playButton; }
 
     void gestureSingleTapped() override;
     void gestureDoubleTapped() override;

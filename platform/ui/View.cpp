@@ -375,6 +375,25 @@ Size View::intrinsicContentSize() const
     return { kNoIntrinsicMetric, kNoIntrinsicMetric };
 }
 
+// How far a view's bounds coordinates lie from the window's by the views' layout
+// geometry alone (positions, anchor points and bounds origins), leaving transforms
+// out. The safe area follows where a view rests, not where a transform shows it: a
+// screen sliding in or out of a container keeps the safe area of its place, as on the
+// phone platform, so a layout pass in the middle of a transition never squeezes it
+// into the part that happens to be on screen.
+static Point layoutOffsetInWindow(const View* view, const View* window)
+{
+    Point offset;
+    for (const View* v = view; v && v != window; v = v->superview().get()) {
+        const Layer& layer = *v->layer();
+        const Rect b = layer.bounds();
+        const Point anchor = layer.anchorPoint();
+        offset.x += layer.position().x - (b.origin.x + anchor.x * b.size.width);
+        offset.y += layer.position().y - (b.origin.y + anchor.y * b.size.height);
+    }
+    return offset;
+}
+
 EdgeInsets View::safeAreaInsets() const
 {
     Window* w = window();
@@ -398,7 +417,8 @@ EdgeInsets View::safeAreaInsets() const
         const EdgeInsets& extra = (*it)->m_additionalSafeAreaInsets;
         if (extra == EdgeInsets {})
             continue;
-        const Rect area = (*it)->convertRectToView((*it)->bounds(), w);
+        const Point offset = layoutOffsetInWindow(*it, w);
+        const Rect area = (*it)->bounds().offsetBy(offset.x, offset.y);
         EdgeInsets inherited = insetsWithin(area, safe);
         inherited.top += extra.top;
         inherited.left += extra.left;
@@ -406,7 +426,8 @@ EdgeInsets View::safeAreaInsets() const
         inherited.right += extra.right;
         safe = area.inset(inherited);
     }
-    const Rect local = convertRectFromView(safe, w);
+    const Point offset = layoutOffsetInWindow(this, w);
+    const Rect local = safe.offsetBy(-offset.x, -offset.y);
     return insetsWithin(bounds(), local);
 }
 

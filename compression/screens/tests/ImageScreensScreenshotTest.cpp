@@ -86,3 +86,35 @@ TEST_F(ImageScreenTest, TheImageScreensShowTheirPhotoStripsAndRows)
     navigation->popToRootViewController(false);
     driver->runUntilIdle();
 }
+
+TEST_F(ImageScreenTest, TheBatchListEndsAtALineAboveThePhotoOptions)
+{
+    // Enough photos for the list to scroll, scrolled to cut a row at its bottom.
+    std::vector<std::shared_ptr<ZKAssetEmslModel>> models;
+    for (int i = 0; i < 6; ++i)
+        models.push_back(photoModel("IMG_06" + std::to_string(10 + i) + ".jpg", 640, 480));
+    auto batch = openBatch(models);
+    auto& list = *batch->mTableView();
+    ASSERT_GT(list.contentSize().height, list.bounds().height());
+    list.setContentOffset({ 0, 70 });
+    driver->runUntilAnimationsEnd(1);
+    auto shot = shoot(*driver, "batch-image-list-scrolled");
+    ASSERT_TRUE(shot);
+
+    const tov::Rect listRect = list.convertRectToView(list.bounds(), nullptr);
+    const auto& separator = *batch->optionsSeparatorView();
+    const tov::Rect line = separator.convertRectToView(separator.bounds(), nullptr);
+    const tov::Rect title = batch->dimensionsTitleLabel()->convertRectToView(batch->dimensionsTitleLabel()->bounds(), nullptr);
+    EXPECT_LE(listRect.maxY(), line.minY());
+    EXPECT_LT(line.maxY(), title.minY());
+    EXPECT_NEAR(line.width(), listRect.width(), 1e-6);
+    // The line shows; under it, down to the options' title, nothing of the list does.
+    double darkest = 1;
+    for (double dy : { -0.5, 0.0, 0.5 })
+        darkest = std::min(darkest, shot->colorAt({ line.midX(), line.minY() + dy }).redComponent());
+    EXPECT_LT(darkest, 0.95) << "no line between the list and the options";
+    for (double y = line.maxY() + 1; y < title.minY(); y += 1) {
+        for (double x = 8; x < listRect.maxX(); x += 16)
+            ASSERT_TRUE(near(shot->colorAt({ x, y }), tov::SystemColor::systemBackground(), 0.02)) << "list content at " << x << "," << y;
+    }
+}

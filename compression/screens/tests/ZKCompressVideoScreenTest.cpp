@@ -261,3 +261,34 @@ TEST_F(CompressScreenTest, TheAfterPreviewShowsPreviewThenThePlayerAndAFailureOn
     screen->dismissViewController(false);
     driver->runUntilIdle();
 }
+
+TEST_F(CompressScreenTest, EveryRowOfBothPagesShowsWholeAboveTheBottomBar)
+{
+    // One video adds the trim row: the advanced page then has seven rows.
+    for (const size_t count : { size_t(1), size_t(2) }) {
+        SCOPED_TRACE(count);
+        std::vector<std::shared_ptr<ZKAssetEmslModel>> models;
+        for (size_t i = 0; i < count; ++i)
+            models.push_back(handModel());
+        open(models);
+        screen->pageViewController()->selectPage(1, false);
+        driver->runUntilAnimationsEnd(2);
+        const double barTop = screen->bottomHelpButton()->convertRectToView(screen->bottomHelpButton()->bounds(), nullptr).minY();
+        const std::vector<std::shared_ptr<ZKParameterEsrtPageViewController>> pages { screen->easyParameterViewController(),
+            screen->expertParameterViewController() };
+        for (const auto& page : pages) {
+            ASSERT_TRUE(page->isViewLoaded());
+            auto& table = *page->tableView();
+            const int64_t rows = table.numberOfRowsInSection(0);
+            ASSERT_EQ(rows, static_cast<int64_t>(page->parameterSectionItems().size()));
+            for (int64_t row = 0; row < rows; ++row) {
+                SCOPED_TRACE(page->parameterSectionItems()[static_cast<size_t>(row)]);
+                const tov::Rect rect = table.rectForRowAtIndexPath({ 0, row });
+                EXPECT_LE(rect.maxY(), table.bounds().maxY()) << "the row is cut off at the page's bottom";
+                EXPECT_LE(table.convertRectToView(rect, nullptr).maxY(), barTop + 1e-6) << "the row reaches under the bottom bar";
+            }
+        }
+        navigation->popViewController(false);
+        driver->runUntilIdle();
+    }
+}

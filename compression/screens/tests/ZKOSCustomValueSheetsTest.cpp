@@ -101,6 +101,34 @@ TEST_F(SheetTest, ATypedNumberIsCheckedInOrderAndWrittenAsTyped)
     }
 }
 
+TEST_F(SheetTest, ARefusedValuesMessageLeavesTheCustomizeRowInSight)
+{
+    // The message shows over the dimmed part above the panel, not over the row and
+    // field the user has just typed into.
+    for (const Kind kind : { Kind::FrameRate, Kind::BitRate, Kind::Resolution }) {
+        SCOPED_TRACE(kindName(kind));
+        start(tov::Screen::phone());
+        std::shared_ptr<ZKCompressVideoEmslParameter> parameter;
+        auto sheet = makeSheet(kind, &parameter);
+        present(sheet);
+        driver->tap(driver->tapPointOf(*customizeField(*sheet)));
+        customizeField(*sheet)->setText("");
+        tapOK(*sheet);
+        auto hud = tov::ProgressHUD::HUDForView(*sheet->view());
+        ASSERT_TRUE(hud);
+        ASSERT_EQ(hud->detailsLabel()->text(), "Invalid input");
+        hud->layoutIfNeeded();
+        const tov::Rect message = hud->bezelView()->convertRectToView(hud->bezelView()->bounds(), nullptr);
+        auto cell = sheet->collectionView()->cellForRowAtIndexPath({ 0, sheet->customizeRow().value() });
+        ASSERT_TRUE(cell);
+        const tov::Rect customize = cell->convertRectToView(cell->bounds(), nullptr);
+        EXPECT_FALSE(message.intersects(customize)) << "the message covers the Customize row";
+        const auto& panel = *sheet->mainStackView();
+        EXPECT_LE(message.maxY(), panel.convertRectToView(panel.bounds(), nullptr).minY()) << "the message lies on the panel";
+        EXPECT_GE(message.minY(), driver->window().safeAreaInsets().top) << "the message goes under the status bar";
+    }
+}
+
 TEST_F(SheetTest, ATypedSizeIsCheckedWidthFirstAndWrittenAsTyped)
 {
     struct Case {

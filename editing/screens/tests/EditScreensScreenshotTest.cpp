@@ -28,8 +28,12 @@
 #include "platform/media/Player.h"
 #include "platform/mediakit/VideoPlayerController.h"
 #include "platform/mediakit/VideoPlayerManager.h"
+#include "platform/mediakit/VideoPlayerStandardControlView.h"
+#include "platform/mediakit/tests/PlaybackGlyphPixels.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/TableView.h"
@@ -65,6 +69,24 @@ bool near(const Color& color, double r, double g, double b, double tolerance = 0
     return std::abs(c.red - r) < tolerance && std::abs(c.green - g) < tolerance && std::abs(c.blue - b) < tolerance;
 }
 
+Rect onWindow(const View& view) { return view.convertRectToView(view.bounds(), nullptr); }
+
+// The export item at the right of the navigation bar keeps its own colours: a white
+// arrow in the middle of a blue pill. Tinted as a template it is one blue pill.
+void expectExportButtonInItsOwnColours(const Snapshot& shot, ViewController& screen)
+{
+    const auto& items = screen.navigationItem()->rightBarButtonItems();
+    ASSERT_FALSE(items.empty());
+    auto view = items.front()->viewIfShown();
+    ASSERT_TRUE(view);
+    auto button = std::dynamic_pointer_cast<Button>(view);
+    ASSERT_TRUE(button);
+    const Rect image = onWindow(*button->imageView());
+    const Point middle { image.origin.x + image.size.width / 2, image.origin.y + image.size.height / 2 };
+    EXPECT_TRUE(near(shot.colorAt(middle), 1, 1, 1, 0.15)) << "the white arrow in the middle of the pill";
+    EXPECT_TRUE(near(shot.colorAt({ image.origin.x + 6, middle.y }), 0x1A / 255.0, 0x85 / 255.0, 1, 0.08)) << "the blue pill";
+}
+
 using EditScreensScreenshot = EditScreensTest;
 
 TEST_F(EditScreensScreenshot, TheTrimScreenShowsTheVideoOverItsTimelineWithTheRangeFrame)
@@ -90,6 +112,7 @@ TEST_F(EditScreensScreenshot, TheTrimScreenShowsTheVideoOverItsTimelineWithTheRa
         << "the picture shows in the player";
     const Rect icon = screen->playerStateImageView()->convertRectToView(screen->playerStateImageView()->bounds(), nullptr);
     EXPECT_GT(brightness(shot->colorAt({ icon.origin.x + icon.size.width / 2 - 2, icon.origin.y + icon.size.height / 2 })), 0.8) << "the play icon";
+    expectExportButtonInItsOwnColours(*shot, *screen);
 }
 
 TEST_F(EditScreensScreenshot, TheCropScreenDimsOutsideTheFrameAndDrawsCornersEdgesAndThirds)
@@ -130,6 +153,7 @@ TEST_F(EditScreensScreenshot, TheCropScreenDimsOutsideTheFrameAndDrawsCornersEdg
     const double inside = brightness(shot->colorAt(toWindow({ area.origin.x + 12, area.origin.y + area.size.height / 2 + 12 })));
     const double outside = brightness(shot->colorAt(toWindow({ area.origin.x - 12, area.origin.y + area.size.height / 2 + 12 })));
     EXPECT_LT(outside, inside * 0.85 + 0.01) << inside << " vs " << outside;
+    expectExportButtonInItsOwnColours(*shot, *screen);
 }
 
 TEST_F(EditScreensScreenshot, TheResultScreenShowsItsPanelWithTwoButtonsAndThePath)
@@ -151,9 +175,10 @@ TEST_F(EditScreensScreenshot, TheResultScreenShowsItsPanelWithTwoButtonsAndThePa
     EXPECT_EQ(screen->shareLabel()->text(), "Share");
     const Rect label = screen->afterCachedLabel()->convertRectToView(screen->afterCachedLabel()->bounds(), nullptr);
     EXPECT_GT(label.origin.y, save.maxY());
+    // The player's button is the play glyph, not a word over the picture.
+    test::expectPlaybackGlyph(*driver, *shot, *screen->controlView()->playButton(), PlaybackGlyphKind::Play);
+    EXPECT_FALSE(driver->findByText("Play"));
 }
-
-Rect onWindow(const View& view) { return view.convertRectToView(view.bounds(), nullptr); }
 
 TEST_F(EditScreensScreenshot, TheSplitScreenShowsMarkersTheModeBarAndTheAutoRow)
 {
@@ -200,6 +225,7 @@ TEST_F(EditScreensScreenshot, TheSplitScreenShowsMarkersTheModeBarAndTheAutoRow)
     EXPECT_GT(brightest, 0.8) << "the white arrow";
     const Rect below = onWindow(*screen->autoView());
     EXPECT_TRUE(near(shot->colorAt({ below.origin.x + 4, below.origin.y + 2 }), 0x33 / 255.0, 0x33 / 255.0, 0x33 / 255.0, 0.03)) << "no timeline in auto mode";
+    expectExportButtonInItsOwnColours(*shot, *screen);
 }
 
 TEST_F(EditScreensScreenshot, TheSplitResultRowsShowPictureSaveButtonAndTheBottomBar)
@@ -259,6 +285,9 @@ TEST_F(EditScreensScreenshot, TheSpeedTableShowsTheSliderRowAndTheSettings)
     const Rect table = onWindow(*screen->tableView());
     const Rect container = onWindow(*screen->containerView());
     EXPECT_NEAR(table.origin.y, container.maxY(), 0.5) << "the table starts under the player";
+    expectExportButtonInItsOwnColours(*shot, *screen);
+    test::expectPlaybackGlyph(*driver, *shot, *screen->controlView()->playButton(), PlaybackGlyphKind::Play);
+    EXPECT_FALSE(driver->findByText("Play"));
 }
 
 }

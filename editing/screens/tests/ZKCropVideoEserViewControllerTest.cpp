@@ -107,7 +107,15 @@ TEST_F(CropScreenTest, TheMenuSpreadsSixRatiosAndATapResetsTheCropToItsRatio)
         EXPECT_TRUE(items[0]->selected());
         EXPECT_EQ(items[4]->title(), "16:9");
         EXPECT_EQ(items[1]->iconView()->frame(), Rect(5, 5, 40, 40));
-        EXPECT_EQ(items[1]->titleLabel()->frame(), Rect(0, 45, 50, 10));
+        // Each caption gets room for its whole line at the bottom of its item.
+        for (const auto& item : items) {
+            SCOPED_TRACE(item->title());
+            const auto& label = *item->titleLabel();
+            EXPECT_EQ(label.frame().maxY(), 60);
+            const Size needed = label.sizeThatFits({ label.bounds().size.width, 0 });
+            EXPECT_LE(needed.height, label.bounds().size.height);
+            EXPECT_LE(needed.width, label.bounds().size.width);
+        }
     }
     menu->setFrame({ 0, 0, 390, 60 });
     screen->refreshToolSettings();

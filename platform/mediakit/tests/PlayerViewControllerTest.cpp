@@ -1,4 +1,5 @@
 #include "MediaFixtures.h"
+#include "PlaybackGlyphPixels.h"
 
 #include "platform/foundation/testing/TestEnvironment.h"
 #include "platform/mediakit/PlayerViewController.h"
@@ -73,6 +74,9 @@ TEST(PlayerViewController, ShowsTheMovingPictureWithControlsAndDoneDismisses)
     ASSERT_TRUE(test::runMainUntil([&] { return screen->isReadyForDisplay(); }));
     EXPECT_TRUE(driver.findByText("0:00"));
     EXPECT_TRUE(driver.findByText("-0:03"));
+    auto paused = driver.screenshot();
+    ASSERT_FALSE(paused.isError());
+    test::expectPlaybackGlyph(driver, *paused.value(), *screen->playButton(), PlaybackGlyphKind::Play);
 
     // The picture fills the width, centred, with black above and below.
     Rect video = screen->videoBounds();
@@ -87,7 +91,10 @@ TEST(PlayerViewController, ShowsTheMovingPictureWithControlsAndDoneDismisses)
     ASSERT_FALSE(second.isError());
     EXPECT_NEAR(player->currentTime().seconds(), 1.5, 0.1);
     EXPECT_TRUE(driver.findByText("0:01")) << driver.dump();
-    EXPECT_TRUE(driver.findByText("Pause"));
+    EXPECT_TRUE(screen->playButton()->isSelected());
+    test::expectPlaybackGlyph(driver, *second.value(), *screen->playButton(), PlaybackGlyphKind::Pause);
+    EXPECT_FALSE(driver.findByText("Pause"));
+    EXPECT_FALSE(driver.findByText("Play"));
     int differing = 0, samples = 0;
     for (double y = video.origin.y + 4; y < video.origin.y + video.size.height - 4; y += 6) {
         for (double x = 4; x < 386; x += 6) {

@@ -1,4 +1,5 @@
 #include "MediaFixtures.h"
+#include "PlaybackGlyphPixels.h"
 
 #include "platform/foundation/testing/TestEnvironment.h"
 #include "platform/mediakit/VideoPlayerController.h"
@@ -138,8 +139,15 @@ TEST(VideoPlayerController, StandardControlsToggleOnTapAndHideThemselvesWhilePla
 
     auto playButton = f.driver->findByIdentifier("PlayerPlayPause");
     ASSERT_TRUE(playButton);
+    // The button draws the play glyph while paused and the pause glyph while playing.
+    auto shot = f.driver->screenshot();
+    ASSERT_FALSE(shot.isError());
+    test::expectPlaybackGlyph(*f.driver, *shot.value(), *controls->playButton(), PlaybackGlyphKind::Play);
     f.driver->tap(*playButton);
     EXPECT_TRUE(manager->isPlaying());
+    shot = f.driver->screenshot();
+    ASSERT_FALSE(shot.isError());
+    test::expectPlaybackGlyph(*f.driver, *shot.value(), *controls->playButton(), PlaybackGlyphKind::Pause);
     f.driver->advance(4.0);
     EXPECT_TRUE(controls->isShowing());
     f.driver->advance(1.6);

@@ -21,6 +21,16 @@ protected:
         log->clear();
         return nav;
     }
+    // The root at the bottom of a navigation controller, in a tab bar controller.
+    std::pair<std::shared_ptr<NavigationController>, std::shared_ptr<TabBarController>> showInTabBar(const std::shared_ptr<ViewController>& root)
+    {
+        auto nav = NavigationController::create(root);
+        auto tab = TabBarController::create();
+        tab->setViewControllers({ nav });
+        driver->window().setRootViewController(tab);
+        driver->window().updateIfNeeded();
+        return { nav, tab };
+    }
 };
 
 }
@@ -149,11 +159,7 @@ TEST_F(NavigationControllerTest, TheTabBarHidesWhileAPushedScreenAsksForIt)
 {
     auto a = screen("A"), b = screen("B"), c = screen("C");
     b->hidesBottomBarWhenPushed = true;
-    auto nav = NavigationController::create(a);
-    auto tab = TabBarController::create();
-    tab->setViewControllers({ nav });
-    driver->window().setRootViewController(tab);
-    driver->window().updateIfNeeded();
+    auto [nav, tab] = showInTabBar(a);
     EXPECT_FALSE(tab->isTabBarHidden());
     nav->pushViewController(b, false);
     EXPECT_TRUE(tab->isTabBarHidden());
@@ -163,4 +169,25 @@ TEST_F(NavigationControllerTest, TheTabBarHidesWhileAPushedScreenAsksForIt)
     EXPECT_EQ(c->view()->safeAreaInsets().bottom, 34);
     nav->popToRootViewController(false);
     EXPECT_FALSE(tab->isTabBarHidden());
+}
+
+TEST_F(NavigationControllerTest, ScreensSlidingInAPushKeepTheSafeAreaOfTheirPlace)
+{
+    // A layout pass in the middle of the slide (here the tab bar hiding for the pushed
+    // screen) lays both screens out at their full width, not at the part on screen.
+    auto a = screen("A"), b = screen("B");
+    b->hidesBottomBarWhenPushed = true;
+    auto nav = showInTabBar(a).first;
+    nav->pushViewController(b, true);
+    driver->advance(NavigationController::kTransitionDuration / 2);
+    driver->window().updateIfNeeded();
+    ASSERT_TRUE(nav->isTransitioning());
+    ASSERT_FALSE(a->view()->transform() == AffineTransform::identity());
+    for (const auto& slid : { a, b }) {
+        SCOPED_TRACE(slid->title());
+        const EdgeInsets insets = slid->view()->safeAreaInsets();
+        EXPECT_EQ(insets.left, 0);
+        EXPECT_EQ(insets.right, 0);
+        EXPECT_EQ(insets.top, 47 + 44);
+    }
 }
