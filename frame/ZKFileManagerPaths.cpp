@@ -318,13 +318,18 @@ std::string renameFileNameForDestFilePath(std::string_view wantedPath)
         return std::string(wantedPath);
     fs::path wanted(wantedPath);
     fs::path folder = wanted.parent_path();
-    std::string base = wanted.stem().string();
-    std::string extension = wanted.extension().string();
+    std::string name = wanted.filename().string();
     for (int n = 1;; ++n) {
-        fs::path candidate = folder / (base + "(" + std::to_string(n) + ")" + extension);
+        fs::path candidate = folder / numberedFileName(name, n);
         if (!existsNoFollow(candidate))
             return candidate.string();
     }
+}
+
+std::string numberedFileName(std::string_view name, int n)
+{
+    fs::path path(name);
+    return path.stem().string() + "(" + std::to_string(n) + ")" + path.extension().string();
 }
 
 }

@@ -83,5 +83,7 @@ bool moveFolderToNewFolderPath(std::string_view folder, std::string_view destina
 // folder for n = 1, 2, ... (clip.mp4 → clip(1).mp4 → clip(2).mp4; clip(1).mp4 →
 // clip(1)(1).mp4; no extension added when there is none).
 std::string renameFileNameForDestFilePath(std::string_view wantedPath);
+// The n-th free-name candidate for a file name: "clip.mp4", 2 → "clip(2).mp4".
+std::string numberedFileName(std::string_view name, int n);
 
 }

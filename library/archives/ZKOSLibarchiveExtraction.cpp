@@ -11,9 +11,12 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <cerrno>
+#include <clocale>
 #include <fcntl.h>
 #include <filesystem>
+#include <locale.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -25,6 +28,94 @@ namespace {
 
 // libarchive's read block, and the gzip stream's input and output buffers.
 constexpr size_t kBlockSize = 65536;
+// How much of an encrypted zip entry the password test reads: enough to run the
+// decryption's check.
+constexpr size_t kPasswordProbeBytes = 10;
+
+// libarchive converts entry names through the thread's locale, and the process may run
+// in "C", where no name outside ASCII converts. This thread reads under UTF-8 while
+// the scope lasts; nothing else in the process is touched.
+class Utf8LocaleScope {
+public:
+    Utf8LocaleScope()
+        : m_locale(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0)))
+    {
+        if (m_locale)
+            m_previous = uselocale(m_locale);
+    }
+    ~Utf8LocaleScope()
+    {
+        if (m_locale) {
+            uselocale(m_previous);
+            freelocale(m_locale);
+        }
+    }
+    Utf8LocaleScope(const Utf8LocaleScope&) = delete;
+    Utf8LocaleScope& operator=(const Utf8LocaleScope&) = delete;
+
+private:
+    locale_t m_locale;
+    locale_t m_previous {};
+};
+
+// A wide name (UTF-32 here) as UTF-8; nothing for a code point that is not a character.
+std::optional<std::string> utf8FromWide(const wchar_t* wide)
+{
+    std::string text;
+    for (; *wide; ++wide) {
+        auto code = static_cast<uint32_t>(*wide);
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return std::nullopt;
+        if (code < 0x80) {
+            text += static_cast<char>(code);
+        } else if (code < 0x800) {
+            text += static_cast<char>(0xC0 | (code >> 6));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            text += static_cast<char>(0xE0 | (code >> 12));
+            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | (code >> 18));
+            text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return text;
+}
+
+// A name or link target from the forms libarchive offers: the locale's (UTF-8 here, or
+// the raw bytes it could not convert, read as UTF-8 else GB 18030), its UTF-8 form, its
+// wide form. Nothing when none can be had.
+template<typename Narrow, typename Utf8, typename Wide>
+std::optional<std::string> decodedText(archive_entry* entry, Narrow narrow, Utf8 utf8, Wide wide)
+{
+    if (const char* bytes = narrow(entry); bytes && *bytes)
+        return ZKStringFormat::stringWithUTF8ORGBKString(bytes);
+    if (const char* text = utf8(entry); text && *text)
+        return std::string(text);
+    if (const wchar_t* text = wide(entry); text && *text)
+        return utf8FromWide(text);
+    return std::nullopt;
+}
+
+std::optional<std::string> entryName(archive_entry* entry)
+{
+    return decodedText(entry, archive_entry_pathname, archive_entry_pathname_utf8, archive_entry_pathname_w);
+}
+
+std::optional<std::string> hardLinkTarget(archive_entry* entry)
+{
+    if (!archive_entry_hardlink(entry) && !archive_entry_hardlink_w(entry) && !archive_entry_hardlink_utf8(entry))
+        return std::nullopt;
+    return decodedText(entry, archive_entry_hardlink, archive_entry_hardlink_utf8, archive_entry_hardlink_w).value_or(std::string {});
+}
+
+std::string linkTarget(archive_entry* entry)
+{
+    return decodedText(entry, archive_entry_symlink, archive_entry_symlink_utf8, archive_entry_symlink_w).value_or(std::string {});
+}
 
 struct ArchiveCloser {
     void operator()(archive* handle) const { archive_read_free(handle); }
@@ -196,23 +287,60 @@ std::string plainGzipName(const std::string& archivePath)
     return name;
 }
 
-std::string entryName(archive_entry* entry)
+uint64_t sizeOfFiles(const std::vector<std::string>& paths)
 {
-    if (const char* utf8 = archive_entry_pathname_utf8(entry))
-        return utf8;
-    if (const char* raw = archive_entry_pathname(entry))
-        return ZKStringFormat::stringWithUTF8ORGBKString(raw);
-    return {};
+    uint64_t total = 0;
+    for (auto& path : paths) {
+        struct stat status;
+        if (::stat(path.c_str(), &status) == 0)
+            total += static_cast<uint64_t>(status.st_size);
+    }
+    return total;
+}
+
+// What one run of the loop reads: the format's rules, and for a zip its password, its
+// attributes choice and who hears of the zips it writes.
+struct Context {
+    Format format { Format::Tar };
+    bool zip { false };
+    bool preserveAttributes { true };
+    std::string archivePath;
+    std::vector<uint32_t> rar4Checksums;
+    std::function<void(const std::string&)> zipWritten;
+};
+
+bool contains(std::string_view text, std::string_view word)
+{
+    auto lowered = ZKOSFileEoesUtils::lowercased(text);
+    return lowered.find(word) != std::string::npos;
+}
+
+// A zip entry's data that could not be read, in the zip class's terms.
+tov::Error zipDataError(archive* handle)
+{
+    const char* text = archive_error_string(handle);
+    std::string message = text ? text : "";
+    if (contains(message, "passphrase"))
+        return ZKOSArchiveErrors::zipWrongPassword();
+    if (contains(message, "unsupported"))
+        return ZKOSArchiveErrors::zip(-2, kVqZipEntryOpenFailedText + std::string(": ") + message);
+    return ZKOSArchiveErrors::zip(-3, kVqZipChecksumFailedText);
+}
+
+bool hasZipExtension(std::string_view path)
+{
+    auto dot = path.find_last_of("./");
+    return dot != std::string_view::npos && path[dot] == '.' && ZKOSFileEoesUtils::lowercased(path.substr(dot + 1)) == "zip";
 }
 
 // Copies the entry's data; checksum, when given, receives the data's CRC-32.
-tov::ErrorOr<void> copyData(archive* handle, ZKOSArchiveExtractionWriter& writer, ZKOSArchiveExtractionWriter::File& file, uLong* checksum)
+tov::ErrorOr<void> copyData(archive* handle, const Context& context, ZKOSArchiveExtractionWriter& writer, ZKOSArchiveExtractionWriter::File& file, uLong* checksum)
 {
     std::vector<char> block(kBlockSize);
     while (true) {
         la_ssize_t got = archive_read_data(handle, block.data(), block.size());
         if (got < 0)
-            return readError(handle);
+            return context.zip ? zipDataError(handle) : readError(handle);
         if (got == 0)
             return {};
         if (checksum)
@@ -221,7 +349,7 @@ tov::ErrorOr<void> copyData(archive* handle, ZKOSArchiveExtractionWriter& writer
     }
 }
 
-tov::ErrorOr<void> extractEntries(archive* handle, const Request& request, const std::vector<uint32_t>& rar4Checksums, ZKOSArchiveExtractionWriter& writer)
+tov::ErrorOr<void> extractEntries(archive* handle, const Context& context, ZKOSArchiveExtractionWriter& writer)
 {
     archive_entry* entry = nullptr;
     for (size_t index = 0;; ++index) {
@@ -229,43 +357,57 @@ tov::ErrorOr<void> extractEntries(archive* handle, const Request& request, const
         if (result == ARCHIVE_EOF)
             return {};
         if (result != ARCHIVE_OK && result != ARCHIVE_WARN) {
-            if (canBeEncrypted(request.format) && archive_read_has_encrypted_entries(handle) > 0)
-                return encryptionUnsupported(request.format);
+            if (context.zip)
+                return index == 0 ? ZKOSArchiveErrors::zip(-1, kVqZipOpenFailedText) : ZKOSArchiveErrors::zip(-3, kVqZipInfoFailedText);
+            if (canBeEncrypted(context.format) && archive_read_has_encrypted_entries(handle) > 0)
+                return encryptionUnsupported(context.format);
             return readError(handle);
         }
         TRY(writer.countEntry());
-        if (canBeEncrypted(request.format) && archive_entry_is_encrypted(entry))
-            return encryptionUnsupported(request.format);
-        bool rawFile = request.format == Format::Gzip && archive_format(handle) == ARCHIVE_FORMAT_RAW;
-        std::string name = rawFile ? plainGzipName(request.archivePath) : entryName(entry);
-        std::optional<time_t> date;
-        if (archive_entry_mtime_is_set(entry))
-            date = archive_entry_mtime(entry);
-        if (const char* hardLink = archive_entry_hardlink_utf8(entry) ? archive_entry_hardlink_utf8(entry) : archive_entry_hardlink(entry)) {
-            TRY(writer.makeHardLinkCopy(name, hardLink));
+        if (!context.zip && canBeEncrypted(context.format) && archive_entry_is_encrypted(entry))
+            return encryptionUnsupported(context.format);
+        bool rawFile = !context.zip && context.format == Format::Gzip && archive_format(handle) == ARCHIVE_FORMAT_RAW;
+        std::optional<std::string> decoded = rawFile ? plainGzipName(context.archivePath) : entryName(entry);
+        if (!decoded) {
+            writer.skipEntry(ZKOSArchiveExtractionWriter::unnamedEntry(index), "its name cannot be read");
             continue;
         }
-        switch (rawFile ? AE_IFREG : archive_entry_filetype(entry)) {
+        std::string name = std::move(*decoded);
+        auto type = rawFile ? AE_IFREG : archive_entry_filetype(entry);
+        if (context.zip) {
+            // Zips written on Windows may separate folders with "\".
+            if (!name.empty() && name.back() == '\\')
+                type = AE_IFDIR;
+            std::replace(name.begin(), name.end(), '\\', '/');
+        }
+        std::optional<time_t> date;
+        if (context.preserveAttributes && archive_entry_mtime_is_set(entry))
+            date = archive_entry_mtime(entry);
+        if (auto hardLink = context.zip ? std::nullopt : hardLinkTarget(entry)) {
+            TRY(writer.makeHardLinkCopy(name, *hardLink));
+            continue;
+        }
+        switch (type) {
         case AE_IFDIR:
             TRY(writer.makeFolder(name, date));
             break;
-        case AE_IFLNK: {
-            const char* target = archive_entry_symlink_utf8(entry) ? archive_entry_symlink_utf8(entry) : archive_entry_symlink(entry);
-            TRY(writer.makeSymbolicLink(name, target ? target : ""));
+        case AE_IFLNK:
+            TRY(writer.makeSymbolicLink(name, linkTarget(entry)));
             break;
-        }
         case AE_IFREG: {
-            uint32_t mode = rawFile ? 0644 : static_cast<uint32_t>(archive_entry_perm(entry));
+            uint32_t mode = rawFile || !context.preserveAttributes ? 0644 : static_cast<uint32_t>(archive_entry_perm(entry));
             auto file = TRY(writer.beginFile(name, mode, date));
             if (file) {
-                bool checked = archive_format(handle) == ARCHIVE_FORMAT_RAR && index < rar4Checksums.size();
+                bool checked = archive_format(handle) == ARCHIVE_FORMAT_RAR && index < context.rar4Checksums.size();
                 uLong checksum = crc32(0, nullptr, 0);
-                TRY(copyData(handle, writer, *file, checked ? &checksum : nullptr));
-                if (checked && checksum != rar4Checksums[index]) {
+                TRY(copyData(handle, context, writer, *file, checked ? &checksum : nullptr));
+                if (checked && checksum != context.rar4Checksums[index]) {
                     return ZKOSArchiveErrors::make(kZKOSArchiveErrorDomain, kZKOSArchiveErrorUnreadable,
                         "RAR: the checksum of " + tov::DisplayText::quoted(name) + " does not match");
                 }
                 TRY(writer.finishFile(*file));
+                if (context.zip && context.zipWritten && hasZipExtension(file->relativePath()))
+                    context.zipWritten(file->relativePath());
             }
             break;
         }
@@ -278,12 +420,13 @@ tov::ErrorOr<void> extractEntries(archive* handle, const Request& request, const
 
 }
 
-tov::ErrorOr<void> extract(const Request& request, std::vector<std::string>* skippedEntries)
+tov::ErrorOr<void> extract(const Request& request, std::vector<ZKOSArchiveSkippedEntry>* skippedEntries)
 {
     if (skippedEntries)
         skippedEntries->clear();
     if (request.archivePath.empty() || request.destination.empty())
         return ZKOSArchiveErrors::make(kZKOSArchiveErrorDomain, kZKOSArchiveErrorInvalidArguments, "received invalid argument(s)");
+    Utf8LocaleScope locale;
     auto set = TRY(ZKOSArchiveVolumeSet::discover(request.archivePath, volumeFormat(request.format), kZKOSArchiveErrorDomain));
     TRY(set.checkLastVolume(kZKOSArchiveErrorDomain));
     auto opened = TRY(openArchive(set.paths(), request.format));
@@ -293,11 +436,15 @@ tov::ErrorOr<void> extract(const Request& request, std::vector<std::string>* ski
     options.overwrite = request.overwrite;
     options.limits = ZKOSArchiveExtractionLimits::current();
     options.logPrefix = "[ZKOSArchive]";
+    options.archiveBytes = sizeOfFiles(set.paths());
+    options.cancelled = request.cancelled;
     auto writer = TRY(ZKOSArchiveExtractionWriter::open(request.destination, options));
-    std::vector<uint32_t> rar4Checksums;
+    Context context;
+    context.format = request.format;
+    context.archivePath = request.archivePath;
     if (request.format == Format::Rar)
-        rar4Checksums = ZKOSRar4Blocks::entryChecksums(set.paths());
-    auto result = extractEntries(opened.handle.get(), request, rar4Checksums, *writer);
+        context.rar4Checksums = ZKOSRar4Blocks::entryChecksums(set.paths());
+    auto result = extractEntries(opened.handle.get(), context, *writer);
     if (skippedEntries)
         *skippedEntries = writer->skippedEntries();
     if (result.isError()) {
@@ -307,7 +454,7 @@ tov::ErrorOr<void> extract(const Request& request, std::vector<std::string>* ski
     return writer->commit();
 }
 
-bool extractReportingError(const Request& request, tov::Error* error, std::vector<std::string>* skippedEntries)
+bool extractReportingError(const Request& request, tov::Error* error, std::vector<ZKOSArchiveSkippedEntry>* skippedEntries)
 {
     auto result = extract(request, skippedEntries);
     if (!result.isError())
@@ -315,6 +462,107 @@ bool extractReportingError(const Request& request, tov::Error* error, std::vecto
     if (error)
         *error = result.releaseError();
     return false;
+}
+
+namespace {
+
+tov::ErrorOr<ArchiveHandle> openZip(const ZipSource& source, const std::string& password)
+{
+    ArchiveHandle handle(archive_read_new());
+    if (!handle)
+        return ZKOSArchiveErrors::zip(-1, kVqZipOpenFailedText);
+    // The seekable reader takes the central directory for the truth, as the zip format
+    // does: it finds the archive after a self-extractor's stub and across gaps.
+    archive_read_support_format_zip_seekable(handle.get());
+    if (!password.empty())
+        archive_read_add_passphrase(handle.get(), password.c_str());
+    int result;
+    if (source.fd >= 0) {
+        // Read and seeked by libarchive; the descriptor stays the caller's.
+        result = archive_read_open_fd(handle.get(), source.fd, kBlockSize);
+    } else {
+        std::vector<const char*> names;
+        for (auto& path : source.paths)
+            names.push_back(path.c_str());
+        names.push_back(nullptr);
+        result = archive_read_open_filenames(handle.get(), names.data(), kBlockSize);
+    }
+    if (result != ARCHIVE_OK)
+        return ZKOSArchiveErrors::zip(-1, kVqZipOpenFailedText);
+    return handle;
+}
+
+// Rewinds a nested zip's descriptor, which an earlier reader may have moved.
+void rewind(const ZipSource& source)
+{
+    if (source.fd >= 0)
+        lseek(source.fd, 0, SEEK_SET);
+}
+
+}
+
+tov::ErrorOr<void> extractZip(ZKOSArchiveExtractionWriter& writer, const ZipSource& source, const std::string& password,
+    bool preserveAttributes, const std::function<void(const std::string& relativePath)>& zipWritten)
+{
+    Utf8LocaleScope locale;
+    rewind(source);
+    auto handle = TRY(openZip(source, password));
+    Context context;
+    context.zip = true;
+    context.preserveAttributes = preserveAttributes;
+    context.zipWritten = zipWritten;
+    return extractEntries(handle.get(), context, writer);
+}
+
+bool canOpenZip(const ZipSource& source)
+{
+    rewind(source);
+    auto handle = openZip(source, {});
+    archive_entry* entry = nullptr;
+    if (handle.isError())
+        return false;
+    int result = archive_read_next_header(handle->get(), &entry);
+    return result == ARCHIVE_OK || result == ARCHIVE_WARN;
+}
+
+bool zipHasEncryptedEntries(const ZipSource& source)
+{
+    rewind(source);
+    auto handle = openZip(source, {});
+    if (handle.isError())
+        return false;
+    archive_entry* entry = nullptr;
+    while (true) {
+        int result = archive_read_next_header(handle->get(), &entry);
+        if (result != ARCHIVE_OK && result != ARCHIVE_WARN)
+            return false;
+        if (archive_entry_is_encrypted(entry))
+            return true;
+    }
+}
+
+std::optional<bool> zipPasswordOpens(const ZipSource& source, const std::string& password)
+{
+    rewind(source);
+    auto handle = openZip(source, password);
+    if (handle.isError())
+        return std::nullopt;
+    archive_entry* entry = nullptr;
+    while (true) {
+        int result = archive_read_next_header(handle->get(), &entry);
+        if (result == ARCHIVE_EOF)
+            return true;
+        if (result != ARCHIVE_OK && result != ARCHIVE_WARN)
+            return std::nullopt;
+        if (!archive_entry_is_encrypted(entry) || archive_entry_filetype(entry) != AE_IFREG)
+            continue;
+        char probe[kPasswordProbeBytes];
+        if (archive_read_data(handle->get(), probe, sizeof probe) >= 0)
+            return true;
+        if (contains(archive_error_string(handle->get()) ? archive_error_string(handle->get()) : "", "passphrase"))
+            return false;
+        return std::nullopt;
+    }
 }
 
 }
