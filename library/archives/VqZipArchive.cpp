@@ -6,13 +6,16 @@
 #include "library/archives/ZKOSArchiveExtractionWriter.h"
 #include "library/archives/ZKOSArchiveVolumeSet.h"
 #include "library/archives/ZKOSLibarchiveExtraction.h"
+#include "library/archives/ZKOSZipUnicodePaths.h"
 #include "library/archives/ZKOSZipVolumeSource.h"
 #include "platform/foundation/DisplayText.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/TextEncoding.h"
 
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -184,6 +187,8 @@ public:
             zip_int64_t count = zip_get_num_entries(zip, 0);
             if (count <= 0)
                 return noFirstEntry();
+            m_source = &source;
+            m_unicodePaths.reset();
             for (zip_int64_t index = 0; index < count; ++index)
                 TRY(extractEntry(zip, static_cast<zip_uint64_t>(index), nested));
         } else {
@@ -222,7 +227,7 @@ private:
         uint32_t type = unixMode & 0170000;
         bool madeOnUnix = system == ZIP_OPSYS_UNIX;
 
-        std::string name = ZKStringFormat::stringWithUTF8ORGBKString(raw);
+        std::string name = ZKOSZipUnicodePaths::nameFor(raw, unicodePaths(raw));
         std::replace(name.begin(), name.end(), '\\', '/');
         bool isFolder = !raw.empty() && (raw.back() == '/' || raw.back() == '\\');
         std::optional<time_t> date;
@@ -266,6 +271,16 @@ private:
         return {};
     }
 
+    // The archive's Unicode Path names, read once per archive and only when a stored
+    // name is not UTF-8 (libzip has already used the central directory's fields).
+    const std::map<std::string, std::string>& unicodePaths(const std::string& stored)
+    {
+        if (!m_unicodePaths && !tov::TextEncoding::isValidUTF8(stored))
+            m_unicodePaths = m_source->fd >= 0 ? ZKOSZipUnicodePaths::read({ m_source->fd }) : ZKOSZipUnicodePaths::readPaths(m_source->paths);
+        static const std::map<std::string, std::string> none;
+        return m_unicodePaths ? *m_unicodePaths : none;
+    }
+
     // A zip inside the archive is opened where it lies, down to the limits' depth. One
     // that fails stays as a file and the run goes on, unless it broke the limits, which
     // bound the whole run, or the run was cancelled.
@@ -305,6 +320,9 @@ private:
     ZKOSArchiveExtractionWriter& m_writer;
     bool m_preserveAttributes;
     const std::string& m_password;
+    // The archive libzip is reading, and its Unicode Path names once looked up.
+    const ZKOSLibarchiveExtraction::ZipSource* m_source { nullptr };
+    std::optional<std::map<std::string, std::string>> m_unicodePaths;
 };
 
 uint64_t sizeOfFiles(const std::vector<std::string>& paths)

@@ -6,7 +6,9 @@
 #include "library/archives/ZKOSArchiveExtractionWriter.h"
 #include "library/archives/ZKOSArchiveVolumeSet.h"
 #include "library/archives/ZKOSRar4Blocks.h"
+#include "library/archives/ZKOSZipUnicodePaths.h"
 #include "platform/foundation/DisplayText.h"
+#include "platform/foundation/TextEncoding.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -15,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <locale.h>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -307,6 +310,17 @@ struct Context {
     std::string archivePath;
     std::vector<uint32_t> rar4Checksums;
     std::function<void(const std::string&)> zipWritten;
+    // A zip's Unicode Path names from the central directory, which libarchive does not
+    // read, looked up once and only when a stored name is not UTF-8.
+    const ZipSource* zipSource { nullptr };
+    mutable std::optional<std::map<std::string, std::string>> unicodePaths;
+
+    std::string zipName(const std::string& stored) const
+    {
+        if (!unicodePaths && !tov::TextEncoding::isValidUTF8(stored))
+            unicodePaths = zipSource->fd >= 0 ? ZKOSZipUnicodePaths::read({ zipSource->fd }) : ZKOSZipUnicodePaths::readPaths(zipSource->paths);
+        return ZKOSZipUnicodePaths::nameFor(stored, unicodePaths ? *unicodePaths : std::map<std::string, std::string> {});
+    }
 };
 
 bool contains(std::string_view text, std::string_view word)
@@ -367,7 +381,13 @@ tov::ErrorOr<void> extractEntries(archive* handle, const Context& context, ZKOSA
         if (!context.zip && canBeEncrypted(context.format) && archive_entry_is_encrypted(entry))
             return encryptionUnsupported(context.format);
         bool rawFile = !context.zip && context.format == Format::Gzip && archive_format(handle) == ARCHIVE_FORMAT_RAW;
-        std::optional<std::string> decoded = rawFile ? plainGzipName(context.archivePath) : entryName(entry);
+        std::optional<std::string> decoded;
+        if (rawFile)
+            decoded = plainGzipName(context.archivePath);
+        else if (const char* stored = context.zip ? archive_entry_pathname(entry) : nullptr; stored && *stored)
+            decoded = context.zipName(stored);
+        else
+            decoded = entryName(entry);
         if (!decoded) {
             writer.skipEntry(ZKOSArchiveExtractionWriter::unnamedEntry(index), "its name cannot be read");
             continue;
@@ -400,7 +420,10 @@ tov::ErrorOr<void> extractEntries(archive* handle, const Context& context, ZKOSA
             if (file) {
                 bool checked = archive_format(handle) == ARCHIVE_FORMAT_RAR && index < context.rar4Checksums.size();
                 uLong checksum = crc32(0, nullptr, 0);
-                TRY(copyData(handle, context, writer, *file, checked ? &checksum : nullptr));
+                // An empty entry has no data to read; libarchive's LZMA reader even
+                // fails on the empty stream some writers store for it.
+                if (!archive_entry_size_is_set(entry) || archive_entry_size(entry) != 0)
+                    TRY(copyData(handle, context, writer, *file, checked ? &checksum : nullptr));
                 if (checked && checksum != context.rar4Checksums[index]) {
                     return ZKOSArchiveErrors::make(kZKOSArchiveErrorDomain, kZKOSArchiveErrorUnreadable,
                         "RAR: the checksum of " + tov::DisplayText::quoted(name) + " does not match");
@@ -511,6 +534,7 @@ tov::ErrorOr<void> extractZip(ZKOSArchiveExtractionWriter& writer, const ZipSour
     context.zip = true;
     context.preserveAttributes = preserveAttributes;
     context.zipWritten = zipWritten;
+    context.zipSource = &source;
     return extractEntries(handle.get(), context, writer);
 }
 

@@ -207,9 +207,43 @@ std::string endBlock(bool nextVolume)
     return block(header);
 }
 
+// WinRAR's name field for a name outside ASCII: '_' for every non-ASCII byte, a NUL,
+// the high byte, then each UTF-16 unit as (low, high) under flag bits 10.
+std::string rarUnicodeNameField(const std::string& utf8)
+{
+    std::u16string units;
+    for (size_t i = 0; i < utf8.size();) {
+        auto byte = static_cast<unsigned char>(utf8[i]);
+        char32_t code = byte;
+        size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : 3;
+        if (length == 2)
+            code = ((byte & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
+        if (length == 3)
+            code = ((byte & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
+        units += static_cast<char16_t>(code);
+        i += length;
+    }
+    std::string field;
+    for (char c : utf8)
+        field += static_cast<unsigned char>(c) < 0x80 ? c : '_';
+    field += '\0';
+    field += '\0';
+    for (size_t i = 0; i < units.size(); i += 4) {
+        field += static_cast<char>(0xAA);
+        for (size_t j = i; j < std::min(units.size(), i + 4); ++j) {
+            field += static_cast<char>(units[j] & 0xFF);
+            field += static_cast<char>(units[j] >> 8);
+        }
+    }
+    return field;
+}
+
 std::string fileBlock(const RarEntry& entry, std::string_view part, bool splitBefore, bool splitAfter, uint32_t crc)
 {
+    const std::string name = entry.unicodeName ? rarUnicodeNameField(entry.name) : entry.name;
     uint32_t flags = 0x8000;
+    if (entry.unicodeName)
+        flags |= 0x0200;
     if (splitBefore)
         flags |= 0x01;
     if (splitAfter)
@@ -221,7 +255,7 @@ std::string fileBlock(const RarEntry& entry, std::string_view part, bool splitBe
     std::string header;
     header += static_cast<char>(0x74);
     put16(header, flags);
-    put16(header, static_cast<uint32_t>(32 + entry.name.size()));
+    put16(header, static_cast<uint32_t>(32 + name.size()));
     put32(header, static_cast<uint32_t>(part.size()));
     put32(header, static_cast<uint32_t>(entry.data.size()));
     header += static_cast<char>(3); // made on Unix
@@ -229,9 +263,9 @@ std::string fileBlock(const RarEntry& entry, std::string_view part, bool splitBe
     put32(header, (44u << 25) | (1u << 21) | (1u << 16)); // 2024-01-01 00:00:00
     header += static_cast<char>(29);
     header += static_cast<char>(0x30); // stored
-    put16(header, static_cast<uint32_t>(entry.name.size()));
+    put16(header, static_cast<uint32_t>(name.size()));
     put32(header, entry.folder ? 040755 : 0100644);
-    header += entry.name;
+    header += name;
     return block(header) + std::string(part);
 }
 

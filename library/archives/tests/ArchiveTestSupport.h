@@ -67,6 +67,9 @@ struct RarEntry {
     std::string data;
     bool folder { false };
     bool encrypted { false };
+    // The name (UTF-8 here, Basic Multilingual Plane only) stored as WinRAR stores
+    // names outside ASCII: an OEM form, a NUL, then the encoded UTF-16 form.
+    bool unicodeName { false };
 };
 // RAR4 with stored entries, in one volume or cut after volumeSize data bytes; each
 // volume's bytes, first first.
