@@ -146,9 +146,10 @@ bool isEncrypted(const zip_stat_t& status)
 }
 
 // Whether libzip reads every entry as the format defines it. It lacks LZMA, PPMd, xz and
-// zstd here; and it checks the CRC of WinZip AE-2 entries, whose CRC field is 0 by
-// design (their integrity is the AES authentication code, which both readers check),
-// so an AES entry with data and a CRC of 0 goes to the other reader too.
+// zstd here; it checks the CRC of WinZip AE-2 entries, whose CRC field is 0 by design
+// (their integrity is the AES authentication code, which both readers check), so an
+// AES entry with data and a CRC of 0 goes to the other reader too; and it fails a
+// stored entry whose size field is off.
 bool libzipReadsEveryEntry(zip_t* archive)
 {
     zip_int64_t count = zip_get_num_entries(archive, 0);
@@ -160,7 +161,11 @@ bool libzipReadsEveryEntry(zip_t* archive)
             return false;
         bool ae2 = isEncrypted(status) && status.encryption_method != ZIP_EM_TRAD_PKWARE && (status.valid & ZIP_STAT_CRC) && status.crc == 0
             && (status.valid & ZIP_STAT_SIZE) && status.size > 0;
-        if (ae2)
+        // A stored entry is as long as its data; libzip trusts the size field instead,
+        // which writers of large files without Zip64 got wrong by multiples of 4 GiB.
+        bool storedSizeOff = !isEncrypted(status) && (status.valid & ZIP_STAT_COMP_METHOD) && status.comp_method == ZIP_CM_STORE
+            && (status.valid & ZIP_STAT_SIZE) && (status.valid & ZIP_STAT_COMP_SIZE) && status.size != status.comp_size;
+        if (ae2 || storedSizeOff)
             return false;
     }
     return true;

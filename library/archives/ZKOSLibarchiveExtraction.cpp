@@ -91,7 +91,7 @@ std::optional<std::string> utf8FromWide(const wchar_t* wide)
 // A name or link target from the forms libarchive offers: the locale's (UTF-8 here, or
 // the raw bytes it could not convert, read as UTF-8 else GB 18030), its UTF-8 form, its
 // wide form. Nothing when none can be had.
-template<typename Narrow, typename Utf8, typename Wide>
+template <typename Narrow, typename Utf8, typename Wide>
 std::optional<std::string> decodedText(archive_entry* entry, Narrow narrow, Utf8 utf8, Wide wide)
 {
     if (const char* bytes = narrow(entry); bytes && *bytes)

@@ -3,12 +3,12 @@
 #include "platform/foundation/TextEncoding.h"
 
 #include <algorithm>
-#include <optional>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 

@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
@@ -215,7 +219,8 @@ std::string rarUnicodeNameField(const std::string& utf8)
     for (size_t i = 0; i < utf8.size();) {
         auto byte = static_cast<unsigned char>(utf8[i]);
         char32_t code = byte;
-        size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : 3;
+        size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2
+                                                      : 3;
         if (length == 2)
             code = ((byte & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
         if (length == 3)
@@ -354,6 +359,57 @@ std::map<std::string, std::string> snapshot(const fs::path& root)
         entries[key] = value;
     }
     return entries;
+}
+
+std::map<std::string, std::string> contents(const fs::path& root)
+{
+    std::map<std::string, std::string> entries;
+    for (auto& [path, value] : snapshot(root)) {
+        auto space = value.find_first_of(" ");
+        auto mode = std::stoul(value.substr(0, space));
+        std::string rest = space == std::string::npos ? std::string {} : value.substr(space + 1);
+        if (S_ISDIR(mode))
+            entries[path] = "folder";
+        else if (S_ISLNK(mode))
+            entries[path] = "link " + rest.substr(3);
+        else
+            entries[path] = "file " + rest;
+    }
+    return entries;
+}
+
+int runProgram(const std::vector<std::string>& arguments, const fs::path& folder)
+{
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> environment { "LC_ALL=C.UTF-8" };
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::string_view(*variable).rfind("LC_ALL=", 0) != 0)
+            environment.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (auto& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }

@@ -82,5 +82,11 @@ void truncateTo(const fs::path& path, uint64_t size);
 
 // Every entry below root (links not followed): path → type, mode and content or target.
 std::map<std::string, std::string> snapshot(const fs::path& root);
+// The same without modes: "file " + bytes, "folder", or "link " + target.
+std::map<std::string, std::string> contents(const fs::path& root);
+
+// Runs a program found on PATH (never through a shell) in the folder, under a UTF-8
+// locale, its output discarded; its exit status, or -1 when it could not run.
+int runProgram(const std::vector<std::string>& arguments, const fs::path& folder = {});
 
 }

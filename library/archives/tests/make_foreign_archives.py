@@ -110,6 +110,23 @@ def streamed_zip(path, tree):
                     archive.writestr(name, source.read())
 
 
+def size_off_by_4gib_zip(path, method):
+    # Sizes in Zip64 fields 4 GiB above the data's, in both headers, as writers of large
+    # files got them wrong: the data and its CRC are right.
+    data = b"four gigabytes off\n" * 200
+    compressor = zlib.compressobj(9, zlib.DEFLATED, -15)
+    packed = compressor.compress(data) + compressor.flush() if method == 8 else data
+    name = b"off.txt"
+    zip64 = struct.pack("<HHQQ", 1, 16, len(data) + (1 << 32), len(packed))
+    local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 45, 0, method, 0, 0x21, zlib.crc32(data), 0xFFFFFFFF, 0xFFFFFFFF, len(name), len(zip64)) + name + zip64
+    central = struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 0x031E, 45, 0, method, 0, 0x21, zlib.crc32(data), 0xFFFFFFFF, 0xFFFFFFFF, len(name),
+                          len(zip64), 0, 0, 0, 0o100644 << 16, 0) + name + zip64
+    body = local + packed
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 1, 1, len(central), len(body), 0)
+    with open(path, "wb") as out:
+        out.write(body + central + end)
+
+
 def stub():
     return b"#!/bin/sh\necho 'self-extractor'\nexit 0\n" + noise(5000, 3)
 
@@ -173,6 +190,12 @@ def main():
     add("python-padded.zip")
     streamed_zip(dest("python-streamed.zip"), tree)
     add("python-streamed.zip")
+    # bsdtar extends the file to the size field (a 4 GiB file of zeros after the data):
+    # the tests check these against the data instead.
+    size_off_by_4gib_zip(dest("size-off-store.zip"), 0)
+    add("size-off-store.zip", compare=False)
+    size_off_by_4gib_zip(dest("size-off-deflate.zip"), 8)
+    add("size-off-deflate.zip", compare=False)
 
     # Self-extractors: a stub before the zip, with offsets moved (zip -A) and without.
     zipped = open(os.path.join(out, "infozip-deflate.zip"), "rb").read()
