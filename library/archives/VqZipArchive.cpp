@@ -1,7 +1,7 @@
 #include "library/archives/VqZipArchive.h"
 
+#include "frame/ZKFileManagerPaths.h"
 #include "frame/ZKStringFormat.h"
-#include "library/ZKOSFileEoesUtils.h"
 #include "library/archives/ZKOSArchiveErrors.h"
 #include "library/archives/ZKOSArchiveExtractionWriter.h"
 #include "library/archives/ZKOSArchiveVolumeSet.h"
@@ -137,7 +137,7 @@ tov::Error readFailure(zip_file_t* entry)
 
 bool hasZipExtension(const std::string& path)
 {
-    return ZKOSFileEoesUtils::lowercaseExtension(fs::path(path).filename().string()) == "zip";
+    return ZKFileManagerPaths::lowercaseExtension(fs::path(path).filename().string()) == "zip";
 }
 
 bool isEncrypted(const zip_stat_t& status)

@@ -4,6 +4,7 @@
 #include "library/archives/ZKOSArchiveExtractionWriter.h"
 
 #include "frame/ZKFileManagerPaths.h"
+#include "frame/ZKStringFormat.h"
 #include "library/archives/ZKOSArchiveErrors.h"
 #include "platform/foundation/DisplayText.h"
 #include "platform/foundation/Log.h"
@@ -115,24 +116,6 @@ std::string backupName()
     static thread_local std::mt19937_64 generator { std::random_device {}() };
     char text[40];
     std::snprintf(text, sizeof text, ".tovanique-replaced-%016llx", static_cast<unsigned long long>(generator()));
-    return text;
-}
-
-// "16 GB", "256 MB", "1.5 GB": the limits as the error names them.
-std::string sizeText(uint64_t bytes)
-{
-    const char* units[] = { "bytes", "KB", "MB", "GB", "TB" };
-    double value = static_cast<double>(bytes);
-    size_t unit = 0;
-    while (value >= 1024 && unit + 1 < std::size(units)) {
-        value /= 1024;
-        ++unit;
-    }
-    char text[32];
-    if (value == static_cast<double>(static_cast<uint64_t>(value)))
-        std::snprintf(text, sizeof text, "%llu %s", static_cast<unsigned long long>(value), units[unit]);
-    else
-        std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
     return text;
 }
 
@@ -546,9 +529,9 @@ tov::ErrorOr<void> ZKOSArchiveExtractionWriter::write(File& file, const void* by
     const uint64_t after = m_bytesWritten + count;
     const ZKOSArchiveExtractionLimits& limits = m_options.limits;
     if (after > limits.maxBytes)
-        return limitsError("it would write more than " + sizeText(limits.maxBytes));
+        return limitsError("it would write more than " + ZKStringFormat::stringWithFileSize(limits.maxBytes));
     if (after > m_freeSpaceBudget)
-        return limitsError("it would leave less than " + sizeText(limits.freeSpaceReserve) + " of free space");
+        return limitsError("it would leave less than " + ZKStringFormat::stringWithFileSize(limits.freeSpaceReserve) + " of free space");
     if (m_options.archiveBytes > 0 && after > limits.expansionAllowance && after / m_options.archiveBytes >= limits.maxExpansionRatio)
         return limitsError("it expands to more than " + countText(limits.maxExpansionRatio) + " times its own size, as only a zip bomb does");
     m_bytesWritten = after;

@@ -1,6 +1,6 @@
 #include "library/archives/ZKOSArchiveVolumeSet.h"
 
-#include "library/ZKOSFileEoesUtils.h"
+#include "frame/ZKFileManagerPaths.h"
 #include "library/archives/ZKOSArchiveErrors.h"
 #include "library/archives/ZKOSRar4Blocks.h"
 #include "platform/foundation/Regex.h"
@@ -132,7 +132,7 @@ tov::ErrorOr<ZKOSArchiveVolumeSet> ZKOSArchiveVolumeSet::discover(const std::str
             givenNumber = std::stoull((*parts)[2]);
         } else if (given.has_extension()) {
             std::string extension = given.extension().string();
-            if (ZKOSFileEoesUtils::lowercased(extension) == ".rar") {
+            if (ZKFileManagerPaths::lowercased(extension) == ".rar") {
                 set.m_prefix = given.stem().string();
                 set.m_suffix = extension;
                 set.m_oldRarLetter = extension[1] == 'R' ? 'R' : 'r';

@@ -1,7 +1,7 @@
 #include "library/archives/ZKOSLibarchiveExtraction.h"
 
+#include "frame/ZKFileManagerPaths.h"
 #include "frame/ZKStringFormat.h"
-#include "library/ZKOSFileEoesUtils.h"
 #include "library/archives/ZKOSArchiveErrors.h"
 #include "library/archives/ZKOSArchiveExtractionWriter.h"
 #include "library/archives/ZKOSArchiveVolumeSet.h"
@@ -284,7 +284,7 @@ std::string plainGzipName(const std::string& archivePath)
 {
     std::string name = fs::path(archivePath).filename().string();
     if (name.size() > 3) {
-        if (ZKOSFileEoesUtils::lowercased(std::string_view(name).substr(name.size() - 3)) == ".gz")
+        if (ZKFileManagerPaths::lowercased(std::string_view(name).substr(name.size() - 3)) == ".gz")
             return name.substr(0, name.size() - 3);
     }
     return name;
@@ -325,7 +325,7 @@ struct Context {
 
 bool contains(std::string_view text, std::string_view word)
 {
-    auto lowered = ZKOSFileEoesUtils::lowercased(text);
+    auto lowered = ZKFileManagerPaths::lowercased(text);
     return lowered.find(word) != std::string::npos;
 }
 
@@ -344,7 +344,7 @@ tov::Error zipDataError(archive* handle)
 bool hasZipExtension(std::string_view path)
 {
     auto dot = path.find_last_of("./");
-    return dot != std::string_view::npos && path[dot] == '.' && ZKOSFileEoesUtils::lowercased(path.substr(dot + 1)) == "zip";
+    return dot != std::string_view::npos && path[dot] == '.' && ZKFileManagerPaths::lowercased(path.substr(dot + 1)) == "zip";
 }
 
 // Copies the entry's data; checksum, when given, receives the data's CRC-32.

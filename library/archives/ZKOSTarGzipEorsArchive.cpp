@@ -1,7 +1,6 @@
 #include "library/archives/ZKOSTarGzipEorsArchive.h"
 
 #include "frame/ZKFileManagerPaths.h"
-#include "library/ZKOSFileEoesUtils.h"
 #include "library/archives/ZKOSTarGzipReader.h"
 
 #include <filesystem>
@@ -44,7 +43,7 @@ bool ZKOSTarGzipEorsArchive::decompressCompressVideoArchiveToDestFolderError(con
 {
     auto reader = ZKOSTarGzipReader::sharedInstance();
     std::vector<ZKOSArchiveSkippedEntry> skipped;
-    const std::string extension = ZKOSFileEoesUtils::lowercaseExtension(fs::path(filePath).filename().string());
+    const std::string extension = ZKFileManagerPaths::lowercaseExtension(fs::path(filePath).filename().string());
     bool success = false;
     if (extension == "tar")
         success = reader->untarFileAtPathToDestinationError(filePath, destFolder, error, &skipped, cancellation());
