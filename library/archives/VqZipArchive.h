@@ -25,20 +25,21 @@
 // UTF-8, else GB 18030, "\" taken as "/"; unsafe entries are skipped and named; nested
 // ".zip" files are opened down to the limits' depth once the archive holding them is
 // written, and never replace what the run wrote; a failure removes what the run created.
-// Creation writes a hidden temporary archive beside the destination and renames it into
-// place at close without overwriting anything, so an archive appears whole or not at
-// all.
+// Creation collects the entries and writes them at close, compressed on several cores
+// (ZKOSParallelZipWriter), into a hidden temporary archive beside the destination that
+// is renamed into place without overwriting anything, so an archive appears whole or not
+// at all.
 
 #include "library/archives/ZKOSArchiveSkippedEntry.h"
+#include "library/archives/ZKOSParallelZipWriter.h"
 #include "platform/foundation/Error.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
-
-struct zip;
 
 class VqZipArchive {
 public:
@@ -100,10 +101,9 @@ public:
     void discard();
 
 private:
-    bool addEntry(const std::string& name, struct zip_source* source, uint32_t externalMode, int64_t modificationTime,
-        bool compress, const std::string& password);
-
     std::string m_path;
     std::string m_temporaryPath;
-    struct zip* m_zip { nullptr };
+    // The temporary archive, open between open and close or discard.
+    int m_fd { -1 };
+    std::unique_ptr<ZKOSParallelZipWriter> m_entries;
 };

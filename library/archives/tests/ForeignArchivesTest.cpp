@@ -347,3 +347,52 @@ TEST_F(ForeignArchives, ACancelEndsTheExtractionAndRemovesItsOutput)
         EXPECT_EQ(readFile(work / (std::string("again-") + file) / "src/a.txt"), "a");
     }
 }
+
+TEST_F(ForeignArchives, ZipsWrittenHereOpenInOtherProgramsWithTheSameFilesAndBytes)
+{
+    fs::path work = workFolder("written");
+    // A file of several compression pieces (1 MiB each), half noise and half text, so
+    // the pieces' dictionaries matter; small files, an empty one, a link, non-ASCII names.
+    std::string large;
+    for (int i = 0; i < 5; ++i) {
+        large += noise(400000, static_cast<uint32_t>(i + 1));
+        for (int line = 0; line < 12000; ++line)
+            large += "line " + std::to_string(line % 97) + " repeats\n";
+    }
+    writeFile(work / "Trip/large.bin", large);
+    writeFile(work / "Trip/表だよ/新規テキスト.txt", "japanese");
+    writeFile(work / "Trip/empty.txt", "");
+    fs::create_directories(work / "Trip/Empty");
+    fs::create_symlink("empty.txt", work / "Trip/link");
+    for (int i = 0; i < 40; ++i)
+        writeFile(work / "Trip/many" / (std::to_string(i) + ".txt"), std::string(static_cast<size_t>(i) * 37, 'a' + static_cast<char>(i % 26)));
+
+    for (const std::string password : { "", "s3cret" }) {
+        SCOPED_TRACE(password.empty() ? "plain" : "AES-256");
+        fs::path zip = work / (password.empty() ? "plain.zip" : "aes.zip");
+        ASSERT_TRUE(ZKOSArchiveEorsGenerator::createZipFileAtPathWithFileModelsAtPathsWithPassword(zip.string(), { (work / "Trip").string() }, password));
+        std::vector<std::string> test { "7z", "t", zip.string() };
+        if (!password.empty())
+            test.push_back("-p" + password);
+        EXPECT_EQ(runProgram(test), 0) << "7-Zip tests every entry's CRC and authentication code";
+        if (password.empty()) {
+            EXPECT_EQ(runProgram({ "unzip", "-tq", zip.string() }), 0);
+        }
+        fs::path theirs = work / (zip.stem().string() + "-bsdtar");
+        fs::create_directories(theirs);
+        std::vector<std::string> bsdtar { "bsdtar", "-xf", zip.string(), "-C", theirs.string() };
+        if (!password.empty()) {
+            bsdtar.push_back("--passphrase");
+            bsdtar.push_back(password);
+        }
+        ASSERT_EQ(runProgram(bsdtar), 0);
+        auto expected = contents(work / "Trip");
+        // The empty folder travels as its placeholder.
+        expected["Empty/.DS_Store"] = "file ";
+        auto extracted = contents(theirs / "Trip");
+        EXPECT_EQ(extracted, expected);
+        Outcome ours = extract(zip, work / (zip.stem().string() + "-ours"), password);
+        ASSERT_TRUE(ours.success) << ours.error.toString();
+        EXPECT_EQ(contents(work / (zip.stem().string() + "-ours") / "Trip"), expected);
+    }
+}
