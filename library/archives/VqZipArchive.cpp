@@ -4,6 +4,7 @@
 #include "frame/ZKStringFormat.h"
 #include "library/archives/ZKOSArchiveErrors.h"
 #include "library/archives/ZKOSArchiveExtractionWriter.h"
+#include "library/archives/ZKOSArchiveScopedFd.h"
 #include "library/archives/ZKOSArchiveVolumeSet.h"
 #include "library/archives/ZKOSLibarchiveExtraction.h"
 #include "library/archives/ZKOSZipUnicodePaths.h"
@@ -53,24 +54,7 @@ tov::Error entryOpenFailed() { return zipError(-2, kVqZipEntryOpenFailedText); }
 tov::Error infoFailed() { return zipError(-3, kVqZipInfoFailedText); }
 tov::Error checksumFailed() { return zipError(-3, kVqZipChecksumFailedText); }
 
-class ScopedFd {
-public:
-    explicit ScopedFd(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~ScopedFd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    ScopedFd(const ScopedFd&) = delete;
-    ScopedFd& operator=(const ScopedFd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
+using ScopedFd = ZKOSArchiveScopedFd;
 
 // The archive read from the descriptors joined (taken over and closed in every case);
 // null when libzip cannot open it.
@@ -256,7 +240,8 @@ private:
         } else {
             auto file = TRY(m_writer.beginFile(name, mode, date));
             if (file) {
-                std::vector<char> block(kReadBlock);
+                std::vector<char>& block = m_block;
+                block.resize(kReadBlock);
                 while (true) {
                     zip_int64_t got = zip_fread(entry.get(), block.data(), block.size());
                     if (got < 0)
@@ -325,21 +310,12 @@ private:
     ZKOSArchiveExtractionWriter& m_writer;
     bool m_preserveAttributes;
     const std::string& m_password;
+    // Read into for every entry (a fresh one would be cleared each time).
+    std::vector<char> m_block;
     // The archive libzip is reading, and its Unicode Path names once looked up.
     const ZKOSLibarchiveExtraction::ZipSource* m_source { nullptr };
     std::optional<std::map<std::string, std::string>> m_unicodePaths;
 };
-
-uint64_t sizeOfFiles(const std::vector<std::string>& paths)
-{
-    uint64_t total = 0;
-    for (auto& path : paths) {
-        struct stat status;
-        if (::stat(path.c_str(), &status) == 0)
-            total += static_cast<uint64_t>(status.st_size);
-    }
-    return total;
-}
 
 }
 
@@ -443,7 +419,7 @@ bool VqZipArchive::unzipFileAtPathToDestinationPreserveAttributesOverwritePasswo
     options.overwrite = overwrite;
     options.limits = ZKOSArchiveExtractionLimits::current();
     options.logPrefix = "[VqZipArchive]";
-    options.archiveBytes = sizeOfFiles(archive->paths);
+    options.archiveBytes = ZKOSArchiveVolumeSet::sizeOf(archive->paths);
     options.cancelled = cancelled;
     auto writer = ZKOSArchiveExtractionWriter::open(destination, options);
     if (writer.isError())

@@ -6,6 +6,7 @@
 #include "frame/ZKFileManagerPaths.h"
 #include "frame/ZKStringFormat.h"
 #include "library/archives/ZKOSArchiveErrors.h"
+#include "library/archives/ZKOSArchiveScopedFd.h"
 #include "platform/foundation/DisplayText.h"
 #include "platform/foundation/Log.h"
 
@@ -31,31 +32,7 @@ constexpr size_t kMaxLinkTarget = 4096;
 
 constexpr const char* kNameTooLong = "its name is longer than the file system allows";
 
-class ScopedFd {
-public:
-    explicit ScopedFd(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    ~ScopedFd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    ScopedFd(const ScopedFd&) = delete;
-    ScopedFd& operator=(const ScopedFd&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-    void reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
+using ScopedFd = ZKOSArchiveScopedFd;
 
 std::string joined(const std::vector<std::string>& components)
 {

@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -220,4 +221,15 @@ tov::ErrorOr<void> ZKOSArchiveVolumeSet::checkLastVolume(const std::string& erro
         return {};
     }
     return {};
+}
+
+uint64_t ZKOSArchiveVolumeSet::sizeOf(const std::vector<std::string>& paths)
+{
+    uint64_t total = 0;
+    for (auto& path : paths) {
+        struct stat status;
+        if (::stat(path.c_str(), &status) == 0)
+            total += static_cast<uint64_t>(status.st_size);
+    }
+    return total;
 }

@@ -14,12 +14,16 @@
 #include <archive_entry.h>
 #include <cerrno>
 #include <clocale>
+#include <condition_variable>
+#include <deque>
 #include <fcntl.h>
 #include <filesystem>
 #include <locale.h>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -138,74 +142,175 @@ tov::Error encryptionUnsupported(Format format)
 }
 
 // A gzip file inflated member after member; zlib checks every member's CRC and length,
-// which libarchive's own gzip filter leaves unchecked.
-struct GzipStream {
-    int fd { -1 };
-    z_stream zlib {};
-    bool zlibReady { false };
-    bool inputEnded { false };
-    bool finished { false };
-    std::vector<unsigned char> input = std::vector<unsigned char>(kBlockSize);
-    std::vector<unsigned char> output = std::vector<unsigned char>(kBlockSize);
+// which libarchive's own gzip filter leaves unchecked. A thread of its own inflates a
+// few blocks ahead of the reader, so the tar's files are written while the next bytes
+// are inflated.
+class GzipStream {
+public:
+    explicit GzipStream(int fd)
+        : m_fd(fd)
+    {
+    }
 
     ~GzipStream()
     {
-        if (zlibReady)
-            inflateEnd(&zlib);
-        if (fd >= 0)
-            ::close(fd);
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_zlibReady)
+            inflateEnd(&m_zlib);
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
 
-    bool refill()
+    bool start()
     {
-        while (true) {
-            ssize_t got = ::read(fd, input.data(), input.size());
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                inputEnded = true;
-                return got == 0;
-            }
-            zlib.next_in = input.data();
-            zlib.avail_in = static_cast<uInt>(got);
-            return true;
-        }
+        if (inflateInit2(&m_zlib, 15 + 16) != Z_OK)
+            return false;
+        m_zlibReady = true;
+        m_thread = std::thread([this] { produce(); });
+        return true;
     }
 
     static la_ssize_t read(archive* handle, void* state, const void** buffer)
     {
         auto* stream = static_cast<GzipStream*>(state);
-        *buffer = stream->output.data();
-        z_stream& z = stream->zlib;
-        while (!stream->finished) {
-            if (z.avail_in == 0 && !stream->inputEnded && !stream->refill()) {
-                archive_set_error(handle, errno, "gzip: the file cannot be read");
-                return -1;
+        std::unique_lock lock(stream->m_mutex);
+        stream->m_changed.wait(lock, [&] { return !stream->m_ready.empty() || stream->m_ended; });
+        if (stream->m_ready.empty()) {
+            if (stream->m_error.empty())
+                return 0;
+            archive_set_error(handle, stream->m_errorCode, "%s", stream->m_error.c_str());
+            return -1;
+        }
+        // Kept until the next call, as libarchive reads from it until then; the one
+        // before goes back for reuse (fresh megabytes would each be faulted in).
+        if (!stream->m_current.empty())
+            stream->m_spare.push_back(std::move(stream->m_current));
+        stream->m_current = std::move(stream->m_ready.front());
+        stream->m_ready.pop_front();
+        lock.unlock();
+        stream->m_changed.notify_all();
+        *buffer = stream->m_current.data();
+        return static_cast<la_ssize_t>(stream->m_current.size());
+    }
+
+private:
+    // Blocks inflated ahead of the reader, at most.
+    static constexpr size_t kAhead = 4;
+    static constexpr size_t kInflateBlock = 1 << 20;
+
+    bool refill()
+    {
+        while (true) {
+            ssize_t got = ::read(m_fd, m_input.data(), m_input.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                m_inputEnded = true;
+                return got == 0;
             }
-            z.next_out = stream->output.data();
-            z.avail_out = static_cast<uInt>(stream->output.size());
+            m_zlib.next_in = m_input.data();
+            m_zlib.avail_in = static_cast<uInt>(got);
+            return true;
+        }
+    }
+
+    // Fills block with what comes next; empty at the end; an error text on failure.
+    std::string inflateInto(std::vector<unsigned char>& block, int& code)
+    {
+        block.resize(kInflateBlock);
+        size_t filled = 0;
+        z_stream& z = m_zlib;
+        while (!m_finished && filled < block.size()) {
+            if (z.avail_in == 0 && !m_inputEnded && !refill()) {
+                code = errno;
+                return "gzip: the file cannot be read";
+            }
+            z.next_out = block.data() + filled;
+            z.avail_out = static_cast<uInt>(block.size() - filled);
             int result = inflate(&z, Z_NO_FLUSH);
-            size_t produced = stream->output.size() - z.avail_out;
+            filled = block.size() - z.avail_out;
             if (result == Z_STREAM_END) {
                 // Another member may follow; only the end of the file ends the stream.
-                if (z.avail_in == 0 && !stream->inputEnded)
-                    stream->refill();
+                if (z.avail_in == 0 && !m_inputEnded)
+                    refill();
                 if (z.avail_in == 0)
-                    stream->finished = true;
+                    m_finished = true;
                 else
                     inflateReset(&z);
-            } else if (result == Z_BUF_ERROR && z.avail_in == 0 && stream->inputEnded) {
-                archive_set_error(handle, EINVAL, "gzip: unexpected end of data");
-                return -1;
+            } else if (result == Z_BUF_ERROR && z.avail_in == 0 && m_inputEnded) {
+                code = EINVAL;
+                return "gzip: unexpected end of data";
             } else if (result != Z_OK && result != Z_BUF_ERROR) {
-                archive_set_error(handle, EINVAL, "gzip: %s", z.msg ? z.msg : "damaged data");
-                return -1;
+                code = EINVAL;
+                return std::string("gzip: ") + (z.msg ? z.msg : "damaged data");
             }
-            if (produced > 0)
-                return static_cast<la_ssize_t>(produced);
         }
-        return 0;
+        block.resize(filled);
+        return {};
     }
+
+    void produce()
+    {
+        while (true) {
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_stopping || m_ready.size() < kAhead; });
+                if (m_stopping)
+                    return;
+            }
+            std::vector<unsigned char> block;
+            {
+                std::lock_guard lock(m_mutex);
+                if (!m_spare.empty()) {
+                    block = std::move(m_spare.back());
+                    m_spare.pop_back();
+                }
+            }
+            int code = 0;
+            std::string error = inflateInto(block, code);
+            {
+                std::lock_guard lock(m_mutex);
+                if (!error.empty()) {
+                    m_error = std::move(error);
+                    m_errorCode = code;
+                    m_ended = true;
+                } else if (block.empty()) {
+                    m_ended = true;
+                } else {
+                    m_ready.push_back(std::move(block));
+                }
+            }
+            m_changed.notify_all();
+            if (m_ended)
+                return;
+        }
+    }
+
+    int m_fd;
+    // The inflating thread's own.
+    z_stream m_zlib {};
+    bool m_zlibReady { false };
+    bool m_inputEnded { false };
+    bool m_finished { false };
+    std::vector<unsigned char> m_input = std::vector<unsigned char>(kBlockSize);
+    // The reader's own.
+    std::vector<unsigned char> m_current;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    // Guarded by m_mutex.
+    std::deque<std::vector<unsigned char>> m_ready;
+    std::vector<std::vector<unsigned char>> m_spare;
+    bool m_ended { false };
+    bool m_stopping { false };
+    std::string m_error;
+    int m_errorCode { 0 };
+    std::thread m_thread;
 };
 
 // The stream outlives the handle that reads from it.
@@ -242,13 +347,12 @@ tov::ErrorOr<Opened> openArchive(const std::vector<std::string>& volumes, Format
         break;
     }
     if (format == Format::Gzip || format == Format::TarGzip) {
-        opened.gzip = std::make_unique<GzipStream>();
-        opened.gzip->fd = ::open(volumes.front().c_str(), O_RDONLY | O_CLOEXEC);
-        if (opened.gzip->fd < 0)
+        int fd = ::open(volumes.front().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
             return tov::Error::fromErrno(errno, volumes.front());
-        if (inflateInit2(&opened.gzip->zlib, 15 + 16) != Z_OK)
+        opened.gzip = std::make_unique<GzipStream>(fd);
+        if (!opened.gzip->start())
             return readError(nullptr, "gzip: zlib cannot start");
-        opened.gzip->zlibReady = true;
         if (archive_read_open(handle, opened.gzip.get(), nullptr, &GzipStream::read, nullptr) != ARCHIVE_OK)
             return readError(handle);
         return opened;
@@ -288,17 +392,6 @@ std::string plainGzipName(const std::string& archivePath)
             return name.substr(0, name.size() - 3);
     }
     return name;
-}
-
-uint64_t sizeOfFiles(const std::vector<std::string>& paths)
-{
-    uint64_t total = 0;
-    for (auto& path : paths) {
-        struct stat status;
-        if (::stat(path.c_str(), &status) == 0)
-            total += static_cast<uint64_t>(status.st_size);
-    }
-    return total;
 }
 
 // What one run of the loop reads: the format's rules, and for a zip its password, its
@@ -347,19 +440,33 @@ bool hasZipExtension(std::string_view path)
     return dot != std::string_view::npos && path[dot] == '.' && ZKFileManagerPaths::lowercased(path.substr(dot + 1)) == "zip";
 }
 
-// Copies the entry's data; checksum, when given, receives the data's CRC-32.
+// Copies the entry's data from libarchive's own buffers (no copy of ours); checksum,
+// when given, receives the data's CRC-32. The holes of a sparse entry are written as
+// zeros, so the file is whole and the limits count them.
 tov::ErrorOr<void> copyData(archive* handle, const Context& context, ZKOSArchiveExtractionWriter& writer, ZKOSArchiveExtractionWriter::File& file, uLong* checksum)
 {
-    std::vector<char> block(kBlockSize);
+    static const std::vector<char> zeros(kBlockSize);
+    int64_t position = 0;
     while (true) {
-        la_ssize_t got = archive_read_data(handle, block.data(), block.size());
-        if (got < 0)
-            return context.zip ? zipDataError(handle) : readError(handle);
-        if (got == 0)
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        int result = archive_read_data_block(handle, &block, &size, &offset);
+        if (result == ARCHIVE_EOF)
             return {};
+        if (result < ARCHIVE_WARN)
+            return context.zip ? zipDataError(handle) : readError(handle);
+        while (position < offset) {
+            size_t gap = static_cast<size_t>(std::min<int64_t>(offset - position, static_cast<int64_t>(zeros.size())));
+            if (checksum)
+                *checksum = crc32(*checksum, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(gap));
+            TRY(writer.write(file, zeros.data(), gap));
+            position += static_cast<int64_t>(gap);
+        }
         if (checksum)
-            *checksum = crc32(*checksum, reinterpret_cast<const Bytef*>(block.data()), static_cast<uInt>(got));
-        TRY(writer.write(file, block.data(), static_cast<size_t>(got)));
+            *checksum = crc32(*checksum, static_cast<const Bytef*>(block), static_cast<uInt>(size));
+        TRY(writer.write(file, block, size));
+        position += static_cast<int64_t>(size);
     }
 }
 
@@ -459,7 +566,7 @@ tov::ErrorOr<void> extract(const Request& request, std::vector<ZKOSArchiveSkippe
     options.overwrite = request.overwrite;
     options.limits = ZKOSArchiveExtractionLimits::current();
     options.logPrefix = "[ZKOSArchive]";
-    options.archiveBytes = sizeOfFiles(set.paths());
+    options.archiveBytes = ZKOSArchiveVolumeSet::sizeOf(set.paths());
     options.cancelled = request.cancelled;
     auto writer = TRY(ZKOSArchiveExtractionWriter::open(request.destination, options));
     Context context;

@@ -1,5 +1,6 @@
 #include "ArchiveTestSupport.h"
 
+#include "library/archives/ZKOSArchiveEorsGenerator.h"
 #include "platform/foundation/testing/TemporaryDeviceHome.h"
 
 #include <algorithm>
@@ -410,6 +411,19 @@ int runProgram(const std::vector<std::string>& arguments, const fs::path& folder
             return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Extraction extractWithAdaptor(const fs::path& archive, const fs::path& destination, const std::string& password)
+{
+    Extraction outcome;
+    auto adaptor = ZKOSArchiveEorsGenerator::createArchiveForCompressVideoPath(archive.string());
+    EXPECT_NE(adaptor, nullptr) << archive;
+    if (!adaptor)
+        return outcome;
+    adaptor->setPassword(password);
+    outcome.success = adaptor->decompressCompressVideoArchiveToDestFolderError(destination.string(), &outcome.error);
+    outcome.skipped = adaptor->skippedEntriesWithReasons();
+    return outcome;
 }
 
 }

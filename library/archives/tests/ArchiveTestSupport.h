@@ -5,6 +5,9 @@
 // here; plus byte splitting, byte flipping and a snapshot of a folder tree (links not
 // followed) to show that nothing changed.
 
+#include "library/archives/ZKOSArchiveSkippedEntry.h"
+#include "platform/foundation/Error.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -84,6 +87,14 @@ void truncateTo(const fs::path& path, uint64_t size);
 std::map<std::string, std::string> snapshot(const fs::path& root);
 // The same without modes: "file " + bytes, "folder", or "link " + target.
 std::map<std::string, std::string> contents(const fs::path& root);
+
+// An extraction through the adaptor the generator makes for the archive's name.
+struct Extraction {
+    bool success { false };
+    tov::Error error;
+    std::vector<ZKOSArchiveSkippedEntry> skipped;
+};
+Extraction extractWithAdaptor(const fs::path& archive, const fs::path& destination, const std::string& password = {});
 
 // Runs a program found on PATH (never through a shell) in the folder, under a UTF-8
 // locale, its output discarded; its exit status, or -1 when it could not run.

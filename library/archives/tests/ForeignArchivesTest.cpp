@@ -17,24 +17,7 @@ using namespace archive_test;
 
 namespace {
 
-struct Outcome {
-    bool success { false };
-    tov::Error error;
-    std::vector<ZKOSArchiveSkippedEntry> skipped;
-};
-
-Outcome extract(const fs::path& archive, const fs::path& destination, const std::string& password = {})
-{
-    Outcome outcome;
-    auto adaptor = ZKOSArchiveEorsGenerator::createArchiveForCompressVideoPath(archive.string());
-    EXPECT_NE(adaptor, nullptr) << archive;
-    if (!adaptor)
-        return outcome;
-    adaptor->setPassword(password);
-    outcome.success = adaptor->decompressCompressVideoArchiveToDestFolderError(destination.string(), &outcome.error);
-    outcome.skipped = adaptor->skippedEntriesWithReasons();
-    return outcome;
-}
+using Outcome = Extraction;
 
 // Runs Python with a script and its arguments (Python's zipfile and tarfile write
 // the fixtures other tools cannot).
@@ -96,7 +79,7 @@ TEST_F(ForeignArchives, EveryArchiveBsdtarOpensOpensHereWithTheSameFilesAndBytes
         }
         if (!record["compare"].toBool())
             continue;
-        Outcome outcome = extract(work / "set" / file, ours, password);
+        Outcome outcome = extractWithAdaptor(work / "set" / file, ours, password);
         ASSERT_TRUE(outcome.success) << outcome.error.toString();
         EXPECT_EQ(contents(ours), contents(theirs));
         EXPECT_TRUE(outcome.skipped.empty());
@@ -108,11 +91,11 @@ TEST_F(ForeignArchives, EveryArchiveBsdtarOpensOpensHereWithTheSameFilesAndBytes
     EXPECT_GE(compared, 39u);
 
     // What bsdtar cannot open either, ours refuses with a clear message, leaving nothing.
-    Outcome encrypted = extract(work / "set/7z-encrypted.7z", work / "ours-encrypted", "Secret-123");
+    Outcome encrypted = extractWithAdaptor(work / "set/7z-encrypted.7z", work / "ours-encrypted", "Secret-123");
     EXPECT_FALSE(encrypted.success);
     EXPECT_EQ(encrypted.error.localizedDescription(), "Encrypted 7z archives are not supported");
     EXPECT_FALSE(fs::exists(work / "ours-encrypted"));
-    Outcome deflate64 = extract(work / "set/7z-deflate64.zip", work / "ours-deflate64");
+    Outcome deflate64 = extractWithAdaptor(work / "set/7z-deflate64.zip", work / "ours-deflate64");
     EXPECT_FALSE(deflate64.success);
     EXPECT_NE(deflate64.error.localizedDescription().find("deflation-64-bit"), std::string::npos) << deflate64.error.localizedDescription();
     EXPECT_FALSE(fs::exists(work / "ours-deflate64"));
@@ -121,7 +104,7 @@ TEST_F(ForeignArchives, EveryArchiveBsdtarOpensOpensHereWithTheSameFilesAndBytes
     // field's size with zeros instead).
     for (auto file : { "size-off-store.zip", "size-off-deflate.zip" }) {
         SCOPED_TRACE(file);
-        Outcome outcome = extract(work / "set" / file, work / (std::string("ours-") + file));
+        Outcome outcome = extractWithAdaptor(work / "set" / file, work / (std::string("ours-") + file));
         ASSERT_TRUE(outcome.success) << outcome.error.toString();
         std::string expected;
         for (int i = 0; i < 200; ++i)
@@ -137,7 +120,7 @@ TEST_F(ForeignArchives, NamesOutsideAsciiComeOutWhateverTheLocale)
     writeFile(work / "src/ünïcödé.txt", "u");
     writeFile(work / "src/表だよ/新規テキスト.txt", "t");
     ASSERT_EQ(runProgram({ "7z", "a", "-bd", (work / "names.7z").string(), "." }, work / "src"), 0);
-    Outcome sevenZip = extract(work / "names.7z", work / "out7z");
+    Outcome sevenZip = extractWithAdaptor(work / "names.7z", work / "out7z");
     ASSERT_TRUE(sevenZip.success) << sevenZip.error.toString();
     EXPECT_TRUE(sevenZip.skipped.empty());
     EXPECT_EQ(readFile(work / "out7z/ünïcödé.txt"), "u");
@@ -151,7 +134,7 @@ TEST_F(ForeignArchives, NamesOutsideAsciiComeOutWhateverTheLocale)
         { "readme.txt", "ascii" },
     });
     writeFile(work / "names.rar", rar.front());
-    Outcome rarOutcome = extract(work / "names.rar", work / "outrar");
+    Outcome rarOutcome = extractWithAdaptor(work / "names.rar", work / "outrar");
     ASSERT_TRUE(rarOutcome.success) << rarOutcome.error.toString();
     EXPECT_TRUE(rarOutcome.skipped.empty());
     EXPECT_EQ(readFile(work / "outrar/写真/夏.txt"), "summer");
@@ -191,13 +174,13 @@ TEST_F(ForeignArchives, EncryptedZipsOfOtherToolsOpenWithTheRightPasswordOnly)
             EXPECT_TRUE(error.domain.empty()) << "a wrong password is an answer, not an error";
 
             fs::path out = work / ("out-" + archive.filename().string());
-            Outcome wrong = extract(archive, out, "wrong");
+            Outcome wrong = extractWithAdaptor(archive, out, "wrong");
             EXPECT_FALSE(wrong.success);
             EXPECT_EQ(wrong.error.domain, kVqZipArchiveErrorDomain);
             EXPECT_EQ(wrong.error.code, -2);
             EXPECT_EQ(wrong.error.localizedDescription(), kVqZipWrongPasswordText);
             EXPECT_FALSE(fs::exists(out));
-            Outcome right = extract(archive, out, "right");
+            Outcome right = extractWithAdaptor(archive, out, "right");
             ASSERT_TRUE(right.success) << right.error.toString();
             EXPECT_EQ(readFile(out / "src/small.txt"), "tiny");
             EXPECT_EQ(readFile(out / "src/big.txt"), std::string(50000, 'b') + "end");
@@ -222,7 +205,7 @@ TEST_F(ForeignArchives, ANameTooLongForTheFileSystemIsSkippedAndNamedAndTheRestE
     for (auto file : { "long.zip", "long.tar" }) {
         SCOPED_TRACE(file);
         fs::path out = work / (std::string("out-") + file);
-        Outcome outcome = extract(work / file, out);
+        Outcome outcome = extractWithAdaptor(work / file, out);
         ASSERT_TRUE(outcome.success) << outcome.error.toString();
         EXPECT_TRUE(hasSkipped(outcome, longName, "its name is longer than the file system allows"));
         EXPECT_EQ(outcome.skipped.size(), 1u);
@@ -253,7 +236,7 @@ TEST_F(ForeignArchives, AFileAndAFolderOfTheSameNameKeepTheFirstAndReportTheOthe
     for (auto file : { "clash.zip", "clash.tar" }) {
         SCOPED_TRACE(file);
         fs::path out = work / (std::string("out-") + file);
-        Outcome outcome = extract(work / file, out);
+        Outcome outcome = extractWithAdaptor(work / file, out);
         ASSERT_TRUE(outcome.success) << outcome.error.toString();
         EXPECT_EQ(outcome.skipped.size(), 2u);
         EXPECT_TRUE(hasSkipped(outcome, "x/inner.txt", "a file of the same name is in the archive"));
@@ -277,7 +260,7 @@ TEST_F(ForeignArchives, AZipInsideAZipNeverReplacesWhatTheRunWrote)
     // The inner zip comes first in the outer one, so its entries would meet the outer
     // archive's if it were opened at once.
     ASSERT_EQ(runProgram({ "zip", "-q", "../outer.zip", "inner.zip", "a.txt", "sub/b.txt", "note" }, work / "outer"), 0);
-    Outcome outcome = extract(work / "outer.zip", work / "out");
+    Outcome outcome = extractWithAdaptor(work / "outer.zip", work / "out");
     ASSERT_TRUE(outcome.success) << outcome.error.toString();
     EXPECT_TRUE(outcome.skipped.empty());
     EXPECT_EQ(contents(work / "out"), (std::map<std::string, std::string> {
@@ -306,7 +289,7 @@ TEST_F(ForeignArchives, AZipBombStopsRemovesWhatItWroteAndSaysSo)
     limits.expansionAllowance = 1 << 20;
     ZKOSArchiveExtractionLimits::setCurrent(limits);
 
-    Outcome bomb = extract(work / "bomb.zip", work / "out-bomb");
+    Outcome bomb = extractWithAdaptor(work / "bomb.zip", work / "out-bomb");
     EXPECT_FALSE(bomb.success);
     EXPECT_EQ(bomb.error.code, kZKOSArchiveErrorLimitsExceeded);
     EXPECT_EQ(bomb.error.localizedDescription(),
@@ -314,7 +297,7 @@ TEST_F(ForeignArchives, AZipBombStopsRemovesWhatItWroteAndSaysSo)
     EXPECT_FALSE(fs::exists(work / "out-bomb"));
 
     // A real archive compresses far less, even text.
-    Outcome log = extract(work / "log.zip", work / "out-log");
+    Outcome log = extractWithAdaptor(work / "log.zip", work / "out-log");
     ASSERT_TRUE(log.success) << log.error.toString();
     EXPECT_EQ(readFile(work / "out-log/src/log.txt"), text);
 }
@@ -391,7 +374,7 @@ TEST_F(ForeignArchives, ZipsWrittenHereOpenInOtherProgramsWithTheSameFilesAndByt
         expected["Empty/.DS_Store"] = "file ";
         auto extracted = contents(theirs / "Trip");
         EXPECT_EQ(extracted, expected);
-        Outcome ours = extract(zip, work / (zip.stem().string() + "-ours"), password);
+        Outcome ours = extractWithAdaptor(zip, work / (zip.stem().string() + "-ours"), password);
         ASSERT_TRUE(ours.success) << ours.error.toString();
         EXPECT_EQ(contents(work / (zip.stem().string() + "-ours") / "Trip"), expected);
     }
