@@ -14,6 +14,7 @@
 #include "platform/foundation/TextEncoding.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
@@ -21,13 +22,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Extraction reads entries in blocks of this size.
+// Extraction reads entries in blocks of this size, and inflates into blocks of this.
 constexpr size_t kReadBlock = 65536;
+constexpr size_t kInflateBlock = 256 << 10;
 // A link entry's content is its target; anything longer than a path is not a link.
 constexpr size_t kMaxLinkTarget = 4096;
 // How much of an encrypted entry the password test reads: enough to run the decryption.
@@ -199,26 +202,30 @@ private:
     tov::ErrorOr<void> extractEntry(zip_t* archive, zip_uint64_t index, std::vector<std::string>& nested)
     {
         TRY(m_writer.countEntry());
-        EntryHandle entry(openEntry(archive, index, m_password));
-        if (!entry)
-            return isWrongPassword(zip_error_code_zip(zip_get_error(archive))) ? ZKOSArchiveErrors::zipWrongPassword() : entryOpenFailed();
         zip_stat_t status;
-        if (zip_stat_index(archive, index, 0, &status) != 0)
-            return infoFailed();
+        const bool described = zip_stat_index(archive, index, 0, &status) == 0;
         const char* rawName = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
-        if (!rawName)
-            return infoFailed();
-        std::string raw = rawName;
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
         zip_file_get_external_attributes(archive, index, 0, &system, &attributes);
         uint32_t unixMode = attributes >> 16;
         uint32_t type = unixMode & 0170000;
         bool madeOnUnix = system == ZIP_OPSYS_UNIX;
+        bool isFolder = rawName && *rawName && (rawName[std::strlen(rawName) - 1] == '/' || rawName[std::strlen(rawName) - 1] == '\\');
+        bool special = madeOnUnix && (type == 0120000 || type == 0020000 || type == 0060000 || type == 0010000 || type == 0140000);
+        // A plain Deflate file is inflated here, straight into the block the writer takes,
+        // with its CRC checked here: libzip's own stack copies it twice more.
+        const bool inflateHere = described && !isFolder && !special && !isEncrypted(status) && (status.valid & ZIP_STAT_COMP_METHOD)
+            && status.comp_method == ZIP_CM_DEFLATE && (status.valid & ZIP_STAT_CRC);
+        EntryHandle entry(openEntry(archive, index, m_password, inflateHere ? ZIP_FL_COMPRESSED : 0));
+        if (!entry)
+            return isWrongPassword(zip_error_code_zip(zip_get_error(archive))) ? ZKOSArchiveErrors::zipWrongPassword() : entryOpenFailed();
+        if (!described || !rawName)
+            return infoFailed();
+        std::string raw = rawName;
 
         std::string name = ZKOSZipUnicodePaths::nameFor(raw, unicodePaths(raw));
         std::replace(name.begin(), name.end(), '\\', '/');
-        bool isFolder = !raw.empty() && (raw.back() == '/' || raw.back() == '\\');
         std::optional<time_t> date;
         if (m_preserveAttributes && (status.valid & ZIP_STAT_MTIME))
             date = status.mtime;
@@ -239,7 +246,9 @@ private:
             m_writer.skipEntry(name, "devices, FIFOs and sockets are not extracted");
         } else {
             auto file = TRY(m_writer.beginFile(name, mode, date));
-            if (file) {
+            if (file && inflateHere) {
+                TRY(inflateInto(entry.get(), *file, status.crc));
+            } else if (file) {
                 std::vector<char>& block = m_block;
                 block.resize(kReadBlock);
                 while (true) {
@@ -250,6 +259,8 @@ private:
                         break;
                     TRY(m_writer.write(*file, block.data(), static_cast<size_t>(got)));
                 }
+            }
+            if (file) {
                 TRY(m_writer.finishFile(*file));
                 if (hasZipExtension(file->relativePath()))
                     nested.push_back(file->relativePath());
@@ -257,6 +268,46 @@ private:
         }
         zip_file_t* closing = entry.release();
         if (zip_fclose(closing) == ZIP_ER_CRC)
+            return checksumFailed();
+        return {};
+    }
+
+    // Inflates an entry libzip hands over compressed; the data's end and CRC decide.
+    tov::ErrorOr<void> inflateInto(zip_file_t* compressed, ZKOSArchiveExtractionWriter::File& file, uint32_t expectedCrc)
+    {
+        z_stream stream {};
+        if (inflateInit2(&stream, -15) != Z_OK)
+            return checksumFailed();
+        struct Ender {
+            z_stream& stream;
+            ~Ender() { inflateEnd(&stream); }
+        } ender { stream };
+        m_input.resize(kReadBlock);
+        m_block.resize(kInflateBlock);
+        uLong crc = crc32(0, nullptr, 0);
+        int result = Z_OK;
+        while (result != Z_STREAM_END) {
+            if (stream.avail_in == 0) {
+                zip_int64_t got = zip_fread(compressed, m_input.data(), m_input.size());
+                if (got < 0)
+                    return readFailure(compressed);
+                if (got == 0)
+                    return checksumFailed();
+                stream.next_in = reinterpret_cast<Bytef*>(m_input.data());
+                stream.avail_in = static_cast<uInt>(got);
+            }
+            stream.next_out = reinterpret_cast<Bytef*>(m_block.data());
+            stream.avail_out = static_cast<uInt>(m_block.size());
+            result = inflate(&stream, Z_NO_FLUSH);
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+                return checksumFailed();
+            size_t produced = m_block.size() - stream.avail_out;
+            if (produced > 0) {
+                crc = crc32(crc, reinterpret_cast<const Bytef*>(m_block.data()), static_cast<uInt>(produced));
+                TRY(m_writer.write(file, m_block.data(), produced));
+            }
+        }
+        if (crc != expectedCrc)
             return checksumFailed();
         return {};
     }
@@ -312,6 +363,7 @@ private:
     const std::string& m_password;
     // Read into for every entry (a fresh one would be cleared each time).
     std::vector<char> m_block;
+    std::vector<char> m_input;
     // The archive libzip is reading, and its Unicode Path names once looked up.
     const ZKOSLibarchiveExtraction::ZipSource* m_source { nullptr };
     std::optional<std::map<std::string, std::string>> m_unicodePaths;
