@@ -392,7 +392,7 @@ std::string centralRecord(const Entry& entry, const Written& written)
     extra += written.aesField;
     std::string record;
     put32(record, 0x02014B50);
-    // Made on Unix (the external attributes hold its mode), zip specification 6.3.
+    // Made on Unix (the external attributes hold its mode), zip format version 6.3.
     put16(record, (3 << 8) | 63);
     put16(record, std::max<uint16_t>(written.versionNeeded, zip64.empty() ? 0 : 45));
     put16(record, written.flags);
