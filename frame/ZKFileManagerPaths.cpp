@@ -318,13 +318,44 @@ std::string renameFileNameForDestFilePath(std::string_view wantedPath)
         return std::string(wantedPath);
     fs::path wanted(wantedPath);
     fs::path folder = wanted.parent_path();
-    std::string base = wanted.stem().string();
-    std::string extension = wanted.extension().string();
+    std::string name = wanted.filename().string();
     for (int n = 1;; ++n) {
-        fs::path candidate = folder / (base + "(" + std::to_string(n) + ")" + extension);
+        fs::path candidate = folder / numberedFileName(name, n);
         if (!existsNoFollow(candidate))
             return candidate.string();
     }
+}
+
+std::string numberedFileName(std::string_view name, int n)
+{
+    fs::path path(name);
+    return path.stem().string() + "(" + std::to_string(n) + ")" + path.extension().string();
+}
+
+std::string lastPathComponent(std::string_view path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
+    auto slash = path.rfind('/');
+    if (slash == std::string_view::npos || path.size() == 1)
+        return std::string(path);
+    return std::string(path.substr(slash + 1));
+}
+
+std::string lowercaseExtension(std::string_view path)
+{
+    const std::string name = lastPathComponent(path);
+    auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return {};
+    return lowercased(std::string_view(name).substr(dot + 1));
+}
+
+std::string lowercased(std::string_view text)
+{
+    std::string lowered(text);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lowered;
 }
 
 }

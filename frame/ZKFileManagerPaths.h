@@ -83,5 +83,15 @@ bool moveFolderToNewFolderPath(std::string_view folder, std::string_view destina
 // folder for n = 1, 2, ... (clip.mp4 → clip(1).mp4 → clip(2).mp4; clip(1).mp4 →
 // clip(1)(1).mp4; no extension added when there is none).
 std::string renameFileNameForDestFilePath(std::string_view wantedPath);
+// The n-th free-name candidate for a file name: "clip.mp4", 2 → "clip(2).mp4".
+std::string numberedFileName(std::string_view name, int n);
+
+// The last component, trailing slashes ignored.
+std::string lastPathComponent(std::string_view path);
+// The lower-cased extension without the dot ("" for none; a name that starts with its
+// only dot has none).
+std::string lowercaseExtension(std::string_view path);
+// The text with its ASCII letters lower-cased (names are compared this way).
+std::string lowercased(std::string_view text);
 
 }

@@ -10,6 +10,7 @@
 #include "library/ZKMoveToFolderEoesViewController.h"
 #include "library/ZKOSFileEoesUtils.h"
 #include "library/archives/ZKOSArchiveEorsGenerator.h"
+#include "library/archives/ZKOSArchiveErrors.h"
 #include "library/archives/ZKOSBaseEorsArchive.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PopoverPresentationController.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 
@@ -432,6 +434,16 @@ void ZKFileLibraryEoesViewController::extractCompressVideoFilesContentForFileMod
     archive->setPassword(password.value_or(std::string()));
     const std::string destination = extractionFolderForArchive(*item);
     showCompressVideoActionWaitingView();
+    // A long extraction (or an archive that only pretends to be small) can be stopped:
+    // the adaptor ends it and removes what it wrote.
+    std::weak_ptr<ZKOSBaseEorsArchive> weakArchive = archive;
+    extractWaitingView->button()->setTitle(localized("cancel", "Cancel"), tov::ControlStateNormal);
+    extractWaitingView->button()->addAction(
+        [weakArchive](tov::Control&) {
+            if (auto running = weakArchive.lock())
+                running->cancelExtraction();
+        },
+        tov::ControlEventTouchUpInside);
     auto weak = weakSelf();
     archive->decompressCompressVideoArchiveToDestFolderCompletion(destination,
         [weak, archive, destination](bool, const std::optional<tov::Error>& error) {
@@ -443,6 +455,9 @@ void ZKFileLibraryEoesViewController::extractCompressVideoFilesContentForFileMod
             screen->dismissCompressVideoActionWaitingView();
             screen->reloadCompressVideoFileLibTableViewDatasourceFilesData();
             screen->showAndScrollCompressVideoTableViewCellSelectStateForFilePath(destination);
+            // The user asked for the stop: nothing to tell.
+            if (error && error->code == kZKOSArchiveErrorCancelled)
+                return;
             if (error) {
                 const std::string text = error->localizedDescription();
                 screen->showTextMessageDismissAfter(text.empty() ? localized("Failed") : text, kExtractionErrorSeconds);

@@ -123,28 +123,17 @@ const char* iconNameForType(int64_t type)
 
 std::string ZKOSFileEoesUtils::lastPathComponent(std::string_view path)
 {
-    while (path.size() > 1 && path.back() == '/')
-        path.remove_suffix(1);
-    auto slash = path.rfind('/');
-    if (slash == std::string_view::npos || path.size() == 1)
-        return std::string(path);
-    return std::string(path.substr(slash + 1));
+    return ZKFileManagerPaths::lastPathComponent(path);
 }
 
 std::string ZKOSFileEoesUtils::lowercaseExtension(std::string_view path)
 {
-    const std::string name = lastPathComponent(path);
-    auto dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0)
-        return {};
-    return lowercased(std::string_view(name).substr(dot + 1));
+    return ZKFileManagerPaths::lowercaseExtension(path);
 }
 
 std::string ZKOSFileEoesUtils::lowercased(std::string_view text)
 {
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lowered;
+    return ZKFileManagerPaths::lowercased(text);
 }
 
 int64_t ZKOSFileEoesUtils::getFileType(std::string_view path)

@@ -24,8 +24,9 @@ PACKAGES=(
   # Cyrillic, Arabic, Hebrew, Thai (fonts-noto-core, which also holds Noto Sans Bold, the
   # face titles over video are drawn in), CJK (fonts-noto-cjk) and emoji
   xvfb xauth fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
-  # an outside zip tool the archive tests check the AES archives against
-  p7zip-full
+  # the archive tests' outside tools: archives made by 7-Zip and Info-ZIP, and bsdtar,
+  # whose extraction ours is compared with
+  p7zip-full zip libarchive-tools
   # rendering the picker's SVG icons into its resource bundle (picker/art/render.sh)
   librsvg2-bin
 )

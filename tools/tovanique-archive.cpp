@@ -50,8 +50,8 @@ int extract(const std::string& archivePath, const std::string& destination, cons
     adaptor->setPassword(password);
     tov::Error error;
     bool success = adaptor->decompressCompressVideoArchiveToDestFolderError(destination, &error);
-    for (auto& name : adaptor->skippedEntries())
-        std::printf("skipped %s\n", tov::DisplayText::quoted(name).c_str());
+    for (auto& entry : adaptor->skippedEntriesWithReasons())
+        std::printf("skipped %s: %s\n", tov::DisplayText::quoted(entry.name).c_str(), entry.reason.c_str());
     if (!success) {
         std::printf("%s\n", error.domain.empty() ? "extraction failed" : error.localizedDescription().c_str());
         return 1;

@@ -1,25 +1,36 @@
 #include "library/archives/VqZipArchive.h"
 
+#include "frame/ZKFileManagerPaths.h"
 #include "frame/ZKStringFormat.h"
-#include "library/ZKOSFileEoesUtils.h"
 #include "library/archives/ZKOSArchiveErrors.h"
 #include "library/archives/ZKOSArchiveExtractionWriter.h"
+#include "library/archives/ZKOSArchiveScopedFd.h"
 #include "library/archives/ZKOSArchiveVolumeSet.h"
+#include "library/archives/ZKOSLibarchiveExtraction.h"
+#include "library/archives/ZKOSZipUnicodePaths.h"
 #include "library/archives/ZKOSZipVolumeSource.h"
 #include "platform/foundation/DisplayText.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/TextEncoding.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
-// Extraction reads entries in blocks of this size.
-constexpr size_t kReadBlock = 4096;
+// Extraction reads entries in blocks of this size, and inflates into blocks of this.
+constexpr size_t kReadBlock = 65536;
+constexpr size_t kInflateBlock = 256 << 10;
 // A link entry's content is its target; anything longer than a path is not a link.
 constexpr size_t kMaxLinkTarget = 4096;
 // How much of an encrypted entry the password test reads: enough to run the decryption.
@@ -37,14 +48,16 @@ using EntryHandle = std::unique_ptr<zip_file_t, EntryCloser>;
 
 tov::Error zipError(int64_t code, const char* text)
 {
-    return ZKOSArchiveErrors::make(kVqZipArchiveErrorDomain, code, text);
+    return ZKOSArchiveErrors::zip(code, text);
 }
 
-tov::Error openFailed() { return zipError(-1, "failed to open zip file"); }
-tov::Error noFirstEntry() { return zipError(-2, "failed to open first file in zip file"); }
-tov::Error entryOpenFailed() { return zipError(-2, "failed to open file in zip file"); }
-tov::Error infoFailed() { return zipError(-3, "failed to retrieve info for file"); }
-tov::Error checksumFailed() { return zipError(-3, "crc check failed for file"); }
+tov::Error openFailed() { return zipError(-1, kVqZipOpenFailedText); }
+tov::Error noFirstEntry() { return zipError(-2, kVqZipNoFirstEntryText); }
+tov::Error entryOpenFailed() { return zipError(-2, kVqZipEntryOpenFailedText); }
+tov::Error infoFailed() { return zipError(-3, kVqZipInfoFailedText); }
+tov::Error checksumFailed() { return zipError(-3, kVqZipChecksumFailedText); }
+
+using ScopedFd = ZKOSArchiveScopedFd;
 
 // The archive read from the descriptors joined (taken over and closed in every case);
 // null when libzip cannot open it.
@@ -60,8 +73,14 @@ ZipHandle openFromFds(std::vector<int> fds)
     return ZipHandle(archive);
 }
 
-// Opens an archive or, for a numbered volume, the whole set it belongs to.
-tov::ErrorOr<ZipHandle> openArchive(const std::string& path)
+// An archive or, for a numbered volume, the whole set it belongs to: libzip's handle
+// (null when libzip cannot open it) and the volumes' paths.
+struct Opened {
+    ZipHandle zip;
+    std::vector<std::string> paths;
+};
+
+tov::ErrorOr<Opened> openArchive(const std::string& path)
 {
     auto set = TRY(ZKOSArchiveVolumeSet::discover(path, ZKOSArchiveVolumeSet::Format::Zip, kVqZipArchiveErrorDomain));
     std::vector<int> fds;
@@ -74,12 +93,15 @@ tov::ErrorOr<ZipHandle> openArchive(const std::string& path)
         }
         fds.push_back(fd);
     }
-    ZipHandle archive = openFromFds(std::move(fds));
-    if (!archive) {
+    Opened opened { openFromFds(std::move(fds)), set.paths() };
+    if (!opened.zip) {
         TRY(set.checkLastVolume(kVqZipArchiveErrorDomain));
-        return openFailed();
+        // Data before the archive (a self-extractor's stub whose offsets were never
+        // moved) is one thing libzip refuses and the other reader takes.
+        if (!ZKOSLibarchiveExtraction::canOpenZip({ opened.paths, -1 }))
+            return openFailed();
     }
-    return archive;
+    return opened;
 }
 
 bool isWrongPassword(int code)
@@ -87,9 +109,9 @@ bool isWrongPassword(int code)
     return code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD;
 }
 
-zip_file_t* openEntry(zip_t* archive, zip_uint64_t index, const std::string& password)
+zip_file_t* openEntry(zip_t* archive, zip_uint64_t index, const std::string& password, zip_flags_t flags = 0)
 {
-    return password.empty() ? zip_fopen_index(archive, index, 0) : zip_fopen_index_encrypted(archive, index, 0, password.c_str());
+    return password.empty() ? zip_fopen_index(archive, index, flags) : zip_fopen_index_encrypted(archive, index, flags, password.c_str());
 }
 
 // An entry's data could not be read to its end: a wrong password found late, else data
@@ -97,17 +119,48 @@ zip_file_t* openEntry(zip_t* archive, zip_uint64_t index, const std::string& pas
 tov::Error readFailure(zip_file_t* entry)
 {
     int code = zip_error_code_zip(zip_file_get_error(entry));
-    return isWrongPassword(code) ? entryOpenFailed() : checksumFailed();
+    return isWrongPassword(code) ? ZKOSArchiveErrors::zipWrongPassword() : checksumFailed();
 }
 
 bool hasZipExtension(const std::string& path)
 {
-    auto dot = path.find_last_of("./");
-    if (dot == std::string::npos || path[dot] != '.')
-        return false;
-    return ZKOSFileEoesUtils::lowercased(std::string_view(path).substr(dot + 1)) == "zip";
+    return ZKFileManagerPaths::lowercaseExtension(fs::path(path).filename().string()) == "zip";
 }
 
+bool isEncrypted(const zip_stat_t& status)
+{
+    return (status.valid & ZIP_STAT_ENCRYPTION_METHOD) && status.encryption_method != ZIP_EM_NONE;
+}
+
+// Whether libzip reads every entry as the format defines it. It lacks LZMA, PPMd, xz and
+// zstd here; it checks the CRC of WinZip AE-2 entries, whose CRC field is 0 by design
+// (their integrity is the AES authentication code, which both readers check), so an
+// AES entry with data and a CRC of 0 goes to the other reader too; and it fails a
+// stored entry whose size field is off.
+bool libzipReadsEveryEntry(zip_t* archive)
+{
+    zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        zip_stat_t status;
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &status) != 0)
+            continue;
+        if ((status.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(status.comp_method, 0))
+            return false;
+        bool ae2 = isEncrypted(status) && status.encryption_method != ZIP_EM_TRAD_PKWARE && (status.valid & ZIP_STAT_CRC) && status.crc == 0
+            && (status.valid & ZIP_STAT_SIZE) && status.size > 0;
+        // A stored entry is as long as its data; libzip trusts the size field instead,
+        // which writers of large files without Zip64 got wrong by multiples of 4 GiB.
+        bool storedSizeOff = !isEncrypted(status) && (status.valid & ZIP_STAT_COMP_METHOD) && status.comp_method == ZIP_CM_STORE
+            && (status.valid & ZIP_STAT_SIZE) && (status.valid & ZIP_STAT_COMP_SIZE) && status.size != status.comp_size;
+        if (ae2 || storedSizeOff)
+            return false;
+    }
+    return true;
+}
+
+// One extraction run: the archive, then the zips it held, each opened where it lies
+// once the archive that held it is written whole, so that their entries never meet an
+// entry of the outer archive still to come.
 class Extraction {
 public:
     Extraction(ZKOSArchiveExtractionWriter& writer, bool preserveAttributes, const std::string& password)
@@ -117,40 +170,62 @@ public:
     {
     }
 
-    tov::ErrorOr<void> run(zip_t* archive)
+    // zip: libzip's handle when it opened the archive; source: the same archive for the
+    // other reader.
+    tov::ErrorOr<void> run(zip_t* zip, const ZKOSLibarchiveExtraction::ZipSource& source)
     {
-        zip_int64_t count = zip_get_num_entries(archive, 0);
-        if (count <= 0)
-            return noFirstEntry();
-        for (zip_int64_t index = 0; index < count; ++index)
-            TRY(extractEntry(archive, static_cast<zip_uint64_t>(index)));
+        std::vector<std::string> nested;
+        if (zip && libzipReadsEveryEntry(zip)) {
+            zip_int64_t count = zip_get_num_entries(zip, 0);
+            if (count <= 0)
+                return noFirstEntry();
+            m_source = &source;
+            m_unicodePaths.reset();
+            for (zip_int64_t index = 0; index < count; ++index)
+                TRY(extractEntry(zip, static_cast<zip_uint64_t>(index), nested));
+        } else {
+            TRY(ZKOSLibarchiveExtraction::extractZip(m_writer, source, m_password, m_preserveAttributes,
+                [&](const std::string& relativePath) { nested.push_back(relativePath); }));
+        }
+        // A later entry of the same name may have replaced a zip; each is opened once.
+        std::vector<std::string> seen;
+        for (auto& relativePath : nested) {
+            if (std::find(seen.begin(), seen.end(), relativePath) != seen.end())
+                continue;
+            seen.push_back(relativePath);
+            TRY(extractNested(relativePath));
+        }
         return {};
     }
 
 private:
-    tov::ErrorOr<void> extractEntry(zip_t* archive, zip_uint64_t index)
+    tov::ErrorOr<void> extractEntry(zip_t* archive, zip_uint64_t index, std::vector<std::string>& nested)
     {
         TRY(m_writer.countEntry());
-        EntryHandle entry(openEntry(archive, index, m_password));
-        if (!entry)
-            return entryOpenFailed();
         zip_stat_t status;
-        if (zip_stat_index(archive, index, 0, &status) != 0)
-            return infoFailed();
+        const bool described = zip_stat_index(archive, index, 0, &status) == 0;
         const char* rawName = zip_get_name(archive, index, ZIP_FL_ENC_RAW);
-        if (!rawName)
-            return infoFailed();
-        std::string raw = rawName;
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
         zip_file_get_external_attributes(archive, index, 0, &system, &attributes);
         uint32_t unixMode = attributes >> 16;
         uint32_t type = unixMode & 0170000;
         bool madeOnUnix = system == ZIP_OPSYS_UNIX;
+        bool isFolder = rawName && *rawName && (rawName[std::strlen(rawName) - 1] == '/' || rawName[std::strlen(rawName) - 1] == '\\');
+        bool special = madeOnUnix && (type == 0120000 || type == 0020000 || type == 0060000 || type == 0010000 || type == 0140000);
+        // A plain Deflate file is inflated here, straight into the block the writer takes,
+        // with its CRC checked here: libzip's own stack copies it twice more.
+        const bool inflateHere = described && !isFolder && !special && !isEncrypted(status) && (status.valid & ZIP_STAT_COMP_METHOD)
+            && status.comp_method == ZIP_CM_DEFLATE && (status.valid & ZIP_STAT_CRC);
+        EntryHandle entry(openEntry(archive, index, m_password, inflateHere ? ZIP_FL_COMPRESSED : 0));
+        if (!entry)
+            return isWrongPassword(zip_error_code_zip(zip_get_error(archive))) ? ZKOSArchiveErrors::zipWrongPassword() : entryOpenFailed();
+        if (!described || !rawName)
+            return infoFailed();
+        std::string raw = rawName;
 
-        std::string name = ZKStringFormat::stringWithUTF8ORGBKString(raw);
+        std::string name = ZKOSZipUnicodePaths::nameFor(raw, unicodePaths(raw));
         std::replace(name.begin(), name.end(), '\\', '/');
-        bool isFolder = !raw.empty() && (raw.back() == '/' || raw.back() == '\\');
         std::optional<time_t> date;
         if (m_preserveAttributes && (status.valid & ZIP_STAT_MTIME))
             date = status.mtime;
@@ -171,19 +246,24 @@ private:
             m_writer.skipEntry(name, "devices, FIFOs and sockets are not extracted");
         } else {
             auto file = TRY(m_writer.beginFile(name, mode, date));
-            if (file) {
-                char block[kReadBlock];
+            if (file && inflateHere) {
+                TRY(inflateInto(entry.get(), *file, status.crc));
+            } else if (file) {
+                std::vector<char>& block = m_block;
+                block.resize(kReadBlock);
                 while (true) {
-                    zip_int64_t got = zip_fread(entry.get(), block, sizeof block);
+                    zip_int64_t got = zip_fread(entry.get(), block.data(), block.size());
                     if (got < 0)
                         return readFailure(entry.get());
                     if (got == 0)
                         break;
-                    TRY(m_writer.write(*file, block, static_cast<size_t>(got)));
+                    TRY(m_writer.write(*file, block.data(), static_cast<size_t>(got)));
                 }
+            }
+            if (file) {
                 TRY(m_writer.finishFile(*file));
                 if (hasZipExtension(file->relativePath()))
-                    TRY(extractNested(file->relativePath()));
+                    nested.push_back(file->relativePath());
             }
         }
         zip_file_t* closing = entry.release();
@@ -192,9 +272,59 @@ private:
         return {};
     }
 
+    // Inflates an entry libzip hands over compressed; the data's end and CRC decide.
+    tov::ErrorOr<void> inflateInto(zip_file_t* compressed, ZKOSArchiveExtractionWriter::File& file, uint32_t expectedCrc)
+    {
+        z_stream stream {};
+        if (inflateInit2(&stream, -15) != Z_OK)
+            return checksumFailed();
+        struct Ender {
+            z_stream& stream;
+            ~Ender() { inflateEnd(&stream); }
+        } ender { stream };
+        m_input.resize(kReadBlock);
+        m_block.resize(kInflateBlock);
+        uLong crc = crc32(0, nullptr, 0);
+        int result = Z_OK;
+        while (result != Z_STREAM_END) {
+            if (stream.avail_in == 0) {
+                zip_int64_t got = zip_fread(compressed, m_input.data(), m_input.size());
+                if (got < 0)
+                    return readFailure(compressed);
+                if (got == 0)
+                    return checksumFailed();
+                stream.next_in = reinterpret_cast<Bytef*>(m_input.data());
+                stream.avail_in = static_cast<uInt>(got);
+            }
+            stream.next_out = reinterpret_cast<Bytef*>(m_block.data());
+            stream.avail_out = static_cast<uInt>(m_block.size());
+            result = inflate(&stream, Z_NO_FLUSH);
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+                return checksumFailed();
+            size_t produced = m_block.size() - stream.avail_out;
+            if (produced > 0) {
+                crc = crc32(crc, reinterpret_cast<const Bytef*>(m_block.data()), static_cast<uInt>(produced));
+                TRY(m_writer.write(file, m_block.data(), produced));
+            }
+        }
+        if (crc != expectedCrc)
+            return checksumFailed();
+        return {};
+    }
+
+    // The archive's Unicode Path names, read once per archive and only when a stored
+    // name is not UTF-8 (libzip has already used the central directory's fields).
+    const std::map<std::string, std::string>& unicodePaths(const std::string& stored)
+    {
+        if (!m_unicodePaths && !tov::TextEncoding::isValidUTF8(stored))
+            m_unicodePaths = m_source->fd >= 0 ? ZKOSZipUnicodePaths::read({ m_source->fd }) : ZKOSZipUnicodePaths::readPaths(m_source->paths);
+        static const std::map<std::string, std::string> none;
+        return m_unicodePaths ? *m_unicodePaths : none;
+    }
+
     // A zip inside the archive is opened where it lies, down to the limits' depth. One
     // that fails stays as a file and the run goes on, unless it broke the limits, which
-    // bound the whole run.
+    // bound the whole run, or the run was cancelled.
     tov::ErrorOr<void> extractNested(const std::string& relativePath)
     {
         if (m_writer.nestingDepth() >= static_cast<size_t>(ZKOSArchiveExtractionLimits::current().maxNestingDepth))
@@ -203,22 +333,25 @@ private:
         auto fd = m_writer.openWrittenFileForReading(relativePath);
         if (fd.isError())
             return {};
-        ZipHandle nested = openFromFds({ fd.value() });
-        if (!nested) {
+        ScopedFd file(fd.value());
+        int forLibzip = fcntl(file.get(), F_DUPFD_CLOEXEC, 0);
+        ZipHandle nested = forLibzip >= 0 ? openFromFds({ forLibzip }) : nullptr;
+        ZKOSLibarchiveExtraction::ZipSource source { {}, file.get() };
+        if (!nested && !ZKOSLibarchiveExtraction::canOpenZip(source)) {
             tov::logLine("[VqZipArchive] Nested archive kept: " + openFailed().localizedDescription());
             return {};
         }
         size_t mark = m_writer.mark();
         auto slash = relativePath.rfind('/');
         m_writer.pushBaseFolder(slash == std::string::npos ? std::string {} : relativePath.substr(0, slash));
-        auto result = run(nested.get());
+        auto result = run(nested.get(), source);
         m_writer.popBaseFolder();
         nested.reset();
         if (!result.isError()) {
             m_writer.removeWrittenFile(relativePath);
             return {};
         }
-        if (result.error().code == kZKOSArchiveErrorLimitsExceeded)
+        if (result.error().code == kZKOSArchiveErrorLimitsExceeded || result.error().code == kZKOSArchiveErrorCancelled)
             return result;
         m_writer.rollbackTo(mark);
         tov::logLine("[VqZipArchive] Nested archive kept: " + result.error().localizedDescription());
@@ -228,6 +361,12 @@ private:
     ZKOSArchiveExtractionWriter& m_writer;
     bool m_preserveAttributes;
     const std::string& m_password;
+    // Read into for every entry (a fresh one would be cleared each time).
+    std::vector<char> m_block;
+    std::vector<char> m_input;
+    // The archive libzip is reading, and its Unicode Path names once looked up.
+    const ZKOSLibarchiveExtraction::ZipSource* m_source { nullptr };
+    std::optional<std::map<std::string, std::string>> m_unicodePaths;
 };
 
 }
@@ -237,11 +376,12 @@ bool VqZipArchive::isFilePasswordProtectedAtPath(const std::string& path)
     auto archive = openArchive(path);
     if (archive.isError())
         return false;
-    zip_int64_t count = zip_get_num_entries(archive->get(), 0);
+    if (!archive->zip)
+        return ZKOSLibarchiveExtraction::zipHasEncryptedEntries({ archive->paths, -1 });
+    zip_int64_t count = zip_get_num_entries(archive->zip.get(), 0);
     for (zip_int64_t index = 0; index < count; ++index) {
         zip_stat_t status;
-        if (zip_stat_index(archive->get(), static_cast<zip_uint64_t>(index), 0, &status) == 0
-            && (status.valid & ZIP_STAT_ENCRYPTION_METHOD) && status.encryption_method != ZIP_EM_NONE)
+        if (zip_stat_index(archive->zip.get(), static_cast<zip_uint64_t>(index), 0, &status) == 0 && isEncrypted(status))
             return true;
     }
     return false;
@@ -259,19 +399,27 @@ bool VqZipArchive::isPasswordValidForArchiveAtPathPasswordError(const std::strin
     auto archive = openArchive(path);
     if (archive.isError())
         return fail(archive.error().code == kZKOSArchiveErrorMissingVolume ? archive.error() : openFailed());
-    zip_int64_t count = zip_get_num_entries(archive->get(), 0);
+    if (!archive->zip) {
+        auto opens = ZKOSLibarchiveExtraction::zipPasswordOpens({ archive->paths, -1 }, password);
+        return opens ? *opens : fail(zipError(-4, "failed to read contents of file entry"));
+    }
+    zip_t* zip = archive->zip.get();
+    zip_int64_t count = zip_get_num_entries(zip, 0);
     for (zip_int64_t index = 0; index < count; ++index) {
         auto at = static_cast<zip_uint64_t>(index);
-        EntryHandle entry(openEntry(archive->get(), at, password));
+        EntryHandle entry(openEntry(zip, at, password));
+        // A method libzip cannot decompress still shows whether the password decrypts.
+        if (!entry && zip_error_code_zip(zip_get_error(zip)) == ZIP_ER_COMPNOTSUPP)
+            entry.reset(openEntry(zip, at, password, ZIP_FL_COMPRESSED));
         if (!entry) {
-            if (isWrongPassword(zip_error_code_zip(zip_get_error(archive->get()))))
+            if (isWrongPassword(zip_error_code_zip(zip_get_error(zip))))
                 return false;
             return fail(noFirstEntry());
         }
         zip_stat_t status;
-        if (zip_stat_index(archive->get(), at, 0, &status) != 0)
+        if (zip_stat_index(zip, at, 0, &status) != 0)
             return fail(infoFailed());
-        if ((status.valid & ZIP_STAT_ENCRYPTION_METHOD) && status.encryption_method != ZIP_EM_NONE) {
+        if (isEncrypted(status)) {
             char probe[kPasswordProbeBytes];
             if (zip_fread(entry.get(), probe, std::min<zip_uint64_t>(sizeof probe, status.size)) >= 0)
                 return true;
@@ -290,13 +438,16 @@ bool VqZipArchive::unzipFileAtPathToDestination(const std::string& path, const s
 }
 
 bool VqZipArchive::unzipFileAtPathToDestinationOverwritePasswordError(const std::string& path, const std::string& destination,
-    bool overwrite, const std::string& password, tov::Error* error, std::vector<std::string>* skippedEntries)
+    bool overwrite, const std::string& password, tov::Error* error, std::vector<ZKOSArchiveSkippedEntry>* skippedEntries,
+    const std::atomic<bool>* cancelled)
 {
-    return unzipFileAtPathToDestinationPreserveAttributesOverwritePasswordError(path, destination, true, overwrite, password, error, skippedEntries);
+    return unzipFileAtPathToDestinationPreserveAttributesOverwritePasswordError(path, destination, true, overwrite, password, error, skippedEntries,
+        cancelled);
 }
 
 bool VqZipArchive::unzipFileAtPathToDestinationPreserveAttributesOverwritePasswordError(const std::string& path, const std::string& destination,
-    bool preserveAttributes, bool overwrite, const std::string& password, tov::Error* error, std::vector<std::string>* skippedEntries)
+    bool preserveAttributes, bool overwrite, const std::string& password, tov::Error* error, std::vector<ZKOSArchiveSkippedEntry>* skippedEntries,
+    const std::atomic<bool>* cancelled)
 {
     if (error)
         *error = {};
@@ -312,7 +463,7 @@ bool VqZipArchive::unzipFileAtPathToDestinationPreserveAttributesOverwritePasswo
     auto archive = openArchive(path);
     if (archive.isError())
         return fail(archive.releaseError());
-    if (zip_get_num_entries(archive->get(), 0) <= 0)
+    if (archive->zip && zip_get_num_entries(archive->zip.get(), 0) <= 0)
         return fail(noFirstEntry());
 
     ZKOSArchiveExtractionWriter::Options options;
@@ -320,11 +471,13 @@ bool VqZipArchive::unzipFileAtPathToDestinationPreserveAttributesOverwritePasswo
     options.overwrite = overwrite;
     options.limits = ZKOSArchiveExtractionLimits::current();
     options.logPrefix = "[VqZipArchive]";
+    options.archiveBytes = ZKOSArchiveVolumeSet::sizeOf(archive->paths);
+    options.cancelled = cancelled;
     auto writer = ZKOSArchiveExtractionWriter::open(destination, options);
     if (writer.isError())
         return fail(writer.releaseError());
     Extraction extraction(*writer.value(), preserveAttributes, password);
-    auto result = extraction.run(archive->get());
+    auto result = extraction.run(archive->zip.get(), { archive->paths, -1 });
     if (skippedEntries)
         *skippedEntries = writer.value()->skippedEntries();
     if (result.isError()) {

@@ -7,29 +7,39 @@
 // locking: every call works on its own archive handle, on the caller's thread (callers
 // use a background queue).
 //
+// Reading is on libzip; an archive libzip cannot read as the format defines it (a
+// compression method it lacks, WinZip AE-2 entries, data before the archive) is read
+// through libarchive's zip reader into the same run, with the same password and codes.
+//
 // Errors are in "VqZipArchiveErrorDomain". libzip's answers map onto its codes: an
-// archive libzip cannot open is -1; an entry that cannot be opened (ZIP_ER_NOPASSWD,
-// ZIP_ER_WRONGPASSWD, an unsupported method) is -2; entry information that cannot be
+// archive neither library can open is -1; an entry that cannot be opened is -2, "The
+// password is wrong" when that is the reason (ZIP_ER_NOPASSWD, ZIP_ER_WRONGPASSWD, at
+// the opening or found late); entry information that cannot be
 // read is -3 "failed to retrieve info for file"; entry data that does not check out
 // (ZIP_ER_CRC, which also covers a failed WinZip AES authentication, and damaged
 // compressed data) is -3 "crc check failed for file"; a write that fails is -5 (or the
-// system's "no space" error); -8 and -9 are the extraction limits and a missing volume.
+// system's "no space" error); -8, -9 and -10 are the extraction limits, a missing volume
+// and a cancelled run.
 //
 // Extraction goes through the shared extraction writer: names are raw bytes decoded as
 // UTF-8, else GB 18030, "\" taken as "/"; unsafe entries are skipped and named; nested
-// ".zip" files are opened down to the limits' depth; a failure removes what the run
-// created. Creation writes a hidden temporary archive beside the destination and renames
-// it into place at close without overwriting anything, so an archive appears whole or
-// not at all.
+// ".zip" files are opened down to the limits' depth once the archive holding them is
+// written, and never replace what the run wrote; a failure removes what the run created.
+// Creation collects the entries and writes them at close, compressed on several cores
+// (ZKOSParallelZipWriter), into a hidden temporary archive beside the destination that
+// is renamed into place without overwriting anything, so an archive appears whole or not
+// at all.
 
+#include "library/archives/ZKOSArchiveSkippedEntry.h"
+#include "library/archives/ZKOSParallelZipWriter.h"
 #include "platform/foundation/Error.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
-
-struct zip;
 
 class VqZipArchive {
 public:
@@ -43,11 +53,14 @@ public:
 
     static bool unzipFileAtPathToDestination(const std::string& path, const std::string& destination);
     // Keeps dates and permissions. An empty password means none. skippedEntries, when
-    // given, receives the names of the entries that were not written because unsafe.
+    // given, receives the entries that were not written, with the reason; cancelled,
+    // when set from any thread, ends the run (nothing is kept).
     static bool unzipFileAtPathToDestinationOverwritePasswordError(const std::string& path, const std::string& destination,
-        bool overwrite, const std::string& password, tov::Error* error, std::vector<std::string>* skippedEntries = nullptr);
+        bool overwrite, const std::string& password, tov::Error* error, std::vector<ZKOSArchiveSkippedEntry>* skippedEntries = nullptr,
+        const std::atomic<bool>* cancelled = nullptr);
     static bool unzipFileAtPathToDestinationPreserveAttributesOverwritePasswordError(const std::string& path, const std::string& destination,
-        bool preserveAttributes, bool overwrite, const std::string& password, tov::Error* error, std::vector<std::string>* skippedEntries = nullptr);
+        bool preserveAttributes, bool overwrite, const std::string& password, tov::Error* error,
+        std::vector<ZKOSArchiveSkippedEntry>* skippedEntries = nullptr, const std::atomic<bool>* cancelled = nullptr);
 
     // Creation. Each answers NO, leaving no archive, when the destination exists, a source
     // cannot be read, an item lies outside the parent folder, or the archive cannot be
@@ -88,10 +101,9 @@ public:
     void discard();
 
 private:
-    bool addEntry(const std::string& name, struct zip_source* source, uint32_t externalMode, int64_t modificationTime,
-        bool compress, const std::string& password);
-
     std::string m_path;
     std::string m_temporaryPath;
-    struct zip* m_zip { nullptr };
+    // The temporary archive, open between open and close or discard.
+    int m_fd { -1 };
+    std::unique_ptr<ZKOSParallelZipWriter> m_entries;
 };

@@ -18,15 +18,12 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr const char* kPlaceholderName = ".DS_Store";
-// The end-of-central-directory record of an archive without entries.
-constexpr unsigned char kEmptyArchive[22] = { 'P', 'K', 5, 6 };
 // Unix file types in the high half of an entry's external attributes.
 constexpr uint32_t kRegularFileType = 0100000;
 constexpr uint32_t kFolderType = 0040000;
@@ -113,56 +110,33 @@ VqZipArchive::~VqZipArchive()
 
 bool VqZipArchive::open()
 {
-    if (m_zip || m_path.empty())
+    if (m_fd >= 0 || m_path.empty())
         return false;
     struct stat status;
     if (lstat(m_path.c_str(), &status) == 0 || errno != ENOENT)
         return false;
     m_temporaryPath = temporaryNameBeside(m_path);
-    int error = 0;
-    m_zip = zip_open(m_temporaryPath.c_str(), ZIP_CREATE | ZIP_EXCL, &error);
-    if (!m_zip) {
+    // Made now, so a folder that cannot take the archive fails here, not at close.
+    m_fd = ::open(m_temporaryPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (m_fd < 0) {
         m_temporaryPath.clear();
         return false;
     }
-    // The folder must take new files now, not only at close.
-    int probe = ::open(m_temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (probe < 0) {
-        discard();
-        return false;
-    }
-    ::close(probe);
-    ::unlink(m_temporaryPath.c_str());
+    m_entries = std::make_unique<ZKOSParallelZipWriter>();
     return true;
 }
 
 void VqZipArchive::discard()
 {
-    if (m_zip) {
-        zip_discard(m_zip);
-        m_zip = nullptr;
+    m_entries.reset();
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
     }
     if (!m_temporaryPath.empty()) {
         ::unlink(m_temporaryPath.c_str());
         m_temporaryPath.clear();
     }
-}
-
-bool VqZipArchive::addEntry(const std::string& name, zip_source_t* source, uint32_t externalMode, int64_t modificationTime,
-    bool compress, const std::string& password)
-{
-    zip_int64_t index = zip_file_add(m_zip, name.c_str(), source, ZIP_FL_ENC_GUESS);
-    if (index < 0) {
-        zip_source_free(source);
-        return false;
-    }
-    auto at = static_cast<zip_uint64_t>(index);
-    bool ok = zip_set_file_compression(m_zip, at, compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) == 0
-        && zip_file_set_mtime(m_zip, at, static_cast<time_t>(modificationTime), 0) == 0
-        && zip_file_set_external_attributes(m_zip, at, 0, ZIP_OPSYS_UNIX, externalMode << 16) == 0;
-    if (ok && !password.empty())
-        ok = zip_file_set_encryption(m_zip, at, ZIP_EM_AES_256, password.c_str()) == 0;
-    return ok;
 }
 
 bool VqZipArchive::writeFileWithPassword(const std::string& filePath, const std::string& password)
@@ -172,105 +146,97 @@ bool VqZipArchive::writeFileWithPassword(const std::string& filePath, const std:
 
 bool VqZipArchive::writeFileAtPathWithFileNameWithPassword(const std::string& filePath, const std::string& fileName, const std::string& password)
 {
-    if (!m_zip)
+    if (!m_entries)
         return false;
     std::string name = fileName.empty() ? lastComponent(filePath) : fileName;
     struct stat status;
     if (name.empty() || lstat(filePath.c_str(), &status) != 0)
         return false;
+    ZKOSParallelZipWriter::Entry entry;
+    entry.name = name;
+    entry.modificationTime = status.st_mtime;
+    entry.password = password;
     if (S_ISLNK(status.st_mode)) {
         // Stored as a link, never followed.
         std::string target(static_cast<size_t>(PATH_MAX), '\0');
         ssize_t length = readlink(filePath.c_str(), target.data(), target.size());
         if (length <= 0)
             return false;
-        void* copy = std::malloc(static_cast<size_t>(length));
-        if (!copy)
-            return false;
-        std::memcpy(copy, target.data(), static_cast<size_t>(length));
-        zip_source_t* source = zip_source_buffer(m_zip, copy, static_cast<zip_uint64_t>(length), 1);
-        if (!source) {
-            std::free(copy);
-            return false;
-        }
-        return addEntry(name, source, kLinkType | 0777, status.st_mtime, false, password);
+        entry.kind = ZKOSParallelZipWriter::Entry::Kind::Data;
+        entry.data = target.substr(0, static_cast<size_t>(length));
+        entry.mode = kLinkType | 0777;
+        entry.compress = false;
+        // A link's target is a name like the entry names, which zip never encrypts; and
+        // libarchive (bsdtar) cannot read an encrypted link at all.
+        entry.password.clear();
+        m_entries->add(std::move(entry));
+        return true;
     }
     if (!S_ISREG(status.st_mode))
         return false;
-    // libzip reads the file when the archive is closed; a file that cannot be opened now
+    // The file is read when the archive is written; one that cannot be opened now
     // fails here rather than there.
     int fd = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     ::close(fd);
-    zip_source_t* source = zip_source_file(m_zip, filePath.c_str(), 0, -1);
-    if (!source)
-        return false;
-    return addEntry(name, source, kRegularFileType | (status.st_mode & 0777), status.st_mtime, true, password);
+    entry.kind = ZKOSParallelZipWriter::Entry::Kind::File;
+    entry.path = filePath;
+    entry.size = static_cast<uint64_t>(status.st_size);
+    entry.mode = kRegularFileType | (status.st_mode & 0777);
+    m_entries->add(std::move(entry));
+    return true;
 }
 
 bool VqZipArchive::writeFolderAtPathWithFolderNameWithPassword(const std::string& folderPath, const std::string& folderName, const std::string&)
 {
-    if (!m_zip)
+    if (!m_entries)
         return false;
     struct stat status;
     if (folderName.empty() || stat(folderPath.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return false;
-    zip_int64_t index = zip_dir_add(m_zip, folderName.c_str(), ZIP_FL_ENC_GUESS);
-    if (index < 0)
-        return false;
-    auto at = static_cast<zip_uint64_t>(index);
-    return zip_file_set_mtime(m_zip, at, status.st_mtime, 0) == 0
-        && zip_file_set_external_attributes(m_zip, at, 0, ZIP_OPSYS_UNIX, (kFolderType | (status.st_mode & 0777)) << 16) == 0;
+    ZKOSParallelZipWriter::Entry entry;
+    entry.kind = ZKOSParallelZipWriter::Entry::Kind::Folder;
+    entry.name = folderName.back() == '/' ? folderName : folderName + "/";
+    entry.mode = kFolderType | (status.st_mode & 0777);
+    entry.modificationTime = status.st_mtime;
+    entry.compress = false;
+    m_entries->add(std::move(entry));
+    return true;
 }
 
 bool VqZipArchive::writeDataFilenameWithPassword(const std::string& data, const std::string& fileName, const std::string& password)
 {
-    if (!m_zip || fileName.empty())
+    if (!m_entries || fileName.empty())
         return false;
-    void* copy = data.empty() ? nullptr : std::malloc(data.size());
-    if (!data.empty()) {
-        if (!copy)
-            return false;
-        std::memcpy(copy, data.data(), data.size());
-    }
-    zip_source_t* source = zip_source_buffer(m_zip, copy, data.size(), 1);
-    if (!source) {
-        std::free(copy);
-        return false;
-    }
     // Data has no file behind it: it is dated now and readable by everyone, as the
     // placeholder file for empty folders always was.
-    auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    return addEntry(fileName, source, kRegularFileType | 0644, now, true, password);
+    ZKOSParallelZipWriter::Entry entry;
+    entry.kind = ZKOSParallelZipWriter::Entry::Kind::Data;
+    entry.name = fileName;
+    entry.data = data;
+    entry.mode = kRegularFileType | 0644;
+    entry.modificationTime = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    entry.password = password;
+    m_entries->add(std::move(entry));
+    return true;
 }
 
 bool VqZipArchive::close()
 {
-    if (!m_zip)
+    if (!m_entries)
         return false;
-    bool empty = zip_get_num_entries(m_zip, 0) == 0;
-    if (empty) {
-        // libzip writes no file for an archive without entries; the archive still exists.
-        zip_discard(m_zip);
-        m_zip = nullptr;
-        int fd = ::open(m_temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        bool written = fd >= 0 && ::write(fd, kEmptyArchive, sizeof kEmptyArchive) == static_cast<ssize_t>(sizeof kEmptyArchive);
-        if (fd >= 0)
-            written = ::close(fd) == 0 && written;
-        if (!written) {
-            discard();
-            return false;
-        }
-    } else if (zip_close(m_zip) != 0) {
-        tov::logLine(std::string("[VqZipArchive] Failed to write the archive: ") + zip_strerror(m_zip));
+    auto written = m_entries->writeTo(m_fd);
+    if (written.isError()) {
+        tov::logLine("[VqZipArchive] Failed to write the archive: " + written.error().localizedDescription());
         discard();
         return false;
-    } else {
-        m_zip = nullptr;
     }
+    bool closed = ::close(m_fd) == 0;
+    m_fd = -1;
+    m_entries.reset();
     // The archive appears whole, and never over something that appeared meanwhile.
-    if (renameat2(AT_FDCWD, m_temporaryPath.c_str(), AT_FDCWD, m_path.c_str(), RENAME_NOREPLACE) != 0) {
+    if (!closed || renameat2(AT_FDCWD, m_temporaryPath.c_str(), AT_FDCWD, m_path.c_str(), RENAME_NOREPLACE) != 0) {
         discard();
         return false;
     }

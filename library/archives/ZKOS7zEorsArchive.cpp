@@ -19,8 +19,8 @@ bool ZKOS7zEorsArchive::isCompressVideoFilePasswordValidate()
 
 bool ZKOS7zEorsArchive::decompressCompressVideoArchiveToDestFolderError(const std::string& destFolder, tov::Error* error)
 {
-    std::vector<std::string> skipped;
-    bool success = ZKOSLibarchiveExtraction::extractReportingError({ filePath, ZKOSLibarchiveExtraction::Format::SevenZip, destFolder, true }, error, &skipped);
+    std::vector<ZKOSArchiveSkippedEntry> skipped;
+    bool success = ZKOSLibarchiveExtraction::extractReportingError({ filePath, ZKOSLibarchiveExtraction::Format::SevenZip, destFolder, true, cancellation() }, error, &skipped);
     setSkippedEntries(std::move(skipped));
     return success;
 }

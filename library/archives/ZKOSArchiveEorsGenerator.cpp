@@ -1,7 +1,7 @@
 #include "library/archives/ZKOSArchiveEorsGenerator.h"
 
+#include "frame/ZKFileManagerPaths.h"
 #include "frame/ZKObjectDispatch.h"
-#include "library/ZKOSFileEoesUtils.h"
 #include "library/archives/VqZipArchive.h"
 #include "library/archives/ZKOS7zEorsArchive.h"
 #include "library/archives/ZKOSArchiveVolumeSet.h"
@@ -24,7 +24,7 @@ std::string fileName(const std::string& path)
 
 int64_t ZKOSArchiveEorsGenerator::archiveTypeForCompressVideoPath(const std::string& path)
 {
-    const std::string extension = ZKOSFileEoesUtils::lowercaseExtension(fileName(path));
+    const std::string extension = ZKFileManagerPaths::lowercaseExtension(fileName(path));
     if (extension == "zip" || extension == "zipx" || extension == "cbz" || extension == "apk" || extension == "ipa" || extension == "jar")
         return 1;
     if (extension == "rar" || extension == "cbr")

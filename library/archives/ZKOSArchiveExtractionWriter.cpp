@@ -3,7 +3,10 @@
 
 #include "library/archives/ZKOSArchiveExtractionWriter.h"
 
+#include "frame/ZKFileManagerPaths.h"
+#include "frame/ZKStringFormat.h"
 #include "library/archives/ZKOSArchiveErrors.h"
+#include "library/archives/ZKOSArchiveScopedFd.h"
 #include "platform/foundation/DisplayText.h"
 #include "platform/foundation/Log.h"
 
@@ -27,31 +30,9 @@ constexpr size_t kCopyBlock = 65536;
 // Link targets longer than a path can be are never made.
 constexpr size_t kMaxLinkTarget = 4096;
 
-class ScopedFd {
-public:
-    explicit ScopedFd(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    ~ScopedFd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    ScopedFd(const ScopedFd&) = delete;
-    ScopedFd& operator=(const ScopedFd&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-    void reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
+constexpr const char* kNameTooLong = "its name is longer than the file system allows";
 
-private:
-    int m_fd;
-};
+using ScopedFd = ZKOSArchiveScopedFd;
 
 std::string joined(const std::vector<std::string>& components)
 {
@@ -112,6 +93,18 @@ std::string backupName()
     static thread_local std::mt19937_64 generator { std::random_device {}() };
     char text[40];
     std::snprintf(text, sizeof text, ".tovanique-replaced-%016llx", static_cast<unsigned long long>(generator()));
+    return text;
+}
+
+std::string countText(uint64_t count)
+{
+    std::string digits = std::to_string(count);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
     return text;
 }
 
@@ -215,6 +208,9 @@ ZKOSArchiveExtractionWriter::ZKOSArchiveExtractionWriter(std::string destination
         uint64_t available = static_cast<uint64_t>(space.f_bavail) * space.f_frsize;
         m_freeSpaceBudget = available > m_options.limits.freeSpaceReserve ? available - m_options.limits.freeSpaceReserve : 0;
     }
+    long nameMax = fpathconf(m_rootFd, _PC_NAME_MAX);
+    if (nameMax > 0)
+        m_nameMax = static_cast<size_t>(nameMax);
 }
 
 ZKOSArchiveExtractionWriter::~ZKOSArchiveExtractionWriter()
@@ -240,16 +236,30 @@ tov::Error ZKOSArchiveExtractionWriter::writeError(int err, const std::string& p
     return error;
 }
 
-tov::Error ZKOSArchiveExtractionWriter::limitsError() const
+tov::Error ZKOSArchiveExtractionWriter::limitsError(std::string reason) const
 {
-    return ZKOSArchiveErrors::make(m_options.errorDomain, kZKOSArchiveErrorLimitsExceeded, kZKOSArchiveLimitsExceededText);
+    log("Extraction stopped: " + reason);
+    return ZKOSArchiveErrors::limitsExceeded(m_options.errorDomain, reason);
+}
+
+tov::ErrorOr<void> ZKOSArchiveExtractionWriter::checkCancelled() const
+{
+    if (m_options.cancelled && m_options.cancelled->load(std::memory_order_relaxed))
+        return ZKOSArchiveErrors::cancelled(m_options.errorDomain);
+    return {};
 }
 
 tov::ErrorOr<void> ZKOSArchiveExtractionWriter::countEntry()
 {
+    TRY(checkCancelled());
     if (++m_entriesRead > m_options.limits.maxEntries)
-        return limitsError();
+        return limitsError("the archive holds more than " + countText(m_options.limits.maxEntries) + " entries");
     return {};
+}
+
+std::string ZKOSArchiveExtractionWriter::unnamedEntry(uint64_t index)
+{
+    return "entry " + std::to_string(index + 1);
 }
 
 std::optional<std::vector<std::string>> ZKOSArchiveExtractionWriter::resolve(std::string_view name) const
@@ -266,13 +276,68 @@ std::optional<std::vector<std::string>> ZKOSArchiveExtractionWriter::resolve(std
     }
     if (components.size() == baseSize)
         return std::vector<std::string> {};
+    // A nested archive's later entries follow the folders it had to rename.
+    if (!m_renamedFolders.empty() && !m_renamedFolders.back().empty()) {
+        const auto& renamed = m_renamedFolders.back();
+        for (size_t i = baseSize; i < components.size(); ++i) {
+            auto it = renamed.find(joined({ components.begin(), components.begin() + static_cast<std::ptrdiff_t>(i) + 1 }));
+            if (it != renamed.end())
+                components[i] = it->second;
+        }
+    }
     return components;
 }
 
 void ZKOSArchiveExtractionWriter::skipEntry(std::string_view name, std::string_view reason)
 {
-    m_skipped.emplace_back(name);
+    m_skipped.push_back({ std::string(name), std::string(reason) });
     log("Skipped " + tov::DisplayText::quoted(name) + ": " + std::string(reason));
+}
+
+void ZKOSArchiveExtractionWriter::noteMade(const std::vector<std::string>& components, Kind kind)
+{
+    m_made[joined(components)] = { kind, m_bases.size() };
+}
+
+const ZKOSArchiveExtractionWriter::Made* ZKOSArchiveExtractionWriter::madeAt(const std::vector<std::string>& components) const
+{
+    auto it = m_made.find(joined(components));
+    return it == m_made.end() ? nullptr : &it->second;
+}
+
+std::string ZKOSArchiveExtractionWriter::freeName(int parentFd, const std::string& leaf) const
+{
+    struct stat status;
+    for (int n = 1;; ++n) {
+        std::string candidate = ZKFileManagerPaths::numberedFileName(leaf, n);
+        if (fstatat(parentFd, candidate.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return candidate;
+    }
+}
+
+bool ZKOSArchiveExtractionWriter::reportWalk(std::string_view name, Walk walk, const std::vector<std::string>& components)
+{
+    switch (walk) {
+    case Walk::Ready:
+    case Walk::FolderPresent:
+        return true;
+    case Walk::Unsafe:
+        skipEntry(name, "its path runs through a link");
+        break;
+    case Walk::FileInTheWay:
+        skipEntry(name, "a file of the same name is in the archive");
+        break;
+    case Walk::FolderInTheWay:
+        skipEntry(name, "a folder of the same name is in the archive");
+        break;
+    case Walk::NameTooLong:
+        skipEntry(name, kNameTooLong);
+        break;
+    case Walk::Existing:
+        log("Kept the existing " + tov::DisplayText::quoted(joined(components)));
+        break;
+    }
+    return false;
 }
 
 tov::ErrorOr<void> ZKOSArchiveExtractionWriter::moveAside(int parentFd, const std::vector<std::string>& components)
@@ -290,33 +355,49 @@ tov::ErrorOr<void> ZKOSArchiveExtractionWriter::moveAside(int parentFd, const st
     return writeError(EEXIST, m_destination + "/" + joined(components));
 }
 
-tov::ErrorOr<ZKOSArchiveExtractionWriter::Opened> ZKOSArchiveExtractionWriter::openParent(const std::vector<std::string>& components, bool create)
+tov::ErrorOr<ZKOSArchiveExtractionWriter::Opened> ZKOSArchiveExtractionWriter::openParent(std::vector<std::string>& components, bool create)
 {
     ScopedFd current(fcntl(m_rootFd, F_DUPFD_CLOEXEC, 0));
     if (current.get() < 0)
         return writeError(errno, m_destination);
     std::vector<std::string> walked;
     for (size_t i = 0; i + 1 < components.size(); ++i) {
-        const std::string& part = components[i];
-        walked.push_back(part);
+        walked.push_back(components[i]);
         struct stat status;
-        bool present = fstatat(current.get(), part.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+        bool present = fstatat(current.get(), components[i].c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
         if (present && S_ISLNK(status.st_mode))
             return Opened { Walk::Unsafe, -1 };
         if (present && !S_ISDIR(status.st_mode)) {
-            if (!create || !m_options.overwrite)
+            if (!create)
                 return Opened { Walk::Existing, -1 };
-            TRY(moveAside(current.get(), walked));
+            if (madeAt(walked)) {
+                // The run wrote a file of this name. The archive's own entries keep
+                // it; a nested archive's folder moves to a free name instead.
+                if (m_bases.empty())
+                    return Opened { Walk::FileInTheWay, -1 };
+                std::string free = freeName(current.get(), components[i]);
+                m_renamedFolders.back()[joined(walked)] = free;
+                components[i] = free;
+                walked.back() = free;
+            } else {
+                if (!m_options.overwrite)
+                    return Opened { Walk::Existing, -1 };
+                TRY(moveAside(current.get(), walked));
+            }
             present = false;
         }
         if (!present) {
             if (!create)
                 return Opened { Walk::Existing, -1 };
-            if (mkdirat(current.get(), part.c_str(), 0777) != 0)
+            if (mkdirat(current.get(), components[i].c_str(), 0777) != 0) {
+                if (errno == ENAMETOOLONG)
+                    return Opened { Walk::NameTooLong, -1 };
                 return writeError(errno, m_destination + "/" + joined(walked));
+            }
             m_records.push_back({ false, walked, {} });
+            noteMade(walked, Kind::Folder);
         }
-        int next = openat(current.get(), part.c_str(), kDirectoryFlags);
+        int next = openat(current.get(), components[i].c_str(), kDirectoryFlags);
         if (next < 0) {
             // Replaced by a link between the check and the open: never followed.
             if (errno == ELOOP || errno == ENOTDIR)
@@ -328,14 +409,39 @@ tov::ErrorOr<ZKOSArchiveExtractionWriter::Opened> ZKOSArchiveExtractionWriter::o
     return Opened { Walk::Ready, current.release() };
 }
 
-tov::ErrorOr<ZKOSArchiveExtractionWriter::Walk> ZKOSArchiveExtractionWriter::prepareLeaf(int parentFd, const std::vector<std::string>& components, bool forFolder)
+tov::ErrorOr<ZKOSArchiveExtractionWriter::Opened> ZKOSArchiveExtractionWriter::openExistingParent(const std::vector<std::string>& components)
+{
+    std::vector<std::string> copy = components;
+    return openParent(copy, false);
+}
+
+tov::ErrorOr<ZKOSArchiveExtractionWriter::Walk> ZKOSArchiveExtractionWriter::prepareLeaf(int parentFd, std::vector<std::string>& components, Kind kind)
 {
     struct stat status;
     if (fstatat(parentFd, components.back().c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return Walk::Ready;
-    if (S_ISDIR(status.st_mode))
-        return forFolder ? Walk::FolderPresent : Walk::Existing;
-    if (!m_options.overwrite)
+    const bool isFolder = S_ISDIR(status.st_mode);
+    if (kind == Kind::Folder && isFolder)
+        return Walk::FolderPresent;
+    if (madeAt(components)) {
+        if (!m_bases.empty()) {
+            // Never over what this run wrote: the nested archive's entry takes a free
+            // name, and its later entries follow a renamed folder.
+            std::string free = freeName(parentFd, components.back());
+            if (kind == Kind::Folder)
+                m_renamedFolders.back()[joined(components)] = free;
+            components.back() = free;
+            return Walk::Ready;
+        }
+        if (kind == Kind::Folder)
+            return Walk::FileInTheWay;
+        if (isFolder)
+            return Walk::FolderInTheWay;
+        // A later entry of the same name replaces the earlier one, as archivers do.
+        TRY(moveAside(parentFd, components));
+        return Walk::Ready;
+    }
+    if (isFolder || !m_options.overwrite)
         return Walk::Existing;
     // A file or a link stands there: it goes aside (removed when the run succeeds), so
     // nothing is ever written through it.
@@ -352,10 +458,14 @@ tov::ErrorOr<std::optional<ZKOSArchiveExtractionWriter::Placement>> ZKOSArchiveE
     }
     if (components->empty())
         return std::optional<Placement> {};
+    for (auto& component : *components) {
+        if (component.size() > m_nameMax) {
+            skipEntry(name, kNameTooLong);
+            return std::optional<Placement> {};
+        }
+    }
     auto opened = TRY(openParent(*components, true));
-    if (opened.walk == Walk::Unsafe)
-        skipEntry(name, "its path runs through a link");
-    if (opened.walk != Walk::Ready)
+    if (!reportWalk(name, opened.walk, *components))
         return std::optional<Placement> {};
     return std::optional<Placement> { Placement { std::move(*components), opened.fd } };
 }
@@ -366,21 +476,24 @@ tov::ErrorOr<std::optional<ZKOSArchiveExtractionWriter::File>> ZKOSArchiveExtrac
     if (!placement)
         return std::optional<File> {};
     ScopedFd parent(placement->parentFd);
-    const std::vector<std::string>* components = &placement->components;
-    Walk leaf = TRY(prepareLeaf(parent.get(), *components, false));
-    if (leaf != Walk::Ready) {
-        log("Kept the existing " + tov::DisplayText::quoted(joined(*components)));
+    std::vector<std::string>& components = placement->components;
+    Walk leaf = TRY(prepareLeaf(parent.get(), components, Kind::File));
+    if (!reportWalk(name, leaf, components))
+        return std::optional<File> {};
+    int fd = openat(parent.get(), components.back().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == ENAMETOOLONG) {
+        skipEntry(name, kNameTooLong);
         return std::optional<File> {};
     }
-    int fd = openat(parent.get(), components->back().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return writeError(errno, m_destination + "/" + joined(*components));
-    if (m_records.empty() || m_records.back().components != *components)
-        m_records.push_back({ false, *components, {} });
+        return writeError(errno, m_destination + "/" + joined(components));
+    if (m_records.empty() || m_records.back().components != components)
+        m_records.push_back({ false, components, {} });
+    noteMade(components, Kind::File);
     File file;
     file.m_fd = fd;
-    file.m_components = *components;
-    file.m_relativePath = joined(*components);
+    file.m_components = components;
+    file.m_relativePath = joined(components);
     file.m_name = std::string(name);
     file.m_mode = (mode & 0777) | 0600;
     file.m_modificationTime = modificationTime;
@@ -389,9 +502,16 @@ tov::ErrorOr<std::optional<ZKOSArchiveExtractionWriter::File>> ZKOSArchiveExtrac
 
 tov::ErrorOr<void> ZKOSArchiveExtractionWriter::write(File& file, const void* bytes, size_t count)
 {
-    if (m_bytesWritten + count > m_options.limits.maxBytes || m_bytesWritten + count > m_freeSpaceBudget)
-        return limitsError();
-    m_bytesWritten += count;
+    TRY(checkCancelled());
+    const uint64_t after = m_bytesWritten + count;
+    const ZKOSArchiveExtractionLimits& limits = m_options.limits;
+    if (after > limits.maxBytes)
+        return limitsError("it would write more than " + ZKStringFormat::stringWithFileSize(limits.maxBytes));
+    if (after > m_freeSpaceBudget)
+        return limitsError("it would leave less than " + ZKStringFormat::stringWithFileSize(limits.freeSpaceReserve) + " of free space");
+    if (m_options.archiveBytes > 0 && after > limits.expansionAllowance && after / m_options.archiveBytes >= limits.maxExpansionRatio)
+        return limitsError("it expands to more than " + countText(limits.maxExpansionRatio) + " times its own size, as only a zip bomb does");
+    m_bytesWritten = after;
     auto* data = static_cast<const char*>(bytes);
     while (count > 0) {
         ssize_t written = ::write(file.m_fd, data, count);
@@ -427,22 +547,27 @@ tov::ErrorOr<bool> ZKOSArchiveExtractionWriter::makeFolder(std::string_view name
     if (!placement)
         return false;
     ScopedFd parent(placement->parentFd);
-    const std::vector<std::string>* components = &placement->components;
+    std::vector<std::string>& components = placement->components;
     struct stat status;
-    if (fstatat(parent.get(), components->back().c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode) && !m_options.overwrite) {
+    if (fstatat(parent.get(), components.back().c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode) && !m_options.overwrite) {
         skipEntry(name, "a link stands at its path");
         return false;
     }
-    Walk leaf = TRY(prepareLeaf(parent.get(), *components, true));
-    if (leaf == Walk::Existing)
+    Walk leaf = TRY(prepareLeaf(parent.get(), components, Kind::Folder));
+    if (leaf == Walk::Existing || !reportWalk(name, leaf, components))
         return false;
     if (leaf == Walk::Ready) {
-        if (mkdirat(parent.get(), components->back().c_str(), 0777) != 0)
-            return writeError(errno, m_destination + "/" + joined(*components));
-        m_records.push_back({ false, *components, {} });
+        if (mkdirat(parent.get(), components.back().c_str(), 0777) != 0) {
+            if (errno != ENAMETOOLONG)
+                return writeError(errno, m_destination + "/" + joined(components));
+            skipEntry(name, kNameTooLong);
+            return false;
+        }
+        m_records.push_back({ false, components, {} });
+        noteMade(components, Kind::Folder);
     }
     if (modificationTime && *modificationTime != 0)
-        m_folderDates.emplace_back(*components, *modificationTime);
+        m_folderDates.emplace_back(components, *modificationTime);
     return true;
 }
 
@@ -456,17 +581,22 @@ tov::ErrorOr<bool> ZKOSArchiveExtractionWriter::makeSymbolicLink(std::string_vie
     if (!placement)
         return false;
     ScopedFd parent(placement->parentFd);
-    const std::vector<std::string>* components = &placement->components;
-    Walk leaf = TRY(prepareLeaf(parent.get(), *components, false));
-    if (leaf != Walk::Ready)
+    std::vector<std::string>& components = placement->components;
+    Walk leaf = TRY(prepareLeaf(parent.get(), components, Kind::Link));
+    if (!reportWalk(name, leaf, components))
         return false;
     std::string targetText(target);
-    if (symlinkat(targetText.c_str(), parent.get(), components->back().c_str()) != 0) {
+    if (symlinkat(targetText.c_str(), parent.get(), components.back().c_str()) != 0) {
         int err = errno;
-        log("Failed to create symbolic link at " + tov::DisplayText::quoted(joined(*components)) + " to " + tov::DisplayText::quoted(target));
-        return tov::Error::fromErrno(err, m_destination + "/" + joined(*components));
+        if (err == ENAMETOOLONG) {
+            skipEntry(name, kNameTooLong);
+            return false;
+        }
+        log("Failed to create symbolic link at " + tov::DisplayText::quoted(joined(components)) + " to " + tov::DisplayText::quoted(target));
+        return tov::Error::fromErrno(err, m_destination + "/" + joined(components));
     }
-    m_records.push_back({ false, *components, {} });
+    m_records.push_back({ false, components, {} });
+    noteMade(components, Kind::Link);
     return true;
 }
 
@@ -480,7 +610,7 @@ tov::ErrorOr<bool> ZKOSArchiveExtractionWriter::makeHardLinkCopy(std::string_vie
     }
     std::vector<std::string> from = it->second;
     // The copy gets the mode of the file it duplicates, as a second link would.
-    auto opened = TRY(openParent(from, false));
+    auto opened = TRY(openExistingParent(from));
     ScopedFd parent(opened.fd);
     struct stat status;
     if (opened.walk != Walk::Ready || fstatat(parent.get(), from.back().c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) {
@@ -520,12 +650,15 @@ void ZKOSArchiveExtractionWriter::pushBaseFolder(const std::string& relativeFold
             components.push_back(part);
     }
     m_bases.push_back(std::move(components));
+    m_renamedFolders.emplace_back();
 }
 
 void ZKOSArchiveExtractionWriter::popBaseFolder()
 {
-    if (!m_bases.empty())
+    if (!m_bases.empty()) {
         m_bases.pop_back();
+        m_renamedFolders.pop_back();
+    }
 }
 
 tov::ErrorOr<int> ZKOSArchiveExtractionWriter::openWrittenFileForReading(const std::string& relativePath)
@@ -537,7 +670,7 @@ tov::ErrorOr<int> ZKOSArchiveExtractionWriter::openWrittenFileForReading(const s
     }
     if (components.empty())
         return tov::Error::fromErrno(ENOENT, m_destination);
-    auto opened = TRY(openParent(components, false));
+    auto opened = TRY(openExistingParent(components));
     ScopedFd parent(opened.fd);
     if (opened.walk != Walk::Ready)
         return tov::Error::fromErrno(ENOENT, m_destination + "/" + relativePath);
@@ -550,17 +683,18 @@ tov::ErrorOr<int> ZKOSArchiveExtractionWriter::openWrittenFileForReading(const s
 void ZKOSArchiveExtractionWriter::removeWrittenFile(const std::string& relativePath)
 {
     auto components = split(relativePath);
-    auto opened = openParent(components, false);
+    auto opened = openExistingParent(components);
     if (opened.isError() || opened->walk != Walk::Ready)
         return;
     ScopedFd parent(opened->fd);
     unlinkat(parent.get(), components.back().c_str(), 0);
     m_writtenFiles.erase(relativePath);
+    m_made.erase(relativePath);
 }
 
 void ZKOSArchiveExtractionWriter::undo(const Record& record)
 {
-    auto opened = openParent(record.components, false);
+    auto opened = openExistingParent(record.components);
     if (opened.isError() || opened->walk != Walk::Ready)
         return;
     ScopedFd parent(opened->fd);
@@ -576,11 +710,13 @@ void ZKOSArchiveExtractionWriter::rollbackTo(size_t mark)
         undo(m_records.back());
         m_records.pop_back();
     }
-    std::erase_if(m_writtenFiles, [&](auto& entry) {
+    auto gone = [&](auto& entry) {
         std::string probe = m_destination + "/" + entry.first;
         std::error_code error;
         return !fs::exists(fs::symlink_status(probe, error));
-    });
+    };
+    std::erase_if(m_writtenFiles, gone);
+    std::erase_if(m_made, gone);
 }
 
 void ZKOSArchiveExtractionWriter::removeCreatedRoots()
@@ -605,7 +741,7 @@ tov::ErrorOr<void> ZKOSArchiveExtractionWriter::commit()
     for (auto& [components, date] : m_folderDates) {
         std::vector<std::string> asParent = components;
         asParent.push_back("x");
-        auto opened = openParent(asParent, false);
+        auto opened = openExistingParent(asParent);
         if (opened.isError() || opened->walk != Walk::Ready) {
             log("Set attributes failed for directory: " + tov::DisplayText::quoted(joined(components)) + ".");
             continue;
@@ -618,7 +754,7 @@ tov::ErrorOr<void> ZKOSArchiveExtractionWriter::commit()
     for (auto& record : m_records) {
         if (!record.replaced)
             continue;
-        auto opened = openParent(record.components, false);
+        auto opened = openExistingParent(record.components);
         if (opened.isError() || opened->walk != Walk::Ready)
             continue;
         ScopedFd parent(opened->fd);

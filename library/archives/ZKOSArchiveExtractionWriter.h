@@ -7,7 +7,14 @@
 // one component at a time from the destination with openat and O_NOFOLLOW, so no link
 // is ever followed. Files get (mode & 0777) | 0600, folders the default mode; set-id
 // bits and owners are never restored. Bytes really written and entries read are counted
-// against the limits over the whole run, nested archives included.
+// against the limits over the whole run, nested archives included, and a caller's
+// cancel flag ends the run at the next entry or block.
+//
+// What the run itself made is never lost to a later entry: within the archive, a file
+// and a folder of the same name keep the first and report the other as skipped (a later
+// file of the same name still replaces an earlier one, as archivers do); the entries of
+// a nested archive never replace anything the run made but take the first free name
+// ("a(1).txt"). Names longer than the file system allows are skipped and named.
 //
 // Everything the run creates is recorded, and anything it replaces is moved aside, so
 // rollback() leaves the destination as it was found (removing it when the run made
@@ -15,8 +22,10 @@
 // run. One instance serves one extraction on one thread.
 
 #include "library/archives/ZKOSArchiveExtractionLimits.h"
+#include "library/archives/ZKOSArchiveSkippedEntry.h"
 #include "platform/foundation/ErrorOr.h"
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <map>
@@ -35,6 +44,11 @@ public:
         ZKOSArchiveExtractionLimits limits;
         // Starts every log line ("[VqZipArchive]").
         std::string logPrefix;
+        // Size of the archive (all its volumes), against which the expansion limit
+        // is reckoned; 0 leaves that limit out.
+        uint64_t archiveBytes { 0 };
+        // Set from any thread to end the run; owned by the caller, outlives the run.
+        const std::atomic<bool>* cancelled { nullptr };
     };
 
     // A regular file being written. Closing happens in finishFile, or on destruction.
@@ -68,7 +82,8 @@ public:
     ZKOSArchiveExtractionWriter(const ZKOSArchiveExtractionWriter&) = delete;
     ZKOSArchiveExtractionWriter& operator=(const ZKOSArchiveExtractionWriter&) = delete;
 
-    // Called once for every entry read from an archive; the limits error past the bound.
+    // Called once for every entry read from an archive; the limits error past the bound,
+    // the cancelled error once the caller's flag is set.
     tov::ErrorOr<void> countEntry();
 
     // A new file for the entry name, or nothing when the entry is skipped (unsafe, or
@@ -86,6 +101,8 @@ public:
     tov::ErrorOr<bool> makeHardLinkCopy(std::string_view name, std::string_view targetName);
     // Logs and remembers an entry that is not written (a device, a FIFO, an unsafe name).
     void skipEntry(std::string_view name, std::string_view reason);
+    // How an entry whose name cannot be read is named in the skipped list.
+    static std::string unnamedEntry(uint64_t index);
 
     // Nested archives. The base folder is where later entry names are resolved.
     void pushBaseFolder(const std::string& relativeFolder);
@@ -101,8 +118,8 @@ public:
     tov::ErrorOr<void> commit();
     void rollback();
 
-    // Names of the entries skipped so far, in archive order.
-    const std::vector<std::string>& skippedEntries() const { return m_skipped; }
+    // The entries skipped so far, in archive order, with the reason.
+    const std::vector<ZKOSArchiveSkippedEntry>& skippedEntries() const { return m_skipped; }
     const std::string& destination() const { return m_destination; }
 
 private:
@@ -111,7 +128,19 @@ private:
     enum class Walk { Ready,
         Unsafe,
         Existing,
-        FolderPresent };
+        FolderPresent,
+        // The run itself made a file where a folder is wanted, or the reverse.
+        FileInTheWay,
+        FolderInTheWay,
+        NameTooLong };
+    enum class Kind { File,
+        Folder,
+        Link };
+    // Something this run made: what it is and at which nesting level.
+    struct Made {
+        Kind kind { Kind::File };
+        size_t level { 0 };
+    };
     struct Opened {
         Walk walk { Walk::Ready };
         int fd { -1 };
@@ -135,12 +164,23 @@ private:
     // when the entry is skipped. A name that resolves to the base itself is skipped
     // silently when allowBase, else as unsafe.
     tov::ErrorOr<std::optional<Placement>> place(std::string_view name, bool allowBase);
-    tov::ErrorOr<Opened> openParent(const std::vector<std::string>& components, bool create);
-    tov::ErrorOr<Walk> prepareLeaf(int parentFd, const std::vector<std::string>& components, bool forFolder);
+    // With create, missing folders are made; a folder of a nested archive whose name the
+    // run already gave a file is renamed to a free name in components.
+    tov::ErrorOr<Opened> openParent(std::vector<std::string>& components, bool create);
+    tov::ErrorOr<Opened> openExistingParent(const std::vector<std::string>& components);
+    // Clears the leaf for an entry of this kind; a nested archive's entry may be given a
+    // free name in components instead.
+    tov::ErrorOr<Walk> prepareLeaf(int parentFd, std::vector<std::string>& components, Kind kind);
+    // Skips the entry for a walk that did not end ready; true when it did.
+    bool reportWalk(std::string_view name, Walk walk, const std::vector<std::string>& components);
+    std::string freeName(int parentFd, const std::string& leaf) const;
+    void noteMade(const std::vector<std::string>& components, Kind kind);
+    const Made* madeAt(const std::vector<std::string>& components) const;
+    tov::ErrorOr<void> checkCancelled() const;
     tov::ErrorOr<void> moveAside(int parentFd, const std::vector<std::string>& components);
     tov::ErrorOr<void> copyWrittenFile(const std::vector<std::string>& from, File& to);
     tov::Error writeError(int err, const std::string& path) const;
-    tov::Error limitsError() const;
+    tov::Error limitsError(std::string reason) const;
     void undo(const Record& record);
     void removeCreatedRoots();
     void log(const std::string& text) const;
@@ -154,8 +194,13 @@ private:
     std::vector<std::string> m_createdRoots;
     std::vector<Record> m_records;
     std::vector<std::vector<std::string>> m_bases;
+    // Per nesting level: folders renamed to a free name, from the path the nested
+    // archive asked for to the one used.
+    std::vector<std::map<std::string, std::string>> m_renamedFolders;
+    std::map<std::string, Made> m_made;
+    size_t m_nameMax { 255 };
     std::map<std::string, std::vector<std::string>> m_writtenFiles;
     std::vector<std::pair<std::vector<std::string>, time_t>> m_folderDates;
-    std::vector<std::string> m_skipped;
+    std::vector<ZKOSArchiveSkippedEntry> m_skipped;
     bool m_finished { false };
 };

@@ -1,6 +1,6 @@
 #include "library/archives/ZKOSArchiveVolumeSet.h"
 
-#include "library/ZKOSFileEoesUtils.h"
+#include "frame/ZKFileManagerPaths.h"
 #include "library/archives/ZKOSArchiveErrors.h"
 #include "library/archives/ZKOSRar4Blocks.h"
 #include "platform/foundation/Regex.h"
@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -132,7 +133,7 @@ tov::ErrorOr<ZKOSArchiveVolumeSet> ZKOSArchiveVolumeSet::discover(const std::str
             givenNumber = std::stoull((*parts)[2]);
         } else if (given.has_extension()) {
             std::string extension = given.extension().string();
-            if (ZKOSFileEoesUtils::lowercased(extension) == ".rar") {
+            if (ZKFileManagerPaths::lowercased(extension) == ".rar") {
                 set.m_prefix = given.stem().string();
                 set.m_suffix = extension;
                 set.m_oldRarLetter = extension[1] == 'R' ? 'R' : 'r';
@@ -220,4 +221,15 @@ tov::ErrorOr<void> ZKOSArchiveVolumeSet::checkLastVolume(const std::string& erro
         return {};
     }
     return {};
+}
+
+uint64_t ZKOSArchiveVolumeSet::sizeOf(const std::vector<std::string>& paths)
+{
+    uint64_t total = 0;
+    for (auto& path : paths) {
+        struct stat status;
+        if (::stat(path.c_str(), &status) == 0)
+            total += static_cast<uint64_t>(status.st_size);
+    }
+    return total;
 }

@@ -30,6 +30,8 @@ public:
 
     // Full paths, first volume first.
     const std::vector<std::string>& paths() const { return m_paths; }
+    // The volumes' sizes added up (what cannot be measured counts 0).
+    static uint64_t sizeOf(const std::vector<std::string>& paths);
     bool isMultiVolume() const { return m_naming != Naming::Single; }
 
     // -9 when the format's own records show that a volume after the last one found is

@@ -65,19 +65,29 @@ void ZKOSBaseEorsArchive::decompressCompressVideoArchiveToDestFolderCompletion(c
                 outcome->error = std::move(error);
         },
         [self, outcome, completion = std::move(completion)] {
+            self->m_cancelled.store(false);
             if (completion)
                 completion(outcome->success, outcome->error);
         });
 }
 
-std::vector<std::string> ZKOSBaseEorsArchive::skippedEntries() const
+std::vector<ZKOSArchiveSkippedEntry> ZKOSBaseEorsArchive::skippedEntriesWithReasons() const
 {
     std::lock_guard lock(m_skippedMutex);
     return m_skippedEntries;
 }
 
-void ZKOSBaseEorsArchive::setSkippedEntries(std::vector<std::string> names)
+std::vector<std::string> ZKOSBaseEorsArchive::skippedEntries() const
 {
     std::lock_guard lock(m_skippedMutex);
-    m_skippedEntries = std::move(names);
+    std::vector<std::string> names;
+    for (auto& entry : m_skippedEntries)
+        names.push_back(entry.name);
+    return names;
+}
+
+void ZKOSBaseEorsArchive::setSkippedEntries(std::vector<ZKOSArchiveSkippedEntry> entries)
+{
+    std::lock_guard lock(m_skippedMutex);
+    m_skippedEntries = std::move(entries);
 }

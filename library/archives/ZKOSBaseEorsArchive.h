@@ -8,8 +8,10 @@
 // adaptor until its completion has run on the main queue, so a caller may drop it.
 
 #include "library/archives/ZKOSArchiveFileEorsInfo.h"
+#include "library/archives/ZKOSArchiveSkippedEntry.h"
 #include "platform/foundation/Error.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,16 +51,25 @@ public:
     // The same on the default-priority global queue; completion on the main queue.
     void decompressCompressVideoArchiveToDestFolderCompletion(const std::string& destFolder, Completion completion);
 
-    // Names of the entries the last extraction skipped as unsafe.
+    // Ends the extraction under way (or the next one) from any thread: it fails with
+    // the cancelled error (-10) and removes what it wrote. The background form clears
+    // the request on the main queue before its completion runs.
+    void cancelExtraction() { m_cancelled.store(true); }
+
+    // The entries the last extraction did not write, with the reason; names only.
+    std::vector<ZKOSArchiveSkippedEntry> skippedEntriesWithReasons() const;
     std::vector<std::string> skippedEntries() const;
 
 protected:
     explicit ZKOSBaseEorsArchive(std::string path);
-    void setSkippedEntries(std::vector<std::string> names);
+    void setSkippedEntries(std::vector<ZKOSArchiveSkippedEntry> entries);
+    // The flag the extraction reads for a cancel.
+    const std::atomic<bool>* cancellation() const { return &m_cancelled; }
 
 private:
     std::string m_password;
+    std::atomic<bool> m_cancelled { false };
     mutable std::mutex m_skippedMutex;
     // Guarded by m_skippedMutex: written by an extraction on any thread.
-    std::vector<std::string> m_skippedEntries;
+    std::vector<ZKOSArchiveSkippedEntry> m_skippedEntries;
 };

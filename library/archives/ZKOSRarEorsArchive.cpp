@@ -32,8 +32,8 @@ bool ZKOSRarEorsArchive::decompressCompressVideoArchiveToDestFolderError(const s
 {
     if (!m_reader)
         return false;
-    std::vector<std::string> skipped;
-    bool success = m_reader->extractFilesToOverwriteError(destFolder, true, error, &skipped);
+    std::vector<ZKOSArchiveSkippedEntry> skipped;
+    bool success = m_reader->extractFilesToOverwriteError(destFolder, true, error, &skipped, cancellation());
     setSkippedEntries(std::move(skipped));
     return success;
 }

@@ -14,7 +14,9 @@ ZKOSRarReader::ZKOSRarReader(std::string path)
 {
 }
 
-bool ZKOSRarReader::extractFilesToOverwriteError(const std::string& destination, bool overwrite, tov::Error* error, std::vector<std::string>* skippedEntries)
+bool ZKOSRarReader::extractFilesToOverwriteError(const std::string& destination, bool overwrite, tov::Error* error,
+    std::vector<ZKOSArchiveSkippedEntry>* skippedEntries, const std::atomic<bool>* cancelled)
 {
-    return ZKOSLibarchiveExtraction::extractReportingError({ m_path, ZKOSLibarchiveExtraction::Format::Rar, destination, overwrite }, error, skippedEntries);
+    return ZKOSLibarchiveExtraction::extractReportingError({ m_path, ZKOSLibarchiveExtraction::Format::Rar, destination, overwrite, cancelled }, error,
+        skippedEntries);
 }

@@ -6,8 +6,10 @@
 // entry fails with "Encrypted RAR archives are not supported", leaving nothing. Used on
 // one thread at a time.
 
+#include "library/archives/ZKOSArchiveSkippedEntry.h"
 #include "platform/foundation/Error.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +24,9 @@ public:
     bool isPasswordProtected() const { return false; }
     bool validatePassword() const { return false; }
 
-    // Extracts every entry into the folder; skippedEntries receives the unsafe ones.
-    bool extractFilesToOverwriteError(const std::string& destination, bool overwrite, tov::Error* error, std::vector<std::string>* skippedEntries);
+    // Extracts every entry into the folder; skippedEntries receives those not written.
+    bool extractFilesToOverwriteError(const std::string& destination, bool overwrite, tov::Error* error,
+        std::vector<ZKOSArchiveSkippedEntry>* skippedEntries, const std::atomic<bool>* cancelled = nullptr);
 
 private:
     explicit ZKOSRarReader(std::string path);

@@ -1,7 +1,6 @@
 #include "library/archives/ZKOSTarGzipEorsArchive.h"
 
 #include "frame/ZKFileManagerPaths.h"
-#include "library/ZKOSFileEoesUtils.h"
 #include "library/archives/ZKOSTarGzipReader.h"
 
 #include <filesystem>
@@ -43,15 +42,15 @@ std::string ZKOSTarGzipEorsArchive::gzipDestinationForDestFolder(const std::stri
 bool ZKOSTarGzipEorsArchive::decompressCompressVideoArchiveToDestFolderError(const std::string& destFolder, tov::Error* error)
 {
     auto reader = ZKOSTarGzipReader::sharedInstance();
-    std::vector<std::string> skipped;
-    const std::string extension = ZKOSFileEoesUtils::lowercaseExtension(fs::path(filePath).filename().string());
+    std::vector<ZKOSArchiveSkippedEntry> skipped;
+    const std::string extension = ZKFileManagerPaths::lowercaseExtension(fs::path(filePath).filename().string());
     bool success = false;
     if (extension == "tar")
-        success = reader->untarFileAtPathToDestinationError(filePath, destFolder, error, &skipped);
+        success = reader->untarFileAtPathToDestinationError(filePath, destFolder, error, &skipped, cancellation());
     else if (extension == "gz")
-        success = reader->ungzipAndUntarFileAtPathToDestinationError(filePath, gzipDestinationForDestFolder(destFolder), true, error, &skipped);
+        success = reader->ungzipAndUntarFileAtPathToDestinationError(filePath, gzipDestinationForDestFolder(destFolder), true, error, &skipped, cancellation());
     else if (extension == "tgz")
-        success = reader->ungzipAndUntarFileAtPathToDestinationError(filePath, destFolder, false, error, &skipped);
+        success = reader->ungzipAndUntarFileAtPathToDestinationError(filePath, destFolder, false, error, &skipped, cancellation());
     setSkippedEntries(std::move(skipped));
     return success;
 }

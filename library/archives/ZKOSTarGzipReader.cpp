@@ -9,14 +9,15 @@ std::shared_ptr<ZKOSTarGzipReader> ZKOSTarGzipReader::sharedInstance()
 }
 
 bool ZKOSTarGzipReader::untarFileAtPathToDestinationError(const std::string& path, const std::string& destination, tov::Error* error,
-    std::vector<std::string>* skippedEntries)
+    std::vector<ZKOSArchiveSkippedEntry>* skippedEntries, const std::atomic<bool>* cancelled)
 {
-    return ZKOSLibarchiveExtraction::extractReportingError({ path, ZKOSLibarchiveExtraction::Format::Tar, destination, true }, error, skippedEntries);
+    return ZKOSLibarchiveExtraction::extractReportingError({ path, ZKOSLibarchiveExtraction::Format::Tar, destination, true, cancelled }, error,
+        skippedEntries);
 }
 
 bool ZKOSTarGzipReader::ungzipAndUntarFileAtPathToDestinationError(const std::string& path, const std::string& destination, bool allowPlainFile,
-    tov::Error* error, std::vector<std::string>* skippedEntries)
+    tov::Error* error, std::vector<ZKOSArchiveSkippedEntry>* skippedEntries, const std::atomic<bool>* cancelled)
 {
     auto format = allowPlainFile ? ZKOSLibarchiveExtraction::Format::Gzip : ZKOSLibarchiveExtraction::Format::TarGzip;
-    return ZKOSLibarchiveExtraction::extractReportingError({ path, format, destination, true }, error, skippedEntries);
+    return ZKOSLibarchiveExtraction::extractReportingError({ path, format, destination, true, cancelled }, error, skippedEntries);
 }

@@ -5,8 +5,10 @@
 // named without ".gz"). Errors carry libarchive's or zlib's message in
 // "ZKOSArchiveErrorDomain". Any thread.
 
+#include "library/archives/ZKOSArchiveSkippedEntry.h"
 #include "platform/foundation/Error.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +18,8 @@ public:
     static std::shared_ptr<ZKOSTarGzipReader> sharedInstance();
 
     bool untarFileAtPathToDestinationError(const std::string& path, const std::string& destination, tov::Error* error,
-        std::vector<std::string>* skippedEntries = nullptr);
+        std::vector<ZKOSArchiveSkippedEntry>* skippedEntries = nullptr, const std::atomic<bool>* cancelled = nullptr);
     // allowPlainFile: a ".gz" may hold a single file instead of a tar (a ".tgz" may not).
     bool ungzipAndUntarFileAtPathToDestinationError(const std::string& path, const std::string& destination, bool allowPlainFile,
-        tov::Error* error, std::vector<std::string>* skippedEntries = nullptr);
+        tov::Error* error, std::vector<ZKOSArchiveSkippedEntry>* skippedEntries = nullptr, const std::atomic<bool>* cancelled = nullptr);
 };

@@ -20,8 +20,8 @@ bool ZKOSZipEorsArchive::isCompressVideoFilePasswordValidate()
 
 bool ZKOSZipEorsArchive::decompressCompressVideoArchiveToDestFolderError(const std::string& destFolder, tov::Error* error)
 {
-    std::vector<std::string> skipped;
-    bool success = VqZipArchive::unzipFileAtPathToDestinationOverwritePasswordError(filePath, destFolder, true, password(), error, &skipped);
+    std::vector<ZKOSArchiveSkippedEntry> skipped;
+    bool success = VqZipArchive::unzipFileAtPathToDestinationOverwritePasswordError(filePath, destFolder, true, password(), error, &skipped, cancellation());
     setSkippedEntries(std::move(skipped));
     if (!success)
         tov::logLine("No success");

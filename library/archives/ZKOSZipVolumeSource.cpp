@@ -14,10 +14,15 @@ struct Volume {
     zip_uint64_t size { 0 };
 };
 
+// Reads go to the disk in blocks of this size.
+constexpr size_t kReadAhead = 256 << 10;
+
 struct Joined {
     std::vector<Volume> volumes;
     zip_uint64_t size { 0 };
     zip_uint64_t position { 0 };
+    std::vector<char> buffer;
+    zip_uint64_t bufferStart { 0 };
     zip_error_t error;
 
     ~Joined()
@@ -31,33 +36,57 @@ struct Joined {
     {
         zip_uint64_t done = 0;
         while (done < count && position < size) {
-            const Volume* volume = nullptr;
-            for (auto& candidate : volumes) {
-                if (position >= candidate.offset && position < candidate.offset + candidate.size) {
-                    volume = &candidate;
+            // libzip asks for a few KiB at a time; reads from the disk go a block ahead.
+            if (position < bufferStart || position >= bufferStart + buffer.size()) {
+                if (!fill())
+                    return -1;
+                if (buffer.empty())
                     break;
-                }
             }
-            if (!volume)
+            zip_uint64_t inBuffer = position - bufferStart;
+            zip_uint64_t take = std::min<zip_uint64_t>(count - done, buffer.size() - inBuffer);
+            std::memcpy(out + done, buffer.data() + inBuffer, take);
+            done += take;
+            position += take;
+        }
+        return static_cast<zip_int64_t>(done);
+    }
+
+    // Reads the block at position from the volume that holds it.
+    bool fill()
+    {
+        buffer.clear();
+        bufferStart = position;
+        const Volume* volume = nullptr;
+        for (auto& candidate : volumes) {
+            if (position >= candidate.offset && position < candidate.offset + candidate.size) {
+                volume = &candidate;
                 break;
-            zip_uint64_t inVolume = position - volume->offset;
-            zip_uint64_t wanted = std::min(count - done, volume->size - inVolume);
-            ssize_t got = ::pread(volume->fd, out + done, wanted, static_cast<off_t>(inVolume));
+            }
+        }
+        if (!volume)
+            return true;
+        zip_uint64_t inVolume = position - volume->offset;
+        buffer.resize(static_cast<size_t>(std::min<zip_uint64_t>(kReadAhead, volume->size - inVolume)));
+        size_t filled = 0;
+        while (filled < buffer.size()) {
+            ssize_t got = ::pread(volume->fd, buffer.data() + filled, buffer.size() - filled, static_cast<off_t>(inVolume + filled));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {
                 zip_error_set(&error, ZIP_ER_READ, errno);
-                return -1;
+                buffer.clear();
+                return false;
             }
             if (got == 0) {
                 // The file shrank since it was measured.
                 zip_error_set(&error, ZIP_ER_EOF, 0);
-                return -1;
+                buffer.clear();
+                return false;
             }
-            done += static_cast<zip_uint64_t>(got);
-            position += static_cast<zip_uint64_t>(got);
+            filled += static_cast<size_t>(got);
         }
-        return static_cast<zip_int64_t>(done);
+        return true;
     }
 };
 

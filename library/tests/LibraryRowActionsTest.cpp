@@ -2,6 +2,7 @@
 
 #include "frame/ZKAppIdentity.h"
 #include "library/ZKLibraryEoesNotifications.h"
+#include "library/archives/ZKOSArchiveErrors.h"
 #include "library/archives/ZKOSBaseEorsArchive.h"
 #include "library/archives/tests/ArchiveTestSupport.h"
 #include "platform/foundation/Sandbox.h"
@@ -11,7 +12,10 @@
 #include "platform/ui/ProgressHUD.h"
 
 #include <condition_variable>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 using namespace library_test;
@@ -398,4 +402,38 @@ TEST_F(LibraryActionsTest, ExtractionMakesANewFolderEachTimeAndNeverMerges)
     extract("broken.zip");
     EXPECT_FALSE(fs::exists(inDocuments("broken")));
     clearMessages();
+}
+
+TEST_F(LibraryActionsTest, TheWaitingScreenCancelsAnExtractionAndItsOutputGoes)
+{
+    // The archives are pipes, so an extraction waits on its first bytes until the test
+    // has pressed Cancel (or not): the order is the same in every run.
+    archive_test::makeLibarchive(inDocuments("source.tar"), archive_test::LibarchiveFormat::Tar,
+        { archive_test::Entry::file("inside/a.txt", "a"), archive_test::Entry::file("inside/b.txt", "b") });
+    const std::string bytes = archive_test::readFile(inDocuments("source.tar"));
+    fs::remove(inDocuments("source.tar"));
+    ASSERT_EQ(mkfifo(inDocuments("big.tar").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(inDocuments("kept.tar").c_str(), 0600), 0);
+    show();
+    auto extract = [&](const std::string& name, bool cancel) {
+        tapRow(*root, name);
+        ASSERT_TRUE(root->extractWaitingView);
+        auto button = root->extractWaitingView->button();
+        ASSERT_TRUE(button && !button->isHidden());
+        EXPECT_EQ(button->titleForState(tov::ControlStateNormal), "Cancel");
+        if (cancel)
+            driver->tap(*button);
+        int fd = ::open(inDocuments(name).c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(fd);
+        ASSERT_TRUE(tov::test::runMainUntil([&] { return !root->extractWaitingView; }));
+        driver->runUntilIdle();
+    };
+    extract("kept.tar", false);
+    EXPECT_EQ(archive_test::readFile(inDocuments("kept/inside/b.txt")), "b");
+    extract("big.tar", true);
+    EXPECT_FALSE(fs::exists(inDocuments("big")));
+    EXPECT_FALSE(showing(kZKOSArchiveCancelledText)) << "the user asked for the stop: no message";
+    EXPECT_FALSE(showing("Failed"));
 }

@@ -1,15 +1,20 @@
 #include "ArchiveTestSupport.h"
 
+#include "library/archives/ZKOSArchiveEorsGenerator.h"
 #include "platform/foundation/testing/TemporaryDeviceHome.h"
 
 #include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
@@ -207,9 +212,44 @@ std::string endBlock(bool nextVolume)
     return block(header);
 }
 
+// WinRAR's name field for a name outside ASCII: '_' for every non-ASCII byte, a NUL,
+// the high byte, then each UTF-16 unit as (low, high) under flag bits 10.
+std::string rarUnicodeNameField(const std::string& utf8)
+{
+    std::u16string units;
+    for (size_t i = 0; i < utf8.size();) {
+        auto byte = static_cast<unsigned char>(utf8[i]);
+        char32_t code = byte;
+        size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2
+                                                      : 3;
+        if (length == 2)
+            code = ((byte & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
+        if (length == 3)
+            code = ((byte & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
+        units += static_cast<char16_t>(code);
+        i += length;
+    }
+    std::string field;
+    for (char c : utf8)
+        field += static_cast<unsigned char>(c) < 0x80 ? c : '_';
+    field += '\0';
+    field += '\0';
+    for (size_t i = 0; i < units.size(); i += 4) {
+        field += static_cast<char>(0xAA);
+        for (size_t j = i; j < std::min(units.size(), i + 4); ++j) {
+            field += static_cast<char>(units[j] & 0xFF);
+            field += static_cast<char>(units[j] >> 8);
+        }
+    }
+    return field;
+}
+
 std::string fileBlock(const RarEntry& entry, std::string_view part, bool splitBefore, bool splitAfter, uint32_t crc)
 {
+    const std::string name = entry.unicodeName ? rarUnicodeNameField(entry.name) : entry.name;
     uint32_t flags = 0x8000;
+    if (entry.unicodeName)
+        flags |= 0x0200;
     if (splitBefore)
         flags |= 0x01;
     if (splitAfter)
@@ -221,7 +261,7 @@ std::string fileBlock(const RarEntry& entry, std::string_view part, bool splitBe
     std::string header;
     header += static_cast<char>(0x74);
     put16(header, flags);
-    put16(header, static_cast<uint32_t>(32 + entry.name.size()));
+    put16(header, static_cast<uint32_t>(32 + name.size()));
     put32(header, static_cast<uint32_t>(part.size()));
     put32(header, static_cast<uint32_t>(entry.data.size()));
     header += static_cast<char>(3); // made on Unix
@@ -229,9 +269,9 @@ std::string fileBlock(const RarEntry& entry, std::string_view part, bool splitBe
     put32(header, (44u << 25) | (1u << 21) | (1u << 16)); // 2024-01-01 00:00:00
     header += static_cast<char>(29);
     header += static_cast<char>(0x30); // stored
-    put16(header, static_cast<uint32_t>(entry.name.size()));
+    put16(header, static_cast<uint32_t>(name.size()));
     put32(header, entry.folder ? 040755 : 0100644);
-    header += entry.name;
+    header += name;
     return block(header) + std::string(part);
 }
 
@@ -320,6 +360,70 @@ std::map<std::string, std::string> snapshot(const fs::path& root)
         entries[key] = value;
     }
     return entries;
+}
+
+std::map<std::string, std::string> contents(const fs::path& root)
+{
+    std::map<std::string, std::string> entries;
+    for (auto& [path, value] : snapshot(root)) {
+        auto space = value.find_first_of(" ");
+        auto mode = std::stoul(value.substr(0, space));
+        std::string rest = space == std::string::npos ? std::string {} : value.substr(space + 1);
+        if (S_ISDIR(mode))
+            entries[path] = "folder";
+        else if (S_ISLNK(mode))
+            entries[path] = "link " + rest.substr(3);
+        else
+            entries[path] = "file " + rest;
+    }
+    return entries;
+}
+
+int runProgram(const std::vector<std::string>& arguments, const fs::path& folder)
+{
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> environment { "LC_ALL=C.UTF-8" };
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::string_view(*variable).rfind("LC_ALL=", 0) != 0)
+            environment.emplace_back(*variable);
+    }
+    std::vector<char*> envp;
+    for (auto& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Extraction extractWithAdaptor(const fs::path& archive, const fs::path& destination, const std::string& password)
+{
+    Extraction outcome;
+    auto adaptor = ZKOSArchiveEorsGenerator::createArchiveForCompressVideoPath(archive.string());
+    EXPECT_NE(adaptor, nullptr) << archive;
+    if (!adaptor)
+        return outcome;
+    adaptor->setPassword(password);
+    outcome.success = adaptor->decompressCompressVideoArchiveToDestFolderError(destination.string(), &outcome.error);
+    outcome.skipped = adaptor->skippedEntriesWithReasons();
+    return outcome;
 }
 
 }

@@ -5,6 +5,9 @@
 // here; plus byte splitting, byte flipping and a snapshot of a folder tree (links not
 // followed) to show that nothing changed.
 
+#include "library/archives/ZKOSArchiveSkippedEntry.h"
+#include "platform/foundation/Error.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -67,6 +70,9 @@ struct RarEntry {
     std::string data;
     bool folder { false };
     bool encrypted { false };
+    // The name (UTF-8 here, Basic Multilingual Plane only) stored as WinRAR stores
+    // names outside ASCII: an OEM form, a NUL, then the encoded UTF-16 form.
+    bool unicodeName { false };
 };
 // RAR4 with stored entries, in one volume or cut after volumeSize data bytes; each
 // volume's bytes, first first.
@@ -79,5 +85,19 @@ void truncateTo(const fs::path& path, uint64_t size);
 
 // Every entry below root (links not followed): path → type, mode and content or target.
 std::map<std::string, std::string> snapshot(const fs::path& root);
+// The same without modes: "file " + bytes, "folder", or "link " + target.
+std::map<std::string, std::string> contents(const fs::path& root);
+
+// An extraction through the adaptor the generator makes for the archive's name.
+struct Extraction {
+    bool success { false };
+    tov::Error error;
+    std::vector<ZKOSArchiveSkippedEntry> skipped;
+};
+Extraction extractWithAdaptor(const fs::path& archive, const fs::path& destination, const std::string& password = {});
+
+// Runs a program found on PATH (never through a shell) in the folder, under a UTF-8
+// locale, its output discarded; its exit status, or -1 when it could not run.
+int runProgram(const std::vector<std::string>& arguments, const fs::path& folder = {});
 
 }

@@ -96,7 +96,7 @@ TEST(VqZipArchive, AWrongPasswordFailsAtTheEntryAndLeavesNothing)
         EXPECT_TRUE(error.domain.empty()) << "a wrong password is an answer, not an error";
         EXPECT_FALSE(extract(folder / "locked.zip", folder / "out", "wrong", error));
         EXPECT_EQ(error.code, -2);
-        EXPECT_EQ(error.localizedDescription(), "failed to open file in zip file");
+        EXPECT_EQ(error.localizedDescription(), "The password is wrong");
         EXPECT_FALSE(fs::exists(folder / "out"));
         ASSERT_TRUE(extract(folder / "locked.zip", folder / "out", "right", error)) << error.toString();
         EXPECT_EQ(readFile(folder / "out/secret.txt"), "for the few");

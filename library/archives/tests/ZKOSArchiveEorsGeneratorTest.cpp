@@ -260,10 +260,11 @@ TEST(ZKOSArchiveEorsGenerator, LinksBelowAChosenFolderAreStoredAsLinks)
 
     // Back out, the safe link is made and the one leading out is skipped.
     fs::path out = documents.folder / "out";
-    std::vector<std::string> skipped;
+    std::vector<ZKOSArchiveSkippedEntry> skipped;
     ASSERT_TRUE(VqZipArchive::unzipFileAtPathToDestinationOverwritePasswordError(zip.string(), out.string(), true, {}, nullptr, &skipped));
     EXPECT_EQ(fs::read_symlink(out / "Trip/shortcut"), "b.jpg");
-    EXPECT_EQ(skipped, std::vector<std::string> { "Trip/system" });
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].name, "Trip/system");
     EXPECT_FALSE(fs::exists(fs::symlink_status(out / "Trip/system")));
 }
 

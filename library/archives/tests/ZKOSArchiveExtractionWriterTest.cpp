@@ -122,7 +122,7 @@ TEST_P(HostileArchives, UnsafeEntriesAreSkippedAndNamedAndTheBoundsEndTheRun)
         if (row.errorCode != 0) {
             EXPECT_FALSE(success);
             EXPECT_EQ(error.code, row.errorCode);
-            EXPECT_EQ(error.localizedDescription(), kZKOSArchiveLimitsExceededText);
+            EXPECT_TRUE(error.localizedDescription().starts_with(kZKOSArchiveLimitsExceededText)) << error.localizedDescription();
             EXPECT_EQ(snapshot(work), before) << "a failed run leaves the destination as it found it";
             continue;
         }

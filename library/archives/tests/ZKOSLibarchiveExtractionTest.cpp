@@ -33,24 +33,7 @@ void expectAlbum(const fs::path& destination)
     EXPECT_EQ(readFile(destination / "notes.txt"), "notes");
 }
 
-struct Outcome {
-    bool success { false };
-    tov::Error error;
-    std::vector<std::string> skipped;
-};
-
-Outcome extract(const fs::path& archive, const fs::path& destination, const std::string& password = {})
-{
-    Outcome outcome;
-    auto adaptor = ZKOSArchiveEorsGenerator::createArchiveForCompressVideoPath(archive.string());
-    EXPECT_NE(adaptor, nullptr) << archive;
-    if (!adaptor)
-        return outcome;
-    adaptor->setPassword(password);
-    outcome.success = adaptor->decompressCompressVideoArchiveToDestFolderError(destination.string(), &outcome.error);
-    outcome.skipped = adaptor->skippedEntries();
-    return outcome;
-}
+using Outcome = Extraction;
 
 void writeVolumes(const std::vector<std::string>& volumes, const std::vector<fs::path>& paths)
 {
@@ -85,7 +68,7 @@ TEST(ZKOSLibarchiveExtraction, SevenZipTarAndTarGzipExtractWithTheirFolders)
         SCOPED_TRACE(item.name);
         makeLibarchive(work / item.name, item.format, album());
         fs::path destination = work / (std::string(item.name) + "-out");
-        auto outcome = extract(work / item.name, destination);
+        auto outcome = extractWithAdaptor(work / item.name, destination);
         ASSERT_TRUE(outcome.success) << outcome.error.toString();
         expectAlbum(destination);
     }
@@ -95,13 +78,13 @@ TEST(ZKOSLibarchiveExtraction, AGzipLandsWithoutItsTarExtensionUnlessThatFolderE
 {
     fs::path work = workFolder("gzip");
     makeLibarchive(work / "photos.tar.gz", LibarchiveFormat::TarGzip, album());
-    auto outcome = extract(work / "photos.tar.gz", work / "photos.tar");
+    auto outcome = extractWithAdaptor(work / "photos.tar.gz", work / "photos.tar");
     ASSERT_TRUE(outcome.success) << outcome.error.toString();
     expectAlbum(work / "photos");
     EXPECT_FALSE(fs::exists(work / "photos.tar"));
 
     // "photos" exists now: nothing merges into it, the given destination is kept.
-    outcome = extract(work / "photos.tar.gz", work / "photos.tar");
+    outcome = extractWithAdaptor(work / "photos.tar.gz", work / "photos.tar");
     ASSERT_TRUE(outcome.success) << outcome.error.toString();
     expectAlbum(work / "photos.tar");
 
@@ -109,7 +92,7 @@ TEST(ZKOSLibarchiveExtraction, AGzipLandsWithoutItsTarExtensionUnlessThatFolderE
     EXPECT_EQ(ZKOSTarGzipEorsArchive::gzipDestinationForDestFolder((work / "other.tar").string()), (work / "other").string());
 
     makeGzip(work / "notes.txt.gz", "just one file");
-    outcome = extract(work / "notes.txt.gz", work / "plain");
+    outcome = extractWithAdaptor(work / "notes.txt.gz", work / "plain");
     ASSERT_TRUE(outcome.success) << outcome.error.toString();
     EXPECT_EQ(readFile(work / "plain/notes.txt"), "just one file");
     EXPECT_EQ(std::distance(fs::directory_iterator(work / "plain"), fs::directory_iterator()), 1);
@@ -123,7 +106,7 @@ TEST(ZKOSLibarchiveExtraction, SplitSevenZipAndZipExtractFromAnyVolume)
         for (auto& volume : { parts.front(), parts.back() }) {
             SCOPED_TRACE(volume.filename().string());
             fs::path destination = work / ("from-" + volume.filename().string());
-            auto outcome = extract(volume, destination);
+            auto outcome = extractWithAdaptor(volume, destination);
             ASSERT_TRUE(outcome.success) << outcome.error.toString();
             expectAlbum(destination);
         }
@@ -155,7 +138,7 @@ TEST(ZKOSLibarchiveExtraction, AMissingVolumeIsNamed)
         SCOPED_TRACE(item.remove.filename().string());
         fs::path aside = item.remove.string() + ".aside";
         fs::rename(item.remove, aside);
-        auto outcome = extract(item.open, work / "out");
+        auto outcome = extractWithAdaptor(item.open, work / "out");
         fs::rename(aside, item.remove);
         EXPECT_FALSE(outcome.success);
         EXPECT_EQ(outcome.error.code, kZKOSArchiveErrorMissingVolume);
@@ -180,7 +163,7 @@ TEST(ZKOSLibarchiveExtraction, Rar4ExtractsSingleAndInBothVolumeNamings)
         auto adaptor = ZKOSArchiveEorsGenerator::createArchiveForCompressVideoPath(archive.string());
         EXPECT_FALSE(adaptor->isCompressVideoFilePasswordProtected());
         fs::path destination = work / ("out-" + archive.filename().string());
-        auto outcome = extract(archive, destination);
+        auto outcome = extractWithAdaptor(archive, destination);
         ASSERT_TRUE(outcome.success) << outcome.error.toString();
         EXPECT_EQ(readFile(destination / "docs/readme.txt"), "read me");
         EXPECT_EQ(readFile(destination / "big.bin"), std::string(5000, 'r') + "end");
@@ -193,7 +176,7 @@ TEST(ZKOSLibarchiveExtraction, AnEncryptedRarEntryIsUnsupportedAndLeavesNothing)
     writeVolumes(makeRar4({ { "open.txt", "open" }, { "locked.txt", "locked", false, true } }), { work / "locked.rar" });
     auto adaptor = ZKOSArchiveEorsGenerator::createArchiveForCompressVideoPath((work / "locked.rar").string());
     EXPECT_FALSE(adaptor->isCompressVideoFilePasswordProtected()) << "no password could be used";
-    auto outcome = extract(work / "locked.rar", work / "out", "any");
+    auto outcome = extractWithAdaptor(work / "locked.rar", work / "out", "any");
     EXPECT_FALSE(outcome.success);
     EXPECT_EQ(outcome.error.domain, kZKOSArchiveErrorDomain);
     EXPECT_EQ(outcome.error.localizedDescription(), "Encrypted RAR archives are not supported");
@@ -232,7 +215,7 @@ TEST(ZKOSLibarchiveExtraction, TruncatedAndFlippedArchivesOfEachFormatAreErrors)
             writeFile(copy, original);
             damage.apply(copy);
             fs::path destination = copy.parent_path() / "out";
-            auto outcome = extract(copy, destination);
+            auto outcome = extractWithAdaptor(copy, destination);
             EXPECT_FALSE(outcome.success);
             EXPECT_FALSE(outcome.error.domain.empty());
             EXPECT_FALSE(outcome.error.localizedDescription().empty());
