@@ -275,13 +275,19 @@ private:
     // Inflates an entry libzip hands over compressed; the data's end and CRC decide.
     tov::ErrorOr<void> inflateInto(zip_file_t* compressed, ZKOSArchiveExtractionWriter::File& file, uint32_t expectedCrc)
     {
-        z_stream stream {};
-        if (inflateInit2(&stream, -15) != Z_OK)
+        // One inflater for the whole archive, reset for each entry: a fresh one would
+        // allocate and clear its window every time.
+        if (!m_inflater) {
+            m_inflater = std::make_unique<Inflater>();
+            if (inflateInit2(&m_inflater->stream, -15) != Z_OK) {
+                m_inflater.reset();
+                return checksumFailed();
+            }
+        } else if (inflateReset(&m_inflater->stream) != Z_OK) {
             return checksumFailed();
-        struct Ender {
-            z_stream& stream;
-            ~Ender() { inflateEnd(&stream); }
-        } ender { stream };
+        }
+        z_stream& stream = m_inflater->stream;
+        stream.avail_in = 0;
         m_input.resize(kReadBlock);
         m_block.resize(kInflateBlock);
         uLong crc = crc32(0, nullptr, 0);
@@ -361,8 +367,14 @@ private:
     ZKOSArchiveExtractionWriter& m_writer;
     bool m_preserveAttributes;
     const std::string& m_password;
+    struct Inflater {
+        z_stream stream {};
+        ~Inflater() { inflateEnd(&stream); }
+    };
+
     // Read into for every entry (a fresh one would be cleared each time).
     std::vector<char> m_block;
+    std::unique_ptr<Inflater> m_inflater;
     std::vector<char> m_input;
     // The archive libzip is reading, and its Unicode Path names once looked up.
     const ZKOSLibarchiveExtraction::ZipSource* m_source { nullptr };

@@ -217,6 +217,7 @@ ZKOSArchiveExtractionWriter::~ZKOSArchiveExtractionWriter()
 {
     if (!m_finished)
         rollback();
+    forgetLastParent();
     if (m_rootFd >= 0)
         ::close(m_rootFd);
 }
@@ -342,6 +343,7 @@ bool ZKOSArchiveExtractionWriter::reportWalk(std::string_view name, Walk walk, c
 
 tov::ErrorOr<void> ZKOSArchiveExtractionWriter::moveAside(int parentFd, const std::vector<std::string>& components)
 {
+    forgetLastParent();
     const std::string& leaf = components.back();
     for (int attempt = 0; attempt < 8; ++attempt) {
         std::string backup = backupName();
@@ -356,6 +358,32 @@ tov::ErrorOr<void> ZKOSArchiveExtractionWriter::moveAside(int parentFd, const st
 }
 
 tov::ErrorOr<ZKOSArchiveExtractionWriter::Opened> ZKOSArchiveExtractionWriter::openParent(std::vector<std::string>& components, bool create)
+{
+    // Entries come folder by folder: the folder the last walk ended in is kept open, and
+    // the next entry in it starts there instead of walking from the destination again.
+    if (m_lastParentFd >= 0 && components.size() == m_lastParent.size() + 1 && std::equal(m_lastParent.begin(), m_lastParent.end(), components.begin())) {
+        int fd = fcntl(m_lastParentFd, F_DUPFD_CLOEXEC, 0);
+        if (fd >= 0)
+            return Opened { Walk::Ready, fd };
+    }
+    auto opened = TRY(walkToParent(components, create));
+    if (opened.walk == Walk::Ready) {
+        forgetLastParent();
+        m_lastParentFd = fcntl(opened.fd, F_DUPFD_CLOEXEC, 0);
+        m_lastParent.assign(components.begin(), components.end() - 1);
+    }
+    return opened;
+}
+
+void ZKOSArchiveExtractionWriter::forgetLastParent()
+{
+    if (m_lastParentFd >= 0)
+        ::close(m_lastParentFd);
+    m_lastParentFd = -1;
+    m_lastParent.clear();
+}
+
+tov::ErrorOr<ZKOSArchiveExtractionWriter::Opened> ZKOSArchiveExtractionWriter::walkToParent(std::vector<std::string>& components, bool create)
 {
     ScopedFd current(fcntl(m_rootFd, F_DUPFD_CLOEXEC, 0));
     if (current.get() < 0)
@@ -706,6 +734,7 @@ void ZKOSArchiveExtractionWriter::undo(const Record& record)
 
 void ZKOSArchiveExtractionWriter::rollbackTo(size_t mark)
 {
+    forgetLastParent();
     while (m_records.size() > mark) {
         undo(m_records.back());
         m_records.pop_back();

@@ -167,6 +167,8 @@ private:
     // With create, missing folders are made; a folder of a nested archive whose name the
     // run already gave a file is renamed to a free name in components.
     tov::ErrorOr<Opened> openParent(std::vector<std::string>& components, bool create);
+    tov::ErrorOr<Opened> walkToParent(std::vector<std::string>& components, bool create);
+    void forgetLastParent();
     tov::ErrorOr<Opened> openExistingParent(const std::vector<std::string>& components);
     // Clears the leaf for an entry of this kind; a nested archive's entry may be given a
     // free name in components instead.
@@ -199,6 +201,9 @@ private:
     std::vector<std::map<std::string, std::string>> m_renamedFolders;
     std::map<std::string, Made> m_made;
     size_t m_nameMax { 255 };
+    // The folder the last walk ended in, kept open, and its components.
+    int m_lastParentFd { -1 };
+    std::vector<std::string> m_lastParent;
     std::map<std::string, std::vector<std::string>> m_writtenFiles;
     std::vector<std::pair<std::vector<std::string>, time_t>> m_folderDates;
     std::vector<ZKOSArchiveSkippedEntry> m_skipped;

@@ -201,8 +201,8 @@ public:
 
 private:
     // Blocks inflated ahead of the reader, at most.
-    static constexpr size_t kAhead = 4;
-    static constexpr size_t kInflateBlock = 1 << 20;
+    static constexpr size_t kAhead = 8;
+    static constexpr size_t kInflateBlock = 128 << 10;
 
     bool refill()
     {
