@@ -166,13 +166,8 @@ ErrorOr<void> AssetReaderVideoCompositionOutput::run(const StageContext& context
         MediaTime time = first + MediaTime::make(k * step.value, step.timescale);
         if (time >= end)
             return {};
-        // The last frame lasts only to the end. One that would show for less than
-        // half a frame is left out, so that a cut between two pictures hands the
-        // picture to one side only (the stretch after the cut opens on it).
-        MediaTime remaining = end - time;
-        if (k > 0 && remaining.multiply(2) < step)
-            return {};
-        MediaTime duration = MediaTime::minimum(step, remaining);
+        // The last frame lasts only to the end, so the output lasts what was asked.
+        MediaTime duration = MediaTime::minimum(step, end - time);
         const VideoCompositionInstruction* instruction = composition.instructionAtTime(time);
         std::vector<ff::Compositor::Layer> layers;
         if (instruction) {
