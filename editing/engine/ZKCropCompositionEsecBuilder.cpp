@@ -1,9 +1,9 @@
 #include "editing/engine/ZKCropCompositionEsecBuilder.h"
 
 #include "editing/engine/ZKCompositionEsecInserts.h"
-#include "editing/engine/ZKEditSourceEsecCheck.h"
 #include "editing/engine/ZKCropCompositionEsec.h"
 #include "editing/engine/ZKCropVideoEsecItem.h"
+#include "editing/engine/ZKEditSourceEsecCheck.h"
 #include "editing/engine/ZKOrientationEsecTool.h"
 
 using namespace tov;

@@ -135,14 +135,14 @@ ErrorOr<void> AssetReaderTrackOutput::runVideo(const StageContext& context)
     MediaTime beforeTime;
     auto send = [&](ff::FramePtr frame, MediaTime time) -> ErrorOr<bool> {
         AVPixelFormat format = m_videoSettings && m_videoSettings->pixelFormat ? ff::avPixelFormat(*m_videoSettings->pixelFormat)
-                                                                                   : ff::avPixelFormat(ff::nearestPixelFormat(AVPixelFormat(frame->format)));
-            ff::FramePtr picture;
-            if (frame->format == format) {
-                picture = std::move(frame);
-            } else {
-                ff::ColorTarget keep { frame->color_primaries, frame->color_trc, ff::FrameConverter::effectiveMatrix(frame.get()) };
-                picture = TRY(converter.convert(frame.get(), frame->width, frame->height, format, keep));
-            }
+                                                                               : ff::avPixelFormat(ff::nearestPixelFormat(AVPixelFormat(frame->format)));
+        ff::FramePtr picture;
+        if (frame->format == format) {
+            picture = std::move(frame);
+        } else {
+            ff::ColorTarget keep { frame->color_primaries, frame->color_trc, ff::FrameConverter::effectiveMatrix(frame.get()) };
+            picture = TRY(converter.convert(frame.get(), frame->width, frame->height, format, keep));
+        }
         MediaTime duration = decoder->durationOf(picture.get());
         auto buffer = PixelBuffer::wrap(picture.release());
         return deliver(SampleBuffer::createForImage(std::move(buffer), time, duration), context);

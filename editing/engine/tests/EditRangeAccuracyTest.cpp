@@ -89,7 +89,10 @@ std::shared_ptr<ZKAssetEmslModel> modelCutting(double start, double length)
     return model;
 }
 
-enum class Road { Trim, Crop, Split, CompressTrimRow };
+enum class Road { Trim,
+    Crop,
+    Split,
+    CompressTrimRow };
 
 const char* nameOf(Road road)
 {
