@@ -557,3 +557,37 @@ TEST(AppStart, TheAppSweepsDeadWritersStagingFilesFromItsFoldersAndNothingElse)
 }
 
 } // namespace
+
+TEST(AppStart, ASettingsFileThatIsAPipeOrALinkToADeviceNeitherHangsNorSwampsTheStart)
+{
+    // The device's settings: refused at start, naming the file, like bad JSON there.
+    for (const char* kind : { "pipe", "link to /dev/zero" }) {
+        SCOPED_TRACE(kind);
+        fs::path home = test::temporaryPath(std::string("device-") + (kind[0] == 'p' ? "pipe" : "zero"));
+        fs::create_directories(home);
+        fs::path file = home / "device.json";
+        if (kind[0] == 'p')
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else
+            fs::create_symlink("/dev/zero", file);
+        auto outcome = run({ TOV_APP, "--home", home.string(), "--screenshot", (home / "shot.png").string() }, 60);
+        EXPECT_FALSE(outcome.timedOut);
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.out << outcome.err;
+        EXPECT_NE(outcome.err.find(file.string() + " is a"), std::string::npos) << outcome.err;
+    }
+
+    // The preferences: set aside, and the app starts with its defaults.
+    fs::path home = test::temporaryPath("prefs-pipe");
+    auto sandbox = Sandbox::create(home);
+    ASSERT_FALSE(sandbox->createFolders().isError());
+    fs::path preferences = sandbox->preferencesDirectory() / "com.pellicorn.tovanique.json";
+    fs::create_directories(preferences.parent_path());
+    ASSERT_EQ(::mkfifo(preferences.c_str(), 0600), 0);
+    auto outcome = run({ TOV_APP, "--home", home.string(), "--screenshot", (home / "shot.png").string() }, 120);
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.out << outcome.err;
+    EXPECT_TRUE(fs::exists(home / "shot.png"));
+    fs::path aside = preferences;
+    aside += ".unreadable";
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(aside))) << "the pipe is kept aside, untouched";
+}
