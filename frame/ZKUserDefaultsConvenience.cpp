@@ -54,10 +54,16 @@ int64_t integerForKeyOr(const UserDefaults& defaults, const std::string& key, in
 
 int64_t integerInRangeForKeyOr(const UserDefaults& defaults, const std::string& key, int64_t first, int64_t last, int64_t fallback)
 {
-    int64_t value = integerForKeyOr(defaults, key, fallback);
-    if (value >= first && value <= last)
+    Value stored = objectForKeyOr(defaults, key, Value());
+    if (stored.isNull())
+        return fallback;
+    // A value that reads as no number at all ("seven") gives each conversion its own
+    // fallback; the store's plain reading would make it 0, a valid choice.
+    bool isNumber = stored.toInteger(0) == stored.toInteger(1);
+    int64_t value = stored.toInteger(fallback);
+    if (isNumber && value >= first && value <= last)
         return value;
-    tov::logLine("User defaults: " + key + " = " + std::to_string(value) + " is not one of " + std::to_string(first) + " to " + std::to_string(last)
+    tov::logLine("User defaults: " + key + " = " + stored.toJSON() + " is not one of " + std::to_string(first) + " to " + std::to_string(last)
         + "; using " + std::to_string(fallback));
     return fallback;
 }

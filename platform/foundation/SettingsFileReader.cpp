@@ -1,5 +1,7 @@
 #include "platform/foundation/SettingsFileReader.h"
 
+#include "platform/foundation/FileKind.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,19 +10,6 @@
 namespace tov {
 
 namespace {
-
-const char* kindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a pipe";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    return "not a regular file";
-}
 
 Error refused(int code, const std::string& path, const std::string& why)
 {
@@ -47,7 +36,7 @@ ErrorOr<std::string> SettingsFileReader::read(const std::filesystem::path& file,
     if (::fstat(fd, &info) != 0)
         return Error::fromErrno(errno, path);
     if (!S_ISREG(info.st_mode))
-        return refused(EINVAL, path, std::string("is ") + kindOf(info.st_mode) + ", not a file");
+        return refused(EINVAL, path, std::string("is ") + describeFileKind(info.st_mode) + ", not a file");
     if (uint64_t(info.st_size) > maxBytes)
         return refused(EFBIG, path, "is larger than " + std::to_string(maxBytes) + " bytes");
     std::string contents;

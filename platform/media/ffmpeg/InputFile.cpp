@@ -1,5 +1,7 @@
 #include "platform/media/ffmpeg/InputFile.h"
 
+#include "platform/foundation/FileKind.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,22 +28,9 @@ int readCallback(void* opaque, uint8_t* buffer, int size)
     }
 }
 
-const char* kindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a pipe";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    return "not a regular file";
-}
-
 Error notAFile(const std::string& path, mode_t mode)
 {
-    return makeMediaError(kMediaErrorFileFormatNotRecognized, std::string("Not a media file: the path is ") + kindOf(mode) + ": " + path, path);
+    return makeMediaError(kMediaErrorFileFormatNotRecognized, std::string("Not a media file: the path is ") + describeFileKind(mode) + ": " + path, path);
 }
 
 } // namespace
