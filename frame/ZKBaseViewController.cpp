@@ -3,6 +3,7 @@
 #include "ads/ZKAdsStrategyContext.h"
 #include "ads/ZKAdsStrategyController.h"
 #include "frame/ZKSettingsConfig.h"
+#include "frame/ZKUserDefaultsConvenience.h"
 #include "frame/ZKWindowRoot.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
@@ -224,17 +225,13 @@ bool ZKBaseViewController::shouldShowFullScreenAd() const
 void ZKBaseViewController::increaseViewAppearCountForShowFullscreenAd()
 {
     TOV_ASSERT_MAIN_THREAD("ZKBaseViewController::increaseViewAppearCountForShowFullscreenAd");
-    auto defaults = tov::UserDefaults::standard();
-    defaults->setInteger(ZKSettingsConfig::kViewAppearForFullAdsKey,
-        defaults->integerForKey(ZKSettingsConfig::kViewAppearForFullAdsKey) + 1);
+    ZKUserDefaultsConvenience::addToIntegerForKey(*tov::UserDefaults::standard(), 1, ZKSettingsConfig::kViewAppearForFullAdsKey);
 }
 
 void ZKBaseViewController::reduceCountForBrimvaleFullscreenAdDisplay()
 {
     TOV_ASSERT_MAIN_THREAD("ZKBaseViewController::reduceCountForBrimvaleFullscreenAdDisplay");
-    auto defaults = tov::UserDefaults::standard();
-    defaults->setInteger(ZKSettingsConfig::kViewAppearForFullAdsKey,
-        defaults->integerForKey(ZKSettingsConfig::kViewAppearForFullAdsKey) - 1);
+    ZKUserDefaultsConvenience::addToIntegerForKey(*tov::UserDefaults::standard(), -1, ZKSettingsConfig::kViewAppearForFullAdsKey);
 }
 
 void ZKBaseViewController::clearViewAppearCountForShowFullscreenAd()

@@ -176,8 +176,7 @@ int64_t ZKSettingsConfig::rewardVideoPresentShowCount()
 
 void ZKSettingsConfig::decreaseViewAppearCountForShowFullscreenAd()
 {
-    auto defaults = tov::UserDefaults::standard();
-    defaults->setInteger(kViewAppearForFullAdsKey, defaults->integerForKey(kViewAppearForFullAdsKey) - 1);
+    ZKUserDefaultsConvenience::addToIntegerForKey(*tov::UserDefaults::standard(), -1, kViewAppearForFullAdsKey);
 }
 
 void ZKSettingsConfig::clearViewAppearCountForShowFullscreenAd()

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 
+#include <limits>
 #include <random>
 
 namespace ZKUserDefaultsConvenience {
@@ -51,6 +52,22 @@ int64_t integerForKeyOr(const UserDefaults& defaults, const std::string& key, in
     return hasValueForKey(defaults, key) ? defaults.integerForKey(key) : fallback;
 }
 
+int64_t integerInRangeForKeyOr(const UserDefaults& defaults, const std::string& key, int64_t first, int64_t last, int64_t fallback)
+{
+    Value stored = objectForKeyOr(defaults, key, Value());
+    if (stored.isNull())
+        return fallback;
+    // A value that reads as no number at all ("seven") gives each conversion its own
+    // fallback; the store's plain reading would make it 0, a valid choice.
+    bool isNumber = stored.toInteger(0) == stored.toInteger(1);
+    int64_t value = stored.toInteger(fallback);
+    if (isNumber && value >= first && value <= last)
+        return value;
+    tov::logLine("User defaults: " + key + " = " + stored.toJSON() + " is not one of " + std::to_string(first) + " to " + std::to_string(last)
+        + "; using " + std::to_string(fallback));
+    return fallback;
+}
+
 float floatForKeyOr(const UserDefaults& defaults, const std::string& key, float fallback)
 {
     return hasValueForKey(defaults, key) ? static_cast<float>(defaults.doubleForKey(key)) : fallback;
@@ -59,6 +76,14 @@ float floatForKeyOr(const UserDefaults& defaults, const std::string& key, float 
 bool boolForKeyOr(const UserDefaults& defaults, const std::string& key, bool fallback)
 {
     return hasValueForKey(defaults, key) ? defaults.boolForKey(key) : fallback;
+}
+
+void addToIntegerForKey(UserDefaults& defaults, int64_t delta, const std::string& key)
+{
+    int64_t sum = 0;
+    if (__builtin_add_overflow(defaults.integerForKey(key), delta, &sum))
+        sum = delta > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    defaults.setInteger(key, sum);
 }
 
 void saveObjectForKey(UserDefaults& defaults, Value value, const std::string& key)

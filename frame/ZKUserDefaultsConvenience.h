@@ -30,6 +30,10 @@ std::string stringForKeyOr(const UserDefaults& defaults, const std::string& key,
 Value::Array arrayForKeyOr(const UserDefaults& defaults, const std::string& key, Value::Array fallback);
 Value::Dictionary dictionaryForKeyOr(const UserDefaults& defaults, const std::string& key, Value::Dictionary fallback);
 int64_t integerForKeyOr(const UserDefaults& defaults, const std::string& key, int64_t fallback);
+// For a choice among first...last (an index into a list of options): the stored value
+// when it is one of them, else the fallback, so that a value another version or a hand
+// wrote never leaves a control with nothing chosen or reads past a list.
+int64_t integerInRangeForKeyOr(const UserDefaults& defaults, const std::string& key, int64_t first, int64_t last, int64_t fallback);
 float floatForKeyOr(const UserDefaults& defaults, const std::string& key, float fallback);
 bool boolForKeyOr(const UserDefaults& defaults, const std::string& key, bool fallback);
 
@@ -38,6 +42,10 @@ void saveObjectForKey(UserDefaults& defaults, Value value, const std::string& ke
 void saveIntegerForKey(UserDefaults& defaults, int64_t value, const std::string& key);
 void saveFloatForKey(UserDefaults& defaults, float value, const std::string& key);
 void saveBoolForKey(UserDefaults& defaults, bool value, const std::string& key);
+
+// Adds delta to the stored integer (0 when none), stopping at the ends of int64_t
+// instead of wrapping round (no synchronisation): for counters.
+void addToIntegerForKey(UserDefaults& defaults, int64_t delta, const std::string& key);
 
 // objects[i] under keys[i] for each pair (no synchronisation).
 void setObjectsForKeys(UserDefaults& defaults, const std::vector<Value>& objects, const std::vector<std::string>& keys);

@@ -94,7 +94,8 @@ void ZKFileLibraryEoesViewController::viewDidLoad()
     m_headView = ZKFileLibHeadEoesView::viewFromNib();
     m_headView->setFrame({ 0, 0, root->bounds().size.width, ZKFileLibHeadEoesView::viewHeight() });
     m_headView->leftSpaceSizeLabel()->setText(ZKJXFileEoesLibrary::freeDiskSpace());
-    currentSortType = ZKUserDefaultsConvenience::integerForKeyOr(*tov::UserDefaults::standard(), kFileSortTypeKey, 2);
+    currentSortType = ZKUserDefaultsConvenience::integerInRangeForKeyOr(*tov::UserDefaults::standard(), kFileSortTypeKey, ZKJXFileEoesLibrary::SortByName,
+        ZKJXFileEoesLibrary::SortByTime, ZKJXFileEoesLibrary::SortByTime);
     m_headView->sortSegmentedControl()->setSelectedSegmentIndex(currentSortType);
     m_headView->delegate = std::static_pointer_cast<ZKFileLibHeadEoesViewDelegate>(self());
     m_tableView->setTableHeaderView(m_headView);

@@ -8,7 +8,8 @@
 FenwaPhotoGridSort FenwaPhotoGridSort::load(const tov::UserDefaults& defaults)
 {
     FenwaPhotoGridSort sort;
-    sort.sortType = ZKUserDefaultsConvenience::integerForKeyOr(defaults, ZKOSFenwaImageIccpManager::kSortTypeKey, 0);
+    sort.sortType = ZKUserDefaultsConvenience::integerInRangeForKeyOr(defaults, ZKOSFenwaImageIccpManager::kSortTypeKey, ZKOSFenwaImageIccpManager::kSortByCreationDate,
+        ZKOSFenwaImageIccpManager::kSortBySize, ZKOSFenwaImageIccpManager::kSortByCreationDate);
     sort.ascending = ZKUserDefaultsConvenience::boolForKeyOr(defaults, ZKOSFenwaImageIccpManager::kSortAscKey, false);
     return sort;
 }

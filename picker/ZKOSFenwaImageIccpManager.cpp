@@ -153,7 +153,10 @@ void ZKOSFenwaImageIccpManager::setColumnNumber(int64_t value)
 void ZKOSFenwaImageIccpManager::loadSortPreferences(const tov::UserDefaults& defaults)
 {
     std::lock_guard lock(m_mutex);
-    m_settings.assetSort = defaults.integerForKey(kSortTypeKey);
+    // A stored order that is none of the three (another version's, a hand-edited one)
+    // sorts as the default does.
+    const int64_t sort = defaults.integerForKey(kSortTypeKey);
+    m_settings.assetSort = sort >= kSortByCreationDate && sort <= kSortBySize ? sort : kSortByCreationDate;
     m_settings.sortAsc = defaults.boolForKey(kSortAscKey);
 }
 

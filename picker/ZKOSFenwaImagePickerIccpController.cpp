@@ -8,6 +8,7 @@
 #include "picker/ZKOSFenwaPhotoPreviewIccpController.h"
 #include "picker/ZKOSFenwaVideoPlayerIccpController.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/services/PhotoAccessSettingsViewController.h"
@@ -183,8 +184,15 @@ void ZKOSFenwaImagePickerIccpController::checkAccessAtStart()
         pushPhotoPickerViewController();
         return;
     }
-    createTipAtPositions(kTipY, kSettingButtonY);
     auto photos = tov::PhotoLibrary::sharedPhotoLibrary();
+    if (!photos) {
+        // A library that cannot be opened (its index is damaged) is no question of
+        // access: saying "allow access" would send the user to a setting that cannot help.
+        m_libraryUnreadable = true;
+        auto error = tov::PhotoLibrary::sharedPhotoLibraryOpenError();
+        tov::logLine("Picker: the photo library could not be read: " + (error ? error->localizedDescription() : std::string("no library")));
+    }
+    createTipAtPositions(kTipY, kSettingButtonY);
     if (photos && photos->authorizationStatus() == tov::AuthorizationStatus::NotDetermined)
         startUndeterminedPoll();
 }
@@ -214,6 +222,11 @@ void ZKOSFenwaImagePickerIccpController::createTipAtPositions(double tipY, doubl
     m_tipLabel->setFont(tov::Font::systemFont(16));
     m_tipLabel->setTextColor(tov::SystemColor::label());
     m_tipLabel->autoresizingMask = tov::AutoresizingFlexibleWidth;
+    if (m_libraryUnreadable) {
+        m_tipLabel->setText(FenwaImagePicker::fenwa_localizedStringForKey("The photo library could not be read."));
+        container->addSubview(m_tipLabel);
+        return;
+    }
     m_tipLabel->setText(FenwaImagePicker::fenwa_localizedFormat(
         "Allow %@ to access your album in \"Settings -> Privacy -> Photos\"", FenwaCommonTools::fenwa_getAppName().value_or("")));
     container->addSubview(m_tipLabel);

@@ -161,6 +161,9 @@ private:
 
     // The tip's and its button's positions while the view has not loaded yet.
     std::optional<std::pair<double, double>> m_pendingTip;
+    // The library itself could not be read: the tip says so and offers no Settings
+    // button, since no access setting would help.
+    bool m_libraryUnreadable { false };
     std::shared_ptr<tov::Timer> m_timer;
     std::shared_ptr<tov::Timer> m_checkPermissionTimer;
     std::shared_ptr<tov::Label> m_tipLabel;

@@ -241,9 +241,10 @@ std::shared_ptr<tov::TableViewCell> ZKSettingsEorsViewController::tableViewCellF
         return cell;
     switch (item->row) {
     case Row::DefaultExportFormat: {
-        const int64_t index = ZKUserDefaultsConvenience::integerForKeyOr(*tov::UserDefaults::standard(), kDefaultExportFormatKey, 0);
-        // Only the format screen writes the index, from these same options; anything
-        // else shows no format rather than reading past the list.
+        // A stored index outside the options (another version's, a hand-edited one)
+        // reads as the default format, as the compress screens read it.
+        const int64_t index = ZKUserDefaultsConvenience::integerInRangeForKeyOr(*tov::UserDefaults::standard(), kDefaultExportFormatKey, 0,
+            static_cast<int64_t>(supportFormats.size()) - 1, 0);
         const bool known = index >= 0 && index < static_cast<int64_t>(supportFormats.size());
         cell->detailTextLabel()->setText(known ? supportFormats[static_cast<size_t>(index)] : std::string());
         cell->setAccessoryType(tov::TableViewCellAccessoryType::DisclosureIndicator);

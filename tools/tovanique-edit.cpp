@@ -13,8 +13,12 @@
 // and crop build their composition with the builder factory and write it with the
 // composition exporter. Exit 0 only on success, after "done seconds=T" (split: one
 // "wrote NAME" line per segment); otherwise the error's domain, code and text and exit
-// 1 (2 for a bad command line), and no file. Outputs must not exist yet; Ctrl-C or
-// SIGTERM removes the staged files.
+// 1 (2 for a bad command line), and no file: a split that fails part way removes the
+// segments it wrote before (one "removed NAME" line each). Outputs must not exist yet;
+// Ctrl-C or SIGTERM removes the staged files. What the engine cannot do is refused
+// with what is wrong: a source without video or a still picture, a range or a crop
+// rectangle not inside the clip, split points given twice or outside the clip (--at
+// takes them in any order).
 
 #include "compression/engine/ZKAssetEmslModel.h"
 #include "compression/engine/ZKAssetModelCompressEocuUtil.h"
@@ -23,6 +27,7 @@
 #include "editing/engine/ZKCompositionEsecBuilderFactory.h"
 #include "editing/engine/ZKCompositionEsecExporter.h"
 #include "editing/engine/ZKCropVideoEsecItem.h"
+#include "editing/engine/ZKEditSourceEsecCheck.h"
 #include "editing/engine/ZKVideoSpeedExportSession.h"
 #include "frame/ZKFileManagerPaths.h"
 #include "platform/foundation/Clock.h"
@@ -297,10 +302,10 @@ int runSplit(const Options& options, const std::shared_ptr<Asset>& asset)
         for (double t = options.every; t < duration; t += options.every)
             cuts.push_back(t);
     } else {
-        for (double t : options.cuts) {
-            if (t > cuts.back() && t < duration)
-                cuts.push_back(t);
-        }
+        auto sorted = ZKEditSourceEsecCheck::sortedSplitPoints(options.cuts, duration);
+        if (sorted.isError())
+            return reportFailure(sorted.error());
+        cuts.insert(cuts.end(), sorted->begin(), sorted->end());
     }
     cuts.push_back(duration);
 
@@ -308,6 +313,17 @@ int runSplit(const Options& options, const std::shared_ptr<Asset>& asset)
     Size upright = track ? VideoOrientation::uprightSize(VideoOrientation::quarterTurnDegrees(track->preferredTransform).value_or(0), track->naturalSize)
                          : Size {};
     auto started = std::chrono::steady_clock::now();
+    // What a failure part way leaves would look like a finished split; it goes.
+    std::vector<std::string> written;
+    auto failSplit = [&](const Error& error) {
+        int status = reportFailure(error);
+        for (const auto& segment : written) {
+            std::error_code ignored;
+            if (std::filesystem::remove(segment, ignored))
+                std::printf("removed %s\n", DisplayText::quoted(std::filesystem::path(segment).filename().string()).c_str());
+        }
+        return status;
+    };
     for (size_t i = 0; i + 1 < cuts.size(); ++i) {
         auto model = ZKAssetEmslModel::create();
         model->afterVideoSize = upright;
@@ -320,13 +336,14 @@ int runSplit(const Options& options, const std::shared_ptr<Asset>& asset)
         InterruptWatcher::sweepLeftoversBeside(path);
         auto session = ZKOSKRAVAssetExportCataSession::exportSessionWithAsset(asset);
         if (auto refused = ZKAssetModelSplitVideoEmslUtil::configureSessionForSegment(*session, *model, path))
-            return reportFailure(Error::make("tovanique-edit", 1, *refused));
+            return failSplit(Error::make("tovanique-edit", 1, *refused));
         bool done = false;
         session->exportAsynchronouslyWithCompletionHandler([&] { RunLoop::main().post([&] { done = true; }); });
         if (!waitOnMain([&] { return done; }))
-            return reportFailure(Error::make("tovanique-edit", 1, "the export did not end"));
+            return failSplit(Error::make("tovanique-edit", 1, "the export did not end"));
         if (session->status() != ZKOSKRAVAssetExportCataSession::StatusCompleted)
-            return reportFailure(session->error().value_or(Error::make("tovanique-edit", 1, "the segment failed")));
+            return failSplit(session->error().value_or(Error::make("tovanique-edit", 1, "the segment failed")));
+        written.push_back(path);
         std::printf("wrote %s\n", DisplayText::quoted(std::filesystem::path(path).filename().string()).c_str());
         std::fflush(stdout);
     }
@@ -357,7 +374,10 @@ int runComposition(const Options& options)
     auto timeline = std::make_shared<ZKTimelineEsec>();
     timeline->setVideos({ item });
     auto builder = ZKCompositionEsecBuilderFactory().builderCompressVideoForTimelineWithType(timeline, options.command == "trim" ? 4 : 5);
-    auto exporter = ZKCompositionEsecExporter::initWithCompressVideoComposition(builder->buildCompressVideoComposition());
+    auto composition = builder->buildCompressVideoComposition();
+    if (!composition && builder->buildError)
+        return reportFailure(*builder->buildError);
+    auto exporter = ZKCompositionEsecExporter::initWithCompressVideoComposition(composition);
     exporter->setDestFilePath(options.output);
     bool ended = false;
     std::optional<Error> failure;
@@ -396,11 +416,16 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (options.command == "trim" || options.command == "crop")
-        return DispatchQueue::finishWorkBeforeExit(runComposition(options));
     auto asset = Asset::createWithURL(options.input);
     if (auto error = asset->loadError())
         return reportFailure(*error);
+    // The speed session says for itself what its source lacks.
+    if (options.command != "speed") {
+        if (auto problem = ZKEditSourceEsecCheck::videoSourceProblem(*asset))
+            return reportFailure(*problem);
+    }
+    if (options.command == "trim" || options.command == "crop")
+        return DispatchQueue::finishWorkBeforeExit(runComposition(options));
     int status = options.command == "speed" ? runSpeed(options, asset) : runSplit(options, asset);
     return DispatchQueue::finishWorkBeforeExit(status);
 }

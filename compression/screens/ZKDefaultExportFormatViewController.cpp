@@ -44,7 +44,8 @@ std::shared_ptr<tov::TableViewCell> ZKDefaultExportFormatViewController::tableVi
         cell = tov::TableViewCell::create(tov::TableViewCellStyle::Value1, kCellIdentifier);
     const auto row = static_cast<size_t>(indexPath.row);
     cell->textLabel()->setText(row < m_supportFormats.size() ? m_supportFormats[row] : std::string());
-    const int64_t stored = ZKUserDefaultsConvenience::integerForKeyOr(*tov::UserDefaults::standard(), kDefaultExportFormatKey, 0);
+    const int64_t stored = ZKUserDefaultsConvenience::integerInRangeForKeyOr(*tov::UserDefaults::standard(), kDefaultExportFormatKey, 0,
+        static_cast<int64_t>(m_supportFormats.size()) - 1, 0);
     cell->setAccessoryType(indexPath.row == stored ? tov::TableViewCellAccessoryType::Checkmark : tov::TableViewCellAccessoryType::None);
     return cell;
 }

@@ -1,9 +1,23 @@
 #include "editing/engine/ZKCompositionEsecInserts.h"
 
+#include "editing/engine/ZKEditSourceEsecCheck.h"
 #include "editing/engine/ZKOrientationEsecTool.h"
 #include "platform/foundation/Log.h"
 
 using namespace tov;
+
+std::optional<Error> zkStretchProblem(const ZKVideoEsecItem& item)
+{
+    auto& asset = *item.asset();
+    if (asset.tracksWithMediaType(MediaType::Video).empty())
+        return std::nullopt;
+    if (auto problem = ZKEditSourceEsecCheck::videoSourceProblem(asset))
+        return problem;
+    // An item not yet prepared has no range of its own to check.
+    if (!item.timeRange.start.isNumeric() || !item.timeRange.duration.isNumeric())
+        return std::nullopt;
+    return ZKEditSourceEsecCheck::rangeProblem(item.timeRange, asset.duration());
+}
 
 std::optional<ZKInsertedVideo> zkInsertVideoItem(MutableComposition& composition, const ZKVideoEsecItem& item, MediaTime& insertTime)
 {

@@ -17,6 +17,11 @@ struct ZKInsertedVideo {
     std::shared_ptr<tov::AssetTrack> sourceTrack;
 };
 
+// Why the item's stretch cannot be cut from its source: the source is a still
+// picture (or unreadable), or the item's range is not inside it. Nothing for a source
+// without video, which builds a composition without media (its export fails).
+std::optional<tov::Error> zkStretchProblem(const ZKVideoEsecItem& item);
+
 // Nothing when the item's asset has no video track. insertTime becomes the
 // item's timeline position when that is valid. A source without sound still
 // gets an (empty) audio track. Insert errors are logged; the build goes on.

@@ -3,6 +3,7 @@
 #include "editing/engine/ZKCompositionEsecInserts.h"
 #include "editing/engine/ZKCropCompositionEsec.h"
 #include "editing/engine/ZKCropVideoEsecItem.h"
+#include "editing/engine/ZKEditSourceEsecCheck.h"
 #include "editing/engine/ZKOrientationEsecTool.h"
 
 using namespace tov;
@@ -17,10 +18,17 @@ std::shared_ptr<ZKCropCompositionEsecBuilder> ZKCropCompositionEsecBuilder::init
 std::shared_ptr<ZKCompositionEsec> ZKCropCompositionEsecBuilder::buildCompressVideoComposition()
 {
     composition = MutableComposition::create();
+    buildError.reset();
     if (!timeline || timeline->videos.empty() || !timeline->videos.front())
         return nullptr;
     const auto& item = timeline->videos.front();
     auto crop = std::dynamic_pointer_cast<ZKCropVideoEsecItem>(item);
+    if ((buildError = zkStretchProblem(*item)))
+        return nullptr;
+    // A rectangle reaching outside the picture would crop black borders into the video.
+    if (crop && (crop->cropVideoFrame.size.width != 0 || crop->cropVideoFrame.size.height != 0)
+        && (buildError = ZKEditSourceEsecCheck::cropProblem(crop->cropVideoFrame, item->naturalSize())))
+        return nullptr;
     renderSize = crop ? crop->naturalSizeAfterCompressVideoCrop() : item->naturalSize();
     auto layers = layerInstructionsForBuildCompositionWithCropVideoItem(item);
     return ZKCropCompositionEsec::initWithCompressVideoCompositionVideoComposition(composition, buildVideoCompositionWithLayerInstructions(layers));

@@ -1,6 +1,7 @@
 #include "editing/engine/ZKTrimCompositionEsecBuilder.h"
 
 #include "editing/engine/ZKCompositionEsecInserts.h"
+#include "editing/engine/ZKEditSourceEsecCheck.h"
 #include "editing/engine/ZKOrientationEsecTool.h"
 #include "editing/engine/ZKTrimCompositionEsec.h"
 
@@ -16,9 +17,12 @@ std::shared_ptr<ZKTrimCompositionEsecBuilder> ZKTrimCompositionEsecBuilder::init
 std::shared_ptr<ZKCompositionEsec> ZKTrimCompositionEsecBuilder::buildCompressVideoComposition()
 {
     composition = MutableComposition::create();
+    buildError.reset();
     if (!timeline || timeline->videos.empty() || !timeline->videos.front())
         return nullptr;
     const auto& item = timeline->videos.front();
+    if ((buildError = zkStretchProblem(*item)))
+        return nullptr;
     renderSize = item->naturalSize();
     auto layers = layerInstructionsForBuildCompositionTracksWithVideoItem(item);
     auto result = ZKTrimCompositionEsec::initWithCompressVideoCompositionVideoComposition(composition, buildVideoCompositionWithLayerInstructions(layers));

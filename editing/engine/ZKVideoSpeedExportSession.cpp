@@ -34,6 +34,11 @@ Error ZKVideoSpeedExportSession::noVideoTrackError(const std::string& sourceURL)
     return Error::make(kZKVideoSpeedExportSessionErrorDomain, -3, "The video file has no video track: " + sourceURL);
 }
 
+Error ZKVideoSpeedExportSession::stillPictureError(const std::string& sourceURL)
+{
+    return Error::make(kZKVideoSpeedExportSessionErrorDomain, -4, "The file is a still picture, not a video: " + sourceURL);
+}
+
 int ZKVideoSpeedExportSession::framesPerSecondForOutputFrameRate(double outputFrameRate)
 {
     // Truncated as the design does (29.97 plays at 29); rates beyond any encoder's are
@@ -149,6 +154,10 @@ void ZKVideoSpeedExportSession::buildAndRun(const std::string& sourceURL)
     auto videoTracks = source->tracksWithMediaType(MediaType::Video);
     if (videoTracks.empty())
         return endWithFailure(noVideoTrackError(sourceURL));
+    // A picture file has a video track of one frame: there is no motion to speed up,
+    // and the output would be that frame for a moment.
+    if (videoTracks.front()->frameCount == 1)
+        return endWithFailure(stillPictureError(sourceURL));
 
     auto composition = MutableComposition::create();
     auto videoTrack = composition->addMutableTrackWithMediaType(MediaType::Video, 0);

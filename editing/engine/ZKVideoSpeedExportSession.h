@@ -74,6 +74,8 @@ public:
     // The session's own errors (domain "Haskelmoor").
     static tov::Error parameterError();
     static tov::Error noVideoTrackError(const std::string& sourceURL);
+    // -4: the source is a picture file (one frame), not a video.
+    static tov::Error stillPictureError(const std::string& sourceURL);
 
 private:
     ZKVideoSpeedExportSession();

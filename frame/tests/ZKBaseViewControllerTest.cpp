@@ -240,6 +240,19 @@ TEST_F(BaseScreenTest, TheStartThresholdNeverReachesAFullScreenAd)
     EXPECT_FALSE(screen->shouldShowFullScreenAd());
 }
 
+TEST_F(BaseScreenTest, TheStoredCounterStopsAtItsEndsInsteadOfWrappingRound)
+{
+    auto defaults = tov::UserDefaults::standard();
+    defaults->setInteger(ZKSettingsConfig::kViewAppearForFullAdsKey, LLONG_MAX);
+    screen->increaseViewAppearCountForShowFullscreenAd();
+    EXPECT_EQ(storedCount(), LLONG_MAX);
+    EXPECT_TRUE(screen->shouldShowFullScreenAd()) << "a full counter still reaches the threshold";
+    defaults->setInteger(ZKSettingsConfig::kViewAppearForFullAdsKey, LLONG_MIN);
+    screen->reduceCountForBrimvaleFullscreenAdDisplay();
+    ZKSettingsConfig::shareInstance()->decreaseViewAppearCountForShowFullscreenAd();
+    EXPECT_EQ(storedCount(), LLONG_MIN);
+}
+
 TEST_F(BaseScreenTest, TurningTheDeviceRebuildsTheBannerAlongsideTheTransition)
 {
     strategy->banner = tov::View::create({ 0, 0, 320, 50 });

@@ -1,6 +1,7 @@
 #include "frame/ZKUserDefaultsConvenience.h"
 #include "frame/ZKDictionaryAccessors.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 using namespace ZKUserDefaultsConvenience;
@@ -31,6 +32,44 @@ TEST(ZKUserDefaultsConvenience, UnwrittenKeysGiveTheCallersDefaultAndWrittenZero
     defaults->registerDefaults({ { "Key_Registered", Value(7) } });
     EXPECT_TRUE(hasValueForKey(*defaults, "Key_Registered"));
     EXPECT_EQ(integerForKeyOr(*defaults, "Key_Registered", 1), 7);
+}
+
+TEST(ZKUserDefaultsConvenience, AChoiceStoredOutsideItsOptionsReadsAsTheDefault)
+{
+    auto defaults = UserDefaults::standard();
+    struct Case {
+        Value stored;
+        int64_t expected;
+    };
+    // Options 0 to 2, default 1.
+    const Case cases[] = { { Value(), 1 }, { Value(0), 0 }, { Value(2), 2 }, { Value(7), 1 }, { Value(-1), 1 }, { Value(99), 1 },
+        { Value(int64_t(INT64_MAX)), 1 }, { Value(2.5), 2 }, { Value("2"), 2 }, { Value("seven"), 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toJSON());
+        defaults->setObject("Key_Choice", c.stored);
+        EXPECT_EQ(integerInRangeForKeyOr(*defaults, "Key_Choice", 0, 2, 1), c.expected);
+    }
+}
+
+TEST(ZKUserDefaultsConvenience, CountersStopAtTheEndsOfTheirRange)
+{
+    auto defaults = UserDefaults::standard();
+    struct Case {
+        int64_t stored;
+        int64_t delta;
+        int64_t expected;
+    };
+    const Case cases[] = { { 0, 1, 1 }, { 5, -1, 4 }, { INT64_MAX, 1, INT64_MAX }, { INT64_MAX - 1, 1, INT64_MAX }, { INT64_MIN, -1, INT64_MIN },
+        { INT64_MAX, -1, INT64_MAX - 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " + " + std::to_string(c.delta));
+        defaults->setInteger("Key_Counter", c.stored);
+        addToIntegerForKey(*defaults, c.delta, "Key_Counter");
+        EXPECT_EQ(defaults->integerForKey("Key_Counter"), c.expected);
+    }
+    defaults->removeObjectForKey("Key_Counter");
+    addToIntegerForKey(*defaults, 1, "Key_Counter");
+    EXPECT_EQ(defaults->integerForKey("Key_Counter"), 1) << "an unwritten counter starts at 0";
 }
 
 TEST(ZKUserDefaultsConvenience, BulkWritesStoreEveryPairAndResetsRemoveThem)

@@ -56,6 +56,17 @@ TEST_F(LibraryScreenTest, FirstLaunchListsByTimeNewestFirstUnderTheFreeSpace)
     EXPECT_EQ(root->mTableView()->rowHeight, 60);
 }
 
+TEST_F(LibraryScreenTest, AStoredSortOutsideTheThreeListsByTime)
+{
+    file("old.txt", hours(48));
+    file("new.txt", hours(1));
+    tov::UserDefaults::standard()->setInteger(Screen::kFileSortTypeKey, 7);
+    show();
+    EXPECT_EQ(root->currentSortType, 2);
+    EXPECT_EQ(root->headView()->sortSegmentedControl()->selectedSegmentIndex(), 2);
+    EXPECT_EQ(names(*root), (std::vector<std::string> { "new.txt", "old.txt" }));
+}
+
 TEST_F(LibraryScreenTest, ASortChosenOnASubFolderIsStoredForTheNextScreenWhileTheParentKeepsItsOwn)
 {
     file("A/b.txt", hours(1));

@@ -32,7 +32,8 @@ const std::vector<std::string>& pickerKeys()
         "Select a maximum of %zd photos", "Select a minimum of %zd photos", "Can not choose both video and photo",
         "Can not choose both photo and GIF", "Select the video when in multi state, we will handle the video as a photo",
         "Allow %@ to access your album in \"Settings -> Privacy -> Photos\"", "Can not use camera",
-        "Please allow %@ to access your camera in \"Settings -> Privacy -> Camera\"", "Selected for %ld seconds" };
+        "Please allow %@ to access your camera in \"Settings -> Privacy -> Camera\"", "Selected for %ld seconds",
+        "The photo library could not be read." };
     return keys;
 }
 

@@ -32,6 +32,11 @@ TEST(FenwaPhotoGridSort, TheChoiceSurvivesInTheUserDefaultsStore)
     EXPECT_EQ(defaults->integerForKey(ZKOSFenwaImageIccpManager::kSortTypeKey), 2);
     EXPECT_TRUE(defaults->boolForKey(ZKOSFenwaImageIccpManager::kSortAscKey));
     EXPECT_EQ(FenwaPhotoGridSort::load(*defaults), (FenwaPhotoGridSort { 2, true }));
+    // An order outside the three (another version's) reads as creation date.
+    defaults->setInteger(ZKOSFenwaImageIccpManager::kSortTypeKey, 7);
+    EXPECT_EQ(FenwaPhotoGridSort::load(*defaults).sortType, ZKOSFenwaImageIccpManager::kSortByCreationDate);
+    defaults->setInteger(ZKOSFenwaImageIccpManager::kSortTypeKey, -1);
+    EXPECT_EQ(FenwaPhotoGridSort::load(*defaults).sortType, ZKOSFenwaImageIccpManager::kSortByCreationDate);
 }
 
 TEST(FenwaPhotoGridSort, FetchOptionsSortBySizeAsDurationThenWidthThenHeightWithTheMediaFilter)

@@ -143,6 +143,10 @@ TEST_F(Manager, TheSortComesFromTheStoredPreferences)
     manager->loadSortPreferences(*defaults);
     EXPECT_EQ(manager->assetSort(), 2);
     EXPECT_TRUE(manager->sortAsc());
+    // An order outside the three sorts by creation date, the default.
+    defaults->setInteger(ZKOSFenwaImageIccpManager::kSortTypeKey, 7);
+    manager->loadSortPreferences(*defaults);
+    EXPECT_EQ(manager->assetSort(), ZKOSFenwaImageIccpManager::kSortByCreationDate);
 }
 
 // A delegate that refuses assets by file name through whichever questions it answers.

@@ -1,9 +1,15 @@
 #include "picker/FenwaAlbumPickerController.h"
 #include "picker/tests/PickerScreenTestSupport.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/services/PhotoAccessSettingsViewController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -134,6 +140,29 @@ TEST_F(PickerScreens, RefusedAccessKeepsTheTipAndAnEmptyAlbumList)
     EXPECT_NE(made->tipLabel(), nullptr) << "a refusal leaves the tip";
     EXPECT_EQ(made->viewControllers().size(), 1u);
     EXPECT_EQ(made->albumPickerController()->tableView(), nullptr) << "the album list lists nothing without access";
+}
+
+TEST_F(PickerScreens, ALibraryWhoseIndexCannotBeReadIsSaidSoNotTakenForRefusedAccess)
+{
+    // The current device's library, with an index that is no database.
+    auto photos = tov::Sandbox::current()->photosDirectory();
+    std::filesystem::create_directories(photos);
+    std::ofstream(photos / "Photos.sqlite") << std::string(8192, 'x');
+    tov::PhotoLibrary::setSharedPhotoLibrary(nullptr);
+    std::vector<std::string> lines;
+    tov::setLogSink([&](const std::string& line) { lines.push_back(line); });
+
+    auto made = makePicker(1, true);
+    present(made);
+    tov::setLogSink(nullptr);
+    ASSERT_NE(made->tipLabel(), nullptr);
+    EXPECT_EQ(made->tipLabel()->text(), "The photo library could not be read.");
+    EXPECT_EQ(made->settingBtn(), nullptr) << "no setting can help";
+    EXPECT_FALSE(made->isPollingAccess());
+    const std::string index = (photos / "Photos.sqlite").string();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.find("Picker: the photo library could not be read") == 0 && line.find(index) != std::string::npos; }))
+        << "the log names the index";
+    std::filesystem::remove(photos / "Photos.sqlite");
 }
 
 TEST_F(PickerScreens, GrantingAccessRemovesTheTipAndPushesTheGridWithoutReopening)

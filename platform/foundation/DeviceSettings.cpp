@@ -2,10 +2,10 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/SettingsFileReader.h"
 
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <sstream>
@@ -118,11 +118,13 @@ ErrorOr<std::shared_ptr<DeviceSettings>> DeviceSettings::load(const std::filesys
     settings->m_file = file;
 
     std::error_code error;
-    if (!file.empty() && std::filesystem::exists(file, error)) {
-        std::ifstream stream(file, std::ios::binary);
-        std::stringstream contents;
-        contents << stream.rdbuf();
-        auto parsed = Value::fromJSON(contents.str());
+    if (!file.empty() && (std::filesystem::exists(file, error) || std::filesystem::is_symlink(file, error))) {
+        // Only a regular file of settings' size is read: a pipe there would hang the
+        // start, a link to a device fill the memory.
+        auto contents = SettingsFileReader::read(file);
+        if (contents.isError())
+            return Error::make(kDeviceSettingsErrorDomain, kBadFile, contents.error().localizedDescription() + "; device settings are read from a file of JSON");
+        auto parsed = Value::fromJSON(*contents);
         if (parsed.isError() || !parsed->isDictionary()) {
             std::string why = parsed.isError() ? ": " + parsed.error().localizedDescription() : "";
             return Error::make(kDeviceSettingsErrorDomain, kBadFile, file.string() + " must hold one JSON object of settings" + why);

@@ -5,9 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
-
-#include <fstream>
-#include <sstream>
+#include "platform/foundation/SettingsFileReader.h"
 
 namespace tov {
 
@@ -97,16 +95,16 @@ void UserDefaults::load()
 {
     AtomicFile::removeStaleTemporaries(m_file);
     std::error_code error;
-    if (!std::filesystem::exists(m_file, error))
+    if (!std::filesystem::exists(m_file, error) && !std::filesystem::is_symlink(m_file, error))
         return;
-    std::ifstream stream(m_file, std::ios::binary);
-    std::stringstream contents;
-    contents << stream.rdbuf();
+    // Only a regular file of settings' size is read: a pipe or a link to a device
+    // there must not hang the start or fill the memory.
+    auto contents = SettingsFileReader::read(m_file);
     std::string problem;
-    if (!stream.good() && !stream.eof()) {
-        problem = "cannot be read";
+    if (contents.isError()) {
+        problem = "cannot be read (" + contents.error().localizedDescription() + ")";
     } else {
-        auto parsed = Value::fromJSON(contents.str());
+        auto parsed = Value::fromJSON(*contents);
         if (parsed.isError())
             problem = "is not valid JSON (" + parsed.error().localizedDescription() + ")";
         else if (!parsed->isDictionary())

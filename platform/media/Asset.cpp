@@ -7,6 +7,7 @@
 #include "platform/media/ffmpeg/InputFile.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace tov {
 
@@ -58,6 +59,16 @@ FormatDescription describe(const AVStream* st)
         fd.fullRange = par->color_range == AVCOL_RANGE_JPEG;
     }
     return fd;
+}
+
+// A picture file (JPEG, PNG, ...) read as a one-frame video: FFmpeg's image demuxers
+// are "image2" and the "<codec>_pipe" family.
+bool isImageFormat(const AVInputFormat* format)
+{
+    if (!format || !format->name)
+        return false;
+    std::string_view name = format->name;
+    return name == "image2" || (name.size() > 5 && name.substr(name.size() - 5) == "_pipe");
 }
 
 } // namespace
@@ -126,6 +137,7 @@ void Asset::probe()
                 track->preferredTransform = transformFromDisplayMatrix(size >= 9 * sizeof(int32_t) ? matrix : nullptr);
                 AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
                 track->nominalFrameRate = rate.den > 0 ? float(av_q2d(rate)) : 0.f;
+                track->frameCount = st->nb_frames > 0 ? st->nb_frames : (isImageFormat(fmt->iformat) ? 1 : 0);
             }
             track->estimatedDataRate = st->codecpar->bit_rate > 0 ? float(st->codecpar->bit_rate) : 0.f;
             if (fd.mediaType != MediaType::Other && avcodec_find_decoder(st->codecpar->codec_id))

@@ -350,11 +350,16 @@ ErrorOr<void> AssetExportSession::runReencode(const Settings& settings)
         std::weak_ptr<AssetWriterInput> weakInput = lane.input;
         auto nextFrame = std::make_shared<double>(-1e9);
         double interval = lane.frameInterval;
-        auto deliver = [=](const std::shared_ptr<SampleBuffer>& sample) {
+        auto deliver = [=](std::shared_ptr<SampleBuffer> sample) {
             auto input = weakInput.lock();
             auto self = weakSelf.lock();
             if (!input || !self)
                 return false;
+            // The picture on screen at the start began before it; the file opens on it.
+            if (sample->mediaType() == MediaType::Video && sample->presentationTimeStamp() < range.start) {
+                MediaTime duration = sample->duration().isNumeric() ? sample->duration() - (range.start - sample->presentationTimeStamp()) : sample->duration();
+                sample = SampleBuffer::createForImage(sample->imageBuffer(), range.start, duration);
+            }
             double time = sample->presentationTimeStamp().seconds();
             if (interval > 0 && sample->mediaType() == MediaType::Video) {
                 // Lower frame rate: keep the first picture of every interval.

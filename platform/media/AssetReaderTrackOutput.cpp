@@ -129,6 +129,24 @@ ErrorOr<void> AssetReaderTrackOutput::runVideo(const StageContext& context)
     ff::PacketPtr packet = ff::makePacket();
     MediaTime end = context.timeRange.end();
     MediaTime lastTime, lastDuration;
+    // The picture on screen at the range's start may begin before it: the latest one
+    // before the start is held until the next one shows whether it is needed.
+    ff::FramePtr before;
+    MediaTime beforeTime;
+    auto send = [&](ff::FramePtr frame, MediaTime time) -> ErrorOr<bool> {
+        AVPixelFormat format = m_videoSettings && m_videoSettings->pixelFormat ? ff::avPixelFormat(*m_videoSettings->pixelFormat)
+                                                                               : ff::avPixelFormat(ff::nearestPixelFormat(AVPixelFormat(frame->format)));
+        ff::FramePtr picture;
+        if (frame->format == format) {
+            picture = std::move(frame);
+        } else {
+            ff::ColorTarget keep { frame->color_primaries, frame->color_trc, ff::FrameConverter::effectiveMatrix(frame.get()) };
+            picture = TRY(converter.convert(frame.get(), frame->width, frame->height, format, keep));
+        }
+        MediaTime duration = decoder->durationOf(picture.get());
+        auto buffer = PixelBuffer::wrap(picture.release());
+        return deliver(SampleBuffer::createForImage(std::move(buffer), time, duration), context);
+    };
     bool draining = false;
     while (!context.stop.stop_requested()) {
         if (!draining) {
@@ -144,26 +162,23 @@ ErrorOr<void> AssetReaderTrackOutput::runVideo(const StageContext& context)
                 time = lastTime.isNumeric() ? lastTime + (lastDuration.isNumeric() ? lastDuration : MediaTime::make(1, 30)) : MediaTime::zero();
             lastTime = time;
             lastDuration = decoder->durationOf(frame.get());
-            if (time >= end)
-                return {};
-            if (time < context.timeRange.start)
+            if (time < context.timeRange.start) {
+                before = std::move(frame);
+                beforeTime = time;
                 continue;
-            AVPixelFormat format = m_videoSettings && m_videoSettings->pixelFormat ? ff::avPixelFormat(*m_videoSettings->pixelFormat)
-                                                                                   : ff::avPixelFormat(ff::nearestPixelFormat(AVPixelFormat(frame->format)));
-            ff::FramePtr picture;
-            if (frame->format == format) {
-                picture = std::move(frame);
-            } else {
-                ff::ColorTarget keep { frame->color_primaries, frame->color_trc, ff::FrameConverter::effectiveMatrix(frame.get()) };
-                picture = TRY(converter.convert(frame.get(), frame->width, frame->height, format, keep));
             }
-            MediaTime duration = decoder->durationOf(picture.get());
-            auto buffer = PixelBuffer::wrap(picture.release());
-            if (!deliver(SampleBuffer::createForImage(std::move(buffer), time, duration), context))
+            if (before && time > context.timeRange.start && !TRY(send(std::move(before), beforeTime)))
+                return {};
+            before.reset();
+            if (time >= end || !TRY(send(std::move(frame), time)))
                 return {};
         }
-        if (draining)
+        if (draining) {
+            // A range that starts during the last picture still shows it.
+            if (before)
+                (void)TRY(send(std::move(before), beforeTime));
             return {};
+        }
     }
     return {};
 }

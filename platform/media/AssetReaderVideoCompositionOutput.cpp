@@ -156,15 +156,18 @@ ErrorOr<void> AssetReaderVideoCompositionOutput::run(const StageContext& context
     AVPixelFormat outputFormat = m_settings && m_settings->pixelFormat ? ff::avPixelFormat(*m_settings->pixelFormat) : canvasFormat;
 
     const MediaTime step = composition.frameDuration;
-    // The first grid time at or after the range's start.
-    int64_t k = context.timeRange.start.convertScale(step.timescale, MediaTimeRounding::TowardPositiveInfinity).value;
-    k = (k + step.value - 1) / step.value;
-    for (;; ++k) {
+    // The frames count from the range's start, not from time 0: the first one shows
+    // what is on screen at the start itself (a start between two grid times would
+    // otherwise open on a later picture and leave the file's first moment empty).
+    const MediaTime first = MediaTime::maximum(context.timeRange.start, MediaTime::zero());
+    for (int64_t k = 0;; ++k) {
         if (context.stop.stop_requested())
             return {};
-        MediaTime time = MediaTime::make(k * step.value, step.timescale);
+        MediaTime time = first + MediaTime::make(k * step.value, step.timescale);
         if (time >= end)
             return {};
+        // The last frame lasts only to the end, so the output lasts what was asked.
+        MediaTime duration = MediaTime::minimum(step, end - time);
         const VideoCompositionInstruction* instruction = composition.instructionAtTime(time);
         std::vector<ff::Compositor::Layer> layers;
         if (instruction) {
@@ -188,7 +191,7 @@ ErrorOr<void> AssetReaderVideoCompositionOutput::run(const StageContext& context
             ff::ColorTarget keep { picture->color_primaries, picture->color_trc, ff::FrameConverter::effectiveMatrix(picture.get()) };
             picture = TRY(outputConverter.convert(picture.get(), width, height, outputFormat, keep));
         }
-        if (!deliver(SampleBuffer::createForImage(PixelBuffer::wrap(picture.release()), time, step), context))
+        if (!deliver(SampleBuffer::createForImage(PixelBuffer::wrap(picture.release()), time, duration), context))
             return {};
     }
 }

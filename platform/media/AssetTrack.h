@@ -34,6 +34,8 @@ public:
     AffineTransform preferredTransform;
     // Frames per second, kept fractional (30000/1001 reads 29.97); 0 for audio.
     float nominalFrameRate { 0 };
+    // Pictures in a video track when the file tells (1 for a still image); 0 when unknown.
+    int64_t frameCount { 0 };
     // Bits per second over the track's samples; 0 when unknown.
     float estimatedDataRate { 0 };
     std::vector<FormatDescription> formatDescriptions;

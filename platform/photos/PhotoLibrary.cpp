@@ -38,6 +38,14 @@ bool& sharedLibraryFollowsDevice()
     return follows;
 }
 
+// Why the current device's library could not be opened, the last time it was tried.
+// Guarded by sharedMutex().
+std::optional<Error>& sharedOpenError()
+{
+    static std::optional<Error> error;
+    return error;
+}
+
 double wallNow()
 {
     using namespace std::chrono;
@@ -110,18 +118,27 @@ std::shared_ptr<PhotoLibrary> PhotoLibrary::sharedPhotoLibrary()
     auto opened = open(configuration);
     if (opened.isError()) {
         logLine("PhotoLibrary: cannot open the photo library at " + root + ": " + opened.error().toString());
+        sharedOpenError() = opened.releaseError();
         library = nullptr;
         return nullptr;
     }
+    sharedOpenError().reset();
     library = opened.releaseValue();
     sharedLibraryFollowsDevice() = true;
     return library;
+}
+
+std::optional<Error> PhotoLibrary::sharedPhotoLibraryOpenError()
+{
+    std::lock_guard lock(sharedMutex());
+    return sharedOpenError();
 }
 
 void PhotoLibrary::setSharedPhotoLibrary(std::shared_ptr<PhotoLibrary> library)
 {
     std::lock_guard lock(sharedMutex());
     sharedLibraryFollowsDevice() = false;
+    sharedOpenError().reset();
     sharedLibrary() = std::move(library);
 }
 

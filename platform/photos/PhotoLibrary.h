@@ -43,6 +43,9 @@ public:
     // settings), opened on first use and again when the current device changes;
     // nullptr (with a console line) when it cannot be opened.
     static std::shared_ptr<PhotoLibrary> sharedPhotoLibrary();
+    // Why sharedPhotoLibrary() last gave nullptr (an index that cannot be read, a
+    // folder that cannot be made), naming the file; nothing once it opened.
+    static std::optional<Error> sharedPhotoLibraryOpenError();
     static void setSharedPhotoLibrary(std::shared_ptr<PhotoLibrary> library);
     // The current device's configuration. Device settings: photos_authorization
     // (not_determined, restricted, denied, authorized, limited), photos_limited_files,

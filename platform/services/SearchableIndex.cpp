@@ -4,10 +4,10 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/SettingsFileReader.h"
 #include "platform/services/DeviceScopedInstance.h"
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 
 namespace tov {
 
@@ -118,12 +118,13 @@ void SearchableIndex::change(Change change, Completion completion)
 
 ErrorOr<std::vector<SearchableItem>> SearchableIndex::storedItems() const
 {
-    std::ifstream stream(m_indexFile, std::ios::binary);
-    if (!stream)
+    // A pipe or a device in the index's place must not hang or swamp the app.
+    auto contents = SettingsFileReader::read(m_indexFile);
+    if (contents.isError() && contents.error().domain == kPOSIXErrorDomain && contents.error().code == ENOENT)
         return std::vector<SearchableItem> {};
-    std::stringstream contents;
-    contents << stream.rdbuf();
-    auto parsed = Value::fromJSON(contents.str());
+    if (contents.isError())
+        return contents.releaseError();
+    auto parsed = Value::fromJSON(*contents);
     if (parsed.isError())
         return parsed.releaseError();
     if (!parsed->isDictionary() || !(*parsed)["items"].isArray())

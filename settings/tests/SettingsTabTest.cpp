@@ -129,6 +129,10 @@ TEST_F(SettingsTab, FirstStartValuesAndSwitchesThatWriteAtOnce)
     cell(Row::PreserveHDR);
     EXPECT_TRUE(screen->preserveHDRSwitch->isOn());
     EXPECT_EQ(cell(Row::DefaultExportFormat)->detailTextLabel()->text(), "m4v");
+    // An index outside the options (another version's) reads as the default format.
+    defaults->setInteger(ZKSettingsEorsViewController::kDefaultExportFormatKey, 99);
+    leaveAndComeBack();
+    EXPECT_EQ(cell(Row::DefaultExportFormat)->detailTextLabel()->text(), "mp4");
 }
 
 TEST_F(SettingsTab, TheExportFormatRowOpensTheRoutedScreenAndShowsTheChoiceOnReturn)

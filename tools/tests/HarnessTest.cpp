@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/StagedFile.h"
+#include "platform/graphics/Image.h"
 #include "platform/media/MediaConstants.h"
 #include "platform/media/tests/MediaFixtures.h"
 #include "platform/media/tests/MediaProbe.h"
@@ -448,6 +449,87 @@ TEST(EditHarness, EachCommandWritesItsResultOrFailsWithTheErrorsTextAndNoFile)
     EXPECT_EQ(stagingFiles(folder), 0u);
 }
 
+TEST(EditHarness, WhatTheEngineCannotDoIsRefusedWithWhatIsWrongAndNoFile)
+{
+    test::ClipSpec spec;
+    spec.width = 96;
+    spec.height = 54;
+    spec.seconds = 2;
+    spec.audioChannels = { 2 };
+    std::string clip = test::makeClip("clip.mp4", spec);
+    test::ClipSpec soundOnly;
+    soundOnly.video = false;
+    soundOnly.audioChannels = { 2 };
+    soundOnly.fileType = kFileTypeAppleM4A;
+    std::string sound = test::makeClip("sound.m4a", soundOnly);
+    std::string photo = test::temporaryPath("photo.jpg");
+    {
+        std::vector<uint8_t> pixels(size_t(96) * 54 * 4, 200);
+        auto jpeg = Image::fromPixels(96, 54, pixels.data(), 96 * 4).releaseValue()->jpegData(0.9).releaseValue();
+        std::ofstream(photo, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+    }
+    fs::path folder = fs::path(test::temporaryPath("refused"));
+    fs::create_directories(folder);
+    std::string out = (folder / "out.mp4").string();
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "a still photo trimmed", { "trim", photo, out, "--range", "0,2" }, "is a still picture, not a video: \\\"photo.jpg\\\"" },
+        { "a still photo cropped", { "crop", photo, out, "--rect", "0,0,32,32" }, "is a still picture, not a video" },
+        { "a still photo split", { "split", photo, folder.string(), "--every", "1" }, "is a still picture, not a video" },
+        { "a still photo sped up", { "speed", photo, out, "--rate", "2" }, "The file is a still picture, not a video" },
+        { "sound only, trimmed", { "trim", sound, out, "--range", "0,1" }, "The file has no video, only sound or other data: \\\"sound.m4a\\\"" },
+        { "a range past the end", { "trim", clip, out, "--range", "1.5,1" }, "The range 1.500 s to 2.500 s is not inside the clip, which lasts 2.000 s" },
+        { "a range after the end", { "trim", clip, out, "--range", "3,1" }, "The range 3.000 s to 4.000 s is not inside the clip" },
+        { "a crop outside the picture", { "crop", clip, out, "--rect", "200,0,50,30" }, "The crop rectangle (200, 0, 50 x 30) is not inside the 96 x 54 picture" },
+        { "a crop larger than the picture", { "crop", clip, out, "--rect", "0,0,200,100" }, "is not inside the 96 x 54 picture" },
+        { "a split point twice", { "split", clip, folder.string(), "--at", "1,0.5,1" }, "The split point 1.000 s is given twice" },
+        { "a split point past the end", { "split", clip, folder.string(), "--at", "0.5,3" }, "The split point 3.000 s is not inside the clip, which lasts 2.000 s" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), TOV_EDIT_TOOL);
+        auto outcome = run(args);
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.out << outcome.err;
+        EXPECT_NE(outcome.out.find(c.says), std::string::npos) << outcome.out << outcome.err;
+        EXPECT_EQ(entries(folder), std::vector<std::string> {}) << "nothing written";
+    }
+
+    // Split points in any order are cut in order.
+    auto sorted = run({ TOV_EDIT_TOOL, "split", clip, folder.string(), "--at", "1.5,0.5,1" });
+    ASSERT_EQ(sorted.exitCode, 0) << sorted.out << sorted.err;
+    EXPECT_EQ(entries(folder), (std::vector<std::string> { "clip_1.mp4", "clip_2.mp4", "clip_3.mp4", "clip_4.mp4" }));
+    for (const auto& name : entries(folder))
+        EXPECT_NEAR(test::inspect((folder / name).string()).streams.at(0).durationSeconds, 0.5, 1.0 / 30 + 1e-6) << name;
+}
+
+TEST(EditHarness, ASplitThatFailsPartWayRemovesTheSegmentsItWroteAndSaysSo)
+{
+    test::ClipSpec spec;
+    spec.width = 96;
+    spec.height = 54;
+    spec.seconds = 3;
+    // The index at the front, so that the cut file still opens; its end is gone.
+    spec.optimizeForNetworkUse = true;
+    std::string clip = test::makeClip("whole.mp4", spec);
+    std::string cut = test::temporaryPath("cut.mp4");
+    fs::copy_file(clip, cut);
+    fs::resize_file(cut, fs::file_size(cut) * 2 / 3);
+    fs::path folder = fs::path(test::temporaryPath("segments"));
+    fs::create_directories(folder);
+
+    auto outcome = run({ TOV_EDIT_TOOL, "split", cut, folder.string(), "--at", "0.5" });
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.out << outcome.err;
+    EXPECT_NE(outcome.out.find("wrote \"cut_1.mp4\""), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("failed domain="), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("removed \"cut_1.mp4\""), std::string::npos) << outcome.out;
+    EXPECT_EQ(entries(folder), std::vector<std::string> {});
+}
+
 TEST(AppStart, TheAppSweepsDeadWritersStagingFilesFromItsFoldersAndNothingElse)
 {
     fs::path home = test::temporaryPath("home");
@@ -475,3 +557,37 @@ TEST(AppStart, TheAppSweepsDeadWritersStagingFilesFromItsFoldersAndNothingElse)
 }
 
 } // namespace
+
+TEST(AppStart, ASettingsFileThatIsAPipeOrALinkToADeviceNeitherHangsNorSwampsTheStart)
+{
+    // The device's settings: refused at start, naming the file, like bad JSON there.
+    for (const char* kind : { "pipe", "link to /dev/zero" }) {
+        SCOPED_TRACE(kind);
+        fs::path home = test::temporaryPath(std::string("device-") + (kind[0] == 'p' ? "pipe" : "zero"));
+        fs::create_directories(home);
+        fs::path file = home / "device.json";
+        if (kind[0] == 'p')
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        else
+            fs::create_symlink("/dev/zero", file);
+        auto outcome = run({ TOV_APP, "--home", home.string(), "--screenshot", (home / "shot.png").string() }, 60);
+        EXPECT_FALSE(outcome.timedOut);
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.out << outcome.err;
+        EXPECT_NE(outcome.err.find(file.string() + " is a"), std::string::npos) << outcome.err;
+    }
+
+    // The preferences: set aside, and the app starts with its defaults.
+    fs::path home = test::temporaryPath("prefs-pipe");
+    auto sandbox = Sandbox::create(home);
+    ASSERT_FALSE(sandbox->createFolders().isError());
+    fs::path preferences = sandbox->preferencesDirectory() / "com.pellicorn.tovanique.json";
+    fs::create_directories(preferences.parent_path());
+    ASSERT_EQ(::mkfifo(preferences.c_str(), 0600), 0);
+    auto outcome = run({ TOV_APP, "--home", home.string(), "--screenshot", (home / "shot.png").string() }, 120);
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.out << outcome.err;
+    EXPECT_TRUE(fs::exists(home / "shot.png"));
+    fs::path aside = preferences;
+    aside += ".unreadable";
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(aside))) << "the pipe is kept aside, untouched";
+}

@@ -39,5 +39,12 @@ TEST_F(PageTest, TheDefaultExportFormatIsStoredAtOnceAndUsedByTheNextCompressScr
     show(again);
     EXPECT_EQ(checks(*again), (std::vector<bool> { false, true, false }));
     EXPECT_EQ(loadedFactory(handModel())->formatParameter->selectedOption, "mov");
+
+    // An index outside the options (another version's) checks the default format.
+    tov::UserDefaults::standard()->setInteger(FormatScreen::kDefaultExportFormatKey, 99);
+    auto outOfRange = FormatScreen::create();
+    show(outOfRange);
+    EXPECT_EQ(checks(*outOfRange), (std::vector<bool> { true, false, false }));
+    EXPECT_EQ(loadedFactory(handModel())->formatParameter->selectedOption, "mp4");
     tov::UserDefaults::standard()->removeObjectForKey(FormatScreen::kDefaultExportFormatKey);
 }

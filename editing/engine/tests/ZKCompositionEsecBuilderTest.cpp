@@ -13,6 +13,9 @@
 #include "editing/engine/ZKTrimCompositionEsec.h"
 #include "editing/engine/ZKTrimCompositionEsecBuilder.h"
 
+#include "platform/graphics/Image.h"
+
+#include <fstream>
 #include <gtest/gtest.h>
 
 using namespace tov;
@@ -147,6 +150,60 @@ TEST(ZKCompositionEsecBuilder, TrimPutsTheClipAfterALeadInAndCropRendersTheRecta
     ASSERT_NE(built, nullptr);
     EXPECT_FALSE(std::dynamic_pointer_cast<ZKTrimCompositionEsec>(built)->videoComposition);
     EXPECT_EQ(built->makeCompressVideoExportable(), nullptr);
+}
+
+TEST(ZKCompositionEsecBuilder, TrimAndCropRefuseWhatTheClipCannotGiveAndSayWhy)
+{
+    test::ClipSpec spec;
+    spec.width = 96;
+    spec.height = 54;
+    spec.seconds = 2;
+    std::string clip = test::makeClip("clip.mp4", spec);
+    std::string photo = test::temporaryPath("photo.png");
+    {
+        std::vector<uint8_t> pixels(size_t(96) * 54 * 4, 90);
+        auto png = Image::fromPixels(96, 54, pixels.data(), 96 * 4).releaseValue()->pngData().releaseValue();
+        std::ofstream(photo, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+    struct Case {
+        const char* what;
+        std::string source;
+        unsigned type;
+        double start;
+        double length;
+        Rect crop;
+        std::string says;
+    };
+    const Case cases[] = {
+        { "a still picture trimmed", photo, 4, 0, 0, {}, "The file is a still picture, not a video: \"photo.png\"" },
+        { "a still picture cropped", photo, 5, 0, 0, {}, "The file is a still picture, not a video: \"photo.png\"" },
+        { "a stretch past the end", clip, 4, 1.5, 1, {}, "The range 1.500 s to 2.500 s is not inside the clip, which lasts 2.000 s" },
+        { "a stretch after the end", clip, 5, 3, 1, {}, "The range 3.000 s to 4.000 s is not inside the clip, which lasts 2.000 s" },
+        { "a crop outside the picture", clip, 5, 0, 0, Rect(100, 0, 20, 20), "The crop rectangle (100, 0, 20 x 20) is not inside the 96 x 54 picture" },
+        { "a crop larger than the picture", clip, 5, 0, 0, Rect(-2, 0, 98, 54), "The crop rectangle (-2, 0, 98 x 54) is not inside the 96 x 54 picture" },
+        { "an empty crop", clip, 5, 0, 0, Rect(10, 10, 0, 20), "The crop rectangle is empty" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto item = ZKCropVideoEsecItem::videoItemWithURL(c.source);
+        test::prepareAndWait(*item);
+        if (c.length > 0)
+            item->timeRange = TimeRange::make(seconds(c.start), seconds(c.length));
+        item->cropVideoFrame = c.crop;
+        auto builder = ZKCompositionEsecBuilderFactory().builderCompressVideoForTimelineWithType(timelineWith(item), c.type);
+        EXPECT_EQ(builder->buildCompressVideoComposition(), nullptr);
+        ASSERT_TRUE(builder->buildError);
+        EXPECT_EQ(builder->buildError->domain, "TovaniqueEditErrorDomain");
+        EXPECT_EQ(builder->buildError->localizedDescription(), c.says);
+    }
+
+    // A crop of the whole picture and the whole clip builds, and a later good build forgets the refusal.
+    auto item = ZKCropVideoEsecItem::videoItemWithURL(clip);
+    ASSERT_TRUE(test::prepareAndWait(*item));
+    item->cropVideoFrame = Rect(0, 0, 96, 54);
+    auto builder = ZKCompositionEsecBuilderFactory().builderCompressVideoForTimelineWithType(timelineWith(item), 5);
+    EXPECT_NE(builder->buildCompressVideoComposition(), nullptr);
+    EXPECT_FALSE(builder->buildError);
 }
 
 } // namespace

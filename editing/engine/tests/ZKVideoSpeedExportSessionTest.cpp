@@ -5,6 +5,7 @@
 #include "editing/engine/ZKVideoSpeedExportSession.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/testing/TestEnvironment.h"
+#include "platform/graphics/Image.h"
 #include "platform/media/MediaConstants.h"
 #include "platform/media/MediaError.h"
 
@@ -345,6 +346,21 @@ TEST(ZKVideoSpeedExportSession, FailuresReportTheCauseAndLeaveNoFile)
     EXPECT_EQ(o1->failures[0].code, -3);
     EXPECT_EQ(o1->failures[0].localizedDescription(), "The video file has no video track: " + sound);
     EXPECT_FALSE(std::filesystem::exists(out1));
+
+    // A picture file is a video track of one frame: nothing to speed up.
+    std::string photo = test::temporaryPath("photo.jpg");
+    {
+        std::vector<uint8_t> pixels(size_t(64) * 36 * 4, 180);
+        auto jpeg = Image::fromPixels(64, 36, pixels.data(), 64 * 4).releaseValue()->jpegData(0.9).releaseValue();
+        std::ofstream(photo, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+    }
+    std::string outPhoto = test::temporaryPath("photo.mp4");
+    auto still = start(*makeSession(outPhoto, 2.0f), photo);
+    waitFor(still);
+    ASSERT_EQ(still->failures.size(), 1u);
+    EXPECT_EQ(still->failures[0].code, -4);
+    EXPECT_EQ(still->failures[0].localizedDescription(), "The file is a still picture, not a video: " + photo);
+    EXPECT_FALSE(std::filesystem::exists(outPhoto));
 
     // A file cut short fails with the reader's error (its index at the front, so it opens).
     std::string whole = [] {

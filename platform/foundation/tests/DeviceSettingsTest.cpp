@@ -3,7 +3,9 @@
 #include "platform/foundation/testing/TemporaryDeviceHome.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace tov;
 
@@ -115,6 +117,32 @@ TEST(DeviceSettings, BadInputIsAClearErrorOrFallsBackToTheDefault)
     auto settings = DeviceSettings::load({}, {}, { { "scale", "three" }, { "idiom", "watch" } }).value();
     EXPECT_EQ(settings->number("scale", 3), 3);
     EXPECT_EQ(Device::fromSettings(*settings).idiom, DeviceIdiom::Phone);
+}
+
+TEST(DeviceSettings, APipeALinkToADeviceOrAnOversizedFileIsRefusedNamingItWithoutReadingIt)
+{
+    auto file = test::TemporaryDeviceHome::path() / "device.json";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, " is a pipe, not a file" },
+        { "a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); }, " is a device, not a file" },
+        { "a folder", [&] { std::filesystem::create_directory(file); }, " is a folder, not a file" },
+        { "a file of 5 MB", [&] { std::ofstream(file) << "{\"idiom\": \"" << std::string(5 * 1024 * 1024, 'x') << "\"}"; }, " is larger than 4194304 bytes" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        c.make();
+        auto loaded = DeviceSettings::load(file, {}, {});
+        ASSERT_TRUE(loaded.isError());
+        EXPECT_EQ(loaded.error().localizedDescription().find(file.string() + c.says), 0u) << loaded.error().localizedDescription();
+    }
+    std::filesystem::remove(file);
 }
 
 TEST(DeviceSettings, CommandLineAssignmentsAndEnvironmentNamesFollowTheKeyRules)

@@ -7,9 +7,11 @@
 #include "platform/foundation/testing/TestEnvironment.h"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -183,6 +185,45 @@ TEST(UserDefaults, EveryBrokenFileIsKeptUnderItsOwnNameIncludingOneNestedTooDeep
     EXPECT_EQ(readFile(aside("-4")), broken[1]);
     EXPECT_NE(log.all().find("nested too deeply"), std::string::npos) << log.all();
     EXPECT_NE(log.all().find("kept as " + aside("-4").string()), std::string::npos) << log.all();
+}
+
+TEST(UserDefaults, APipeALinkToADeviceOrAnOversizedFileIsSetAsideAndTheStoreStartsWithDefaults)
+{
+    auto file = Sandbox::current()->preferencesDirectory() / (UserDefaults::standardDomainName() + ".json");
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* logged;
+    };
+    const Case cases[] = {
+        // Opening a pipe for reading would wait for a writer for ever.
+        { "a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "is a pipe, not a file" },
+        // Reading /dev/zero never ends.
+        { "a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); }, "is a device, not a file" },
+        { "a file of 5 MB", [&] { writeFile(file, "{\"Key_A\": \"" + std::string(5 * 1024 * 1024, 'x') + "\"}"); }, "is larger than 4194304 bytes" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        UserDefaults::resetStandard();
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
+        c.make();
+        auto defaults = UserDefaults::standard();
+        defaults->registerDefaults({ { "Key_A", 7 } });
+        EXPECT_EQ(defaults->integerForKey("Key_A"), 7);
+        EXPECT_NE(log.all().find(c.logged), std::string::npos) << log.all();
+        EXPECT_NE(log.all().find("ignoring " + file.string()), std::string::npos) << log.all();
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file))) << "set aside";
+        // The store saves a fresh file in its place.
+        defaults->setInteger("Key_A", 8);
+        ASSERT_FALSE(defaults->synchronize().isError());
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(file)));
+        for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+            if (entry.path().filename().string().find(".unreadable") != std::string::npos)
+                std::filesystem::remove(entry.path());
+        }
+    }
 }
 
 TEST(UserDefaults, FailedWriteIsReportedAndLeavesNoTemporary)

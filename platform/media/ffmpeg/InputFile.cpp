@@ -1,5 +1,7 @@
 #include "platform/media/ffmpeg/InputFile.h"
 
+#include "platform/foundation/FileKind.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,22 +28,9 @@ int readCallback(void* opaque, uint8_t* buffer, int size)
     }
 }
 
-const char* kindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a pipe";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    return "not a regular file";
-}
-
 Error notAFile(const std::string& path, mode_t mode)
 {
-    return makeMediaError(kMediaErrorFileFormatNotRecognized, std::string("Not a media file: the path is ") + kindOf(mode) + ": " + path, path);
+    return makeMediaError(kMediaErrorFileFormatNotRecognized, std::string("Not a media file: the path is ") + describeFileKind(mode) + ": " + path, path);
 }
 
 } // namespace
@@ -181,8 +170,39 @@ ErrorOr<void> InputFile::checkComplete(const std::vector<bool>& wanted) const
 
 ErrorOr<void> InputFile::seekTo(const MediaTime& time, int streamIndex)
 {
-    AVStream* st = stream(streamIndex);
-    int64_t ts = fromMediaTime(time, st->time_base);
+    const AVStream* st = stream(streamIndex);
+    const int64_t target = fromMediaTime(time, st->time_base);
+    // The demuxer seeks by decoding time, but a key frame decoded before the target
+    // may be shown after it: with B frames, or with the leading pictures that follow
+    // an open-GOP key frame in the file yet come before it on screen. Decoding from
+    // there would never give the picture on screen at the target, so while the key
+    // frame found is shown too late, the one before it is taken. Each step goes one
+    // group of pictures back; a few always do.
+    constexpr int kMaxStepsBack = 8;
+    int64_t ts = target;
+    TRY(seekByDecodingTime(ts, streamIndex));
+    PacketPtr packet = makePacket();
+    for (int step = 0; step < kMaxStepsBack; ++step) {
+        int ret;
+        while ((ret = av_read_frame(m_format.get(), packet.get())) >= 0 && packet->stream_index != streamIndex)
+            av_packet_unref(packet.get());
+        if (ret < 0)
+            break;
+        int64_t shown = packet->pts;
+        int64_t decoded = packet->dts;
+        av_packet_unref(packet.get());
+        bool tooLate = shown != AV_NOPTS_VALUE && decoded != AV_NOPTS_VALUE && shown > target && decoded <= ts;
+        bool first = st->start_time != AV_NOPTS_VALUE && shown != AV_NOPTS_VALUE && shown <= st->start_time;
+        if (!tooLate || first || seekByDecodingTime(decoded - 1, streamIndex).isError())
+            break;
+        ts = decoded - 1;
+    }
+    // Reading the key frame moved the demuxer past it.
+    return seekByDecodingTime(ts, streamIndex);
+}
+
+ErrorOr<void> InputFile::seekByDecodingTime(int64_t ts, int streamIndex)
+{
     int ret = avformat_seek_file(m_format.get(), streamIndex, INT64_MIN, ts, ts, AVSEEK_FLAG_BACKWARD);
     if (ret < 0)
         ret = av_seek_frame(m_format.get(), streamIndex, ts, AVSEEK_FLAG_BACKWARD);

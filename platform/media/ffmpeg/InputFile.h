@@ -39,12 +39,15 @@ public:
     // before the last indexed sample of a wanted stream.
     ErrorOr<bool> readPacket(AVPacket* packet, const std::vector<bool>& wanted);
 
-    // Seeks so that the next packets start at a key frame at or before time.
+    // Seeks so that the next packets start at a key frame shown at or before time,
+    // from which decoding reaches the picture shown at time.
     ErrorOr<void> seekTo(const MediaTime& time, int streamIndex);
 
 private:
     explicit InputFile(std::string path);
     ErrorOr<void> checkComplete(const std::vector<bool>& wanted) const;
+    // Seeks to the key frame decoded last at or before ts (the stream's time base).
+    ErrorOr<void> seekByDecodingTime(int64_t ts, int streamIndex);
 
     std::string m_path;
     // The demuxer reads m_fd through m_io; the destructor frees them in that order.

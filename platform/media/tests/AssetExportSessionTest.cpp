@@ -1,5 +1,6 @@
 #include "MediaFixtures.h"
 #include "MediaProbe.h"
+#include "SampleReading.h"
 
 #include "platform/foundation/testing/TestEnvironment.h"
 #include "platform/media/AssetExportSession.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -144,6 +146,44 @@ TEST(AssetExportSession, MediumQualityWithATimeRangeExportsOnlyThatRange)
     ASSERT_FALSE(first.isError() || last.isError());
     EXPECT_EQ(test::readFrameNumber(*first.value()), 30);
     EXPECT_EQ(test::readFrameNumber(*last.value()), 59);
+}
+
+TEST(AssetExportSession, ARangeOpensOnThePictureShownAtItsStartWhereverItFallsInTheGroupOfPictures)
+{
+    struct Start {
+        const char* where;
+        double seconds;
+    };
+    const Start starts[] = { { "on a key frame", 1.0 }, { "just after a key frame", 1.005 }, { "mid-GOP", 1.52 }, { "just before a key frame", 1.99 } };
+    int index = 0;
+    for (const char* codec : { kVideoCodecTypeH264, kVideoCodecTypeHEVC }) {
+        test::ClipSpec spec;
+        spec.width = 160;
+        spec.height = 96;
+        spec.seconds = 3.0;
+        spec.codec = codec;
+        spec.frameNumber = true;
+        spec.maxKeyFrameInterval = 30;
+        spec.allowFrameReordering = true;
+        auto asset = Asset::createWithURL(test::makeClip(std::string("numbered-") + codec + ".mp4", spec));
+        for (const auto& start : starts) {
+            SCOPED_TRACE(std::string(codec) + ", start " + start.where);
+            auto session = AssetExportSession::create(asset, kAssetExportPresetHighestQuality);
+            ASSERT_NE(session, nullptr);
+            session->outputURL = test::temporaryPath("range" + std::to_string(index++) + ".mp4");
+            session->outputFileType = kFileTypeMPEG4;
+            session->timeRange = TimeRange::make(MediaTime::makeWithSeconds(start.seconds, 600), MediaTime::makeWithSeconds(0.99, 600));
+            exportAndWait(*session);
+            ASSERT_EQ(session->status(), AssetExportSessionStatus::Completed) << (session->error() ? session->error()->toString() : "");
+
+            EXPECT_NEAR(test::inspect(session->outputURL).streams.at(0).durationSeconds, 0.99, 1.0 / 30 + 1e-6);
+            auto pictures = test::readPictures(Asset::createWithURL(session->outputURL));
+            ASSERT_FALSE(pictures.empty());
+            EXPECT_NEAR(pictures.front().time, 0, 1e-6);
+            for (const auto& picture : pictures)
+                EXPECT_EQ(test::frameNumber(picture), int(std::floor((start.seconds + picture.time) * 30 + 1e-6))) << "at " << picture.time;
+        }
+    }
 }
 
 TEST(AssetExportSession, AnExistingDestinationIsRefusedAndLeftAlone)

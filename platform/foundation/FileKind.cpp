@@ -1,0 +1,20 @@
+#include "platform/foundation/FileKind.h"
+
+#include <sys/stat.h>
+
+namespace tov {
+
+const char* describeFileKind(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "not a regular file";
+}
+
+} // namespace tov
