@@ -214,13 +214,23 @@ void StagedFile::forgetStaging(const std::filesystem::path& stagingPath) { unreg
 
 void StagedFile::stopHereWhenAsked()
 {
-    static const long stopAt = [] {
-        const char* text = std::getenv("TOVANIQUE_KILL_AT_COMMIT");
-        return text ? std::strtol(text, nullptr, 10) : 0L;
-    }();
+    // Read at each commit, so a test's forked child may set it after its parent ran.
+    const char* text = std::getenv("TOVANIQUE_SIGNAL_AT_COMMIT");
+    if (!text)
+        return;
     static std::atomic<long> commits { 0 };
-    if (stopAt > 0 && ++commits == stopAt)
-        ::raise(SIGKILL);
+    char* end = nullptr;
+    long stopAt = std::strtol(text, &end, 10);
+    if (stopAt <= 0 || ++commits != stopAt)
+        return;
+    if (std::string_view(end) == ":TERM") {
+        // As from outside: the process's own handling of SIGTERM ends it, while this
+        // writer waits before its commit.
+        ::kill(::getpid(), SIGTERM);
+        for (;;)
+            ::pause();
+    }
+    ::raise(SIGKILL);
 }
 
 ErrorOr<void> StagedFile::writeNewFile(const std::filesystem::path& finalPath, std::string_view data)

@@ -72,8 +72,10 @@ public:
     static void forgetStaging(const std::filesystem::path& stagingPath);
     // Moves from to to unless to exists: 0, or errno (EEXIST when to exists).
     static int moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
-    // Stops this process (SIGKILL) at its Nth commit, N from $TOVANIQUE_KILL_AT_COMMIT,
-    // so tests can show what a writer killed part way leaves; nothing when unset.
+    // For tests of what a writer stopped part way leaves: with
+    // $TOVANIQUE_SIGNAL_AT_COMMIT set to "N", the Nth commit (of files and folders)
+    // raises SIGKILL just before it would happen; with "N:TERM", it sends the process
+    // SIGTERM and waits for it. Nothing when unset.
     static void stopHereWhenAsked();
     // Removes the staging files of every uncommitted StagedFile of this process, for a
     // process about to exit on a signal; the objects stay usable (their commits then
