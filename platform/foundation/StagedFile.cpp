@@ -212,6 +212,12 @@ ErrorOr<std::filesystem::path> StagedFile::createStaging(const std::filesystem::
 
 void StagedFile::forgetStaging(const std::filesystem::path& stagingPath) { unregisterStaging(stagingPath); }
 
+std::filesystem::path StagedFile::stagingPathFor(const std::filesystem::path& finalPath)
+{
+    std::string owner = std::string(kPrefix) + std::to_string(::getpid()) + "-" + std::to_string(ownStartTime()) + "-" + randomPart() + "-";
+    return finalPath.parent_path() / fittedName(owner, finalPath.filename().string());
+}
+
 void StagedFile::stopHereWhenAsked()
 {
     // Read at each commit, so a test's forked child may set it after its parent ran.

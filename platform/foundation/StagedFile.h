@@ -70,6 +70,10 @@ public:
     // when something has the final name.
     static ErrorOr<std::filesystem::path> createStaging(const std::filesystem::path& finalPath, const std::function<int(const std::filesystem::path&)>& make);
     static void forgetStaging(const std::filesystem::path& stagingPath);
+    // A fresh staging path for finalPath, for a writer that must create the file
+    // itself (exclusively) and move it into place; not registered, but listings hide it
+    // and the sweep removes it once this process is gone.
+    static std::filesystem::path stagingPathFor(const std::filesystem::path& finalPath);
     // Moves from to to unless to exists: 0, or errno (EEXIST when to exists).
     static int moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
     // For tests of what a writer stopped part way leaves: with
