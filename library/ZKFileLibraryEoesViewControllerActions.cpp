@@ -15,6 +15,8 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/StagedFile.h"
+#include "platform/foundation/StagedFolder.h"
 #include "platform/services/DocumentPicker.h"
 #include "platform/services/StoreProductViewController.h"
 #include "platform/ui/ActivityViewController.h"
@@ -334,12 +336,19 @@ std::optional<std::string> ZKFileLibraryEoesViewController::pasteIntoFolder(cons
             // itself copies its content once.
             std::vector<std::string> content;
             for (const auto& entry : ZKFileManagerPaths::contentsFullPathOfDirectoryAtPath(source)) {
-                if (std::find(hidden.begin(), hidden.end(), fs::path(entry).filename().string()) == hidden.end())
+                std::string name = fs::path(entry).filename().string();
+                if (!tov::StagedFile::isStagingName(name) && std::find(hidden.begin(), hidden.end(), name) == hidden.end())
                     content.push_back(entry);
             }
-            if (!fs::create_directories(destination, error) || error)
-                return fail(tov::Error::fromErrno(error ? error.value() : EEXIST, destination).localizedDescription());
-            pasteIntoFolder(content, destination, hidden, failures);
+            // Filled as a staged folder: a paste killed part way leaves no folder with
+            // half its content, only a hidden one the next start sweeps.
+            auto staged = tov::StagedFolder::create(destination);
+            if (staged.isError())
+                return fail(staged.error().localizedDescription());
+            pasteIntoFolder(content, staged.value()->stagingPath().string(), hidden, failures);
+            auto committed = staged.value()->commit();
+            if (committed.isError())
+                return fail(committed.error().localizedDescription());
         } else {
             auto copied = ZKLibraryFileTransfer::copyFile(source, destination);
             if (copied.isError())

@@ -1,5 +1,7 @@
 #include "library/ZKJXFileEoesLibrary.h"
 
+#include "platform/foundation/StagedFile.h"
+
 #include "frame/ZKAppLocalizeEoesUtil.h"
 #include "frame/ZKFileManagerPaths.h"
 #include "frame/ZKStringFormat.h"
@@ -38,6 +40,13 @@ bool isSameOrBelow(const std::string& path, const std::string& base)
     return path == base || (path.size() > base.size() && path.starts_with(base) && path[base.size()] == '/');
 }
 
+// True when path, below base, is or lies inside something being written.
+bool liesInStagedEntry(const std::string& path, const std::string& base)
+{
+    fs::path relative = fs::path(path).lexically_relative(base);
+    return std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return tov::StagedFile::isStagingName(part.string()); });
+}
+
 // A real folder: a link to one is not entered, so no walk can loop through a link.
 bool isFolderNotLink(const std::string& path)
 {
@@ -57,6 +66,11 @@ std::shared_ptr<ZKJXFileEoesLibrary> ZKJXFileEoesLibrary::shareInstance()
 
 bool ZKJXFileEoesLibrary::isHiddenEntryName(const std::string& name) const
 {
+    // A file or folder being written (or left by a writer that died) is never shown.
+    if (tov::StagedFile::isStagingName(name))
+        return true;
+    if (!autoMoveOutFromInbox)
+        return false;
     const auto names = hiddenNames();
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -71,7 +85,7 @@ ZKJXFileEoesLibrary::Items ZKJXFileEoesLibrary::fetchListOfAllCompressVideoFileM
     std::string path = folder ? *folder : ZKFileManagerPaths::pathInDocuments();
     Items items;
     for (const auto& entry : ZKFileManagerPaths::contentsFullPathOfDirectoryAtPath(path)) {
-        if (autoMoveOutFromInbox && isHiddenEntryName(ZKOSFileEoesUtils::lastPathComponent(entry)))
+        if (isHiddenEntryName(ZKOSFileEoesUtils::lastPathComponent(entry)))
             continue;
         if (auto item = ZKFileEoesModel::initWithFilePath(entry))
             items.push_back(std::move(item));
@@ -121,7 +135,10 @@ std::optional<ZKJXFileEoesLibrary::Items> ZKJXFileEoesLibrary::getDeepSearchAllF
     std::string wanted = ZKOSFileEoesUtils::lowercased(keyword);
     Items found;
     // The walk lists links but never enters them.
-    for (const auto& path : ZKFileManagerPaths::subPathsInDirectory(folder ? *folder : ZKFileManagerPaths::pathInDocuments())) {
+    std::string base = normalised(folder ? *folder : ZKFileManagerPaths::pathInDocuments());
+    for (const auto& path : ZKFileManagerPaths::subPathsInDirectory(base)) {
+        if (liesInStagedEntry(path, base))
+            continue;
         if (ZKOSFileEoesUtils::lowercased(ZKOSFileEoesUtils::lastPathComponent(path)).find(wanted) == std::string::npos)
             continue;
         if (auto item = ZKFileEoesModel::initWithFilePath(path))
@@ -153,7 +170,7 @@ std::vector<std::shared_ptr<ZKFolderEoesModel>> ZKJXFileEoesLibrary::getSubFolde
     for (const auto& entry : ZKFileManagerPaths::contentsFullPathOfDirectoryAtPath(node.fullPath)) {
         if (!isFolderNotLink(entry))
             continue;
-        if (autoMoveOutFromInbox && isHiddenEntryName(ZKOSFileEoesUtils::lastPathComponent(entry)))
+        if (isHiddenEntryName(ZKOSFileEoesUtils::lastPathComponent(entry)))
             continue;
         auto child = ZKFolderEoesModel::initWithFullPath(entry);
         child->level = level;

@@ -3,8 +3,7 @@
 #include "frame/ZKFileManagerPaths.h"
 #include "library/ZKLibraryFileTransfer.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Sandbox.h"
-#include "platform/foundation/UUID.h"
+#include "platform/foundation/StagedFile.h"
 #include "platform/media/AssetExportPreset.h"
 #include "platform/media/AssetExportSession.h"
 #include "platform/media/MediaConstants.h"
@@ -40,9 +39,10 @@ void ZKPhotoImportEoesUtil::writeImageResurceToFolderComplete(const std::shared_
     }
     tov::AssetResourceRequestOptions options;
     options.networkAccessAllowed = true;
-    // Written in the app's private tmp/ first and renamed into the folder when whole,
-    // so a kill mid-download or mid-copy never leaves a half picture in the library.
-    auto temporary = (tov::Sandbox::current()->temporaryDirectory() / ("import-" + tov::UUID::create().uuidString())).string();
+    // Written under a staging name beside the destination and renamed when whole, so a
+    // kill mid-download or mid-copy never leaves a half picture in the library: the
+    // listing hides the staging name and the next start sweeps it.
+    auto temporary = tov::StagedFile::stagingPathFor(*destination).string();
     tov::AssetResourceManager::defaultManager()->writeDataForAssetResource(resources.front(), temporary, options,
         [complete, temporary, destination = *destination](std::optional<tov::Error> error) {
             if (!error) {

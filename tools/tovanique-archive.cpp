@@ -7,6 +7,7 @@
 
 #include "library/archives/ZKOSArchiveEorsGenerator.h"
 #include "platform/foundation/DisplayText.h"
+#include "tools/InterruptWatcher.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -77,11 +78,21 @@ int create(const std::string& zipPath, const std::vector<std::string>& files, co
 
 int main(int argc, char** argv)
 {
+    // An interrupted run leaves no partial output: the destination folder and the zip
+    // are staged until complete, and their staging copies go with the interruption, or
+    // with the next run when it was SIGKILL.
+    InterruptWatcher::start("tovanique-archive");
     std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string password;
     if (arguments.empty() || !takePassword(arguments, password))
         return usage();
     std::string command = arguments.front();
+    if (arguments.size() >= 3) {
+        std::string output = arguments[command == "extract" ? 2 : 1];
+        while (output.size() > 1 && output.back() == '/')
+            output.pop_back();
+        InterruptWatcher::sweepLeftoversBeside(output);
+    }
     if (command == "extract" && arguments.size() == 3)
         return extract(arguments[1], arguments[2], password);
     if (command == "create" && arguments.size() >= 3)

@@ -26,13 +26,14 @@
 // ".zip" files are opened down to the limits' depth once the archive holding them is
 // written, and never replace what the run wrote; a failure removes what the run created.
 // Creation collects the entries and writes them at close, compressed on several cores
-// (ZKOSParallelZipWriter), into a hidden temporary archive beside the destination that
+// (ZKOSParallelZipWriter), into a staged file (StagedFile) beside the destination that
 // is renamed into place without overwriting anything, so an archive appears whole or not
 // at all.
 
 #include "library/archives/ZKOSArchiveSkippedEntry.h"
 #include "library/archives/ZKOSParallelZipWriter.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/StagedFile.h"
 
 #include <atomic>
 #include <cstdint>
@@ -102,8 +103,8 @@ public:
 
 private:
     std::string m_path;
-    std::string m_temporaryPath;
-    // The temporary archive, open between open and close or discard.
+    // The archive being written, between open and close or discard.
+    std::unique_ptr<tov::StagedFile> m_staged;
     int m_fd { -1 };
     std::unique_ptr<ZKOSParallelZipWriter> m_entries;
 };

@@ -4,6 +4,7 @@
 
 #include "frame/ZKFileManagerPaths.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/StagedFile.h"
 
 #include <cerrno>
 #include <chrono>
@@ -15,7 +16,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,15 +58,6 @@ bool isEmptyFolder(const std::string& folder, bool& readable)
     fs::directory_iterator it(folder, error);
     readable = !error;
     return readable && it == fs::directory_iterator();
-}
-
-std::string temporaryNameBeside(const std::string& path)
-{
-    static thread_local std::mt19937_64 generator { std::random_device {}() };
-    fs::path target(path);
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(generator()));
-    return (target.parent_path() / ("." + target.filename().string() + ".tovanique-" + suffix)).string();
 }
 
 // Writes every file or link below folder (links are not followed) and a placeholder for
@@ -115,13 +106,14 @@ bool VqZipArchive::open()
     struct stat status;
     if (lstat(m_path.c_str(), &status) == 0 || errno != ENOENT)
         return false;
-    m_temporaryPath = temporaryNameBeside(m_path);
-    // Made now, so a folder that cannot take the archive fails here, not at close.
-    m_fd = ::open(m_temporaryPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (m_fd < 0) {
-        m_temporaryPath.clear();
+    // Made now, so a folder that cannot take the archive fails here, not at close. A
+    // staged file: the archive takes its name whole or not at all, and what a killed
+    // run leaves is swept at the next start.
+    auto staged = tov::StagedFile::create(m_path);
+    if (staged.isError())
         return false;
-    }
+    m_staged = std::move(staged.value());
+    m_fd = m_staged->fd();
     m_entries = std::make_unique<ZKOSParallelZipWriter>();
     return true;
 }
@@ -129,14 +121,8 @@ bool VqZipArchive::open()
 void VqZipArchive::discard()
 {
     m_entries.reset();
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (!m_temporaryPath.empty()) {
-        ::unlink(m_temporaryPath.c_str());
-        m_temporaryPath.clear();
-    }
+    m_fd = -1;
+    m_staged.reset();
 }
 
 bool VqZipArchive::writeFileWithPassword(const std::string& filePath, const std::string& password)
@@ -232,15 +218,14 @@ bool VqZipArchive::close()
         discard();
         return false;
     }
-    bool closed = ::close(m_fd) == 0;
     m_fd = -1;
     m_entries.reset();
     // The archive appears whole, and never over something that appeared meanwhile.
-    if (!closed || renameat2(AT_FDCWD, m_temporaryPath.c_str(), AT_FDCWD, m_path.c_str(), RENAME_NOREPLACE) != 0) {
+    if (m_staged->commit().isError()) {
         discard();
         return false;
     }
-    m_temporaryPath.clear();
+    m_staged.reset();
     return true;
 }
 

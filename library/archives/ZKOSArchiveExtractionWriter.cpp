@@ -174,6 +174,12 @@ tov::ErrorOr<std::unique_ptr<ZKOSArchiveExtractionWriter>> ZKOSArchiveExtraction
         if (probe == probe.parent_path())
             break;
     }
+    // The destination itself is made as a staged folder, which takes its name only once
+    // the run is complete: a run killed part way leaves no half-extracted folder, only a
+    // hidden one the next start sweeps.
+    bool stageDestination = !missing.empty() && missing.front() == path;
+    if (stageDestination)
+        missing.erase(missing.begin());
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (::mkdir(it->c_str(), 0777) != 0 && errno != EEXIST) {
             int err = errno;
@@ -184,15 +190,28 @@ tov::ErrorOr<std::unique_ptr<ZKOSArchiveExtractionWriter>> ZKOSArchiveExtraction
         }
         created.push_back(it->string());
     }
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::unique_ptr<tov::StagedFolder> staged;
+    if (stageDestination) {
+        auto made = tov::StagedFolder::create(path);
+        if (made.isError()) {
+            for (auto undo = created.rbegin(); undo != created.rend(); ++undo)
+                ::rmdir(undo->c_str());
+            return made.error();
+        }
+        staged = std::move(made.value());
+    }
+    fs::path root = staged ? staged->stagingPath() : path;
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         int err = errno;
+        staged.reset();
         for (auto undo = created.rbegin(); undo != created.rend(); ++undo)
             ::rmdir(undo->c_str());
         return tov::Error::fromErrno(err, path.string());
     }
-    std::unique_ptr<ZKOSArchiveExtractionWriter> writer(new ZKOSArchiveExtractionWriter(path.string(), std::move(options), fd));
+    std::unique_ptr<ZKOSArchiveExtractionWriter> writer(new ZKOSArchiveExtractionWriter(root.string(), std::move(options), fd));
     writer->m_createdRoots = std::move(created);
+    writer->m_stagedDestination = std::move(staged);
     return writer;
 }
 
@@ -761,6 +780,8 @@ void ZKOSArchiveExtractionWriter::rollback()
         return;
     m_finished = true;
     rollbackTo(0);
+    if (m_stagedDestination)
+        m_stagedDestination->discard();
     removeCreatedRoots();
 }
 
@@ -790,6 +811,14 @@ tov::ErrorOr<void> ZKOSArchiveExtractionWriter::commit()
         removeTree(parent.get(), record.backupName);
     }
     m_records.clear();
+    if (m_stagedDestination) {
+        auto moved = m_stagedDestination->commit();
+        if (moved.isError()) {
+            m_finished = true;
+            removeCreatedRoots();
+            return writeError(static_cast<int>(moved.error().code), m_stagedDestination->finalPath().string());
+        }
+    }
     m_createdRoots.clear();
     m_finished = true;
     return {};

@@ -18,12 +18,15 @@
 //
 // Everything the run creates is recorded, and anything it replaces is moved aside, so
 // rollback() leaves the destination as it was found (removing it when the run made
-// it); commit() deletes what was moved aside. The destructor rolls back an unfinished
+// it); commit() deletes what was moved aside. A destination the run makes is written as
+// a hidden staged folder beside it and moved into place by commit(), so a run killed
+// part way leaves nothing under the destination's name. The destructor rolls back an unfinished
 // run. One instance serves one extraction on one thread.
 
 #include "library/archives/ZKOSArchiveExtractionLimits.h"
 #include "library/archives/ZKOSArchiveSkippedEntry.h"
 #include "platform/foundation/ErrorOr.h"
+#include "platform/foundation/StagedFolder.h"
 
 #include <atomic>
 #include <cstdint>
@@ -194,6 +197,8 @@ private:
     uint64_t m_bytesWritten { 0 };
     uint64_t m_entriesRead { 0 };
     std::vector<std::string> m_createdRoots;
+    // The destination while it is written, when the run makes it.
+    std::unique_ptr<tov::StagedFolder> m_stagedDestination;
     std::vector<Record> m_records;
     std::vector<std::vector<std::string>> m_bases;
     // Per nesting level: folders renamed to a free name, from the path the nested

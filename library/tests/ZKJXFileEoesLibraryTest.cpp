@@ -3,6 +3,8 @@
 #include "LibraryTestSupport.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/StagedFile.h"
+#include "platform/foundation/StagedFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -142,6 +144,31 @@ TEST(ZKJXFileEoesLibrary, SearchChainAndTreeNeverFollowLinks)
     checkTree(*tree, seen);
     EXPECT_EQ(seen, (std::vector<std::string> { "/a", "/a/b", "/x" }));
     EXPECT_EQ(tree->subFolders[0]->folderName, "a");
+}
+
+TEST(ZKJXFileEoesLibrary, WritesUnderWayAndWhatDeadWritersLeftAreNeverListedSearchedOrInTheTree)
+{
+    auto library = ZKJXFileEoesLibrary::shareInstance();
+    writeFile(inDocuments("a/clip.mp4"));
+    // Being written: a paste's file and an extraction's folder.
+    auto file = tov::StagedFile::create(inDocuments("big.mp4")).releaseValue();
+    auto folder = tov::StagedFolder::create(inDocuments("extracted")).releaseValue();
+    writeFile(folder->stagingPath() / "inside.mp4");
+    // Left by a writer that was killed (pid 1 with another start is no live writer).
+    writeFile(inDocuments(".tovstage-1-1-abcdefgh-left.mp4"));
+
+    EXPECT_EQ(names(library->fetchListOfAllCompressVideoFileModelsInDirSortType(std::nullopt, 0)), (std::vector<std::string> { "a" }));
+    auto found = library->getDeepSearchAllFileModelsInDirFilterKeywords(std::nullopt, "mp4");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(paths(*found), (std::vector<std::string> { inDocuments("a/clip.mp4") }));
+    std::vector<std::string> seen;
+    checkTree(*library->fetchListOfAllCompressVideoFoldersInDocument(), seen);
+    EXPECT_EQ(seen, (std::vector<std::string> { "/a" }));
+
+    // Once complete they are listed under their own names.
+    ASSERT_FALSE(file->commit().isError());
+    ASSERT_FALSE(folder->commit().isError());
+    EXPECT_EQ(names(library->fetchListOfAllCompressVideoFileModelsInDirSortType(std::nullopt, 0)), (std::vector<std::string> { "a", "big.mp4", "extracted" }));
 }
 
 TEST(ZKJXFileEoesLibrary, CopiesMoveIntoDocumentsWithOneTipAndTheLastDestination)

@@ -1,7 +1,9 @@
 #include "platform/foundation/StagedFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
@@ -156,32 +158,6 @@ void unregisterStaging(const std::filesystem::path& path)
     registry().paths.erase(path);
 }
 
-// Moves from to to unless to exists. errno on failure; EEXIST when to exists.
-int moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    int err = errno;
-    if (err != EINVAL && err != ENOSYS && err != ENOTSUP)
-        return err;
-    // A file system without the flag: a hard link fails on an existing name just as
-    // well. Killed between the two calls, both names hold the complete file and the
-    // sweep removes the staging one.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return 0;
-    }
-    err = errno;
-    if (err != EPERM && err != ENOTSUP && err != EOPNOTSUPP)
-        return err;
-    // Neither (some FUSE and network file systems): checking first leaves a short
-    // window in which a file made by someone else could be replaced.
-    struct stat info;
-    if (::lstat(to.c_str(), &info) == 0)
-        return EEXIST;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
 } // namespace
 
 StagedFile::StagedFile(std::filesystem::path finalPath, std::filesystem::path stagingPath, int fd)
@@ -194,6 +170,16 @@ StagedFile::StagedFile(std::filesystem::path finalPath, std::filesystem::path st
 StagedFile::~StagedFile() { discard(); }
 
 ErrorOr<std::unique_ptr<StagedFile>> StagedFile::create(const std::filesystem::path& finalPath)
+{
+    int fd = -1;
+    auto staging = TRY(createStaging(finalPath, [&](const std::filesystem::path& path) {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return fd >= 0 ? 0 : errno;
+    }));
+    return std::unique_ptr<StagedFile>(new StagedFile(finalPath, staging, fd));
+}
+
+ErrorOr<std::filesystem::path> StagedFile::createStaging(const std::filesystem::path& finalPath, const std::function<int(const std::filesystem::path&)>& make)
 {
     std::string name = finalPath.filename().string();
     if (name.empty() || name == "." || name == "..")
@@ -213,15 +199,44 @@ ErrorOr<std::unique_ptr<StagedFile>> StagedFile::create(const std::filesystem::p
     // A clash of the random part is unlikely; a few tries make it harmless.
     for (int attempt = 0; attempt < 16; ++attempt) {
         auto staging = folder / fittedName(owner + randomPart() + "-", name);
-        int fd = ::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
+        int err = make(staging);
+        if (err == 0) {
             registry().paths.insert(staging);
-            return std::unique_ptr<StagedFile>(new StagedFile(finalPath, staging, fd));
+            return staging;
         }
-        if (errno != EEXIST)
-            return Error::fromErrno(errno, staging.string());
+        if (err != EEXIST)
+            return Error::fromErrno(err, staging.string());
     }
     return Error::fromErrno(EEXIST, finalPath.string());
+}
+
+void StagedFile::forgetStaging(const std::filesystem::path& stagingPath) { unregisterStaging(stagingPath); }
+
+std::filesystem::path StagedFile::stagingPathFor(const std::filesystem::path& finalPath)
+{
+    std::string owner = std::string(kPrefix) + std::to_string(::getpid()) + "-" + std::to_string(ownStartTime()) + "-" + randomPart() + "-";
+    return finalPath.parent_path() / fittedName(owner, finalPath.filename().string());
+}
+
+void StagedFile::stopHereWhenAsked()
+{
+    // Read at each commit, so a test's forked child may set it after its parent ran.
+    const char* text = std::getenv("TOVANIQUE_SIGNAL_AT_COMMIT");
+    if (!text)
+        return;
+    static std::atomic<long> commits { 0 };
+    char* end = nullptr;
+    long stopAt = std::strtol(text, &end, 10);
+    if (stopAt <= 0 || ++commits != stopAt)
+        return;
+    if (std::string_view(end) == ":TERM") {
+        // As from outside: the process's own handling of SIGTERM ends it, while this
+        // writer waits before its commit.
+        ::kill(::getpid(), SIGTERM);
+        for (;;)
+            ::pause();
+    }
+    ::raise(SIGKILL);
 }
 
 ErrorOr<void> StagedFile::writeNewFile(const std::filesystem::path& finalPath, std::string_view data)
@@ -255,6 +270,7 @@ ErrorOr<void> StagedFile::commit()
         discard();
         return Error::fromErrno(err, path.string());
     };
+    stopHereWhenAsked();
     // Data first, name second: the final name must never point at unwritten blocks.
     if (::fsync(m_fd) != 0 && errno != EINVAL)
         return fail(errno, m_stagingPath);
@@ -269,6 +285,31 @@ ErrorOr<void> StagedFile::commit()
     auto folder = m_finalPath.parent_path();
     syncFolder(folder.empty() ? std::filesystem::path(".") : folder);
     return {};
+}
+
+int StagedFile::moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    int err = errno;
+    if (err != EINVAL && err != ENOSYS && err != ENOTSUP)
+        return err;
+    // A file system without the flag: a hard link (of a file) fails on an existing
+    // name just as well. Killed between the two calls, both names hold the complete file and the
+    // sweep removes the staging one.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    err = errno;
+    if (err != EPERM && err != ENOTSUP && err != EOPNOTSUPP && err != EISDIR)
+        return err;
+    // Neither (some FUSE and network file systems): checking first leaves a short
+    // window in which a file made by someone else could be replaced.
+    struct stat info;
+    if (::lstat(to.c_str(), &info) == 0)
+        return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 void StagedFile::discard()
@@ -291,7 +332,15 @@ size_t StagedFile::removeStagingFilesOfThisProcess()
     registry().closed = true;
     size_t removed = 0;
     for (const auto& path : registry().paths) {
-        if (::unlink(path.c_str()) == 0)
+        if (::unlink(path.c_str()) == 0) {
+            ++removed;
+            continue;
+        }
+        // A staged folder: its writer may still be adding to it, so a few passes.
+        std::error_code error;
+        for (int pass = 0; pass < 3 && std::filesystem::exists(std::filesystem::symlink_status(path, error)); ++pass)
+            std::filesystem::remove_all(path, error);
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
             ++removed;
     }
     return removed;
@@ -312,26 +361,36 @@ bool StagedFile::isStagingName(std::string_view fileName) { return parseStagingN
 size_t StagedFile::sweepStale(const std::filesystem::path& folder, bool recursive)
 {
     size_t removed = 0;
+    // True when the entry was removed (so a walk must not enter it).
     auto consider = [&](const std::filesystem::directory_entry& entry) {
         std::string name = entry.path().filename().string();
         auto owner = parseStagingName(name);
         if (!owner)
-            return;
+            return false;
         std::error_code error;
-        // Only files are ours: a folder or link of that name was made by someone else.
-        if (!std::filesystem::is_regular_file(entry.symlink_status(error)) || error)
-            return;
-        if (writerAlive(owner->pid, owner->start))
-            return;
-        if (::unlink(entry.path().c_str()) == 0)
-            ++removed;
+        auto status = entry.symlink_status(error);
+        if (error)
+            return false;
+        // Only files and marked folders are ours: anything else of that name was made
+        // by someone else.
+        bool isFile = std::filesystem::is_regular_file(status);
+        bool isMarkedFolder = std::filesystem::is_directory(status)
+            && std::filesystem::is_regular_file(std::filesystem::symlink_status(entry.path() / kFolderMarker, error));
+        if ((!isFile && !isMarkedFolder) || writerAlive(owner->pid, owner->start))
+            return false;
+        if (isFile ? ::unlink(entry.path().c_str()) != 0 : std::filesystem::remove_all(entry.path(), error) == 0 || error)
+            return false;
+        ++removed;
+        return true;
     };
     std::error_code error;
     auto options = std::filesystem::directory_options::skip_permission_denied;
     if (recursive) {
         std::filesystem::recursive_directory_iterator it(folder, options, error), end;
-        for (; !error && it != end; it.increment(error))
-            consider(*it);
+        for (; !error && it != end; it.increment(error)) {
+            if (consider(*it))
+                it.disable_recursion_pending();
+        }
     } else {
         std::filesystem::directory_iterator it(folder, options, error), end;
         for (; !error && it != end; it.increment(error))

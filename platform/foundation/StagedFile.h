@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -49,15 +50,37 @@ public:
     // Closes and removes the staging file; later calls do nothing.
     void discard();
 
-    // Removes the staging files, in folder and (when recursive) below it, whose
-    // writing process has ended. Live writers' files, other hidden files and links
-    // are left alone. Returns how many were removed.
+    // The file a staged folder holds while it is written: a staging name on a folder
+    // without it was made by someone else and is never swept.
+    static constexpr std::string_view kFolderMarker = ".tovstage-folder-marker";
+
+    // Removes the staging files and staged folders (with what they hold), in folder and
+    // (when recursive) below it, whose writing process has ended. Live writers' files,
+    // other hidden files, unmarked folders and links are left alone. Returns how many
+    // were removed.
     static size_t sweepStale(const std::filesystem::path& folder, bool recursive);
     // Flushes folder's entries to disk, so that a rename or link in it survives a
     // power cut.
     static void syncFolder(const std::filesystem::path& folder);
-    // True for names of the staging form, whoever wrote them.
+    // True for names of the staging form, whoever wrote them: listings never show them.
     static bool isStagingName(std::string_view fileName);
+    // For the other staged kinds (StagedFolder): make(path) creates the staging entry
+    // at a fresh staging path for finalPath (0, or errno; EEXIST tries another name),
+    // which is then registered as this process's until forgetStaging. Fails with EEXIST
+    // when something has the final name.
+    static ErrorOr<std::filesystem::path> createStaging(const std::filesystem::path& finalPath, const std::function<int(const std::filesystem::path&)>& make);
+    static void forgetStaging(const std::filesystem::path& stagingPath);
+    // A fresh staging path for finalPath, for a writer that must create the file
+    // itself (exclusively) and move it into place; not registered, but listings hide it
+    // and the sweep removes it once this process is gone.
+    static std::filesystem::path stagingPathFor(const std::filesystem::path& finalPath);
+    // Moves from to to unless to exists: 0, or errno (EEXIST when to exists).
+    static int moveNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+    // For tests of what a writer stopped part way leaves: with
+    // $TOVANIQUE_SIGNAL_AT_COMMIT set to "N", the Nth commit (of files and folders)
+    // raises SIGKILL just before it would happen; with "N:TERM", it sends the process
+    // SIGTERM and waits for it. Nothing when unset.
+    static void stopHereWhenAsked();
     // Removes the staging files of every uncommitted StagedFile of this process, for a
     // process about to exit on a signal; the objects stay usable (their commits then
     // fail) and no new staging file can be created afterwards (ECANCELED). A commit

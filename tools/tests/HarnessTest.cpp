@@ -530,6 +530,61 @@ TEST(EditHarness, ASplitThatFailsPartWayRemovesTheSegmentsItWroteAndSaysSo)
     EXPECT_EQ(entries(folder), std::vector<std::string> {});
 }
 
+// Runs args with $TOVANIQUE_SIGNAL_AT_COMMIT set to when, so the child stops just
+// before its staged output would take its final name.
+Outcome runStoppedAtCommit(std::vector<std::string> args, const char* when)
+{
+    ::setenv("TOVANIQUE_SIGNAL_AT_COMMIT", when, 1);
+    Child child(std::move(args));
+    ::unsetenv("TOVANIQUE_SIGNAL_AT_COMMIT");
+    return child.wait();
+}
+
+TEST(ArchiveHarness, KilledOrStoppedBeforeItsOutputIsCompleteTheArchiveToolLeavesNoHalfOutputAndTheNextRunSweeps)
+{
+    fs::path folder = test::temporaryPath("work");
+    fs::create_directory(folder);
+    std::string payload(3 << 20, 'x');
+    for (size_t i = 0; i < payload.size(); i += 4096)
+        payload[i] = char('a' + (i / 4096) % 26);
+    std::ofstream(folder / "big.bin", std::ios::binary) << payload;
+    // The source archive, beside the outputs so their sweep runs over it too.
+    fs::path archive = test::temporaryPath("src.zip");
+    ASSERT_EQ(run({ TOV_ARCHIVE_TOOL, "create", archive, folder / "big.bin" }).exitCode, 0);
+    fs::remove(folder / "big.bin");
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        fs::path output;
+    };
+    std::vector<Case> cases {
+        { "extract", { TOV_ARCHIVE_TOOL, "extract", archive, folder / "out" }, folder / "out" },
+        { "create", { TOV_ARCHIVE_TOOL, "create", folder / "new.zip", archive }, folder / "new.zip" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // SIGKILL: the final name never appears; what is left is one staged entry.
+        auto killed = runStoppedAtCommit(c.args, "1");
+        EXPECT_EQ(killed.signal, SIGKILL) << killed.out << killed.err;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(c.output)));
+        EXPECT_EQ(stagingFiles(folder), 1u);
+        // SIGTERM: the tool removes its staged output before it ends.
+        auto stopped = runStoppedAtCommit(c.args, "1:TERM");
+        EXPECT_EQ(stopped.exitCode, 128 + SIGTERM) << stopped.out << stopped.err;
+        EXPECT_NE(stopped.err.find("stopped by SIGTERM"), std::string::npos) << stopped.err;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(c.output)));
+        EXPECT_EQ(stagingFiles(folder), 1u) << "only the killed run's entry is left";
+        // The next run sweeps the dead run's entry and writes the whole output.
+        auto next = run(c.args);
+        EXPECT_EQ(next.exitCode, 0) << next.out << next.err;
+        EXPECT_EQ(stagingFiles(folder), 0u);
+        EXPECT_TRUE(fs::exists(c.output));
+    }
+    EXPECT_EQ(readAll(folder / "out" / "big.bin"), payload);
+    EXPECT_EQ(entries(folder), (std::vector<std::string> { "new.zip", "out" }));
+}
+
 TEST(AppStart, TheAppSweepsDeadWritersStagingFilesFromItsFoldersAndNothingElse)
 {
     fs::path home = test::temporaryPath("home");

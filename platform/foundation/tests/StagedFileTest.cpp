@@ -1,4 +1,5 @@
 #include "platform/foundation/StagedFile.h"
+#include "platform/foundation/StagedFolder.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -193,6 +194,48 @@ TEST_F(StagedFileTest, TheSweepRemovesOnlyStagingFilesOfWritersThatAreGone)
     EXPECT_EQ(names(), expected);
     ASSERT_FALSE(live->commit().isError());
     EXPECT_TRUE(fs::exists(folder() / "live.mp4"));
+}
+
+TEST_F(StagedFileTest, AStagedFolderAppearsWholeAndOneKilledPartWayIsSweptLikeAFile)
+{
+    // Whole: the tree shows under its name only after commit, never replacing anything.
+    auto staged = StagedFolder::create(folder() / "tree").releaseValue();
+    fs::create_directory(staged->stagingPath() / "inner");
+    write(staged->stagingPath() / "inner" / "a.txt", "all of it");
+    EXPECT_FALSE(fs::exists(folder() / "tree"));
+    EXPECT_TRUE(StagedFile::isStagingName(staged->stagingPath().filename().string()));
+    ASSERT_FALSE(staged->commit().isError());
+    EXPECT_EQ(names(), (std::vector<std::string> { "tree", "tree/inner", "tree/inner/a.txt" }));
+    EXPECT_EQ(StagedFolder::create(folder() / "tree").error().code, EEXIST);
+    auto beaten = StagedFolder::create(folder() / "raced").releaseValue();
+    write(folder() / "raced", "someone else's");
+    EXPECT_EQ(beaten->commit().error().code, EEXIST);
+    EXPECT_EQ(read(folder() / "raced"), "someone else's");
+    EXPECT_FALSE(fs::exists(beaten->stagingPath()));
+    fs::remove_all(folder() / "tree");
+    fs::remove(folder() / "raced");
+
+    // Killed at its commit, in a child: the final name never appears; the folder left
+    // is swept (with what it holds) once its writer is gone, while a look-alike folder
+    // without the marker stays.
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("TOVANIQUE_SIGNAL_AT_COMMIT", "1", 1);
+        auto half = StagedFolder::create(folder() / "half");
+        if (half.isError())
+            ::_exit(1);
+        write(half.value()->stagingPath() / "part.bin", "part");
+        (void)half.value()->commit();
+        ::_exit(2);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_FALSE(fs::exists(folder() / "half"));
+    ASSERT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1);
+    fs::create_directory(folder() / ".tovstage-1-1-abcdefgh-lookalike");
+    EXPECT_EQ(StagedFile::sweepStale(folder(), true), 1u);
+    EXPECT_EQ(names(), (std::vector<std::string> { ".tovstage-1-1-abcdefgh-lookalike" }));
 }
 
 TEST_F(StagedFileTest, ASignalledProcessRemovesItsOwnStagingFilesAndTheirCommitsFail)
