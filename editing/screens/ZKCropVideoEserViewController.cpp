@@ -200,8 +200,10 @@ void ZKCropVideoEserViewController::viewDidLoad()
     m_player->playerLoadStateChanged = [weakSelf](const std::shared_ptr<VideoPlayerManager>&, uint32_t state) {
         if (state != kReadyToPlayLoadState)
             return;
-        if (auto screen = weakSelf.lock())
+        if (auto screen = weakSelf.lock()) {
+            screen->m_pictureReady = true;
             screen->updateCropImageViewFrame();
+        }
     };
     m_player->setAssetURL(m_currentURL);
 
@@ -247,6 +249,17 @@ void ZKCropVideoEserViewController::viewWillLayoutSubviews()
     const double toolHeight = bottomToolView()->frame().size.height;
     containerView()->setFrame({ 0, 0, size.width, size.height - toolHeight });
     bottomToolView()->setFrame({ 0, containerView()->frame().maxY(), size.width, toolHeight });
+}
+
+void ZKCropVideoEserViewController::viewDidLayoutSubviews()
+{
+    ZKBaseViewController::viewDidLayoutSubviews();
+    // The player can be ready before the screen has its final size (loaded during a
+    // transition): a frame fitted then lies over a picture that has since moved, and an
+    // untouched export would crop that stale region. Refitting resets the user's crop,
+    // so only a picture that really moved is followed.
+    if (m_pictureReady && pictureRect() != cropImageView()->frame())
+        updateCropImageViewFrame();
 }
 
 void ZKCropVideoEserViewController::refreshToolSettings()
@@ -300,18 +313,26 @@ void ZKCropVideoEserViewController::onMenuViewTaped(GestureRecognizer& recognize
     item->setSelected(true);
 }
 
-void ZKCropVideoEserViewController::updateCropImageViewFrame()
+Rect ZKCropVideoEserViewController::pictureRect() const
 {
     if (!m_player)
-        return;
+        return {};
     const auto& playerView = m_player->currentPlayerManager()->view();
     if (!playerView)
-        return;
+        return {};
     const Rect video = playerView->playerLayer()->videoRect();
     if (video.size.width == 0 || video.size.height == 0)
+        return {};
+    return playerView->convertRectToView(video, m_controlView.get());
+}
+
+void ZKCropVideoEserViewController::updateCropImageViewFrame()
+{
+    const Rect picture = pictureRect();
+    if (picture.size.width == 0 || picture.size.height == 0)
         return;
-    cropImageView()->setFrame(playerView->convertRectToView(video, controlView().get()));
-    cropImageView()->setImageAspectRatio(video.size.width / video.size.height);
+    cropImageView()->setFrame(picture);
+    cropImageView()->setImageAspectRatio(picture.size.width / picture.size.height);
 }
 
 void ZKCropVideoEserViewController::showWaitingView()

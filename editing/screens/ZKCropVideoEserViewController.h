@@ -67,6 +67,7 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewWillLayoutSubviews() override;
+    void viewDidLayoutSubviews() override;
 
     void refreshToolSettings();
     void onMenuViewTaped(tov::GestureRecognizer& recognizer);
@@ -78,6 +79,8 @@ private:
     std::shared_ptr<ZKCropVideoEserViewController> self();
     void showWaitingView();
     void hideWaitingView();
+    // The picture's rectangle in the control view's coordinates; empty until known.
+    tov::Rect pictureRect() const;
     void exportCompleted(const std::string& url, const std::optional<tov::Error>& error);
 
     std::string m_currentURL;
@@ -93,4 +96,6 @@ private:
     std::shared_ptr<ZKTimelineEsec> m_currentTimeline;
     std::shared_ptr<ZKCompositionEsecBuilderFactory> m_factory;
     std::shared_ptr<ZKCompositionEsecExporter> m_exporter;
+    // The player has reached ready-to-play: from then on the crop frame follows the picture.
+    bool m_pictureReady { false };
 };

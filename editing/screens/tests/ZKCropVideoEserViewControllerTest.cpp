@@ -9,6 +9,7 @@
 #include "editing/screens/ZKSaveVideoFileEserViewController.h"
 #include "editing/screens/ZKToolbarMenuEserItem.h"
 
+#include "platform/media/PlayerItem.h"
 #include "platform/mediakit/PlayerLayer.h"
 #include "platform/mediakit/PlayerView.h"
 #include "platform/mediakit/VideoPlayerController.h"
@@ -179,6 +180,34 @@ TEST_F(CropScreenTest, ExportsTheCropAtEvenSizesWithinThePicture)
     EXPECT_LE(whole.size.width, 1280);
     EXPECT_LE(whole.size.height, 720);
     EXPECT_GT(whole.size.width, 1200);
+}
+
+// The player may be ready before the screen has its final size (loaded, then shown
+// after a transition); the frame must still end up over the picture as it is laid out,
+// or an untouched export crops a region worked out for another picture.
+TEST_F(CropScreenTest, TheCropFrameFollowsThePictureWhenTheScreenIsLaidOutAfterTheVideoIsReady)
+{
+    source = makeClip("wide.mp4", 2, 1280, 720);
+    screen = ZKCropVideoEserViewController::create();
+    screen->setCurrentURL(source);
+    screen->setSourceFileName("wide.mp4");
+    screen->view()->setFrame({ 0, 0, 200, 300 });
+    auto manager = screen->player()->currentPlayerManager();
+    ASSERT_TRUE(test::runMainAndClockUntil(
+        [&] { return manager->playerItem() && manager->playerItem()->status() == PlayerItemStatus::ReadyToPlay; }, 20, 0.05));
+    stack = present(screen);
+    ASSERT_TRUE(ready());
+    auto crop = screen->cropImageView();
+    const auto& playerView = manager->view();
+    const Rect video = playerView->convertRectToView(playerView->playerLayer()->videoRect(), screen->controlView().get());
+    EXPECT_EQ(crop->frame(), video);
+    EXPECT_NEAR(crop->imageAspectRatio(), 16.0 / 9, 1e-3);
+
+    auto result = exportAndWait();
+    ASSERT_TRUE(result);
+    const auto written = probe(result->videoFilePath());
+    EXPECT_NEAR(written.size.width / written.size.height, 16.0 / 9, 0.02) << "the untouched crop keeps the picture's shape";
+    EXPECT_NEAR(written.size.width, 0.8 * 1280, 20) << "and 0.8 of it, centred";
 }
 
 TEST_F(CropScreenTest, DragsOnTheCropViewMoveTheFrameOnlyWhileATapStillTogglesPlayback)
