@@ -19,7 +19,9 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/StagedFile.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/PhotoLibraryImporter.h"
+#include "platform/services/ConfirmationAlert.h"
 #include "platform/services/PromptPresenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HeadlessHost.h"
@@ -245,6 +247,10 @@ int runApp(int argc, char** argv)
     tov::Screen::main().configure(device.idiom == tov::DeviceIdiom::Tablet ? tov::Screen::tablet() : tov::Screen::phone());
     tov::ImageResources::setResourceRoot(tov::Bundle::main()->bundlePath());
     tov::PromptPresenter::setDefaultPresenter(ZKServicePromptPresenter::create());
+    // The photo library asks the user before it deletes, as the system does.
+    auto deletionConfirmation = tov::ConfirmationAlert::create();
+    if (auto library = tov::PhotoLibrary::sharedPhotoLibrary())
+        library->setConfirmationPrompt(deletionConfirmation);
     AppDelegate::initialize();
     auto delegate = AppDelegate::create();
     tov::Application::shared().setDelegate(delegate);
