@@ -26,6 +26,8 @@ PACKAGES=(
   xvfb xauth fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   # an outside zip tool the archive tests check the AES archives against
   p7zip-full
+  # the app's end-to-end tests make the videos and photos they import with ffmpeg
+  ffmpeg
   # rendering the picker's SVG icons into its resource bundle (picker/art/render.sh)
   librsvg2-bin
 )
