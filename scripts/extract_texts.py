@@ -309,6 +309,8 @@ class Extractor:
                 continue
             constants = {m.group(1): join_literals(m.group(2)) for m in CONSTANT.finditer(text)}
             for m in PLATFORM_LOOKUP.finditer(text):
+                if re.search(r'std::string\s+$', text[max(0, m.start() - 20):m.start()]):
+                    continue  # the definition
                 args, _ = split_arguments(text, m.end() - 1)
                 if args:
                     self.record(PLATFORM_TABLE, args[0], args[0], constants, rel, text.count("\n", 0, m.start()) + 1)
