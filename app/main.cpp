@@ -19,7 +19,9 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/StagedFile.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/PhotoLibraryImporter.h"
+#include "platform/services/ConfirmationAlert.h"
 #include "platform/services/PromptPresenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/HeadlessHost.h"
@@ -155,6 +157,40 @@ int runDriveScript(const DriveScript& script, const std::shared_ptr<tov::Window>
     return passed ? 0 : 1;
 }
 
+// The launched app until it ends: under a script, for one screenshot, or in a window.
+int runLaunchedApp(const Options& options, const std::optional<DriveScript>& script, const std::shared_ptr<tov::Window>& window)
+{
+    if (script)
+        return runDriveScript(*script, window);
+
+    if (options.screenshotPath) {
+        // Headless: let start-up work run, draw the first screen, and exit.
+        tov::RunLoop::main().runUntilIdle();
+        auto written = tov::HeadlessHost::writeKeyWindowPNG(*options.screenshotPath);
+        if (written.isError()) {
+            tov::logLine("tovanique: screenshot failed: " + written.error().toString());
+            return 1;
+        }
+        tov::logLine("tovanique: screenshot written to " + *options.screenshotPath);
+        return 0;
+    }
+
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) {
+        tov::logLine("tovanique: no display; run with --screenshot PATH to render the first screen headless");
+        return 1;
+    }
+    auto host = tov::SdlHost::create(window, {});
+    if (host.isError()) {
+        tov::logLine("tovanique: " + host.error().toString());
+        return 1;
+    }
+    tov::Application::shared().becomeActive();
+    host.value()->run();
+    return 0;
+}
+
 // Hands each file to the library as another app would; a file that does not come in
 // is reported on the console (the app shows its own tip).
 void openFilesFromOtherApp(const std::vector<std::string>& paths)
@@ -245,42 +281,24 @@ int runApp(int argc, char** argv)
     tov::Screen::main().configure(device.idiom == tov::DeviceIdiom::Tablet ? tov::Screen::tablet() : tov::Screen::phone());
     tov::ImageResources::setResourceRoot(tov::Bundle::main()->bundlePath());
     tov::PromptPresenter::setDefaultPresenter(ZKServicePromptPresenter::create());
+    // The photo library asks the user before it deletes, as the system does.
+    auto deletionConfirmation = tov::ConfirmationAlert::create();
+    if (auto library = tov::PhotoLibrary::sharedPhotoLibrary())
+        library->setConfirmationPrompt(deletionConfirmation);
     AppDelegate::initialize();
     auto delegate = AppDelegate::create();
     tov::Application::shared().setDelegate(delegate);
     tov::Application::shared().launch();
-    auto window = delegate->window;
     openFilesFromOtherApp(openPaths);
 
-    if (script)
-        return runDriveScript(*script, window);
+    const int status = runLaunchedApp(options, script, delegate->window);
 
-    if (options.screenshotPath) {
-        // Headless: let start-up work run, draw the first screen, and exit.
-        tov::RunLoop::main().runUntilIdle();
-        auto written = tov::HeadlessHost::writeKeyWindowPNG(*options.screenshotPath);
-        if (written.isError()) {
-            tov::logLine("tovanique: screenshot failed: " + written.error().toString());
-            return 1;
-        }
-        tov::logLine("tovanique: screenshot written to " + *options.screenshotPath);
-        return 0;
-    }
-
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!display || !*display) && (!wayland || !*wayland)) {
-        tov::logLine("tovanique: no display; run with --screenshot PATH to render the first screen headless");
-        return 1;
-    }
-    auto host = tov::SdlHost::create(window, {});
-    if (host.isError()) {
-        tov::logLine("tovanique: " + host.error().toString());
-        return 1;
-    }
-    tov::Application::shared().becomeActive();
-    host.value()->run();
-    return 0;
+    // The end, users before what they use (docs/ARCHITECTURE.md, "Shutdown"): the app
+    // hears it terminates, its screens and ad layer go, then the system's prompts.
+    tov::Application::shared().terminate();
+    delegate->tearDown();
+    tov::PromptPresenter::setDefaultPresenter(nullptr);
+    return status;
 }
 
 } // namespace
@@ -288,7 +306,12 @@ int runApp(int argc, char** argv)
 int main(int argc, char** argv)
 {
     tov::RunLoop::main().bindToCurrentThread();
-    // Whatever the app left on its worker queues (a listing, a write, an export) ends
-    // before the process's globals are destroyed.
-    return tov::DispatchQueue::finishWorkBeforeExit(runApp(argc, argv));
+    const int status = runApp(argc, argv);
+    // Nothing timed runs any more; whatever the app left on its worker queues (a
+    // listing, a write, an export) ends, the main loop still serving their hops to it;
+    // then what the main loop still holds goes, before the process's globals.
+    tov::RunLoop::main().cancelAllTimers();
+    const int finished = tov::DispatchQueue::finishWorkBeforeExit(status);
+    tov::RunLoop::main().reset();
+    return finished;
 }

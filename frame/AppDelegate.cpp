@@ -1,5 +1,6 @@
 #include "frame/AppDelegate.h"
 
+#include "ads/ZKAdvertiseController.h"
 #include "compression/engine/ZKAssetModelCompressEocuUtil.h"
 #include "compression/screens/ZKBatchCompressImageViewController.h"
 #include "compression/screens/ZKCompressVideoEmslViewController.h"
@@ -214,6 +215,19 @@ void AppDelegate::applicationWillEnterForeground()
 {
     // The rating component counts a return to the app as a use, as the system tells it.
     tov::RatingComponent::shared()->applicationWillEnterForeground();
+}
+
+void AppDelegate::tearDown()
+{
+    TOV_ASSERT_MAIN_THREAD("AppDelegate::tearDown");
+    // The screens go while the ad layer and the services they call are there: a screen
+    // that reappears under a dismissed interstitial still asks for its banner.
+    if (window) {
+        window->close();
+        window.reset();
+    }
+    ZKAdvertiseController::resetSharedInstances();
+    ZKSettingsConfig::resetShareInstance();
 }
 
 void AppDelegate::setupSpotlight()

@@ -47,6 +47,15 @@ public:
     void applicationDidBecomeActive() override;
     void applicationWillEnterForeground() override;
 
+    // The app's end, once the application has terminated: first the window's screens
+    // (Window::close: what is presented, an interstitial included, is dismissed, then
+    // every screen leaves for good) and the window, then the ad layer (the network
+    // controllers with their banners and full-screen ads), then the settings hub with
+    // the strategy it holds. The process-wide services these used (photo library,
+    // thumbnail generator, players, queues) are still there meanwhile and end after
+    // them, with the process. Main thread only; once.
+    void tearDown();
+
     // Fills the screen router with the feature screens the app has, so that a feature
     // opens a neighbour's screen without linking it (at launch).
     static void registerScreenRoutes();

@@ -32,7 +32,9 @@ import extract_texts  # noqa: E402
 TABLE_PATHS = {
     "AppLocalize": lambda lang: os.path.join("resources", f"{lang}.lproj", "AppLocalize.strings"),
     "Localizable": lambda lang: os.path.join("resources", "Localize.bundle", f"{lang}.lproj", "Localizable.strings"),
+    "Platform": lambda lang: os.path.join("resources", "Platform.bundle", f"{lang}.lproj", "Localizable.strings"),
 }
+TABLE_NAMES = "(" + "|".join(TABLE_PATHS) + ")"
 QUOTED = r'"((?:[^"\\\n]|\\.)*)"'
 
 
@@ -117,7 +119,7 @@ def main():
 
     extractor = extract_texts.extract(root)
     computed = read_listing(os.path.join(root, "resources", "i18n", "computed.txt"), faults,
-                            r'(AppLocalize|Localizable)\s+(\S+)\s+' + QUOTED, "resources/i18n/computed.txt")
+                            TABLE_NAMES + r'\s+(\S+)\s+' + QUOTED, "resources/i18n/computed.txt")
     covered = set()
     for table, rel, key in computed:
         text = unescape_strings(key)
@@ -169,7 +171,7 @@ def main():
     for lang in checked:
         neutral_path = os.path.join(root, "resources", "i18n", "neutral", f"{lang}.txt")
         neutral = {(t, unescape_strings(k)) for t, k in read_listing(
-            neutral_path, faults, r'(AppLocalize|Localizable)\s+' + QUOTED, f"resources/i18n/neutral/{lang}.txt")}
+            neutral_path, faults, TABLE_NAMES + r'\s+' + QUOTED, f"resources/i18n/neutral/{lang}.txt")}
         for table in TABLE_PATHS:
             path = os.path.join(root, TABLE_PATHS[table](lang))
             if not os.path.exists(path):

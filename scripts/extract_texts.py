@@ -10,12 +10,14 @@ literal (adjacent literals joined), a constant of the same file or of any header
 (`constexpr const char* kName = "...";`), or, inside a wrapper call, either of those.
 Keys the code computes (`item.title`) are not listed; a data table of texts marks its
 entries with TOV_TEXT("...") / TOV_APP_TEXT("...") (frame/ZKLocalizedText.h), which
-this script reads as lookups.
+this script reads as lookups. The platform's own texts are looked up with
+tov::SystemText::localized / formatted (platform/foundation/SystemText.h), in platform/
+too, and belong to the platform's table, "Platform" (resources/Platform.bundle).
 
 Usage: extract_texts.py SOURCE_DIR [--json]
 Prints one line per key: TABLE<TAB>KEY<TAB>DEFAULT<TAB>FILE:LINE (the first place),
-with the key and default escaped as in a .strings file. TABLE is "Localizable" or
-"AppLocalize". With --dynamic, also lists the lookups whose key is computed, as
+with the key and default escaped as in a .strings file. TABLE is "Localizable",
+"AppLocalize" or "Platform". With --dynamic, also lists the lookups whose key is computed, as
 "dynamic<TAB>TABLE<TAB>EXPRESSION<TAB>FILE:LINE", so a reviewer can see what is unchecked.
 """
 
@@ -26,9 +28,12 @@ import sys
 
 TABLES = {"ZKLocalizeEoesUtil": "Localizable", "ZKAppLocalizeEoesUtil": "AppLocalize"}
 MARKERS = {"TOV_TEXT": "Localizable", "TOV_APP_TEXT": "AppLocalize"}
-# Only app code looks texts up; platform/ has none of the app's texts and tests pass
-# made-up keys on purpose.
+# Only app code looks the app's texts up; platform/ has none of them (its own texts are
+# read from it apart, below) and tests pass made-up keys on purpose.
 SKIP_DIRS = {".git", "platform", "tests", "bench", "resources", "scripts", "docs", "cmake"}
+# The platform's own texts: a call whose first argument is the English text.
+PLATFORM_TABLE = "Platform"
+PLATFORM_LOOKUP = re.compile(r'\bSystemText::(?:localized|formatted)\s*\(')
 
 STRING = r'"(?:[^"\\\n]|\\.)*"'
 LITERALS = re.compile(r'(?:u8)?(' + STRING + r')(?:\s*(?:u8)?(' + STRING + r'))*')
@@ -130,6 +135,15 @@ def split_arguments(source, start):
     return args, n
 
 
+def platform_files(root):
+    """The platform's sources (its tests left out), which only the platform's texts are read from."""
+    for dirpath, dirnames, filenames in os.walk(os.path.join(root, "platform")):
+        dirnames[:] = sorted(d for d in dirnames if d not in ("tests", "testing"))
+        for name in sorted(filenames):
+            if name.endswith((".cpp", ".h")):
+                yield os.path.join(dirpath, name)
+
+
 def source_files(root):
     for dirpath, dirnames, filenames in os.walk(root):
         rel = os.path.relpath(dirpath, root)
@@ -155,6 +169,10 @@ class Extractor:
             if rel.endswith(".h"):
                 for m in CONSTANT.finditer(text):
                     self.header_constants.setdefault(m.group(1), join_literals(m.group(2)))
+        self.platform = {}
+        for path in platform_files(root):
+            with open(path, encoding="utf-8", errors="replace") as f:
+                self.platform[os.path.relpath(path, root)] = strip_comments(f.read())
         self.keys = {}
         self.dynamic = []
 
@@ -284,6 +302,19 @@ class Extractor:
                         continue
                 self.record(table, key, default, constants, rel, text.count("\n", 0, index) + 1)
 
+    def scan_platform_texts(self):
+        """The SystemText lookups of the platform and of the app."""
+        for rel, text in list(self.platform.items()) + list(self.files.items()):
+            if "SystemText::" not in text:
+                continue
+            constants = {m.group(1): join_literals(m.group(2)) for m in CONSTANT.finditer(text)}
+            for m in PLATFORM_LOOKUP.finditer(text):
+                if re.search(r'std::string\s+$', text[max(0, m.start() - 20):m.start()]):
+                    continue  # the definition
+                args, _ = split_arguments(text, m.end() - 1)
+                if args:
+                    self.record(PLATFORM_TABLE, args[0], args[0], constants, rel, text.count("\n", 0, m.start()) + 1)
+
     def record(self, table, key_expression, default_expression, constants, rel, line):
         key = self.value_of(key_expression, constants)
         if key is None:
@@ -296,6 +327,7 @@ class Extractor:
 def extract(root):
     extractor = Extractor(root)
     extractor.scan()
+    extractor.scan_platform_texts()
     return extractor
 
 

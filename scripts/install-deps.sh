@@ -27,6 +27,8 @@ PACKAGES=(
   # the archive tests' outside tools: archives made by 7-Zip and Info-ZIP, and bsdtar,
   # whose extraction ours is compared with
   p7zip-full zip libarchive-tools
+  # the app's end-to-end tests make the videos and photos they import with ffmpeg
+  ffmpeg
   # rendering the picker's SVG icons into its resource bundle (picker/art/render.sh)
   librsvg2-bin
 )

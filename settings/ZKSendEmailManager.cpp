@@ -183,8 +183,8 @@ void ZKSendEmailManager::shareBrimvaleAppThroughSystemActivityViewFromSourceView
     auto sheet = tov::ActivityViewController::create(std::move(items));
     sheet->excludedActivityTypes = { tov::ActivityType::Print, tov::ActivityType::CopyToPasteboard, tov::ActivityType::AssignToContact,
         tov::ActivityType::SaveToCameraRoll, tov::ActivityType::OpenInIBooks, tov::ActivityType::AddToReadingList };
-    if (sourceView) {
-        auto popover = sheet->popoverPresentationController();
+    // A phone shows the sheet from the bottom edge: only a popover has an anchor.
+    if (auto popover = sheet->popoverPresentationController(); popover && sourceView) {
         popover->setSourceView(sourceView);
         popover->sourceRect = sourceView->bounds();
     }

@@ -3,118 +3,20 @@
 // from the home screen and photographs it; a bad script is refused before anything
 // runs; a wait that never comes true fails after its time with a report.
 
+#include "ChildApp.h"
+
 #include "platform/foundation/testing/TemporaryDeviceHome.h"
 #include "platform/graphics/Image.h"
 
 #include <cairo.h>
-#include <chrono>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Longer than any run here takes on a loaded machine; a hung app is killed.
-constexpr auto kChildTimeLimit = std::chrono::seconds(120);
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Result {
-    int status { -1 };
-    std::string out;
-    std::string err;
-    double seconds { 0 };
-};
-
-// The child's environment: this one without the device settings and language a
-// developer's shell may carry, in the C locale (English texts).
-std::vector<std::string> childEnvironment()
-{
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string variable = *entry;
-        if (variable.rfind("TOVANIQUE_", 0) == 0 || variable.rfind("LC_", 0) == 0 || variable.rfind("LANG", 0) == 0)
-            continue;
-        variables.push_back(variable);
-    }
-    variables.push_back("LC_ALL=C");
-    return variables;
-}
-
-// Runs the app in folder with the arguments; its output goes to files there, its
-// input comes from the file input names there (none when empty).
-Result runApp(const std::vector<std::string>& arguments, const fs::path& folder, const std::string& input = {})
-{
-    std::vector<std::string> argvStrings { TOVANIQUE_EXECUTABLE };
-    argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : argvStrings)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = childEnvironment();
-    std::vector<char*> envp;
-    for (auto& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-
-    const fs::path outPath = folder / "stdout.txt";
-    const fs::path errPath = folder / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string inputPath = input.empty() ? std::string("/dev/null") : (folder / input).string();
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    Result result;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawned);
-        return result;
-    }
-    int status = 0;
-    while (true) {
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child)
-            break;
-        if (std::chrono::steady_clock::now() - start > kChildTimeLimit) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            ADD_FAILURE() << "the app did not finish within " << kChildTimeLimit.count() << " s";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (WIFEXITED(status))
-        result.status = WEXITSTATUS(status);
-    else
-        ADD_FAILURE() << "the app ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
-    return result;
-}
+using Result = ChildApp::Result;
 
 // The first indented block under the README's "Scripted runs" heading: the example
 // script, so that what the README shows is what runs here.
@@ -153,7 +55,7 @@ protected:
     Result drive(const std::string& script)
     {
         std::ofstream(folder / "script.txt") << script;
-        return runApp({ "--home", device.string(), "--drive", "script.txt" }, folder);
+        return ChildApp::run({ "--home", device.string(), "--drive", "script.txt" }, folder);
     }
 
     fs::path folder;
@@ -170,7 +72,7 @@ TEST_F(DriveCommand, TheReadmeExampleOpensThePickerFromTheHomeScreenAndTakesAScr
     ASSERT_NE(script.find("screenshot picker.png"), std::string::npos) << script;
     const Result run = drive(script);
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    const std::string png = readFile(folder / "picker.png");
+    const std::string png = ChildApp::readFile(folder / "picker.png");
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     // The picker at rest, not the home screen under it or a screen half slid in: its
     // dark bar across the top, where the home screen's bar is white.
@@ -196,7 +98,7 @@ TEST_F(DriveCommand, TheReadmeExampleOpensThePickerFromTheHomeScreenAndTakesAScr
     const Result again = drive(script);
     EXPECT_EQ(again.status, 1) << again.out << again.err;
     EXPECT_NE(again.out.find("screenshot picker.png: failed"), std::string::npos) << again.out;
-    EXPECT_EQ(readFile(folder / "picker.png"), png);
+    EXPECT_EQ(ChildApp::readFile(folder / "picker.png"), png);
 }
 
 TEST_F(DriveCommand, AnUnknownStepIsRefusedWithItsLineBeforeAnythingRuns)
@@ -216,12 +118,12 @@ TEST_F(DriveCommand, AnUnknownStepIsRefusedWithItsLineBeforeAnythingRuns)
     EXPECT_FALSE(fs::exists(device)) << "the app never started, so the device folder was never made";
 
     // The same script on standard input.
-    const Result piped = runApp({ "--home", device.string(), "--drive", "-" }, folder, "script.txt");
+    const Result piped = ChildApp::run({ "--home", device.string(), "--drive", "-" }, folder, "script.txt");
     EXPECT_EQ(piped.status, 2) << piped.out << piped.err;
     EXPECT_NE(piped.err.find("-:4: unknown step \"frobnicate\""), std::string::npos) << piped.err;
     EXPECT_FALSE(fs::exists(device));
 
-    const Result missing = runApp({ "--home", device.string(), "--drive", "no-such-script.txt" }, folder);
+    const Result missing = ChildApp::run({ "--home", device.string(), "--drive", "no-such-script.txt" }, folder);
     EXPECT_EQ(missing.status, 2) << missing.out << missing.err;
     EXPECT_NE(missing.err.find("cannot read the drive script no-such-script.txt"), std::string::npos) << missing.err;
 }
@@ -255,17 +157,17 @@ TEST_F(DriveCommand, OpenHandsFilesToTheLibraryAsAnotherAppWould)
     std::ofstream(documents / "Inbox/note.txt") << "inbox";
     std::ofstream(documents / "note.txt") << "taken";
 
-    const Result run = runApp({ "--home", device.string(), "--screenshot", "shot.png", "--open", "elsewhere/clip.mp4",
-                                  (documents / "Inbox/note.txt").string(), "missing.txt" },
+    const Result run = ChildApp::run({ "--home", device.string(), "--screenshot", "shot.png", "--open", "elsewhere/clip.mp4",
+                                         (documents / "Inbox/note.txt").string(), "missing.txt" },
         folder);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(readFile(documents / "clip.mp4"), "outside");
-    EXPECT_EQ(readFile(folder / "elsewhere/clip.mp4"), "outside") << "the other app's file stays";
-    EXPECT_EQ(readFile(documents / "note(1).txt"), "inbox");
-    EXPECT_EQ(readFile(documents / "note.txt"), "taken");
+    EXPECT_EQ(ChildApp::readFile(documents / "clip.mp4"), "outside");
+    EXPECT_EQ(ChildApp::readFile(folder / "elsewhere/clip.mp4"), "outside") << "the other app's file stays";
+    EXPECT_EQ(ChildApp::readFile(documents / "note(1).txt"), "inbox");
+    EXPECT_EQ(ChildApp::readFile(documents / "note.txt"), "taken");
     EXPECT_FALSE(fs::exists(documents / "Inbox/note.txt"));
     EXPECT_NE(run.err.find("could not open missing.txt"), std::string::npos) << run.err;
 
-    const Result bare = runApp({ "--home", device.string(), "--open" }, folder);
+    const Result bare = ChildApp::run({ "--home", device.string(), "--open" }, folder);
     EXPECT_EQ(bare.status, 2) << bare.err;
 }

@@ -223,6 +223,17 @@ void RunLoop::reset()
     }
 }
 
+void RunLoop::cancelAllTimers()
+{
+    // Destroyed outside the lock, as in reset().
+    std::map<TimerKey, std::pair<TimerId, Task>> timers;
+    {
+        std::lock_guard lock(m_mutex);
+        timers.swap(m_timers);
+        m_timerKeys.clear();
+    }
+}
+
 size_t RunLoop::pendingTimerCount() const
 {
     std::lock_guard lock(m_mutex);

@@ -57,8 +57,13 @@ public:
     // pass (false), never hanging. Main thread only.
     bool runUntil(const std::function<bool()>& predicate, double wallTimeoutSeconds = 10.0);
 
-    // Drops every pending task and timer (between tests).
+    // Drops every pending task and timer (between tests, and at the process's end once
+    // the workers are done, so what their blocks hold goes while everything it uses is
+    // still there).
     void reset();
+    // Drops every timer not yet fired and keeps the posted tasks (the process's end:
+    // nothing timed runs any more, while a worker's sync to the main queue still does).
+    void cancelAllTimers();
     size_t pendingTimerCount() const;
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/photos/PhotoLibrary.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
@@ -175,6 +176,9 @@ PhotoLibraryConfiguration PhotoLibrary::deviceConfiguration()
     }
     configuration.cloudDownloadSeconds = std::max(0.0, settings->number("photos_cloud_download_seconds", configuration.cloudDownloadSeconds));
     configuration.cloudDownloadsFail = settings->boolean("photos_cloud_downloads_fail", false);
+    // The system names the app that asks as the app's own bundle names it.
+    if (auto displayName = Bundle::main()->displayName(); !displayName.empty())
+        configuration.applicationName = displayName;
     configuration.applicationName = settings->string("app_name", configuration.applicationName);
     return configuration;
 }

@@ -4,6 +4,7 @@
 #include "platform/photos/PhotoLibrary.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SystemText.h"
 #include "platform/photos/AssetChangeRequest.h"
 #include "platform/photos/AssetCollectionChangeRequest.h"
 #include "platform/photos/MediaProber.h"
@@ -50,7 +51,9 @@ struct StagedAsset {
     bool moved { false };
 };
 
-std::string itemNoun(const std::vector<AssetRecord>& records)
+// The system's question, in the user's language: it names the app and how many
+// photos, videos or items (a mix) are to go.
+std::string deletionQuestion(const std::string& applicationName, const std::vector<AssetRecord>& records)
 {
     bool allImages = true;
     bool allVideos = true;
@@ -58,12 +61,19 @@ std::string itemNoun(const std::vector<AssetRecord>& records)
         allImages = allImages && record.mediaType == AssetMediaType::Image;
         allVideos = allVideos && record.mediaType == AssetMediaType::Video;
     }
-    bool one = records.size() == 1;
+    const auto count = static_cast<int64_t>(records.size());
+    if (count == 1) {
+        if (allImages)
+            return SystemText::formatted("Allow \u201C%@\u201D to delete this photo?", applicationName);
+        if (allVideos)
+            return SystemText::formatted("Allow \u201C%@\u201D to delete this video?", applicationName);
+        return SystemText::formatted("Allow \u201C%@\u201D to delete this item?", applicationName);
+    }
     if (allImages)
-        return one ? "this photo" : "these " + std::to_string(records.size()) + " photos";
+        return SystemText::formatted("Allow \u201C%@\u201D to delete %ld photos?", applicationName, count);
     if (allVideos)
-        return one ? "this video" : "these " + std::to_string(records.size()) + " videos";
-    return one ? "this item" : "these " + std::to_string(records.size()) + " items";
+        return SystemText::formatted("Allow \u201C%@\u201D to delete %ld videos?", applicationName, count);
+    return SystemText::formatted("Allow \u201C%@\u201D to delete %ld items?", applicationName, count);
 }
 
 // The values a change request sets (creation date, location, favorite, hidden), the
@@ -179,11 +189,15 @@ ErrorOr<void> PhotoLibrary::confirmDeletion(const std::vector<std::string>& iden
         return refused;
     }
     ConfirmationRequest request;
-    request.title = "Allow \u201C" + m_configuration.applicationName + "\u201D to delete " + itemNoun(records) + "?";
-    request.message = permanently ? "This cannot be undone."
-                                  : (records.size() == 1 ? "It will be moved to Recently Deleted." : "They will be moved to Recently Deleted.");
-    request.confirmButtonTitle = "Delete";
-    request.cancelButtonTitle = "Don\u2019t Allow";
+    request.title = deletionQuestion(m_configuration.applicationName, records);
+    if (permanently)
+        request.message = SystemText::localized("This cannot be undone.");
+    else if (records.size() == 1)
+        request.message = SystemText::localized("It will be moved to Recently Deleted.");
+    else
+        request.message = SystemText::localized("They will be moved to Recently Deleted.");
+    request.confirmButtonTitle = SystemText::localized("Delete");
+    request.cancelButtonTitle = SystemText::localized("Don\u2019t Allow");
     for (const auto& record : records)
         request.assetIdentifiers.push_back(record.localIdentifier);
 

@@ -35,7 +35,9 @@ struct PhotoLibraryConfiguration {
     // Every download fails with the cloud error domain after that time.
     bool cloudDownloadsFail { false };
 
-    // Named in the system's delete confirmation ("Allow “X” to delete ...").
+    // Named in the system's delete confirmation ("Allow “X” to delete ..."). The
+    // device's library takes the main bundle's display name (device setting app_name
+    // beats it).
     std::string applicationName { "This app" };
 
     // Assets added within this window show in Recently Added; deleted assets stay

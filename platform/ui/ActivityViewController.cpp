@@ -5,6 +5,7 @@
 #include "platform/ui/FolderChooserViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -85,9 +86,24 @@ std::shared_ptr<ActivityViewController> ActivityViewController::create(std::vect
 {
     std::shared_ptr<ActivityViewController> sheet(new ActivityViewController());
     sheet->m_items = std::move(items);
-    const bool pad = Screen::main().traits().idiom == UserInterfaceIdiom::Pad;
-    sheet->modalPresentationStyle = pad ? ModalPresentationStyle::Popover : ModalPresentationStyle::Custom;
+    sheet->modalPresentationStyle = ModalPresentationStyle::Popover;
     return sheet;
+}
+
+std::shared_ptr<PresentationController> ActivityViewController::makePresentationController()
+{
+    auto presentation = ViewController::makePresentationController();
+    // Where a popover does not fit, the sheet draws its own panel and dim over the
+    // screen below.
+    if (auto popover = std::dynamic_pointer_cast<PopoverPresentationController>(presentation))
+        popover->compactAdaptiveStyle = ModalPresentationStyle::Custom;
+    return presentation;
+}
+
+bool ActivityViewController::isPopover()
+{
+    return modalPresentationStyle == ModalPresentationStyle::Popover
+        && presentationController()->adaptivePresentationStyle() == ModalPresentationStyle::Popover;
 }
 
 std::filesystem::path ActivityViewController::filesRoot()

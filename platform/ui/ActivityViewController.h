@@ -5,9 +5,10 @@
 // folder chosen in a folder chooser, each under a new name (a taken name gets " 2",
 // " 3"... before its extension), all or none; "Copy" puts the paths, texts and links
 // on the general pasteboard; "Open with Default App" (for files) hands each file to
-// the desktop's default application. On a phone it is a panel at the bottom over a
-// dim (a tap on the dim cancels); on a tablet a popover anchored where the caller
-// says (a tap outside cancels). Once it has gone, the completion hears the activity
+// the desktop's default application. It is presented as a popover on every device,
+// as the phone platform does: on a tablet it points where the caller anchors it (a
+// tap outside cancels); in a compact-width window (a phone) the popover adapts to a
+// panel at the bottom over a dim (a tap on the dim cancels) and an anchor goes unused. Once it has gone, the completion hears the activity
 // type (empty when cancelled), whether it completed, the returned items (none here)
 // and the error, if any. Main thread only; the presenter holds it.
 
@@ -77,9 +78,11 @@ protected:
     ActivityViewController() = default;
     void layoutChildViews() override;
     void didDismissByTapOutside() override;
+    std::shared_ptr<PresentationController> makePresentationController() override;
 
 private:
-    bool isPopover() const { return modalPresentationStyle == ModalPresentationStyle::Popover; }
+    // Whether it shows as a popover (rather than as the bottom panel) when presented now.
+    bool isPopover();
     void saveToFiles();
     void openWithDefaultApp();
     // Dismisses the sheet (and what it presents), then reports.

@@ -29,7 +29,7 @@ ModalPresentationStyle PopoverPresentationController::resolveStyle(const TraitCo
     if (adapted == ModalPresentationStyle::None || adapted == ModalPresentationStyle::Popover)
         return ModalPresentationStyle::Popover;
     if (adapted == ModalPresentationStyle::Automatic)
-        return ModalPresentationStyle::PageSheet;
+        return compactAdaptiveStyle;
     return adapted;
 }
 

@@ -4,9 +4,10 @@
 // at an anchor (a view and a rectangle in it, or a bar button item's view), on the
 // side of the anchor where the preferred content size fits (trying the permitted
 // arrow directions up, down, left, right in that order, else the side with most
-// room), kept inside the window's safe area. In a compact-width window it adapts to
-// a sheet unless the delegate answers None (then it stays a popover). A tap outside
-// the bubble dismisses it. Main thread only; the presented screen holds it; the
+// room), kept inside the window's safe area. In a compact-width window (a phone) it
+// adapts to compactAdaptiveStyle or to the style the delegate answers, staying a
+// popover only when the delegate answers None; an anchor set there goes unused. A tap
+// outside the bubble dismisses it. Main thread only; the presented screen holds it; the
 // anchor view and bar item are held weakly.
 
 #include "platform/ui/PopoverBackgroundView.h"
@@ -37,6 +38,9 @@ public:
     // The direction chosen when it was laid out (unknown before, and when adapted).
     PopoverArrowDirection arrowDirection() const { return m_arrow; }
     std::optional<Color> backgroundColor;
+    // What it becomes in a compact-width window when the delegate leaves the choice to
+    // the platform: a sheet, unless the presented screen has a compact shape of its own.
+    ModalPresentationStyle compactAdaptiveStyle { ModalPresentationStyle::PageSheet };
 
     // The anchor in the container's coordinates (null rectangle when none is set).
     Rect anchorRect() const;

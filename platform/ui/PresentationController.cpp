@@ -58,6 +58,11 @@ TraitCollection PresentationController::windowTraits() const
     return Window::resolvedTraits(Screen::main().traits(), Screen::main().bounds().size);
 }
 
+ModalPresentationStyle PresentationController::adaptivePresentationStyle()
+{
+    return isActive() ? m_style : resolveStyle(windowTraits());
+}
+
 ModalPresentationStyle PresentationController::resolveStyle(const TraitCollection&)
 {
     auto presented = m_presented.lock();

@@ -55,6 +55,10 @@ public:
     std::shared_ptr<ViewController> presentingViewController() const { return m_presenting.lock(); }
     // The style in force: the one asked for, adapted to the window's traits.
     ModalPresentationStyle presentationStyle() const { return m_style; }
+    // The style it presents in: while a presentation is under way, the style in force;
+    // before, the one the window's traits give now (so a screen that builds its view by
+    // its shape knows the shape before it is shown).
+    ModalPresentationStyle adaptivePresentationStyle();
     const std::shared_ptr<View>& containerView() const { return m_container; }
 
     void setDelegate(std::weak_ptr<PresentationControllerDelegate> delegate) { m_delegate = std::move(delegate); }

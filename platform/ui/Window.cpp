@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/LayerCompositor.h"
+#include "platform/ui/PresentationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TransitionCoordinator.h"
 #include "platform/ui/ViewAnimation.h"
@@ -58,6 +59,22 @@ void Window::setRootViewController(std::shared_ptr<ViewController> controller)
     }
     if (old)
         old->removeForGood();
+}
+
+void Window::close()
+{
+    TOV_ASSERT_MAIN_THREAD("Window::close");
+    auto self = std::static_pointer_cast<Window>(shared_from_this());
+    if (auto root = m_rootViewController) {
+        // A transition under way ends first, so that the dismissal below is not refused.
+        if (auto presented = root->presentedViewController(); presented && presented->presentationController()->isActive())
+            presented->presentationController()->finishTransitionNow();
+        if (root->presentedViewController())
+            root->dismissViewController(false);
+    }
+    setRootViewController(nullptr);
+    if (Application::shared().keyWindow() == self)
+        Application::shared().setKeyWindow(nullptr);
 }
 
 void Window::makeKeyAndVisible()

@@ -37,6 +37,12 @@ public:
     // Makes this the application's key window and shows it; a window without a scene
     // joins the application's first connected scene (connected now if there is none).
     void makeKeyAndVisible();
+    // Takes the window's screens down for good, as the system does when the app ends:
+    // what the root presents is dismissed without animation (each screen hears it
+    // disappear, the root reappear), then the root controller is removed (every screen
+    // hears didRemoveForGood), and the window is no longer the application's key
+    // window. The services the screens use are all still there while this runs.
+    void close();
     bool isKeyWindow() const;
     std::shared_ptr<WindowScene> windowScene() const { return m_scene.lock(); }
     void setWindowScene(const std::shared_ptr<WindowScene>& scene);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The text check's own test: on a copy of the tree's sources and tables it passes as
 # the tree is, and fails, naming language, table and key, on each fault it exists for:
-# a missing translation, a text looked up in code (written out, through a screen's
-# wrapper, through a constant) that English lacks, a default-differs key in English,
+# a missing translation (of the app's texts or the platform's), a text looked up in
+# code (written out, through a screen's wrapper, through a constant) that English
+# lacks, a default-differs key in English,
 # a translation refusing its key's arguments, an English copy off the neutral list, a
 # stale neutral entry, a table that does not parse, an absent language folder, and a
 # computed key nobody listed. A positional translation passes.
@@ -60,6 +61,11 @@ fi
 
 sed -i '/^"My Creation" = /d' "$app_ja"
 expect_failure "a translation missing" 'ja AppLocalize "My Creation": missing'
+
+copy_tree
+# The platform's own texts have their table, checked like the app's.
+sed -i '/^"Don’t Allow" = /d' "$src/resources/Platform.bundle/de.lproj/Localizable.strings"
+expect_failure "a platform text missing" 'de Platform "Don’t Allow": missing'
 
 copy_tree
 # A new text through the screen's wrapper, in English nowhere and in no language.

@@ -209,22 +209,39 @@ TEST_F(SendEmail, TheShareSheetOffersTheRecommendationTheLinkAndTheIcon)
     }
 }
 
-TEST_F(SendEmail, OnATabletTheShareSheetPointsAtTheTellAFriendRow)
+// The row passes itself as the anchor on every device: a phone shows the sheet from
+// the bottom (the anchor unused), a tablet as a popover pointing at the row.
+TEST_F(SendEmail, TheTellAFriendRowOpensTheShareSheetFromTheBottomOnAPhoneAndAtTheRowOnATablet)
 {
-    tov::Screen::main().configure(tov::Screen::tablet());
-    auto screen = ZKSettingsEorsViewController::create();
-    showInNavigation(screen, { 1024, 1366 });
-    auto table = screen->tableView();
-    const tov::IndexPath path = tov::IndexPath::forRow(0, 2);
-    ASSERT_EQ(screen->itemForIndexPath(path)->row, ZKCommonSettingsViewController::Row::ShareToFriend);
-    table->scrollToRowAtIndexPath(path, tov::TableViewScrollPosition::Middle, false);
-    window->layoutIfNeeded();
-    auto row = table->cellForRowAtIndexPath(path);
-    ASSERT_TRUE(row);
-    driver->tap(*row);
-    settle();
-    auto sheet = std::dynamic_pointer_cast<tov::ActivityViewController>(navigation->presentedViewController());
-    ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->popoverPresentationController()->sourceView(), row);
-    EXPECT_EQ(sheet->popoverPresentationController()->sourceRect, row->bounds());
+    for (bool tablet : { false, true }) {
+        SCOPED_TRACE(tablet ? "tablet" : "phone");
+        tov::Screen::main().configure(tablet ? tov::Screen::tablet() : tov::Screen::phone());
+        auto screen = ZKSettingsEorsViewController::create();
+        showInNavigation(screen, tablet ? tov::Size { 1024, 1366 } : tov::Size { 390, 844 });
+        auto table = screen->tableView();
+        const tov::IndexPath path = tov::IndexPath::forRow(0, 2);
+        ASSERT_EQ(screen->itemForIndexPath(path)->row, ZKCommonSettingsViewController::Row::ShareToFriend);
+        table->scrollToRowAtIndexPath(path, tov::TableViewScrollPosition::Middle, false);
+        window->layoutIfNeeded();
+        auto row = table->cellForRowAtIndexPath(path);
+        ASSERT_TRUE(row);
+        driver->tap(*row);
+        settle();
+        auto sheet = std::dynamic_pointer_cast<tov::ActivityViewController>(navigation->presentedViewController());
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(sheet->popoverPresentationController());
+        EXPECT_EQ(sheet->popoverPresentationController()->sourceView(), row);
+        EXPECT_EQ(sheet->popoverPresentationController()->sourceRect, row->bounds());
+        EXPECT_EQ(sheet->presentationController()->presentationStyle(),
+            tablet ? tov::ModalPresentationStyle::Popover : tov::ModalPresentationStyle::Custom);
+        ASSERT_TRUE(driver->findByText("Save to Files"));
+        const tov::Rect rowOnScreen = driver->findByText("Save to Files")->convertRectToView(driver->findByText("Save to Files")->bounds(), window.get());
+        if (tablet)
+            EXPECT_LT(rowOnScreen.maxY(), 1366 - 100) << "a popover, not a panel at the bottom";
+        else
+            EXPECT_GT(rowOnScreen.minY(), 844 / 2) << "the panel stands at the bottom of the phone";
+        sheet->cancel();
+        settle();
+        EXPECT_FALSE(navigation->presentedViewController());
+    }
 }

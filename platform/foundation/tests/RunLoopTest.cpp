@@ -45,6 +45,30 @@ TEST(RunLoop, CancelledTimerNeverFiresAndTimersAddedByTimersAreHonoured)
     EXPECT_EQ(count, 2);
 }
 
+// At the process's end nothing timed runs any more, and what the timers held goes at
+// once; posted tasks (a worker's sync waiting for main) still run.
+TEST(RunLoop, CancellingEveryTimerLetsGoOfTheirBlocksAndKeepsPostedTasks)
+{
+    auto& loop = RunLoop::main();
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    int fired = 0;
+    int posted = 0;
+    loop.postAfter(0.5, [&fired, held] { ++fired; });
+    loop.postAfter(60, [&fired] { ++fired; });
+    loop.post([&posted] { ++posted; });
+    held.reset();
+    loop.cancelAllTimers();
+    EXPECT_TRUE(watch.expired()) << "the timer's block went with it";
+    EXPECT_EQ(loop.pendingTimerCount(), 0u);
+    loop.advance(120);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(posted, 1);
+    loop.postAfter(0.1, [&fired] { ++fired; });
+    loop.advance(1);
+    EXPECT_EQ(fired, 1) << "a timer set afterwards runs";
+}
+
 TEST(RunLoop, WorkPostedFromAWorkerWakesTheLoop)
 {
     std::atomic<bool> done { false };

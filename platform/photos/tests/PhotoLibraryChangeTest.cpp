@@ -1,5 +1,6 @@
 #include "PhotosTestSupport.h"
 
+#include "platform/foundation/Locale.h"
 #include "platform/photos/AssetCollection.h"
 #include "platform/photos/AssetCollectionChangeRequest.h"
 
@@ -199,6 +200,42 @@ TEST_F(PhotoLibraryChanges, DeletingFromRecentlyDeletedRemovesTheFileForGood)
     EXPECT_EQ(confirmation->requests.back().message, "This cannot be undone.");
     EXPECT_FALSE(std::filesystem::exists(stored));
     EXPECT_EQ(smartAlbum(AssetCollectionSubtype::SmartAlbumRecentlyDeleted)->estimatedAssetCount, 0u);
+}
+
+// The system's question names how many of what are to go, in the user's language
+// (the platform's own table), whatever language the app speaks.
+TEST_F(PhotoLibraryChanges, TheDeletionQuestionCountsTheItemsInTheUsersLanguage)
+{
+    struct Case {
+        std::vector<std::string> languages;
+        std::string title;
+        std::string message;
+        std::string confirm;
+        std::string cancel;
+    };
+    const Case cases[] = {
+        { { "en" }, "Allow \u201CThis app\u201D to delete 2 photos?", "They will be moved to Recently Deleted.", "Delete", "Don\u2019t Allow" },
+        { { "de-DE", "en" }, "\u201EThis app\u201C erlauben, 2 Fotos zu l\u00F6schen?", "Sie werden nach \u201EZuletzt gel\u00F6scht\u201C bewegt.",
+            "L\u00F6schen", "Nicht erlauben" },
+        { { "ja" }, "\u201CThis app\u201D\u306B2\u679A\u306E\u5199\u771F\u306E\u524A\u9664\u3092\u8A31\u53EF\u3057\u307E\u3059\u304B?",
+            "\u3053\u308C\u3089\u306F\u300C\u6700\u8FD1\u524A\u9664\u3057\u305F\u9805\u76EE\u300D\u306B\u79FB\u52D5\u3055\u308C\u307E\u3059\u3002",
+            "\u524A\u9664", "\u8A31\u53EF\u3057\u306A\u3044" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.languages.front());
+        Locale::setPreferredLanguagesOverride(c.languages);
+        auto first = createAsset(writeFixture("a-" + c.languages.front() + ".png", makePng(4, 4)));
+        auto second = createAsset(writeFixture("b-" + c.languages.front() + ".png", makePng(4, 4)));
+        auto assets = PhotoAsset::fetchAssetsWithLocalIdentifiers({ first, second });
+        ASSERT_EQ(assets.count(), 2u);
+        ASSERT_FALSE(library->performChangesAndWait([&] { AssetChangeRequest::deleteAssets({ assets[0], assets[1] }); }).isError());
+        const ConfirmationRequest& asked = confirmation->requests.back();
+        EXPECT_EQ(asked.title, c.title);
+        EXPECT_EQ(asked.message, c.message);
+        EXPECT_EQ(asked.confirmButtonTitle, c.confirm);
+        EXPECT_EQ(asked.cancelButtonTitle, c.cancel);
+    }
+    Locale::setPreferredLanguagesOverride(std::vector<std::string> { "en" });
 }
 
 TEST_F(PhotoLibraryChanges, ARefusedOrUnaskableDeletionKeepsTheAsset)

@@ -237,3 +237,30 @@ TEST_F(ActivityViewControllerTest, OnATabletTheSheetIsAPopoverAtItsAnchor)
     EXPECT_EQ(sheet->popoverPresentationController()->bubbleFrame().minY(), 104);
     EXPECT_NE(driver->findByText("Save to Files"), nullptr);
 }
+
+// Callers anchor the sheet on every device, as the phone platform lets them: on a
+// phone the popover adapts to the panel at the bottom and the anchor goes unused.
+TEST_F(ActivityViewControllerTest, OnAPhoneAnAnchoredSheetIsThePanelAtTheBottom)
+{
+    auto button = View::create(Rect(300, 60, 44, 44));
+    root->view()->addSubview(button);
+    auto sheet = ActivityViewController::create({ ActivityItem::fileURL("/tmp/a.mp4") });
+    auto popover = sheet->popoverPresentationController();
+    ASSERT_NE(popover, nullptr);
+    popover->setSourceView(button);
+    popover->sourceRect = button->bounds();
+    EXPECT_EQ(popover->adaptivePresentationStyle(), ModalPresentationStyle::Custom) << "known before it is shown";
+    root->presentViewController(sheet, false);
+    EXPECT_EQ(popover->presentationStyle(), ModalPresentationStyle::Custom);
+    EXPECT_EQ(popover->arrowDirection(), PopoverArrowDirectionUnknown);
+    auto row = driver->findByText("Save to Files");
+    ASSERT_NE(row, nullptr);
+    const Rect onScreen = row->convertRectToView(row->bounds(), &driver->window());
+    EXPECT_GT(onScreen.minY(), driver->window().bounds().height() / 2) << "the panel stands at the bottom";
+    EXPECT_EQ(onScreen.width(), driver->window().bounds().width());
+
+    // The dim behind the panel cancels, as before.
+    driver->tap(Point { 195, 100 });
+    driver->advance(1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}

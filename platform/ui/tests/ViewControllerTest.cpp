@@ -335,3 +335,32 @@ TEST_F(ViewControllerTest, ScenesFollowTheApplicationAndListTheirWindows)
     second->setActivationState(SceneActivationState::ForegroundActive);
     EXPECT_EQ(scene->activationState(), SceneActivationState::Background);
 }
+
+// Closing the window at the app's end: what the root presents goes first (even in the
+// middle of its transition), the root reappears for an instant and then leaves for
+// good with every screen, and the window stops being the key window. Nothing is left
+// holding a screen.
+TEST_F(ViewControllerTest, ClosingTheWindowTakesEveryScreenDownInOrder)
+{
+    auto a = screen("A"), p = screen("P"), q = screen("Q");
+    auto nav = NavigationController::create(a);
+    show(nav);
+    // A full-screen cover, as an interstitial is: the screen under it reappears.
+    p->modalPresentationStyle = ModalPresentationStyle::FullScreen;
+    nav->presentViewController(p, false);
+    p->presentViewController(q, true); // still sliding in
+    log->clear();
+    std::weak_ptr<ViewController> weakA = a, weakP = p, weakQ = q, weakNav = nav;
+    a.reset();
+    p.reset();
+    q.reset();
+    nav.reset();
+
+    auto window = std::static_pointer_cast<Window>(driver->window().shared_from_this());
+    ASSERT_EQ(Application::shared().keyWindow(), window);
+    window->close();
+    EXPECT_EQ(*log, (CallLog { "Q.didAppear", "Q.willDisappear", "P.willDisappear", "A.willAppear", "Q.didDisappear", "P.didDisappear", "A.didAppear", "P.removedForGood", "Q.removedForGood", "A.willDisappear", "A.didDisappear", "A.removedForGood" }));
+    EXPECT_EQ(window->rootViewController(), nullptr);
+    EXPECT_EQ(Application::shared().keyWindow(), nullptr);
+    EXPECT_TRUE(weakA.expired() && weakP.expired() && weakQ.expired() && weakNav.expired()) << "no screen outlives the window's end";
+}
