@@ -29,12 +29,10 @@ struct RateCeiling {
     static constexpr double kContainerBytesPerAudioPacket = 16;
     // FFmpeg's AAC encoder lands up to 3% above its bit rate on tonal sound.
     static constexpr double kAudioOvershoot = 0.03;
-    // The target of a clip whose length is not known yet sits this far under the
-    // ceiling: ABR's misses shrink to about ±2% from twenty seconds on.
-    static constexpr double kStreamingMargin = 0.02;
-    // The same under a VBV at the target, which keeps the encoder's bursts within
-    // its buffer and itself lands a little under.
-    static constexpr double kBufferedStreamingMargin = 0.01;
+    // The target of a clip encoded in one pass sits this far under the ceiling: under
+    // the encoders' tracking rate control (VideoEncoder) they land within about ±0.5%
+    // of it.
+    static constexpr double kStreamingMargin = 0.015;
     // A corrected attempt aims this far under the budget, so that ABR's residual
     // miss on the second try stays below it.
     static constexpr double kRetryAim = 0.015;
@@ -68,9 +66,9 @@ struct RateCeiling {
         return std::max(budget, ceiling * seconds / 2);
     }
     // The rate to hand the encoder before the clip's length is known.
-    double streamingRate(double margin = kStreamingMargin) const
+    double streamingRate() const
     {
-        double rate = (ceiling - reserve - kContainerBytesPerPicture * 8 * frameRate) * (1 - margin);
+        double rate = (ceiling - reserve - kContainerBytesPerPicture * 8 * frameRate) * (1 - kStreamingMargin);
         return std::max(rate, ceiling / 2);
     }
     struct Attempt {

@@ -141,15 +141,8 @@ ErrorOr<void> VideoEncoder::open(AVRational frameRate, const AVFrame* first)
     // Only a ceiling makes a second attempt worth holding pictures for, and only a
     // clip that may be short.
     bool mayBeShort = m_ceiling.expectedSeconds <= 0 || m_ceiling.expectedSeconds <= kRetryClipSeconds;
-    // A longer clip gets one pass. x265's ABR then overshoots on content whose
-    // cost comes in bursts (a screen recording that scrolls now and then ran 8% to
-    // 11% over its rate in ten seconds); a two-second VBV at the rate holds it under,
-    // and costs a steady clip little (20 s of camera noise: 1% fewer bits).
-    bool onePassHevc = m_hevc && m_ceiling.ceiling > 0 && !mayBeShort;
-    double rate = 0;
-    if (m_ceiling.ceiling > 0)
-        rate = m_ceiling.streamingRate(onePassHevc ? RateCeiling::kBufferedStreamingMargin : RateCeiling::kStreamingMargin);
-    m_encoder = TRY(makeEncoder(rate, onePassHevc ? RateBound::TwoSecondBuffer : RateBound::None));
+    double rate = m_ceiling.ceiling > 0 ? m_ceiling.streamingRate() : 0;
+    m_encoder = TRY(makeEncoder(rate, RateBound::Tracking));
     m_holding = m_ceiling.ceiling > 0 && mayBeShort;
     if (m_holding)
         return {};
@@ -157,6 +150,39 @@ ErrorOr<void> VideoEncoder::open(AVRational frameRate, const AVFrame* first)
 }
 
 unsigned VideoEncoder::x264Threads(unsigned cores) { return std::max(std::min(cores, 2u), cores * 3 / 4); }
+
+// x264's and x265's one-pass ABR start from a fixed guess of what a picture costs and
+// pay a wrong guess back slowly: their correction lets the excess grow to about
+// 2 × tolerance × the rate × √(seconds so far) before it even doubles the quantizer
+// step. On grainy camera pictures at the rates phones record at, the guess is far too
+// fine: x264 at 14 Mb/s on 1080p spent 3.3 seconds' worth of bits on the first
+// second, starved the next (0.2 seconds' worth) and still ended 9% over the rate after
+// ten seconds, 5% after twenty; x265 ended 3.4% over. At 4 Mb/s the same pictures
+// quantize coarsely enough for the guess to hold.
+std::string VideoEncoder::rateControlParameters(int64_t kbps, RateBound bound) const
+{
+    kbps = std::max<int64_t>(1, kbps);
+    auto vbv = [](int64_t maxRate, int64_t buffer) {
+        return "vbv-maxrate=" + std::to_string(maxRate) + ":vbv-bufsize=" + std::to_string(buffer) + ":vbv-init=0.5";
+    };
+    // A VBV at the rate whose buffer of one second starts half full can never let the
+    // stream run more than half a second of bits ahead.
+    if (bound == RateBound::Strict)
+        return vbv(kbps, kbps);
+    // x265 has no tolerance to tighten: a VBV at the rate with two seconds of buffer
+    // keeps its start and its bursts (a screen recording that scrolls now and then ran
+    // 8% to 11% over in ten seconds) within the buffer, and lands about 1% under.
+    if (m_hevc)
+        return vbv(kbps, 2 * kbps);
+    // x264: a tolerance of a tenth pays an excess back within a second or two, and a
+    // VBV at twice the rate with two seconds of buffer at the rate holds the start to
+    // about a second's worth. Camera-like clips from 480p at 4 Mb/s to 1080p at 25
+    // Mb/s, 25 to 60 fps, then landed within ±0.5% of the rate, with a better SSIM than
+    // ABR alone gave them (no starved second). A VBV at the rate itself would hold as
+    // well but starves the key frames of still and screen-like pictures, whose cost
+    // comes all at once (SSIM 0.945 instead of 0.963 on a still 1080p clip at 6 Mb/s).
+    return "ratetol=0.1:" + vbv(2 * kbps, 2 * kbps);
+}
 
 ErrorOr<CodecContextPtr> VideoEncoder::makeEncoder(double bitRate, RateBound bound) const
 {
@@ -195,14 +221,7 @@ ErrorOr<CodecContextPtr> VideoEncoder::makeEncoder(double bitRate, RateBound bou
     // export ran 6% faster and held 40 MB less.
     c->thread_count = m_hevc ? 0 : int(x264Threads(usableCores()));
 
-    // A VBV whose buffer starts half full of one (two) seconds at the rate can never
-    // let the stream run more than half a second (a second) of bits ahead.
-    std::string vbv;
-    if (bound != RateBound::None) {
-        int64_t kbps = std::max<int64_t>(1, int64_t(bitRate / 1000));
-        int64_t buffer = bound == RateBound::TwoSecondBuffer ? 2 * kbps : kbps;
-        vbv = ":vbv-maxrate=" + std::to_string(kbps) + ":vbv-bufsize=" + std::to_string(buffer) + ":vbv-init=0.5";
-    }
+    std::string rateControl = bitRate > 0 ? rateControlParameters(int64_t(bitRate / 1000), bound) : std::string();
     AVDictionary* options = nullptr;
     if (m_hevc) {
         av_dict_set(&options, "preset", kX265Preset, 0);
@@ -210,14 +229,15 @@ ErrorOr<CodecContextPtr> VideoEncoder::makeEncoder(double bitRate, RateBound bou
         std::string params = "log-level=error:keyint=" + std::to_string(c->gop_size);
         if (noReordering)
             params += ":bframes=0";
-        params += vbv;
+        if (!rateControl.empty())
+            params += ":" + rateControl;
         av_dict_set(&options, "x265-params", params.c_str(), 0);
     } else {
         av_dict_set(&options, "preset", kX264Preset, 0);
         const std::string& p = props.profileLevel;
         av_dict_set(&options, "profile", p == kProfileLevelH264BaselineAutoLevel ? "baseline" : (p == kProfileLevelH264MainAutoLevel ? "main" : "high"), 0);
-        if (!vbv.empty())
-            av_dict_set(&options, "x264-params", vbv.substr(1).c_str(), 0);
+        if (!rateControl.empty())
+            av_dict_set(&options, "x264-params", rateControl.c_str(), 0);
     }
     int ret = avcodec_open2(c, codec, &options);
     av_dict_free(&options);
@@ -353,14 +373,14 @@ ErrorOr<void> VideoEncoder::settleShortClip()
         if (bounded && bestBits <= budget)
             break; // under the ceiling already; the bound would only take bits away
         if (bounded) {
-            // Half a second of bits may be spent ahead of the rate (makeEncoder).
+            // Half a second of bits may be spent ahead of the rate (rateControlParameters).
             rate = budget / (seconds + 0.5);
         } else {
             double last = rate;
             rate = RateCeiling::correctedRate({ rate, bits }, before, budget);
             before = RateCeiling::Attempt { last, bits };
         }
-        CodecContextPtr encoder = TRY(makeEncoder(rate, bounded ? RateBound::OneSecondBuffer : RateBound::None));
+        CodecContextPtr encoder = TRY(makeEncoder(rate, bounded ? RateBound::Strict : RateBound::Tracking));
         auto packets = TRY(encodeHeld(encoder.get()));
         bits = bitsOf(packets);
         bool fits = bits <= budget;

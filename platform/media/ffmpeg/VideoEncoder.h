@@ -7,10 +7,11 @@
 // rate is known, because x265's rate control works from the frame rate. Runs
 // on the input's stage thread only.
 //
-// The average bit rate is a ceiling on the file (RateCeiling): a clip of unknown
-// length is encoded a little under it, and the pictures and packets of its first
-// seconds are held back. A clip that ends while they are held is short enough that
-// ABR may have missed by several percent, so it is encoded again from the held
+// The average bit rate is a ceiling on the file (RateCeiling): every pass aims a
+// little under it under tracking rate control (rateControlParameters), and for a
+// clip that may be short the pictures and packets of its first seconds are held
+// back. A clip that ends while they are held is short enough that the encoder may
+// have missed by several percent, so it is encoded again from the held
 // pictures at a corrected rate (at most kMaxAttempts times, the last one under a
 // VBV bound that cannot overshoot) and the best attempt under the ceiling is
 // written. A longer clip writes what was held and goes on as it started.
@@ -65,15 +66,15 @@ public:
 
 private:
     ErrorOr<void> open(AVRational frameRate, const AVFrame* first);
-    // What holds the stream to bitRate besides the encoder's ABR: nothing, or a VBV
-    // buffer of one second (the last attempt on a short clip) or two (x265's one
-    // pass over a longer clip, see open).
+    // How the stream is held to bitRate (see makeEncoder): Tracking for every pass
+    // but the last attempt at a short clip, which is Strict.
     enum class RateBound {
-        None,
-        TwoSecondBuffer,
-        OneSecondBuffer,
+        Tracking,
+        Strict,
     };
     ErrorOr<CodecContextPtr> makeEncoder(double bitRate, RateBound bound) const;
+    // The x264-params or x265-params that hold the stream to kbps.
+    std::string rateControlParameters(int64_t kbps, RateBound bound) const;
     ErrorOr<void> encodeFrame(const SampleBuffer& sample);
     ErrorOr<void> drain(AVFrame* frame);
     // Stops holding: the header gets this encoder's parameters and the held packets

@@ -168,6 +168,47 @@ TEST(AssetWriter, FileAverageStaysAtOrUnderTheSettingsOnAShortNoisyClip)
     }
 }
 
+// At the rates phones record at, grainy pictures cost far more than the encoders'
+// ABR first guesses, and their slow payback left the video several percent over its
+// setting. A short clip takes the corrected-attempts road, a long one (its length
+// told, as the re-encoding session does) the single pass.
+TEST(AssetWriter, VideoAverageStaysAtOrUnderAHighSettingOnNoisyPictures)
+{
+    struct Case {
+        const char* name;
+        std::string codec;
+        int width, height;
+        double seconds;
+        int64_t bitRate;
+        bool hintDuration;
+    };
+    const Case cases[] = {
+        { "h264-1080p-2s.mp4", kVideoCodecTypeH264, 1920, 1080, 2, 14000000, false },
+        { "h264-360p-9s.mp4", kVideoCodecTypeH264, 640, 360, 9, 3000000, true },
+        { "hevc-360p-9s.mp4", kVideoCodecTypeHEVC, 640, 360, 9, 3000000, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipSpec spec;
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.seconds = c.seconds;
+        spec.noisy = true;
+        spec.codec = c.codec;
+        spec.bitRate = c.bitRate;
+        spec.hintDuration = c.hintDuration;
+        spec.maxKeyFrameInterval = 30;
+        spec.profileLevel = c.codec == kVideoCodecTypeH264 ? kProfileLevelH264BaselineAutoLevel : kProfileLevelHEVCMainAutoLevel;
+        auto info = inspect(makeClip(c.name, spec));
+        ASSERT_EQ(info.streams.size(), 1u);
+        double seconds = info.streams[0].durationSeconds;
+        ASSERT_NEAR(seconds, c.seconds, 0.1);
+        double video = double(info.streams[0].totalBytes()) * 8 / seconds;
+        EXPECT_LE(video, double(c.bitRate)) << "video average " << video << " bit/s over " << seconds << " s";
+        EXPECT_GE(video, double(c.bitRate) * 0.94) << "video average " << video << " bit/s over " << seconds << " s";
+    }
+}
+
 // Both encoders pick their own thread counts; left at the codec context's
 // default of one thread, x265 encoded on a single frame thread, at a third of
 // the speed the cores allow. x265 records its settings in the stream.

@@ -187,6 +187,8 @@ void makeClipAt(const std::string& path, const ClipSpec& spec)
     auto writer = created.releaseValue();
     writer->shouldOptimizeForNetworkUse = spec.optimizeForNetworkUse;
     writer->metadata = spec.metadata;
+    if (spec.hintDuration)
+        writer->overallDurationHint = MediaTime::makeWithSeconds(spec.seconds, 600);
     auto pump = SamplePump::create();
     // One queue for every input, as an exporter feeds them.
     auto queue = DispatchQueue::createSerial("fixture");

@@ -54,6 +54,9 @@ struct ClipSpec {
     int audioSampleRate { 44100 };
     std::string fileType { kFileTypeMPEG4 };
     bool optimizeForNetworkUse { false };
+    // Tells the writer the clip's length (overallDurationHint), as the re-encoding
+    // session does.
+    bool hintDuration { false };
     // Container metadata (creation_time, location, ...).
     std::map<std::string, std::string> metadata;
 };
