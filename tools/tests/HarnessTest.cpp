@@ -482,17 +482,17 @@ TEST(ArchiveHarness, KilledOrStoppedBeforeItsOutputIsCompleteTheArchiveToolLeave
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // SIGKILL: the final name never appears; what is left is one staged entry.
-        auto killed = runStoppedAtCommit(c.args, "1");
-        EXPECT_EQ(killed.signal, SIGKILL) << killed.out << killed.err;
-        EXPECT_FALSE(fs::exists(fs::symlink_status(c.output)));
-        EXPECT_EQ(stagingFiles(folder), 1u);
         // SIGTERM: the tool removes its staged output before it ends.
         auto stopped = runStoppedAtCommit(c.args, "1:TERM");
         EXPECT_EQ(stopped.exitCode, 128 + SIGTERM) << stopped.out << stopped.err;
         EXPECT_NE(stopped.err.find("stopped by SIGTERM"), std::string::npos) << stopped.err;
         EXPECT_FALSE(fs::exists(fs::symlink_status(c.output)));
-        EXPECT_EQ(stagingFiles(folder), 1u) << "only the killed run's entry is left";
+        EXPECT_EQ(stagingFiles(folder), 0u);
+        // SIGKILL: the final name never appears; what is left is one staged entry.
+        auto killed = runStoppedAtCommit(c.args, "1");
+        EXPECT_EQ(killed.signal, SIGKILL) << killed.out << killed.err;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(c.output)));
+        EXPECT_EQ(stagingFiles(folder), 1u);
         // The next run sweeps the dead run's entry and writes the whole output.
         auto next = run(c.args);
         EXPECT_EQ(next.exitCode, 0) << next.out << next.err;
