@@ -520,6 +520,16 @@ TEST(AppStart, TheAppSweepsDeadWritersStagingFilesFromItsFoldersAndNothingElse)
         std::ofstream(path) << "half";
     for (size_t i = 1; i < kept.size(); ++i)
         std::ofstream(kept[i]) << "mine";
+    // A half-extracted folder of a killed writer goes with its content; a folder of
+    // that name without the staging marker is someone else's.
+    fs::path deadFolder = sandbox->documentsDirectory() / ("a/" + dead);
+    fs::create_directories(deadFolder / "inner");
+    std::ofstream(deadFolder / StagedFile::kFolderMarker) << "";
+    std::ofstream(deadFolder / "inner" / "part.bin") << "half";
+    swept.push_back(deadFolder);
+    fs::path unmarked = sandbox->documentsDirectory() / (".tovstage-1-1-abcdefgh-notes");
+    fs::create_directory(unmarked);
+    kept.push_back(unmarked);
 
     auto outcome = run({ TOV_APP, "--home", home.string(), "--import", test::temporaryPath("nothing-here") });
     EXPECT_EQ(outcome.signal, 0) << outcome.err;
