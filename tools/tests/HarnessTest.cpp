@@ -564,17 +564,17 @@ TEST(ArchiveHarness, KilledOrStoppedBeforeItsOutputIsCompleteTheArchiveToolLeave
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // SIGKILL: the final name never appears; what is left is one staged entry.
-        auto killed = runStoppedAtCommit(c.args, "1");
-        EXPECT_EQ(killed.signal, SIGKILL) << killed.out << killed.err;
-        EXPECT_FALSE(fs::exists(fs::symlink_status(c.output)));
-        EXPECT_EQ(stagingFiles(folder), 1u);
         // SIGTERM: the tool removes its staged output before it ends.
         auto stopped = runStoppedAtCommit(c.args, "1:TERM");
         EXPECT_EQ(stopped.exitCode, 128 + SIGTERM) << stopped.out << stopped.err;
         EXPECT_NE(stopped.err.find("stopped by SIGTERM"), std::string::npos) << stopped.err;
         EXPECT_FALSE(fs::exists(fs::symlink_status(c.output)));
-        EXPECT_EQ(stagingFiles(folder), 1u) << "only the killed run's entry is left";
+        EXPECT_EQ(stagingFiles(folder), 0u);
+        // SIGKILL: the final name never appears; what is left is one staged entry.
+        auto killed = runStoppedAtCommit(c.args, "1");
+        EXPECT_EQ(killed.signal, SIGKILL) << killed.out << killed.err;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(c.output)));
+        EXPECT_EQ(stagingFiles(folder), 1u);
         // The next run sweeps the dead run's entry and writes the whole output.
         auto next = run(c.args);
         EXPECT_EQ(next.exitCode, 0) << next.out << next.err;
@@ -602,6 +602,16 @@ TEST(AppStart, TheAppSweepsDeadWritersStagingFilesFromItsFoldersAndNothingElse)
         std::ofstream(path) << "half";
     for (size_t i = 1; i < kept.size(); ++i)
         std::ofstream(kept[i]) << "mine";
+    // A half-extracted folder of a killed writer goes with its content; a folder of
+    // that name without the staging marker is someone else's.
+    fs::path deadFolder = sandbox->documentsDirectory() / ("a/" + dead);
+    fs::create_directories(deadFolder / "inner");
+    std::ofstream(deadFolder / StagedFile::kFolderMarker) << "";
+    std::ofstream(deadFolder / "inner" / "part.bin") << "half";
+    swept.push_back(deadFolder);
+    fs::path unmarked = sandbox->documentsDirectory() / (".tovstage-1-1-abcdefgh-notes");
+    fs::create_directory(unmarked);
+    kept.push_back(unmarked);
 
     auto outcome = run({ TOV_APP, "--home", home.string(), "--import", test::temporaryPath("nothing-here") });
     EXPECT_EQ(outcome.signal, 0) << outcome.err;
