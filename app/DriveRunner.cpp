@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DisplayText.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
 
@@ -124,9 +125,11 @@ DriveRunner::Outcome DriveRunner::perform(const DriveStep& step)
         m_driver.type(step.text);
         return {};
     case Kind::Wait:
-        return waitFor(step, false);
+        return waitFor(step, Until::Visible);
     case Kind::WaitGone:
-        return waitFor(step, true);
+        return waitFor(step, Until::Gone);
+    case Kind::WaitEnabled:
+        return waitFor(step, Until::Enabled);
     case Kind::Advance:
         m_driver.advance(step.seconds);
         return {};
@@ -190,12 +193,22 @@ DriveRunner::Outcome DriveRunner::tapIndexed(const DriveStep& step)
     return {};
 }
 
-DriveRunner::Outcome DriveRunner::waitFor(const DriveStep& step, bool gone)
+DriveRunner::Outcome DriveRunner::waitFor(const DriveStep& step, Until until)
 {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const double clockStart = tov::RunLoop::main().now();
-    auto done = [&] { return isVisible(step.text) != gone; };
+    auto done = [&] {
+        switch (until) {
+        case Until::Visible:
+            return isVisible(step.text);
+        case Until::Gone:
+            return !isVisible(step.text);
+        case Until::Enabled:
+            return isEnabled(step.text);
+        }
+        return false;
+    };
     while (true) {
         // Work other threads post reaches the main loop while it waits here.
         if (tov::RunLoop::main().runUntil(done, m_options.realTime ? kFrame : 0)) {
@@ -207,8 +220,12 @@ DriveRunner::Outcome DriveRunner::waitFor(const DriveStep& step, bool gone)
         }
         const double waited = tov::RunLoop::main().now() - clockStart;
         const double realWaited = std::chrono::duration<double>(Clock::now() - start).count();
-        if (waited >= step.seconds - kClockSlack && (!m_options.realTime || realWaited >= step.seconds))
-            return { false, quoted(step.text) + (gone ? " is still visible after " : " is not visible after ") + seconds(step.seconds) };
+        if (waited >= step.seconds - kClockSlack && (!m_options.realTime || realWaited >= step.seconds)) {
+            const char* state = until == Until::Gone              ? " is still visible after "
+                : until == Until::Enabled && isVisible(step.text) ? " is still disabled after "
+                                                                  : " is not visible after ";
+            return { false, quoted(step.text) + state + seconds(step.seconds) };
+        }
         m_driver.advance(kFrame);
     }
 }
@@ -232,6 +249,20 @@ DriveRunner::Outcome DriveRunner::writeDump(const std::string& path)
 bool DriveRunner::isVisible(const std::string& text) const
 {
     return !m_driver.findVisible(text).empty();
+}
+
+bool DriveRunner::isEnabled(const std::string& text) const
+{
+    for (const auto& view : m_driver.findVisible(text)) {
+        bool enabled = true;
+        for (auto v = view; v && enabled; v = v->superview()) {
+            if (const auto* control = dynamic_cast<const tov::Control*>(v.get()))
+                enabled = control->isEnabled();
+        }
+        if (enabled)
+            return true;
+    }
+    return false;
 }
 
 void DriveRunner::reportFailure(const DriveStep& step, const std::string& reason)

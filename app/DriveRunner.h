@@ -48,9 +48,14 @@ private:
     Outcome perform(const DriveStep& step);
     Outcome tapText(const DriveStep& step, bool longPress);
     Outcome tapIndexed(const DriveStep& step);
-    Outcome waitFor(const DriveStep& step, bool gone);
+    enum class Until { Visible,
+        Gone,
+        Enabled };
+    Outcome waitFor(const DriveStep& step, Until until);
     Outcome writeDump(const std::string& path);
     bool isVisible(const std::string& text) const;
+    // Visible, and a finger's tap on it would be taken: not in a disabled control.
+    bool isEnabled(const std::string& text) const;
     void reportFailure(const DriveStep& step, const std::string& reason);
 
     tov::UITestDriver& m_driver;

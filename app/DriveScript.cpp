@@ -209,6 +209,7 @@ void parseArguments(DriveStep& step, Arguments& args)
         break;
     case Kind::Wait:
     case Kind::WaitGone:
+    case Kind::WaitEnabled:
         step.text = args.text("\"TEXT\"");
         step.seconds = args.hasMore() ? args.amount("SECONDS", true) : DriveStep::kDefaultWaitSeconds;
         break;
@@ -247,6 +248,7 @@ const std::map<std::string, Kind, std::less<>>& stepNames()
         { "type", Kind::Type },
         { "wait", Kind::Wait },
         { "wait-gone", Kind::WaitGone },
+        { "wait-enabled", Kind::WaitEnabled },
         { "advance", Kind::Advance },
         { "expect", Kind::Expect },
         { "screenshot", Kind::Screenshot },

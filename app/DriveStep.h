@@ -19,6 +19,7 @@ struct DriveStep {
         Type,
         Wait,
         WaitGone,
+        WaitEnabled,
         Advance,
         Expect,
         Screenshot,
@@ -35,12 +36,13 @@ struct DriveStep {
     int line { 0 };
     std::string source;
 
-    // TapText, LongPress, Type, Wait, WaitGone, Expect: the text; Screenshot, Dump: the path.
+    // TapText, LongPress, Type, Wait, WaitGone, WaitEnabled, Expect: the text;
+    // Screenshot, Dump: the path.
     std::string text;
     // TapPoint: the point; Drag: from and to; Pinch: the centre.
     tov::Point point;
     tov::Point to;
-    // Wait, WaitGone, Advance, Drag: seconds.
+    // Wait, WaitGone, WaitEnabled, Advance, Drag: seconds.
     double seconds { 0 };
     // Pinch: the fingers' distance apart at the start and at the end.
     double fromDistance { 0 };

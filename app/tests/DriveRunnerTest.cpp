@@ -268,6 +268,31 @@ TEST_F(DriveRunnerTest, WaitsFollowTheMainLoopClockAndTheFirstFailureStopsTheRun
     EXPECT_EQ(*starts, 2);
 }
 
+// A button shown before it takes taps (a picker's Next until its video is ready): a
+// tap on it would do nothing, so a script waits until it is enabled.
+TEST_F(DriveRunnerTest, WaitEnabledWaitsUntilATapWouldBeTaken)
+{
+    auto next = Button::buttonWithType(ButtonType::System);
+    next->setFrame(Rect(20, 700, 150, 44));
+    next->setTitle("Next", ControlStateNormal);
+    next->setEnabled(false);
+    next->addAction([this](Control&) { touched.push_back("Next"); }, ControlEventTouchUpInside);
+    screen->view()->addSubview(next);
+    touched.clear();
+
+    const Outcome disabled = drive("expect \"Next\"\nwait-enabled \"Next\" 1\n");
+    EXPECT_FALSE(disabled.passed);
+    EXPECT_NE(disabled.out.find("line 2: wait-enabled \"Next\" 1: failed: \"Next\" is still disabled after 1 s"), std::string::npos)
+        << disabled.out;
+
+    RunLoop::main().postAfter(2, [next] { next->setEnabled(true); });
+    const Outcome run = drive("wait-enabled \"Next\" 5\ntap \"Next\"\nwait-enabled \"Missing\" 1\n");
+    EXPECT_EQ(run.failedLine, 3);
+    EXPECT_NE(run.out.find("line 1: wait-enabled \"Next\" 5: ok after 2"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"Missing\" is not visible after 1 s"), std::string::npos) << run.out;
+    EXPECT_EQ(touched, std::vector<std::string> { "Next" });
+}
+
 TEST_F(DriveRunnerTest, AWaitGivesWorkersRealTimeWhileTheClockRuns)
 {
     auto done = Label::create(Rect(20, 700, 200, 30));

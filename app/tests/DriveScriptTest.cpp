@@ -53,6 +53,9 @@ std::string describe(const DriveStep& step)
     case Kind::WaitGone:
         out << "wait gone [" << step.text << "] " << step.seconds;
         break;
+    case Kind::WaitEnabled:
+        out << "wait enabled [" << step.text << "] " << step.seconds;
+        break;
     case Kind::Advance:
         out << "advance " << step.seconds;
         break;
@@ -96,6 +99,7 @@ TEST(DriveScript, EachStepReadsItsArgumentsAndDefaults)
         { R"(wait "Camera Roll" 2.5)", "wait [Camera Roll] 2.5" },
         { R"(wait "Now" 0)", "wait [Now] 0" },
         { R"(wait-gone "Loading" 30)", "wait gone [Loading] 30" },
+        { R"(wait-enabled "Next")", "wait enabled [Next] 10" },
         { "advance 0.35", "advance 0.35" },
         { R"(expect "All Photos")", "expect [All Photos]" },
         { "screenshot out/picker.png", "screenshot [out/picker.png]" },
