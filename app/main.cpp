@@ -312,6 +312,9 @@ int main(int argc, char** argv)
     // then what the main loop still holds goes, before the process's globals.
     tov::RunLoop::main().cancelAllTimers();
     const int finished = tov::DispatchQueue::finishWorkBeforeExit(status);
+    // An output still being written then (a compression under way when the app was
+    // closed) never will be: its hidden staging file goes now, not at the next start.
+    tov::StagedFile::removeStagingFilesOfThisProcess();
     tov::RunLoop::main().reset();
     return finished;
 }

@@ -1,6 +1,7 @@
 #include "platform/foundation/DispatchQueue.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessExit.h"
 
 #include <cassert>
 #include <chrono>
@@ -374,6 +375,7 @@ bool DispatchQueue::isClosedForExit()
 int DispatchQueue::finishWorkBeforeExit(int exitStatus, double wallTimeoutSeconds)
 {
     tally().close();
+    ProcessExit::announce();
     if (waitForWorkers(wallTimeoutSeconds))
         return exitStatus;
     logLine("Exit: " + std::to_string(tally().count()) + " worker tasks still running after " + std::to_string(wallTimeoutSeconds)

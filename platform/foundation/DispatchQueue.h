@@ -66,7 +66,8 @@ public:
     // a prompt) still ends. Never call it from a worker task: it would wait for itself.
     static bool waitForWorkers(double wallTimeoutSeconds);
     // For main() just before it returns: closes the global and serial queues (a task
-    // posted from now on is destroyed unrun; sync runs its block inline), waits for the
+    // posted from now on is destroyed unrun; sync runs its block inline), announces the
+    // end (ProcessExit: work waiting for chains of tasks gives up), waits for the
     // work already there, and returns exitStatus. When work is still running after
     // wallTimeoutSeconds it says so on the console and ends the process at once with
     // exitStatus, skipping static destruction rather than tearing globals from under it.

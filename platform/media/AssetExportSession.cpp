@@ -1,6 +1,7 @@
 #include "platform/media/AssetExportSession.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessExit.h"
 #include "platform/media/AssetReader.h"
 #include "platform/media/AssetReaderAudioMixOutput.h"
 #include "platform/media/AssetReaderTrackOutput.h"
@@ -192,6 +193,9 @@ void AssetExportSession::run(Settings settings)
         std::lock_guard lock(m_mutex);
         stop = m_stop.get_token();
     }
+    // Once the process ends its queues run no more of the pump's steps: the export
+    // is cancelled then (and leaves nothing) instead of waiting for them.
+    std::stop_callback atExit(ProcessExit::stopToken(), [this] { cancelExport(); });
     if (stop.stop_requested())
         return finish(makeMediaError(kMediaErrorOperationCancelled, "The export was cancelled"));
     {

@@ -3,11 +3,13 @@
 // apart.
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/ProcessExit.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <future>
 #include <gtest/gtest.h>
@@ -92,4 +94,31 @@ TEST(DispatchQueueDeathTest, TheProcessExitsAfterTheWorkInFlightAndDropsWhatIsPo
         std::exit(status);
     };
     EXPECT_EXIT(exitWhileAWorkerReadsGlobals(), testing::ExitedWithCode(0), "");
+}
+
+// Work that waits for a chain of queue tasks (an export feeding its encoder step by
+// step) would wait for ever once the queues are closed: the end is announced, so it
+// gives up and the process ends at once (a timed-out wait would end it with 7).
+TEST(DispatchQueueDeathTest, TheEndIsAnnouncedSoWorkWaitingForLaterTasksGivesUp)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto exitWhileAWorkerWaitsForItsNextStep = [] {
+        static auto* gaveUp = new std::atomic<bool>(false);
+        static auto* waiting = new std::atomic<bool>(false);
+        DispatchQueue::global()->async([] {
+            std::mutex mutex;
+            std::condition_variable_any nextStep;
+            std::unique_lock lock(mutex);
+            waiting->store(true);
+            // The step would come from a task posted later, which a closed queue drops.
+            nextStep.wait(lock, ProcessExit::stopToken(), [] { return false; });
+            gaveUp->store(ProcessExit::isAnnounced());
+        });
+        RunLoop::main().runUntil([] { return waiting->load(); }, 20);
+        if (ProcessExit::isAnnounced())
+            _exit(9);
+        const int status = DispatchQueue::finishWorkBeforeExit(7, 20);
+        std::exit(status == 7 && gaveUp->load() ? 0 : 8);
+    };
+    EXPECT_EXIT(exitWhileAWorkerWaitsForItsNextStep(), testing::ExitedWithCode(0), "");
 }
