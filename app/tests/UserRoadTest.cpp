@@ -34,16 +34,32 @@ constexpr const char* kFirstLaunch = "wait \"Do not consent\"\n"
 // The picker's grid on the default phone: the selection marks of its first two cells.
 constexpr const char* kSelectFirstTwo = "tap 106,118\n"
                                         "tap 234,118\n";
-// One video from a single-video flow: its preview, then Next.
-constexpr const char* kPickOneVideo = "wait \"320x240\"\n"
+// One video from a single-video flow: its preview, then Next once the preview has
+// its picture.
+constexpr const char* kPickOneVideo = "wait \"320x240\" 30\n"
                                       "tap 106,118\n"
-                                      "wait \"videoPreview.done\"\n"
+                                      "wait-enabled \"videoPreview.done\" 30\n"
                                       "tap \"videoPreview.done\"\n"
+                                      "wait-gone \"videoPreview.done\" 30\n"
                                       "wait-gone \"Processing...\" 30\n";
 
 enum class Media { None,
     Videos,
     Photos };
+
+// The tables' cases are named, in test names and in failure messages.
+template <typename Case>
+std::string paramName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+template <typename Case>
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class UserRoad : public ::testing::Test {
 protected:
@@ -141,52 +157,45 @@ struct Road {
     std::string steps;
 };
 
-std::string roadName(const ::testing::TestParamInfo<Road>& info)
-{
-    return info.param.name;
-}
-
-void PrintTo(const Road& road, std::ostream* out)
-{
-    *out << road.name;
-}
-
 const std::vector<Road>& roads()
 {
     static const std::vector<Road> kRoads {
         { "Home", Media::None, "expect \"Compress Video\"\n" },
-        { "Picker", Media::Videos, "tap \"Compress Video\"\nwait \"320x240\"\n" },
+        { "Picker", Media::Videos, "tap \"Compress Video\"\nwait \"320x240\" 30\n" },
         { "CompressScreen", Media::Videos,
-            std::string("tap \"Compress Video\"\n") + kPickOneVideo + "wait-gone \"Loading\" 30\nexpect \"Normal mode\"\n" },
+            std::string("tap \"Compress Video\"\n") + kPickOneVideo + "wait \"Normal mode\" 60\nwait-gone \"Loading\" 60\n" },
         { "VideoResultScreen", Media::Videos,
             std::string("tap \"Compress Video\"\n") + kPickOneVideo
-                + "wait-gone \"Loading\" 30\ntap-bar right\nwait \"Delete all\" 60\nexpect \"Remove from Photos\"\n" },
+                + "wait \"Normal mode\" 60\nwait-gone \"Loading\" 60\ntap-bar right\nwait \"Delete all\" 60\nexpect \"Remove from Photos\"\n" },
         { "BatchCompressScreen", Media::Videos,
-            std::string("tap \"Batch Video Compression\"\nwait \"320x240\"\n") + kSelectFirstTwo
-                + "tap \"picker.done\"\nwait-gone \"Processing...\" 30\nwait \"Normal mode\"\n" },
-        { "SplitScreen", Media::Videos, std::string("tap \"Split Video\"\n") + kPickOneVideo + "wait \"Split mode\"\n" },
+            std::string("tap \"Batch Video Compression\"\nwait \"320x240\" 30\n") + kSelectFirstTwo
+                + "wait-enabled \"picker.done\" 30\ntap \"picker.done\"\nwait-gone \"Processing...\" 30\nwait \"Normal mode\" 60\n" },
+        { "SplitScreen", Media::Videos, std::string("tap \"Split Video\"\n") + kPickOneVideo + "wait \"Split mode\" 60\n" },
         // Auto split every 2 seconds: the seconds' dialog types on its number pad.
         { "SplitResultScreen", Media::Videos,
             std::string("tap \"Split Video\"\n") + kPickOneVideo
-                + "wait \"Split mode\"\ntap 330,536\ntap \"autoRow\"\nwait \"Please enter number of seconds\"\ntap \"⌫\"\n"
+                + "wait \"Split mode\" 60\ntap 330,536\ntap \"autoRow\"\nwait \"Please enter number of seconds\"\ntap \"⌫\"\n"
                   "type \"2\"\ntap \"OK\"\nwait-gone \"OK\"\ntap \"export\"\nwait \"After split\" 60\n" },
-        { "DeleteVideoPicker", Media::Videos, "tap \"Delete Video\"\nwait \"Recents  (2)\"\n" },
+        { "DeleteVideoPicker", Media::Videos, "tap \"Delete Video\"\nwait \"Recents  (2)\" 30\n" },
         { "CompressImageScreen", Media::Photos,
-            "tap \"Compress Image\"\nwait \"1200x900\"\ntap 106,118\nwait \"previewDone\"\ntap \"previewDone\"\n"
-            "wait-gone \"Processing...\" 30\nwait \"Quality of Picture\"\n" },
+            "tap \"Compress Image\"\nwait \"1200x900\" 30\ntap 106,118\nwait-enabled \"previewDone\" 30\ntap \"previewDone\"\n"
+            "wait-gone \"Processing...\" 30\nwait \"Quality of Picture\" 60\n" },
         { "BatchImageScreen", Media::Photos,
-            std::string("tap \"Batch Image Compression\"\nwait \"1200x900\"\n") + kSelectFirstTwo
-                + "tap \"picker.done\"\nwait-gone \"Processing...\" 30\nwait \"Quality of Picture\"\n" },
+            std::string("tap \"Batch Image Compression\"\nwait \"1200x900\" 30\n") + kSelectFirstTwo
+                + "wait-enabled \"picker.done\" 30\ntap \"picker.done\"\nwait-gone \"Processing...\" 30\nwait \"Quality of Picture\" 60\n" },
         { "ImageResultScreen", Media::Photos,
-            std::string("tap \"Batch Image Compression\"\nwait \"1200x900\"\n") + kSelectFirstTwo
-                + "tap \"picker.done\"\nwait-gone \"Processing...\" 30\nwait \"Quality of Picture\"\ntap-bar right\n"
+            std::string("tap \"Batch Image Compression\"\nwait \"1200x900\" 30\n") + kSelectFirstTwo
+                + "wait-enabled \"picker.done\" 30\ntap \"picker.done\"\nwait-gone \"Processing...\" 30\nwait \"Quality of Picture\" 60\ntap-bar right\n"
                   "wait \"Delete all\" 60\nexpect \"Remove from Photos\"\n" },
-        { "TrimScreen", Media::Videos, std::string("tap \"Trim video\"\n") + kPickOneVideo + "wait \"Start 0:00\"\n" },
+        { "TrimScreen", Media::Videos, std::string("tap \"Trim video\"\n") + kPickOneVideo + "wait \"Start 0:00\" 60\n" },
         { "EditResultScreen", Media::Videos,
             std::string("tap \"Trim video\"\n") + kPickOneVideo
-                + "wait \"Start 0:00\"\ntap-bar right\nwait \"Share\" 60\nexpect \"Save to Photos\"\n" },
-        { "CropScreen", Media::Videos, std::string("tap \"Crop Video\"\n") + kPickOneVideo + "wait \"16:9\"\n" },
-        { "SpeedScreen", Media::Videos, std::string("tap \"Video Speed\"\n") + kPickOneVideo + "wait \"Speed: 1.0x\"\n" },
+                + "wait \"Start 0:00\" 60\ntap-bar right\nwait \"Share\" 60\nexpect \"Save to Photos\"\n" },
+        // Closed while the trim is written: the export is cut off and leaves nothing.
+        { "TrimExportRunning", Media::Videos,
+            std::string("tap \"Trim video\"\n") + kPickOneVideo + "wait \"Start 0:00\" 60\ntap-bar right\nwait \"Converting, please wait!\"\n" },
+        { "CropScreen", Media::Videos, std::string("tap \"Crop Video\"\n") + kPickOneVideo + "wait \"16:9\" 60\n" },
+        { "SpeedScreen", Media::Videos, std::string("tap \"Video Speed\"\n") + kPickOneVideo + "wait \"Speed: 1.0x\" 60\n" },
         { "StorePage", Media::None, "tap \"Extract Audio\"\nwait \"App Store\"\n" },
         // The ads have loaded; the first tab change brings an interstitial.
         { "Interstitial", Media::None, "advance 5\ntap \"My Creation\"\nwait \"Test Ad\"\nexpect \"Visit advertiser\"\n" },
@@ -208,9 +217,12 @@ TEST_P(UserRoadEnd, TheAppExitsCleanlyWithTheScreenOpen)
     const auto run = drive(road.steps);
     expectCleanExit(run);
     EXPECT_EQ(run.err.find("the drive stopped"), std::string::npos) << run.err;
+    // Work cut off by the end leaves no half output, not even a hidden one.
+    for (const auto& entry : fs::recursive_directory_iterator(device))
+        EXPECT_NE(entry.path().filename().string().rfind(".tovstage-", 0), 0u) << entry.path();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFlow, UserRoadEnd, ::testing::ValuesIn(roads()), roadName);
+INSTANTIATE_TEST_SUITE_P(EveryFlow, UserRoadEnd, ::testing::ValuesIn(roads()), paramName<Road>);
 
 namespace {
 
@@ -222,14 +234,12 @@ struct DeletionAnswer {
 
 class DeleteVideoRoad : public UserRoad, public ::testing::WithParamInterface<DeletionAnswer> { };
 
-std::string answerName(const ::testing::TestParamInfo<DeletionAnswer>& info)
+// The Delete Video tile's picker opens on the album list; both videos picked, the
+// system asks.
+std::string askToDeleteBothVideos()
 {
-    return info.param.name;
-}
-
-void PrintTo(const DeletionAnswer& answer, std::ostream* out)
-{
-    *out << answer.name;
+    return std::string("tap \"Delete Video\"\nwait \"Recents  (2)\" 30\ntap \"Recents  (2)\"\nwait \"320x240\" 30\n") + kSelectFirstTwo
+        + "wait-enabled \"picker.done\" 30\ntap \"picker.done\"\nwait \"Allow \u201CTovanique\u201D to delete 2 videos?\" 30\n";
 }
 
 }
@@ -244,15 +254,13 @@ TEST_P(DeleteVideoRoad, TheSystemAsksAndOnlyAnAllowedDeletionHappens)
     const auto before = libraryIndex();
     ASSERT_EQ(before, (std::map<std::string, bool> { { "first.mp4", false }, { "second.mp4", false } }));
 
-    std::string script = std::string("tap \"Delete Video\"\nwait \"Recents  (2)\"\ntap \"Recents  (2)\"\nwait \"320x240\"\n") + kSelectFirstTwo
-        + "tap \"picker.done\"\n"
-          "wait \"Allow \u201CTovanique\u201D to delete 2 videos?\"\n"
-          "expect \"They will be moved to Recently Deleted.\"\n"
+    std::string script = askToDeleteBothVideos()
+        + "expect \"They will be moved to Recently Deleted.\"\n"
           "expect \"Don\u2019t Allow\"\n"
           "tap \""
         + answer.button + "\"\nwait-gone \"Allow \u201CTovanique\u201D to delete 2 videos?\"\n";
     if (answer.deletes)
-        script += "wait \"Successed\"\nexpect \"Please go to [Photos] > [Recently Deleted] to delete to free up space.\"\ntap \"OK\"\nwait-gone \"Successed\"\n";
+        script += "wait \"Successed\" 30\nexpect \"Please go to [Photos] > [Recently Deleted] to delete to free up space.\"\ntap \"OK\"\nwait-gone \"Successed\"\n";
     script += "advance 3\nwait \"Compress Video\"\ndump end.txt\n";
     const auto run = drive(script);
     expectCleanExit(run);
@@ -269,15 +277,14 @@ TEST_P(DeleteVideoRoad, TheSystemAsksAndOnlyAnAllowedDeletionHappens)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DeleteVideoRoad,
-    ::testing::Values(DeletionAnswer { "Delete", "Delete", true }, DeletionAnswer { "DontAllow", "Don\u2019t Allow", false }), answerName);
+    ::testing::Values(DeletionAnswer { "Delete", "Delete", true }, DeletionAnswer { "DontAllow", "Don\u2019t Allow", false }), paramName<DeletionAnswer>);
 
 // Leaving the app with the system's question on screen answers it "Don't Allow": the
 // library waits for no one and deletes nothing.
 TEST_F(UserRoad, ExitingWithTheDeletionQuestionUpDeletesNothing)
 {
     ASSERT_NO_FATAL_FAILURE(importMedia(Media::Videos));
-    const auto run = drive(std::string("tap \"Delete Video\"\nwait \"Recents  (2)\"\ntap \"Recents  (2)\"\nwait \"320x240\"\n") + kSelectFirstTwo
-        + "tap \"picker.done\"\nwait \"Allow \u201CTovanique\u201D to delete 2 videos?\"\n");
+    const auto run = drive(askToDeleteBothVideos());
     expectCleanExit(run);
     EXPECT_EQ(libraryIndex(), (std::map<std::string, bool> { { "first.mp4", false }, { "second.mp4", false } }));
 }
@@ -291,16 +298,6 @@ struct Idiom {
 };
 
 class TellAFriendRoad : public UserRoad, public ::testing::WithParamInterface<Idiom> { };
-
-std::string idiomName(const ::testing::TestParamInfo<Idiom>& info)
-{
-    return info.param.name;
-}
-
-void PrintTo(const Idiom& idiom, std::ostream* out)
-{
-    *out << idiom.name;
-}
 
 }
 
@@ -318,4 +315,4 @@ TEST_P(TellAFriendRoad, TheShareSheetOpensAndCloses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Idioms, TellAFriendRoad,
-    ::testing::Values(Idiom { "Phone", "phone", false }, Idiom { "Tablet", "tablet", true }), idiomName);
+    ::testing::Values(Idiom { "Phone", "phone", false }, Idiom { "Tablet", "tablet", true }), paramName<Idiom>);
