@@ -1,5 +1,6 @@
 #include "platform/foundation/SystemText.h"
 
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 
 #include <mutex>
@@ -28,6 +29,26 @@ std::shared_ptr<Bundle> SystemText::bundle()
 std::string SystemText::localized(const std::string& english)
 {
     return bundle()->localizedString(english, english);
+}
+
+std::string SystemText::language()
+{
+    const auto preferred = bundle()->preferredLocalizations();
+    return preferred.empty() ? "en" : preferred.front();
+}
+
+bool SystemText::isRightToLeft(std::string_view language)
+{
+    auto parts = Locale::components(language);
+    if (!parts)
+        return false;
+    if (!parts->script.empty())
+        return parts->script == "Arab" || parts->script == "Hebr";
+    for (const char* written : { "ar", "he", "fa", "ur", "ps", "sd", "ug", "yi", "dv", "ckb" }) {
+        if (parts->language == written)
+            return true;
+    }
+    return false;
 }
 
 void SystemText::reportBadTranslation(const std::string& english, const std::string& translated)

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace tov {
@@ -25,6 +26,13 @@ public:
     static std::shared_ptr<Bundle> bundle();
 
     static std::string localized(const std::string& english);
+
+    // The language the system speaks now ("ja", "zh-Hant", "en"): the first of the
+    // platform bundle's preferred localisations, else English. The system's text layout,
+    // relative dates and the like follow it.
+    static std::string language();
+    // Whether a language is written right to left (Arabic, Hebrew, Persian, Urdu...).
+    static bool isRightToLeft(std::string_view language);
 
     // A format text in the user's language filled with the checked formatter; the
     // English format when the translation does not take the arguments (logged).

@@ -1,5 +1,6 @@
 #include "platform/mediakit/PlayerViewController.h"
 
+#include "platform/foundation/SystemText.h"
 #include "platform/mediakit/PlaybackGlyph.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -69,7 +70,7 @@ void PlayerViewController::viewDidLoad()
     m_topBar->setBackgroundColor(barColor);
     root->addSubview(m_topBar);
     m_doneButton = Button::buttonWithType(ButtonType::System);
-    m_doneButton->setTitle("Done", ControlStateNormal);
+    m_doneButton->setTitle(SystemText::localized("Done"), ControlStateNormal);
     m_doneButton->setTitleColor(Color::white(), ControlStateNormal);
     m_doneButton->accessibilityIdentifier = "Done";
     m_doneButton->addAction([weakSelf](Control&) {

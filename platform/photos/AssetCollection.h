@@ -1,9 +1,10 @@
 #pragma once
 
 // An album of the photo library: one of the fixed smart albums (the camera roll
-// "Recents", Videos, Favorites, Recently Added, Hidden, Recently Deleted) or a user
-// album. An immutable snapshot (title and estimated count as of the fetch), held by
-// shared_ptr and readable from any thread. The static fetches read the shared library.
+// "Recents", Videos, Favorites, Recently Added, Hidden, Recently Deleted, titled in the
+// system's language, SystemText) or a user album. An immutable snapshot (title and
+// estimated count as of the fetch), held by shared_ptr and readable from any thread.
+// The static fetches read the shared library.
 
 #include "platform/photos/FetchOptions.h"
 #include "platform/photos/FetchResult.h"

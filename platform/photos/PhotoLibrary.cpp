@@ -4,6 +4,7 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/SystemText.h"
 #include "platform/photos/DefaultMediaProber.h"
 #include "platform/photos/PhotoChange.h"
 #include "platform/photos/internal/ChangeTransaction.h"
@@ -55,6 +56,7 @@ double wallNow()
 
 struct SmartAlbum {
     AssetCollectionSubtype subtype;
+    // English; shown in the system's language (smartAlbumTitle).
     const char* title;
 };
 // The smart albums in the order the library lists them.
@@ -73,6 +75,32 @@ std::string smartAlbumIdentifier(AssetCollectionSubtype subtype)
     char text[64];
     std::snprintf(text, sizeof text, "00000000-0000-0000-0000-%012lld/L0/040", static_cast<long long>(subtype));
     return text;
+}
+
+// A smart album's name in the system's language.
+std::string smartAlbumTitle(AssetCollectionSubtype subtype)
+{
+    switch (subtype) {
+    case AssetCollectionSubtype::SmartAlbumUserLibrary:
+        return SystemText::localized("Recents");
+    case AssetCollectionSubtype::SmartAlbumVideos:
+        return SystemText::localized("Videos");
+    case AssetCollectionSubtype::SmartAlbumFavorites:
+        return SystemText::localized("Favorites");
+    case AssetCollectionSubtype::SmartAlbumRecentlyAdded:
+        return SystemText::localized("Recently Added");
+    case AssetCollectionSubtype::SmartAlbumAllHidden:
+        return SystemText::localized("Hidden");
+    case AssetCollectionSubtype::SmartAlbumRecentlyDeleted:
+        return SystemText::localized("Recently Deleted");
+    default:
+        break;
+    }
+    for (const auto& album : kSmartAlbums) {
+        if (album.subtype == subtype)
+            return album.title;
+    }
+    return {};
 }
 
 std::optional<AssetCollectionSubtype> smartAlbumForIdentifier(const std::string& identifier)
@@ -520,7 +548,9 @@ FetchResult<AssetCollection> PhotoLibrary::fetchCollections(std::optional<AssetC
     if ((!type || type == AssetCollectionType::SmartAlbum) && !containingAsset) {
         for (const auto& album : kSmartAlbums) {
             std::string identifier = smartAlbumIdentifier(album.subtype);
-            if (!wanted(album.subtype) || !titleMatches(album.title) || (!identifiers.empty() && !identifierSet.count(identifier)))
+            // Titles are matched as shown, in the user's language, as the phone's library does.
+            const std::string title = smartAlbumTitle(album.subtype);
+            if (!wanted(album.subtype) || !titleMatches(title) || (!identifiers.empty() && !identifierSet.count(identifier)))
                 continue;
             AssetQuery query;
             query.scope = AssetQuery::Scope::SmartAlbum;
@@ -531,7 +561,7 @@ FetchResult<AssetCollection> PhotoLibrary::fetchCollections(std::optional<AssetC
                 query.recentlyAddedSince = wallNow() - m_configuration.recentlyAddedSeconds;
                 count = m_index->countAssets(query).valueOr(0);
             }
-            collections.push_back(AssetCollection::create(identifier, AssetCollectionType::SmartAlbum, album.subtype, album.title, count));
+            collections.push_back(AssetCollection::create(identifier, AssetCollectionType::SmartAlbum, album.subtype, title, count));
         }
     }
     if ((!type || type == AssetCollectionType::Album) && wanted(AssetCollectionSubtype::AlbumRegular)) {

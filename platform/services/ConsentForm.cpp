@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/SystemText.h"
 #include "platform/services/Reachability.h"
 
 namespace tov {
@@ -28,10 +29,11 @@ PromptRequest ConsentForm::request(bool privacyOptions)
     PromptRequest request;
     request.kind = PromptRequest::Kind::Sheet;
     request.service = kServiceName;
-    request.title = privacyOptions ? "Privacy options" : "We value your privacy";
-    request.message = Bundle::main()->displayName() + " and its advertising partners use data such as device identifiers to show ads. "
-                                                      "Choose whether the ads you see may be personalised; you can change this later in the app's settings.";
-    request.buttons = { { "Consent", PromptButton::Style::Default }, { "Do not consent", PromptButton::Style::Cancel } };
+    request.title = privacyOptions ? SystemText::localized("Privacy options") : SystemText::localized("We value your privacy");
+    request.message = SystemText::formatted("%@ and its advertising partners use data such as device identifiers to show ads. "
+                                            "Choose whether the ads you see may be personalised; you can change this later in the app's settings.",
+        Bundle::main()->displayName());
+    request.buttons = { { SystemText::localized("Consent"), PromptButton::Style::Default }, { SystemText::localized("Do not consent"), PromptButton::Style::Cancel } };
     return request;
 }
 

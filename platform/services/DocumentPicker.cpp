@@ -3,6 +3,7 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/SystemText.h"
 #include "platform/foundation/UUID.h"
 
 #include <algorithm>
@@ -142,11 +143,11 @@ void DocumentPicker::present(std::shared_ptr<ViewController> from)
     PromptRequest request;
     request.kind = PromptRequest::Kind::Sheet;
     request.service = kServiceName;
-    request.title = "Browse";
+    request.title = SystemText::localized("Browse");
     request.message = sourceFolder().string();
     for (const auto& file : files)
         request.buttons.push_back({ file.filename().string(), PromptButton::Style::Default });
-    request.buttons.push_back({ "Cancel", PromptButton::Style::Cancel });
+    request.buttons.push_back({ SystemText::localized("Cancel"), PromptButton::Style::Cancel });
     std::weak_ptr<DocumentPicker> weakThis = weak_from_this();
     auto shown = PromptPresenter::presentWith(m_presenter, request, std::move(from), [weakThis, files](size_t button) {
         auto strongThis = weakThis.lock();

@@ -4,6 +4,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/SystemText.h"
 #include "platform/foundation/UUID.h"
 #include "platform/services/ServiceClock.h"
 
@@ -102,8 +103,9 @@ void MailComposer::present(std::shared_ptr<ViewController> from)
     request.service = kServiceName;
     request.title = m_subject;
     request.message = messageText();
-    request.buttons = { { "Send", PromptButton::Style::Default }, { "Save Draft", PromptButton::Style::Default }, { "Cancel", PromptButton::Style::Cancel } };
-    request.fields = { { "Subject", m_subject, false }, { "Body", m_body, true } };
+    request.buttons = { { SystemText::localized("Send"), PromptButton::Style::Default }, { SystemText::localized("Save Draft"), PromptButton::Style::Default },
+        { SystemText::localized("Cancel"), PromptButton::Style::Cancel } };
+    request.fields = { { SystemText::localized("Subject"), m_subject, false }, { SystemText::localized("Body"), m_body, true } };
     std::weak_ptr<MailComposer> weakThis = weak_from_this();
     auto shown = PromptPresenter::presentEditableWith(m_presenter, request, std::move(from), [weakThis](const PromptAnswer& answer) {
         if (auto strongThis = weakThis.lock())

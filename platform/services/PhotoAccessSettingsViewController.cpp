@@ -1,6 +1,7 @@
 #include "platform/services/PhotoAccessSettingsViewController.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SystemText.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemColor.h"
@@ -16,16 +17,16 @@ std::string describe(AuthorizationStatus status)
 {
     switch (status) {
     case AuthorizationStatus::Authorized:
-        return "Full Access";
+        return SystemText::localized("Full Access");
     case AuthorizationStatus::Limited:
-        return "Limited Access";
+        return SystemText::localized("Limited Access");
     case AuthorizationStatus::NotDetermined:
-        return "Ask Next Time";
+        return SystemText::localized("Ask Next Time");
     case AuthorizationStatus::Restricted:
     case AuthorizationStatus::Denied:
         break;
     }
-    return "None";
+    return SystemText::localized("None");
 }
 
 }
@@ -38,7 +39,7 @@ std::shared_ptr<PhotoAccessSettingsViewController> PhotoAccessSettingsViewContro
 PhotoAccessSettingsViewController::PhotoAccessSettingsViewController(std::string appName)
     : m_appName(std::move(appName))
 {
-    setTitle("Photos");
+    setTitle(SystemText::localized("Photos"));
 }
 
 AuthorizationStatus PhotoAccessSettingsViewController::currentStatus() const
@@ -73,15 +74,15 @@ void PhotoAccessSettingsViewController::loadView()
     m_titleLabel->setFont(Font::boldSystemFont(20));
     m_titleLabel->setTextAlignment(TextAlignment::Center);
     m_titleLabel->setNumberOfLines(0);
-    m_titleLabel->setText(m_appName.empty() ? "Photos" : m_appName + " \xC2\xB7 Photos");
+    m_titleLabel->setText(m_appName.empty() ? SystemText::localized("Photos") : m_appName + " \xC2\xB7 " + SystemText::localized("Photos"));
     root->addSubview(m_titleLabel);
     m_statusLabel = Label::create();
     m_statusLabel->setTextAlignment(TextAlignment::Center);
     m_statusLabel->accessibilityIdentifier = "settings.photos.status";
     root->addSubview(m_statusLabel);
-    m_fullButton = makeButton("Allow Full Access", "settings.photos.full", &PhotoAccessSettingsViewController::fullAccessTapped);
-    m_noneButton = makeButton("None", "settings.photos.none", &PhotoAccessSettingsViewController::noneTapped);
-    m_doneButton = makeButton("Done", "settings.photos.done", &PhotoAccessSettingsViewController::doneButtonClick);
+    m_fullButton = makeButton(SystemText::localized("Allow Full Access"), "settings.photos.full", &PhotoAccessSettingsViewController::fullAccessTapped);
+    m_noneButton = makeButton(SystemText::localized("None"), "settings.photos.none", &PhotoAccessSettingsViewController::noneTapped);
+    m_doneButton = makeButton(SystemText::localized("Done"), "settings.photos.done", &PhotoAccessSettingsViewController::doneButtonClick);
     root->addSubview(m_fullButton);
     root->addSubview(m_noneButton);
     root->addSubview(m_doneButton);
@@ -118,7 +119,7 @@ void PhotoAccessSettingsViewController::showState()
     if (!m_statusLabel)
         return;
     const auto status = currentStatus();
-    m_statusLabel->setText("Access: " + describe(status));
+    m_statusLabel->setText(SystemText::formatted("Access: %@", describe(status)));
     m_fullButton->setEnabled(status != AuthorizationStatus::Authorized);
     m_noneButton->setEnabled(status != AuthorizationStatus::Denied);
 }

@@ -1,5 +1,6 @@
 #include "platform/services/PreviewContent.h"
 
+#include "platform/foundation/SystemText.h"
 #include "platform/graphics/Image.h"
 #include "platform/services/PDFDocument.h"
 
@@ -76,15 +77,15 @@ std::string PreviewContent::nameForPath(const std::string& path)
 std::string PreviewContent::kindDescriptionForPath(const std::string& path, bool isFolder)
 {
     if (isFolder)
-        return "Folder";
+        return SystemText::localized("Folder");
     std::string name = PreviewContent::nameForPath(path);
     auto dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
-        return "Document";
+        return SystemText::localized("Document");
     std::string extension = name.substr(dot + 1);
     for (auto& c : extension)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return extension + " File";
+    return SystemText::formatted("%@ File", extension);
 }
 
 std::string PreviewContent::fileSizeDescription(uint64_t bytes)

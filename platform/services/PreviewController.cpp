@@ -1,5 +1,6 @@
 #include "platform/services/PreviewController.h"
 
+#include "platform/foundation/SystemText.h"
 #include "platform/media/FileURL.h"
 #include "platform/services/PreviewContent.h"
 #include "platform/services/PreviewPageView.h"
@@ -157,7 +158,7 @@ void PreviewController::viewDidLoad()
     m_barSeparator->setBackgroundColor(Color::fromWhite(0.78, 1));
     m_bar->addSubview(m_barSeparator);
     m_doneButton = Button::buttonWithType(ButtonType::System);
-    m_doneButton->setTitle("Done", ControlStateNormal);
+    m_doneButton->setTitle(SystemText::localized("Done"), ControlStateNormal);
     m_doneButton->titleLabel()->setFont(Font::systemFont(17, FontWeight::Semibold));
     m_doneButton->accessibilityIdentifier = "Done";
     m_doneButton->addAction([weakSelf](Control&) {

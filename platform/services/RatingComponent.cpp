@@ -5,6 +5,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/SystemText.h"
 #include "platform/services/DeviceScopedInstance.h"
 #include "platform/services/ServiceClock.h"
 #include "platform/services/ServiceStore.h"
@@ -60,7 +61,10 @@ void RatingComponent::resetShared()
 }
 
 RatingComponent::RatingComponent()
-    : applicationVersion(Bundle::main()->shortVersion())
+    : remindButtonLabel(SystemText::localized("Remind Me Later"))
+    , rateButtonLabel(SystemText::localized("Rate It Now"))
+    , cancelButtonLabel(SystemText::localized("No, Thanks"))
+    , applicationVersion(Bundle::main()->shortVersion())
     , applicationName(Bundle::main()->displayName())
     , m_store(ServiceStore::open("rating"))
 {
@@ -236,9 +240,10 @@ void RatingComponent::promptForRating()
     PromptRequest request;
     request.kind = PromptRequest::Kind::Alert;
     request.service = kServiceName;
-    request.title = "Rate " + applicationName;
-    request.message = "If you enjoy using " + applicationName
-        + ", would you mind taking a moment to rate it? It won't take more than a minute. Thanks for your support!";
+    request.title = SystemText::formatted("Rate %@", applicationName);
+    request.message = SystemText::formatted("If you enjoy using %@, would you mind taking a moment to rate it? It won't take more than a minute. "
+                                            "Thanks for your support!",
+        applicationName);
     request.buttons.push_back({ rateButtonLabel, PromptButton::Style::Default });
     if (!remindButtonLabel.empty())
         request.buttons.push_back({ remindButtonLabel, PromptButton::Style::Default });

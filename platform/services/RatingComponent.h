@@ -44,10 +44,10 @@ public:
     bool promptForNewVersionIfUserRated { false };
     // When the store knows a newer version (store_latest_version), wait for it.
     bool onlyPromptIfLatestVersion { true };
-    // An empty label means no remind button.
-    std::string remindButtonLabel { "Remind Me Later" };
-    std::string rateButtonLabel { "Rate It Now" };
-    std::string cancelButtonLabel { "No, Thanks" };
+    // In the system's language unless set; an empty label means no remind button.
+    std::string remindButtonLabel;
+    std::string rateButtonLabel;
+    std::string cancelButtonLabel;
     // The main bundle's short version and display name unless set.
     std::string applicationVersion;
     std::string applicationName;

@@ -3,6 +3,7 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/SystemText.h"
 #include "platform/services/DeviceScopedInstance.h"
 #include "platform/services/Reachability.h"
 
@@ -38,6 +39,11 @@ bool StoreProductPage::isValidIdentifier(const std::string& identifier)
     return std::all_of(identifier.begin(), identifier.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::string StoreProductPage::cannotConnectText()
+{
+    return SystemText::localized("Cannot connect to the store.");
+}
+
 double StoreProductPage::latency()
 {
     return std::max(0.0, DeviceSettings::current()->number(kLatencyKey, 0.5));
@@ -68,17 +74,23 @@ void StoreProductPage::presentProduct(const std::string& identifier, StorePageKi
             if (presented)
                 presented(std::move(error));
         };
-        if (Reachability::deviceStatus() == NetworkReachability::NotReachable)
-            return report(storeError(StoreErrorCode::Network, "Cannot connect to the store."));
         auto from = weakFrom.lock();
         if (hadScreen && !from)
             return report(storeError(StoreErrorCode::Presentation, "The screen to show the store page on has gone."));
+        // Offline the page still opens, as the store's does, and says why it is empty:
+        // a tap that shows nothing at all leaves the user guessing.
+        const bool offline = Reachability::deviceStatus() == NetworkReachability::NotReachable;
         PromptRequest request;
         request.kind = PromptRequest::Kind::Sheet;
         request.service = kServiceName;
-        request.title = "App Store";
-        request.message = (strongThis->m_kind == StorePageKind::WriteReview ? "Write a review of app " : "App ") + strongThis->m_identifier;
-        request.buttons = { { "Done", PromptButton::Style::Cancel } };
+        request.title = SystemText::localized("App Store");
+        if (offline)
+            request.message = cannotConnectText();
+        else if (strongThis->m_kind == StorePageKind::WriteReview)
+            request.message = SystemText::formatted("Write a review of app %@", strongThis->m_identifier);
+        else
+            request.message = SystemText::formatted("App %@", strongThis->m_identifier);
+        request.buttons = { { SystemText::localized("Done"), PromptButton::Style::Cancel } };
         strongThis->m_presented = request;
         auto shown = PromptPresenter::presentWith(strongThis->m_presenter, request, from, [weakThis](size_t) {
             if (auto strongThis = weakThis.lock())
@@ -88,6 +100,8 @@ void StoreProductPage::presentProduct(const std::string& identifier, StorePageKi
             strongThis->m_presented.reset();
             return report(storeError(StoreErrorCode::Presentation, "The store page could not be shown: " + shown.error().localizedDescription()));
         }
+        if (offline)
+            return report(storeError(StoreErrorCode::Network, cannotConnectText()));
         report(std::nullopt);
     });
 }

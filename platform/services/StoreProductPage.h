@@ -3,9 +3,11 @@
 // Stand-in for the store's in-app product page: present an app's page (or its review
 // page) by its numeric store identifier, close it with the page's Done button or by
 // code, and hear when it has finished. Nothing is fetched: the page's load takes the
-// device settings' store_latency (seconds, default 0.5) and fails offline or for an
-// identifier that is not a number, as the real store does; the page itself is shown
-// through a PromptPresenter (its only button, "Done", closes it).
+// device settings' store_latency (seconds, default 0.5) and fails for an identifier
+// that is not a number, as the real store does. Offline the page opens all the same
+// and shows the store's own message (cannotConnectText()), while the load reports the
+// network error. The page is shown through a PromptPresenter (its only button, "Done",
+// closes it), in the system's language.
 // Main thread only; one instance per device. Callbacks run on the main loop, never
 // inside the call that caused them; didFinish may present again.
 
@@ -22,7 +24,6 @@ namespace tov {
 class ViewController;
 
 inline constexpr const char* kStoreErrorDomain = "TOVStoreErrorDomain";
-
 enum class StoreErrorCode {
     InvalidIdentifier = 1,
     Network = 2,
@@ -61,6 +62,8 @@ public:
 
     void setPresenter(std::shared_ptr<PromptPresenter> presenter) { m_presenter = std::move(presenter); }
     static bool isValidIdentifier(const std::string& identifier);
+    // What the store's pages say when the store cannot be reached, in the system's language.
+    static std::string cannotConnectText();
     static double latency();
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/services/StoreProductViewController.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/SystemText.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/StoreProductPage.h"
 #include "platform/ui/Screen.h"
@@ -28,7 +29,7 @@ void StoreProductViewController::loadView()
     root->accessibilityIdentifier = "store.product";
 
     m_closeButton = Button::buttonWithType(ButtonType::System);
-    m_closeButton->setTitle("Close", ControlStateNormal);
+    m_closeButton->setTitle(SystemText::localized("Close"), ControlStateNormal);
     m_closeButton->accessibilityIdentifier = "store.close";
     std::weak_ptr<ViewController> weak = weak_from_this();
     m_closeButton->addAction(
@@ -40,7 +41,7 @@ void StoreProductViewController::loadView()
     root->addSubview(m_closeButton);
 
     m_titleLabel = Label::create();
-    m_titleLabel->setText("App Store");
+    m_titleLabel->setText(SystemText::localized("App Store"));
     m_titleLabel->setFont(Font::boldSystemFont(20));
     m_titleLabel->setTextAlignment(TextAlignment::Center);
     root->addSubview(m_titleLabel);
@@ -83,7 +84,8 @@ void StoreProductViewController::loadProductWithParameters(const std::string& id
             self->m_loadError = Error::make(kStoreErrorDomain, static_cast<int64_t>(StoreErrorCode::InvalidIdentifier),
                 "\"" + self->m_identifier + "\" is not a store identifier.");
         else if (Reachability::deviceStatus() == NetworkReachability::NotReachable)
-            self->m_loadError = Error::make(kStoreErrorDomain, static_cast<int64_t>(StoreErrorCode::Network), "Cannot connect to the store.");
+            self->m_loadError = Error::make(kStoreErrorDomain, static_cast<int64_t>(StoreErrorCode::Network),
+                StoreProductPage::cannotConnectText());
         self->m_loaded = !self->m_loadError;
         self->showState();
         if (completion)
@@ -96,11 +98,11 @@ void StoreProductViewController::showState()
     if (!m_identifierLabel)
         return;
     if (m_loaded)
-        m_identifierLabel->setText("App " + m_identifier);
+        m_identifierLabel->setText(SystemText::formatted("App %@", m_identifier));
     else if (m_loadError)
         m_identifierLabel->setText(m_loadError->localizedDescription());
     else
-        m_identifierLabel->setText("Loading...");
+        m_identifierLabel->setText(SystemText::localized("Loading..."));
 }
 
 void StoreProductViewController::closeButtonClick()

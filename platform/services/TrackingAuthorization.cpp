@@ -4,6 +4,7 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/SystemText.h"
 #include "platform/services/DeviceScopedInstance.h"
 #include "platform/services/ServiceStore.h"
 
@@ -52,9 +53,10 @@ PromptRequest TrackingAuthorization::request()
     PromptRequest request;
     request.kind = PromptRequest::Kind::Alert;
     request.service = kServiceName;
-    request.title = "Allow \u201c" + bundle->displayName() + "\u201d to track your activity across other companies\u2019 apps and websites?";
+    request.title = SystemText::formatted("Allow \u201c%@\u201d to track your activity across other companies\u2019 apps and websites?", bundle->displayName());
     request.message = bundle->infoValue(kUsageDescriptionKey).value_or("");
-    request.buttons = { { "Ask App Not to Track", PromptButton::Style::Default }, { "Allow", PromptButton::Style::Default } };
+    request.buttons = { { SystemText::localized("Ask App Not to Track"), PromptButton::Style::Default },
+        { SystemText::localized("Allow"), PromptButton::Style::Default } };
     return request;
 }
 

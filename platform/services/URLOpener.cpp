@@ -4,6 +4,7 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SystemText.h"
 #include "platform/services/DeviceScopedInstance.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/StoreProductPage.h"
@@ -71,13 +72,13 @@ std::string wirelessDataText()
 {
     switch (Reachability::deviceStatus()) {
     case NetworkReachability::ViaWiFi:
-        return "Wireless Data: WLAN";
+        return SystemText::localized("Wireless Data: WLAN");
     case NetworkReachability::ViaCellular:
-        return "Wireless Data: WLAN & Cellular Data";
+        return SystemText::localized("Wireless Data: WLAN & Cellular Data");
     case NetworkReachability::NotReachable:
         break;
     }
-    return "Wireless Data: Off";
+    return SystemText::localized("Wireless Data: Off");
 }
 
 } // namespace
@@ -143,9 +144,9 @@ void URLOpener::openURL(const std::string& url, Completion completion)
         request.kind = PromptRequest::Kind::FullScreen;
         request.service = "settings";
         std::string appName = Bundle::main()->displayName();
-        request.title = appName.empty() ? "Settings" : appName;
+        request.title = appName.empty() ? SystemText::localized("Settings") : appName;
         request.message = wirelessDataText();
-        request.buttons = { { "Done", PromptButton::Style::Cancel } };
+        request.buttons = { { SystemText::localized("Done"), PromptButton::Style::Cancel } };
         auto shown = PromptPresenter::presentWith(m_settingsPresenter, request, nullptr, [](size_t) {});
         if (shown.isError())
             logLine("URLOpener: the settings page could not be shown: " + shown.error().localizedDescription());

@@ -4,6 +4,7 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/SystemText.h"
 #include "platform/services/DeviceScopedInstance.h"
 #include "platform/services/Reachability.h"
 #include "platform/services/ServiceClock.h"
@@ -63,13 +64,13 @@ PromptRequest UpdateChecker::request(UpdateAlertType type, const std::string& ap
     PromptRequest request;
     request.kind = PromptRequest::Kind::Alert;
     request.service = kServiceName;
-    request.title = "Update Available";
-    request.message = "A new version of " + appName + " is available. Please update to version " + version + " now.";
+    request.title = SystemText::localized("Update Available");
+    request.message = SystemText::formatted("A new version of %@ is available. Please update to version %@ now.", appName, version);
     if (type == UpdateAlertType::Skip)
-        request.buttons.push_back({ kSkipTitle, PromptButton::Style::Default });
+        request.buttons.push_back({ SystemText::localized(kSkipTitle), PromptButton::Style::Default });
     if (type == UpdateAlertType::Skip || type == UpdateAlertType::Option)
-        request.buttons.push_back({ kNextTimeTitle, PromptButton::Style::Default });
-    request.buttons.push_back({ kUpdateTitle, PromptButton::Style::Cancel });
+        request.buttons.push_back({ SystemText::localized(kNextTimeTitle), PromptButton::Style::Default });
+    request.buttons.push_back({ SystemText::localized(kUpdateTitle), PromptButton::Style::Cancel });
     return request;
 }
 
@@ -127,11 +128,11 @@ void UpdateChecker::lookedUp(Completion completion)
 void UpdateChecker::answered(const std::string& title, const std::string& version, Completion completion)
 {
     UpdateCheckOutcome outcome { UpdateCheckResult::UpdateAvailable, version, UpdateChoice::NextTime };
-    if (title == kSkipTitle) {
+    if (title == SystemText::localized(kSkipTitle)) {
         outcome.choice = UpdateChoice::SkipThisVersion;
         m_store->setString(kSkippedVersionKey, version);
         ServiceStore::save(*m_store);
-    } else if (title == kUpdateTitle) {
+    } else if (title == SystemText::localized(kUpdateTitle)) {
         outcome.choice = UpdateChoice::Update;
         if (StoreProductPage::isValidIdentifier(appID))
             URLOpener::shared()->openURL(URLOpener::storeURL(appID, StorePageKind::Product), nullptr);

@@ -1,6 +1,7 @@
 #include "platform/ui/ActivityViewController.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SystemText.h"
 #include "platform/ui/DefaultAppLauncher.h"
 #include "platform/ui/FolderChooserViewController.h"
 #include "platform/ui/NavigationController.h"
@@ -181,11 +182,11 @@ std::vector<std::string> ActivityViewController::availableActivityTypes() const
 std::string ActivityViewController::activityTitle(const std::string& type)
 {
     if (type == ActivityType::SaveToFiles)
-        return "Save to Files";
+        return SystemText::localized("Save to Files");
     if (type == ActivityType::CopyToPasteboard)
-        return "Copy";
+        return SystemText::localized("Copy");
     if (type == ActivityType::OpenWithDefaultApp)
-        return "Open with Default App";
+        return SystemText::localized("Open with Default App");
     if (auto extension = findShareExtension(type))
         return extension->title;
     return type;
@@ -232,7 +233,7 @@ void ActivityViewController::loadView()
             summary = item.kind == ActivityItem::Kind::Image ? "Image" : item.string;
         }
     }
-    m_titleLabel->setText(files > 1 ? std::to_string(files) + " Files" : summary);
+    m_titleLabel->setText(files > 1 ? SystemText::formatted("%zu Files", files) : summary);
     m_panel->addSubview(m_titleLabel);
     m_closeButton = Button::buttonWithType(ButtonType::Close);
     m_closeButton->accessibilityLabel = "Close";

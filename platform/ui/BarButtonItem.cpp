@@ -1,5 +1,6 @@
 #include "platform/ui/BarButtonItem.h"
 
+#include "platform/foundation/SystemText.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -61,13 +62,13 @@ std::string BarButtonItem::systemItemTitle(BarButtonSystemItem item)
 {
     switch (item) {
     case BarButtonSystemItem::Done:
-        return "Done";
+        return SystemText::localized("Done");
     case BarButtonSystemItem::Cancel:
-        return "Cancel";
+        return SystemText::localized("Cancel");
     case BarButtonSystemItem::Edit:
-        return "Edit";
+        return SystemText::localized("Edit");
     case BarButtonSystemItem::Save:
-        return "Save";
+        return SystemText::localized("Save");
     default:
         return {};
     }

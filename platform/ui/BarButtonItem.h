@@ -88,7 +88,8 @@ public:
     // The bar that shows the item sets this; called after every change.
     void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
-    // The text of a system item ("Done", "Cancel"...), empty for glyph items.
+    // The text of a system item ("Done", "Cancel"...) in the system's language
+    // (SystemText), empty for glyph items.
     static std::string systemItemTitle(BarButtonSystemItem item);
     // The glyph of a system item drawn as a template image, null for text items.
     static std::shared_ptr<Image> systemItemImage(BarButtonSystemItem item);

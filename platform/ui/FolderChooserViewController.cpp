@@ -35,7 +35,7 @@ std::shared_ptr<FolderChooserViewController> FolderChooserViewController::make(s
     chooser->setTitle(name);
     std::weak_ptr<ViewController> weak = chooser;
     chooser->navigationItem()->setRightBarButtonItem(
-        BarButtonItem::createWithTitle("Save", BarButtonItemStyle::Done, [weak](BarButtonItem&) {
+        BarButtonItem::createWithSystemItem(BarButtonSystemItem::Save, [weak](BarButtonItem&) {
             if (auto self = std::static_pointer_cast<FolderChooserViewController>(weak.lock()))
                 self->chooseShownFolder();
         }));

@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationBar.h"
 
+#include "platform/foundation/SystemText.h"
 #include "platform/graphics/BitmapContext.h"
 #include "platform/ui/Fingerprint.h"
 #include "platform/ui/GraphicsContext.h"
@@ -227,7 +228,7 @@ void NavigationBar::rebuild()
     if (auto back = backItem()) {
         std::string text = back->backButtonTitle.value_or(back->title());
         if (text.empty() || text.size() > kLongestBackTitle)
-            text = "Back";
+            text = SystemText::localized("Back");
         m_backButton->setTitle(text, ControlStateNormal);
     }
     m_backButton->setHidden(!isBackButtonShown());

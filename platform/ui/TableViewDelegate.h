@@ -10,6 +10,7 @@
 // may reload or change the table, or drop it (the table keeps itself alive for the
 // call). The table holds its delegate weakly.
 
+#include "platform/foundation/SystemText.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollViewDelegate.h"
 
@@ -47,7 +48,7 @@ public:
 
     virtual TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(TableView&, const IndexPath&);
     virtual bool tableViewShouldIndentWhileEditingRowAtIndexPath(TableView&, const IndexPath&) { return true; }
-    virtual std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(TableView&, const IndexPath&) { return "Delete"; }
+    virtual std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(TableView&, const IndexPath&) { return SystemText::localized("Delete"); }
     // Around a swipe that opens a row's delete button.
     virtual void tableViewWillBeginEditingRowAtIndexPath(TableView&, const IndexPath&) { }
     virtual void tableViewDidEndEditingRowAtIndexPath(TableView&, const std::optional<IndexPath>&) { }

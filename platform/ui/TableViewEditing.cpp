@@ -6,6 +6,7 @@
 
 #include "platform/ui/TableView.h"
 
+#include "platform/foundation/SystemText.h"
 #include "platform/ui/TableViewEditingDataSource.h"
 #include "platform/ui/ViewAnimation.h"
 
@@ -87,7 +88,7 @@ void TableView::openSwipe(const IndexPath& path, bool animated)
     m_swipedRow = path;
     auto delegate = tableDelegate();
     cell->ensureDeleteButton()->setTitle(
-        delegate ? delegate->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, path) : "Delete", ControlStateNormal);
+        delegate ? delegate->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, path) : SystemText::localized("Delete"), ControlStateNormal);
     if (animated)
         ViewAnimation::animate(kSwipeDuration, [&] { cell->setSwipeReveal(TableViewCell::kDeleteButtonWidth); });
     else
@@ -152,7 +153,7 @@ void TableView::handleSwipe()
             auto delegate = tableDelegate();
             if (cell)
                 cell->ensureDeleteButton()->setTitle(
-                    delegate ? delegate->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, *path) : "Delete",
+                    delegate ? delegate->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, *path) : SystemText::localized("Delete"),
                     ControlStateNormal);
         }
         m_swipe->setTranslation({}, nullptr);

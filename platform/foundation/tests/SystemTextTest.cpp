@@ -82,3 +82,24 @@ TEST_F(SystemTextTest, ABadTranslationOrAMissingTableShowsEnglish)
     Locale::setPreferredLanguagesOverride(std::vector<std::string> { "de" });
     EXPECT_EQ(SystemText::localized("Delete"), "Delete");
 }
+
+TEST_F(SystemTextTest, SpeaksTheFirstPreferredLanguageItHasElseEnglish)
+{
+    struct Case {
+        std::vector<std::string> preferred;
+        const char* language;
+    };
+    for (const auto& c : { Case { { "de-AT" }, "de" }, Case { { "fr", "cs" }, "cs" }, Case { { "nb" }, "en" } }) {
+        SCOPED_TRACE(c.preferred.front());
+        Locale::setPreferredLanguagesOverride(c.preferred);
+        EXPECT_EQ(SystemText::language(), c.language);
+    }
+}
+
+TEST(SystemText, TellsRightToLeftLanguages)
+{
+    for (const char* language : { "ar", "he", "fa", "ur", "ar-EG", "he-IL" })
+        EXPECT_TRUE(SystemText::isRightToLeft(language)) << language;
+    for (const char* language : { "en", "ja", "zh-Hant", "ru", "az-Latn", "" })
+        EXPECT_FALSE(SystemText::isRightToLeft(language)) << language;
+}

@@ -1,5 +1,6 @@
 #include "PhotosTestSupport.h"
 
+#include "platform/foundation/Locale.h"
 #include "platform/photos/AssetCollection.h"
 #include "platform/photos/AssetCollectionChangeRequest.h"
 #include "platform/photos/AssetResource.h"
@@ -100,6 +101,28 @@ TEST_F(PhotoLibraryFetch, WithoutSortKeysAssetsComeInImportOrder)
     ASSERT_EQ(recents.count(), 1u);
     EXPECT_EQ(recents[0]->estimatedAssetCount, 4u);
     EXPECT_EQ(identifiersOf(PhotoAsset::fetchAssetsInAssetCollection(*recents[0])), (std::vector<std::string> { wide, tall, shortVideo, longVideo }));
+}
+
+TEST_F(PhotoLibraryFetch, SmartAlbumsAreTitledAndFoundInTheLanguageTheAppRunsIn)
+{
+    struct Case {
+        const char* language;
+        const char* recents;
+        const char* deleted;
+    };
+    for (const auto& c : { Case { "en", "Recents", "Recently Deleted" }, Case { "ja", "最近の項目", "最近削除した項目" },
+             Case { "ar", "الأحدث", "المحذوفة مؤخرًا" }, Case { "de-CH", "Neueste", "Zuletzt gelöscht" } }) {
+        SCOPED_TRACE(c.language);
+        Locale::setPreferredLanguagesOverride(std::vector<std::string> { c.language });
+        auto recents = AssetCollection::fetchAssetCollectionsWithType(AssetCollectionType::SmartAlbum, AssetCollectionSubtype::SmartAlbumUserLibrary);
+        ASSERT_EQ(recents.count(), 1u);
+        EXPECT_EQ(recents[0]->localizedTitle, c.recents);
+        FetchOptions byTitle;
+        byTitle.localizedTitle = c.deleted;
+        auto deleted = AssetCollection::fetchAssetCollectionsWithType(AssetCollectionType::SmartAlbum, AssetCollectionSubtype::Any, byTitle);
+        ASSERT_EQ(deleted.count(), 1u);
+        EXPECT_EQ(deleted[0]->assetCollectionSubtype, AssetCollectionSubtype::SmartAlbumRecentlyDeleted);
+    }
 }
 
 TEST_F(PhotoLibraryFetch, MediaTypeFilterKeepsOnlyThatType)

@@ -2,6 +2,7 @@
 #include "platform/services/StoreProductPage.h"
 
 #include "ServicesTestSupport.h"
+#include "platform/foundation/Locale.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/testing/TemporaryDeviceHome.h"
 #include "platform/foundation/testing/TestEnvironment.h"
@@ -179,30 +180,52 @@ TEST(StoreProductPage, StoreLinksOpenThePageWhichReportsWhenItCloses)
     EXPECT_EQ(finished, 2);
 }
 
-TEST(StoreProductPage, BadIdentifiersAndOfflineLoadsFail)
+TEST(StoreProductPage, BadIdentifiersFailWithoutAPage)
 {
     auto presenter = test::RecordingPresenter::create();
     StoreProductPage::shared()->setPresenter(presenter);
-    struct Case {
-        const char* identifier;
-        const char* network;
-        StoreErrorCode code;
-    };
-    const Case cases[] = {
-        { "", "wifi", StoreErrorCode::InvalidIdentifier },
-        { "12a", "wifi", StoreErrorCode::InvalidIdentifier },
-        { "123", "none", StoreErrorCode::Network },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.identifier);
-        test::setDeviceSettings({ { "network", c.network } });
+    for (const char* identifier : { "", "12a" }) {
+        SCOPED_TRACE(identifier);
         std::optional<Error> presented;
-        StoreProductPage::shared()->presentProduct(c.identifier, StorePageKind::Product, nullptr, [&presented](std::optional<Error> error) { presented = error; });
+        StoreProductPage::shared()->presentProduct(identifier, StorePageKind::Product, nullptr, [&presented](std::optional<Error> error) { presented = error; });
         RunLoop::main().advance(1);
         ASSERT_TRUE(presented);
-        EXPECT_EQ(presented->code, static_cast<int64_t>(c.code));
+        EXPECT_EQ(presented->code, static_cast<int64_t>(StoreErrorCode::InvalidIdentifier));
     }
     EXPECT_TRUE(presenter->shown.empty());
+}
+
+TEST(StoreProductPage, OfflineThePageOpensAndSaysTheStoreCannotBeReached)
+{
+    // As the store's own page does: the user sees why there is nothing, in their language.
+    auto presenter = test::RecordingPresenter::create();
+    auto page = StoreProductPage::shared();
+    page->setPresenter(presenter);
+    int finished = 0;
+    page->didFinish = [&finished] { ++finished; };
+    test::setDeviceSettings({ { "network", "none" } });
+    struct Case {
+        const char* language;
+        const char* message;
+        const char* done;
+    };
+    for (const auto& c : { Case { "en", "Cannot connect to the store.", "Done" }, Case { "ja", "ストアに接続できません。", "完了" } }) {
+        SCOPED_TRACE(c.language);
+        Locale::setPreferredLanguagesOverride(std::vector<std::string> { c.language });
+        std::optional<Error> presented;
+        page->presentProduct("123", StorePageKind::WriteReview, nullptr, [&presented](std::optional<Error> error) { presented = error; });
+        RunLoop::main().advance(1);
+        ASSERT_TRUE(presented);
+        EXPECT_EQ(presented->code, static_cast<int64_t>(StoreErrorCode::Network)) << "the load itself failed";
+        ASSERT_NE(presenter->lastRequest(), nullptr);
+        EXPECT_EQ(presenter->lastRequest()->message, c.message);
+        ASSERT_EQ(presenter->lastRequest()->buttons.size(), 1u);
+        presenter->choose(c.done);
+        RunLoop::main().runUntilIdle();
+        EXPECT_FALSE(page->isPresented());
+    }
+    EXPECT_EQ(finished, 2);
+    page->didFinish = nullptr;
 }
 
 TEST(URLOpener, TheSettingsURLShowsTheAppsSettingsPage)
