@@ -1,5 +1,6 @@
 #include "LibraryActionsTestSupport.h"
 
+#include "library/ZKFileEoesTableViewCell.h"
 #include "library/ZKFileLibHeadEoesView.h"
 #include "library/archives/ZKOSBaseEorsArchive.h"
 
@@ -166,4 +167,36 @@ TEST_F(LibraryActionsTest, ArchiveNamesPasswordsAndMessages)
     ASSERT_TRUE(tov::test::runMainUntil([&] { return !root->extractWaitingView && fs::exists(inDocuments("secret/clip.txt")); }));
     EXPECT_EQ(readFile(inDocuments("secret/clip.txt")), "the clip's bytes");
     ASSERT_TRUE(tov::test::runMainUntil([&] { return selectedName(*root) == "secret"; }));
+}
+
+TEST_F(LibraryActionsTest, APickedRowShowsOneSelectionMark)
+{
+    file("a.jpg", hours(1));
+    file("b.png", hours(2));
+    show();
+    edit();
+    pick({ "a.jpg" });
+    // The marks a row shows: the platform's selection circles and the row's own mark.
+    auto marks = [&](const std::string& name) {
+        std::function<size_t(const tov::View&)> circles = [&](const tov::View& view) {
+            size_t count = view.className() == "SelectionCircle" && !view.isHidden() ? 1 : 0;
+            for (const auto& child : view.subviews())
+                count += circles(*child);
+            return count;
+        };
+        for (size_t row = 0; row < root->fileModels.size(); ++row) {
+            if (root->fileModels[row]->fileName != name)
+                continue;
+            auto cell = std::dynamic_pointer_cast<ZKFileEoesTableViewCell>(root->mTableView()->cellForRowAtIndexPath({ 0, static_cast<int64_t>(row) }));
+            if (!cell)
+                break;
+            return circles(*cell) + (cell->selectStateImageView()->isHidden() ? 0 : 1);
+        }
+        ADD_FAILURE() << "no row " << name;
+        return size_t(0);
+    };
+    EXPECT_EQ(marks("a.jpg"), 1u);
+    EXPECT_EQ(marks("b.png"), 0u);
+    root->selectAllBarButtonItem->trigger();
+    EXPECT_EQ(marks("b.png"), 1u);
 }

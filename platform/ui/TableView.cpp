@@ -378,12 +378,12 @@ void TableView::configureCell(TableViewCell& cell, const IndexPath& path, const 
         auto delegate = tableDelegate();
         const bool canEdit = ds && ds->tableViewCanEditRowAtIndexPath(*this, path);
         std::shared_ptr<TableViewCellAccessoryView> control;
-        if (canEdit && selectionCirclesShown()) {
-            control = TableViewCellAccessoryView::create(TableViewCellAccessoryGlyph::SelectionCircle);
-        } else if (canEdit) {
+        if (canEdit) {
             const auto style = delegate ? delegate->tableViewEditingStyleForRowAtIndexPath(*this, path) : TableViewCellEditingStyle::Delete;
             const bool indent = !delegate || delegate->tableViewShouldIndentWhileEditingRowAtIndexPath(*this, path);
-            if (style == TableViewCellEditingStyle::Delete && indent)
+            if (selectionCirclesShown() && style != TableViewCellEditingStyle::None)
+                control = TableViewCellAccessoryView::create(TableViewCellAccessoryGlyph::SelectionCircle);
+            else if (!selectionCirclesShown() && style == TableViewCellEditingStyle::Delete && indent)
                 control = TableViewCellAccessoryView::create(TableViewCellAccessoryGlyph::DeleteControl);
         }
         cell.setEditingControl(control);

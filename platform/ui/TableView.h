@@ -136,6 +136,8 @@ public:
     bool allowsSelection { true };
     bool allowsMultipleSelection { false };
     bool allowsSelectionDuringEditing { false };
+    // Rows picked in edit mode show the platform's selection circle, unless the
+    // delegate's editing style for the row is None: such a row draws its own mark.
     bool allowsMultipleSelectionDuringEditing { false };
     void selectRowAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated, TableViewScrollPosition position);
     void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated);

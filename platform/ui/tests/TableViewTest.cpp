@@ -45,6 +45,7 @@ public:
     std::function<std::optional<double>(const IndexPath&)> height;
     std::optional<IndexPath> refuse;
     std::function<void(TableView&)> onSelect;
+    TableViewCellEditingStyle editingStyle { TableViewCellEditingStyle::Delete };
 
     int64_t numberOfSectionsInTableView(TableView&) override { return static_cast<int64_t>(sections.size()); }
     int64_t tableViewNumberOfRowsInSection(TableView&, int64_t s) override
@@ -89,6 +90,7 @@ public:
             onSelect(table);
     }
     void tableViewDidDeselectRowAtIndexPath(TableView&, const IndexPath& path) override { log.push_back("deselect " + path.toString()); }
+    TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(TableView&, const IndexPath&) override { return editingStyle; }
 };
 
 std::vector<std::string> numbered(int count, const std::string& prefix = "Row ")
@@ -249,6 +251,29 @@ TEST(TableView, MultipleSelectionInEditModeReturnsTheSelectedRows)
     EXPECT_EQ(f.model->log.back(), "deselect [1, 2]");
     f.table->setEditing(false, false);
     EXPECT_TRUE(f.table->indexPathsForSelectedRows().empty()) << "leaving edit mode clears the selection";
+}
+
+TEST(TableView, RowsWithoutAnEditingStyleShowNoSelectionCircleInMultipleSelection)
+{
+    // Such rows draw their own mark: the table adds none, and a picked row shows the
+    // platform's grey instead of a filled circle.
+    Fixture f({ numbered(3) });
+    f.model->editingStyle = TableViewCellEditingStyle::None;
+    f.table->allowsMultipleSelectionDuringEditing = true;
+    f.table->setEditing(true, false);
+    f.driver.runUntilIdle();
+    auto circles = [&] { return f.driver.findAll([](const View& v) { return v.className() == "SelectionCircle"; }).size(); };
+    EXPECT_EQ(circles(), 0u);
+    f.driver.tap(f.windowPointOfRow({ 0, 1 }));
+    EXPECT_EQ(f.table->indexPathsForSelectedRows(), (std::vector<IndexPath> { { 0, 1 } }));
+    EXPECT_TRUE(f.table->cellForRowAtIndexPath({ 0, 1 })->isSelected());
+    EXPECT_EQ(circles(), 0u);
+
+    f.table->setEditing(false, false);
+    f.model->editingStyle = TableViewCellEditingStyle::Delete;
+    f.table->setEditing(true, false);
+    f.driver.runUntilIdle();
+    EXPECT_EQ(circles(), 3u) << "rows that can be deleted show the circle";
 }
 
 TEST(TableView, SwipeToDeleteRemovesTheRowThroughTheDataSource)
