@@ -32,3 +32,25 @@ TEST(RelativeDateFormatter, DescribesPastAndFutureInTheLargestWholeUnit)
         EXPECT_EQ(RelativeDateFormatter::localizedString(date, now), expected);
     }
 }
+
+TEST(RelativeDateFormatter, SpeaksEachLanguageWithItsPluralForms)
+{
+    const auto now = system_clock::time_point(seconds(1709211909));
+    const struct {
+        const char* language;
+        double offset;
+        const char* expected;
+    } cases[] = {
+        { "ja", -4, "4 秒前" },
+        { "ja", 0, "今" },
+        { "ru", -2 * 86400, "2 дня назад" },
+        { "ru", -5 * 86400, "5 дней назад" },
+        { "de", 3 * 3600 + 5, "in 3 Stunden" },
+        { "zh-Hant", -60, "1 分鐘前" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.offset));
+        auto date = now + duration_cast<system_clock::duration>(duration<double>(c.offset));
+        EXPECT_EQ(RelativeDateFormatter::localizedString(date, now, c.language), c.expected);
+    }
+}
