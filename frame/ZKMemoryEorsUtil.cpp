@@ -1,6 +1,7 @@
 #include "frame/ZKMemoryEorsUtil.h"
 
 #include "frame/ZKFileManagerPaths.h"
+#include "frame/ZKStringFormat.h"
 #include "platform/foundation/Sandbox.h"
 
 #include <algorithm>
@@ -60,7 +61,8 @@ std::string ZKMemoryEorsUtil::humanReadableStringFromBytesWithNeedSuffix(uint64_
 
 std::string ZKMemoryEorsUtil::freeDiskSpaceInString()
 {
-    return humanReadableStringFromBytesWithNeedSuffix(freeDiskSpaceInBytes(), true);
+    // Every caller sets it into a sentence ("Free space: 73.10 GB").
+    return ZKStringFormat::embeddableInSentence(humanReadableStringFromBytesWithNeedSuffix(freeDiskSpaceInBytes(), true));
 }
 
 float ZKMemoryEorsUtil::usedSpaceRatioInFloat()

@@ -19,6 +19,7 @@ public:
     // to begin with): "%0.2f %@" with the unit ("bytes", "KB" ... "YB"), or "%3.0f"
     // without it.
     static std::string humanReadableStringFromBytesWithNeedSuffix(uint64_t bytes, bool needSuffix);
+    // The free space with its unit, to be set into a sentence (embeddableInSentence).
     static std::string freeDiskSpaceInString();
     // (total - free) / total, 0 when the total is unknown.
     static float usedSpaceRatioInFloat();

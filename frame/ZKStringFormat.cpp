@@ -5,8 +5,10 @@
 #include "platform/foundation/Locale.h"
 #include "platform/foundation/MD5.h"
 #include "platform/foundation/Regex.h"
+#include "platform/foundation/SystemText.h"
 #include "platform/foundation/TextEncoding.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -139,6 +141,24 @@ std::string timeDisplayForMillisecond(int64_t milliseconds)
 {
     // Integer division truncates toward zero, as the seconds are meant to.
     return getNewTimeFromDurationSecond(milliseconds / 1000);
+}
+
+std::string embeddableInSentence(std::string_view value)
+{
+    if (!tov::SystemText::isRightToLeft(tov::SystemText::language()))
+        return std::string(value);
+    static constexpr const char* kFirstStrongIsolate = "\u2068";
+    static constexpr const char* kPopDirectionalIsolate = "\u2069";
+    return kFirstStrongIsolate + std::string(value) + kPopDirectionalIsolate;
+}
+
+std::string lengthDisplayForSeconds(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return getNewTimeFromDurationSecond(-1);
+    // Clamped so that the conversion is defined; no item lasts that long.
+    const double whole = std::nearbyint(std::clamp(seconds, -1.0e15, 1.0e15));
+    return getNewTimeFromDurationSecond(static_cast<int64_t>(whole));
 }
 
 int64_t durationSeondAntiFormat(std::string_view time)

@@ -24,11 +24,23 @@ std::string stringWithBitRateInThousands(uint64_t bitsPerSecond);
 // "%4.2f %@" with bytes, KB, MB ... YB; exactly 1024 bytes stays "1024.00 bytes".
 std::string humanReadableStringFromBytes(uint64_t bytes);
 
+// A number with its unit ("73.10 GB") or any other left-to-right value, ready to be
+// set into a sentence of the app's language. Right to left (Arabic, Hebrew), the text
+// comes wrapped in a first-strong isolate (U+2068 ... U+2069), so the sentence's
+// direction cannot tear it apart ("GB 73.10"); in any other language it is returned as
+// it is.
+std::string embeddableInSentence(std::string_view value);
+
 // Minutes and seconds without an hour field: -1 gives "--:--", 9 gives "0:09",
 // 3600 gives "60:00".
 std::string getNewTimeFromDurationSecond(int64_t seconds);
 // The milliseconds divided by 1000, truncated toward zero (so -500 gives "0:00").
 std::string timeDisplayForMillisecond(int64_t milliseconds);
+// The length of a whole video or audio item, as the photo picker and the Photos app
+// show it: the nearest whole second (an exact half to the even neighbour, as "%0.0f"
+// prints), so a 5.8 s clip reads 0:06 wherever it is listed. Not for a position on a
+// clock, which counts whole seconds gone. Not finite gives "--:--".
+std::string lengthDisplayForSeconds(double seconds);
 // A colon-separated time back to whole seconds: "1:30" is 90, "1:00:05" is 3605.
 // Pieces read as integers the way a leading-number scan does ("x" reads as 0).
 int64_t durationSeondAntiFormat(std::string_view time);

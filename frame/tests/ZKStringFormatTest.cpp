@@ -118,6 +118,41 @@ TEST(ZKStringFormat, MillisecondsTruncateTowardZeroBeforeFormatting)
     EXPECT_EQ(timeDisplayForMillisecond(-1000), "--:--");
 }
 
+TEST(ZKStringFormat, AnItemsLengthRoundsToTheNearestSecondAsThePickerShowsIt)
+{
+    const struct {
+        double seconds;
+        const char* expected;
+    } cases[] = {
+        { 5.8, "0:06" },
+        { 5.2, "0:05" },
+        { 0.4, "0:00" },
+        // An exact half goes to the even neighbour, as "%0.0f" prints it.
+        { 2.5, "0:02" },
+        { 3.5, "0:04" },
+        { 59.6, "1:00" },
+        { -0.4, "0:00" },
+        { -1.2, "--:--" },
+        { std::nan(""), "--:--" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(lengthDisplayForSeconds(c.seconds), c.expected);
+    }
+}
+
+TEST(ZKStringFormat, AValueSetIntoARightToLeftSentenceIsIsolated)
+{
+    const std::string value = "73.10 GB";
+    tov::Locale::setPreferredLanguagesOverride(std::vector<std::string> { "en" });
+    EXPECT_EQ(embeddableInSentence(value), value);
+    for (const char* language : { "ar", "he" }) {
+        SCOPED_TRACE(language);
+        tov::Locale::setPreferredLanguagesOverride(std::vector<std::string> { language });
+        EXPECT_EQ(embeddableInSentence(value), "\u2068" + value + "\u2069");
+    }
+}
+
 TEST(ZKStringFormat, ColonSeparatedTimesReadBackAsSeconds)
 {
     const struct {
