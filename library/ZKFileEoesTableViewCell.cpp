@@ -1,9 +1,11 @@
 #include "library/ZKFileEoesTableViewCell.h"
 
+#include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKObjectDispatch.h"
 #include "frame/ZKStringFormat.h"
 #include "library/ZKFileEoesModel.h"
 #include "library/ZKOSFileEoesUtils.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/RelativeDateFormatter.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -41,6 +43,16 @@ const RowMetrics& metrics(bool tablet)
     static const RowMetrics phone { { 12, 8, 58, 44 }, 80, 8, 20, 15, 32, 18, 11, 64, 84, 96 };
     static const RowMetrics pad { { 16, 10, 93, 70 }, 124, 14, 26, 18, 50, 22, 13, 90, 120, 130 };
     return tablet ? pad : phone;
+}
+
+// A folder's entry count, "%ld Item" in the user's language; a translation that
+// refuses the count falls back to English.
+std::string itemCountText(int64_t count)
+{
+    static constexpr const char* kItemCount = "%ld Item";
+    const long value = static_cast<long>(count);
+    auto text = tov::formatChecked(ZKLocalizeEoesUtil::localizedStringForKeyWithDefault(kItemCount, kItemCount), value);
+    return text.isError() ? std::to_string(count) + " Item" : text.releaseValue();
 }
 
 std::shared_ptr<tov::Label> smallLabel(double fontSize)
@@ -210,7 +222,7 @@ void ZKFileEoesTableViewCell::showIcon()
 
 void ZKFileEoesTableViewCell::showDuration()
 {
-    m_timeLengthLabel->setText(ZKStringFormat::timeDisplayForMillisecond(m_fileModel->mediaDuration()));
+    m_timeLengthLabel->setText(ZKStringFormat::lengthDisplayForSeconds(static_cast<double>(m_fileModel->mediaDuration()) / 1000.0));
 }
 
 void ZKFileEoesTableViewCell::showVideoSize()
@@ -228,7 +240,7 @@ void ZKFileEoesTableViewCell::configForFileModel()
     const int64_t type = m_fileModel->fileType();
     m_filenameLabel->setText(m_fileModel->fileName);
     if (type == ZKFileEoesTypeFolder)
-        m_filesizeLabel->setText(std::to_string(m_fileModel->subItemsCount()) + " Item");
+        m_filesizeLabel->setText(itemCountText(m_fileModel->subItemsCount()));
     else
         m_filesizeLabel->setText(ZKStringFormat::stringWithFileSizeInThousands(m_fileModel->fileSize()));
     m_createTimeLabel->setText(dateDisplayStringForDate(m_fileModel->modifyDate()));

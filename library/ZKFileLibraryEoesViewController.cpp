@@ -179,6 +179,14 @@ void ZKFileLibraryEoesViewController::updateLeftBarItems()
         navigationItem()->setLeftBarButtonItems({ backBarButtonItem, deleteAllBarButtonItem });
 }
 
+void ZKFileLibraryEoesViewController::viewWillAppear(bool animated)
+{
+    ZKBaseViewController::viewWillAppear(animated);
+    if (m_hasAppeared)
+        reloadCompressVideoFileLibTableViewDatasourceFilesData();
+    m_hasAppeared = true;
+}
+
 void ZKFileLibraryEoesViewController::viewDidAppear(bool animated)
 {
     ZKBaseViewController::viewDidAppear(animated);
@@ -199,6 +207,16 @@ void ZKFileLibraryEoesViewController::viewWillDisappear(bool animated)
 {
     ZKBaseViewController::viewWillDisappear(animated);
     m_savePhotosDoneListener.reset();
+    if (!m_editing)
+        deselectAllRows(false);
+}
+
+void ZKFileLibraryEoesViewController::deselectAllRows(bool animated)
+{
+    if (!m_tableView)
+        return;
+    for (const auto& path : m_tableView->indexPathsForSelectedRows())
+        m_tableView->deselectRowAtIndexPath(path, animated);
 }
 
 void ZKFileLibraryEoesViewController::didRemoveForGood()
@@ -225,8 +243,6 @@ void ZKFileLibraryEoesViewController::reloadCompressVideoFileLibTableViewDatasou
 void ZKFileLibraryEoesViewController::reloadCompressVideoFileLibFilesDataSortBy(int64_t sortType)
 {
     TOV_ASSERT_MAIN_THREAD("ZKFileLibraryEoesViewController::reloadCompressVideoFileLibFilesDataSortBy");
-    // A highlighted row stays highlighted through a reload: the watcher's reloads come
-    // at any moment, also just after a row was highlighted for the user.
     std::vector<std::string> highlighted;
     if (m_tableView) {
         for (const auto& path : m_tableView->indexPathsForSelectedRows()) {
@@ -236,6 +252,14 @@ void ZKFileLibraryEoesViewController::reloadCompressVideoFileLibFilesDataSortBy(
     }
     auto previous = std::move(fileModels);
     fileModels = ZKJXFileEoesLibrary::shareInstance()->fetchListOfAllCompressVideoFileModelsInParentFileModelSortType(parentFileModel, sortType);
+    // A reload ends a highlight, except one that shows the very same list: the watcher
+    // reports a change just made a moment after the screen showed it and highlighted its
+    // row, and that echo must not take the highlight away. A list that changed (another
+    // order, an item added, removed or rewritten) is a new list, with nothing highlighted.
+    const bool sameList = std::equal(fileModels.begin(), fileModels.end(), previous.begin(), previous.end(),
+        [](const auto& now, const auto& before) { return now->filePath == before->filePath && now->modifyDate() == before->modifyDate(); });
+    if (!sameList)
+        highlighted.clear();
     // Thumbnails and pixel sizes live only in the items: an unchanged file keeps what
     // its earlier item was given, rather than showing its type icon until parsed again.
     for (const auto& item : fileModels) {

@@ -71,7 +71,12 @@ public:
     std::string className() const override { return "ZKFileLibraryEoesViewController"; }
 
     void viewDidLoad() override;
+    // From the second appearance on, lists the folder again: what changed inside its
+    // sub-folders meanwhile (a paste, a move) reaches no watcher of this folder, yet
+    // shows in its rows (a folder's item count, its date).
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    // A row highlighted for the user ends when the user leaves the screen.
     void viewWillDisappear(bool animated) override;
     void didRemoveForGood() override;
     void setBannerAdViewHeight(double height) override;
@@ -230,6 +235,7 @@ private:
     // Answers whether the row may be deselected.
     bool openItem(const std::shared_ptr<ZKFileEoesModel>& item);
     std::optional<int64_t> rowOfPath(const std::string& path) const;
+    void deselectAllRows(bool animated);
 
     std::shared_ptr<tov::TableView> m_tableView;
     std::shared_ptr<ZKFileLibHeadEoesView> m_headView;
@@ -240,4 +246,5 @@ private:
     tov::ObserverToken m_importDoneListener;
     tov::ObserverToken m_savePhotosDoneListener;
     bool m_editing { false };
+    bool m_hasAppeared { false };
 };

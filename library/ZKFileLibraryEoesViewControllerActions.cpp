@@ -412,8 +412,12 @@ void ZKFileLibraryEoesViewController::showCompressVideoUnzipFileNeedPasswordAler
 {
     auto alert = tov::AlertController::create({}, localized("Please enter the password"), tov::AlertControllerStyle::Alert);
     alert->addTextField([](tov::TextField& field) { field.setSecureTextEntry(true); });
-    alert->addAction(cancelAction());
     auto weak = weakSelf();
+    // The archive's row stays selected behind the prompt, and no longer than it.
+    alert->addAction(tov::AlertAction::create(localized("cancel", "Cancel"), tov::AlertActionStyle::Cancel, [weak](tov::AlertAction&) {
+        if (auto screen = weak.lock())
+            screen->deselectAllRows(true);
+    }));
     std::weak_ptr<tov::AlertController> weakAlert = alert;
     alert->addAction(tov::AlertAction::create(localized("OK"), tov::AlertActionStyle::Default, [weak, weakAlert, item](tov::AlertAction&) {
         auto screen = weak.lock();
@@ -462,13 +466,20 @@ void ZKFileLibraryEoesViewController::extractCompressVideoFilesContentForFileMod
             if (!screen)
                 return;
             screen->dismissCompressVideoActionWaitingView();
+            // The archive's row, selected since its tap, gives way to the new folder's, or
+            // to none when nothing was extracted.
+            screen->deselectAllRows(false);
             screen->reloadCompressVideoFileLibTableViewDatasourceFilesData();
             screen->showAndScrollCompressVideoTableViewCellSelectStateForFilePath(destination);
             // The user asked for the stop: nothing to tell.
             if (error && error->code == kZKOSArchiveErrorCancelled)
                 return;
             if (error) {
-                const std::string text = error->localizedDescription();
+                std::string text = error->localizedDescription();
+                // The archive layer's texts are English; the one a user causes, a wrong
+                // password, is said in the user's language.
+                if (text == kVqZipWrongPasswordText)
+                    text = localized(kVqZipWrongPasswordText);
                 screen->showTextMessageDismissAfter(text.empty() ? localized("Failed") : text, kExtractionErrorSeconds);
             }
         });

@@ -109,9 +109,8 @@ std::shared_ptr<Image> ZKSplitVideoDoesTableViewCell::thumbnailImageForVideoAtTi
 {
     auto asset = Asset::createWithURL(fileURL);
     const MediaTime duration = asset->duration();
-    // Whole seconds by integer division, so 59.9 s reads 0:59.
-    const int64_t whole = duration.isNumeric() && duration.timescale > 0 ? duration.value / duration.timescale : 0;
-    m_timeLengthLabel->setText(ZKStringFormat::getNewTimeFromDurationSecond(whole));
+    // Rounded as the library lists the same segment and the picker any video.
+    m_timeLengthLabel->setText(ZKStringFormat::lengthDisplayForSeconds(duration.isNumeric() && duration.timescale > 0 ? duration.seconds() : 0));
     std::error_code error;
     const auto bytes = std::filesystem::file_size(fileURL, error);
     m_afterVideoSizeLabel->setText(ZKStringFormat::stringWithFileSizeInThousands(error ? 0 : bytes));

@@ -1,6 +1,8 @@
 #include "LibraryActionsTestSupport.h"
 
 #include "frame/ZKAppIdentity.h"
+#include "library/ZKFileEoesTableViewCell.h"
+#include "library/ZKFileLibHeadEoesView.h"
 #include "library/ZKLibraryEoesNotifications.h"
 #include "library/archives/ZKOSArchiveErrors.h"
 #include "library/archives/ZKOSBaseEorsArchive.h"
@@ -10,6 +12,7 @@
 #include "platform/photos/tests/PhotosTestSupport.h"
 #include "platform/services/StoreProductViewController.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/SegmentedControl.h"
 
 #include <condition_variable>
 #include <fcntl.h>
@@ -372,6 +375,7 @@ TEST_F(LibraryActionsTest, ExtractionMakesANewFolderEachTimeAndNeverMerges)
     press("Cancel");
     EXPECT_FALSE(root->extractWaitingView);
     EXPECT_FALSE(fs::exists(inDocuments("locked")));
+    EXPECT_EQ(selectedName(*root), "") << "the row stays selected behind the prompt only";
     // The screen's messages on show (the rows' relative dates move on meanwhile).
     auto newTexts = [&] {
         std::vector<std::string> shown;
@@ -392,8 +396,9 @@ TEST_F(LibraryActionsTest, ExtractionMakesANewFolderEachTimeAndNeverMerges)
     ASSERT_TRUE(tov::test::runMainUntil([&] { return !root->extractWaitingView; }));
     // The extraction ends on a worker, so when the message came in virtual time varies.
     ASSERT_EQ(newTexts().size(), 1u) << "the adaptor's error";
-    EXPECT_FALSE(newTexts().front().empty());
+    EXPECT_EQ(newTexts().front(), "The password is wrong");
     EXPECT_FALSE(fs::exists(inDocuments("locked")));
+    EXPECT_EQ(selectedName(*root), "") << "nothing was extracted, nothing is highlighted";
     driver->advance(2.8);
     EXPECT_TRUE(newTexts().empty());
     EXPECT_EQ(root->currentArchive->password(), "");
@@ -436,4 +441,55 @@ TEST_F(LibraryActionsTest, TheWaitingScreenCancelsAnExtractionAndItsOutputGoes)
     EXPECT_FALSE(fs::exists(inDocuments("big")));
     EXPECT_FALSE(showing(kZKOSArchiveCancelledText)) << "the user asked for the stop: no message";
     EXPECT_FALSE(showing("Failed"));
+}
+
+TEST_F(LibraryActionsTest, AHighlightEndsWithTheNextChangeAndAFolderCountsWhatWasPastedIntoIt)
+{
+    file("x.jpg", hours(2));
+    file("y.png", hours(1));
+    show();
+    edit();
+    pick({ "x.jpg", "y.png" });
+    root->copiedButton->sendActionsForControlEvents(tov::ControlEventTouchUpInside);
+    clearMessages();
+
+    root->onNewFolderButtonTouched();
+    driver->runUntilAnimationsEnd();
+    typeInto(0, "Box");
+    press("OK");
+    clearMessages();
+    EXPECT_EQ(selectedName(*root), "Box");
+    // The watcher's report of the folder just made changes nothing on screen.
+    root->directoryDidChange();
+    EXPECT_EQ(selectedName(*root), "Box");
+    // Another order is another list: the highlight has done its job.
+    root->headView()->sortSegmentedControl()->setSelectedSegmentIndex(0);
+    root->onCompressVideoSegmentedControlSortTouched(*root->headView()->sortSegmentedControl());
+    EXPECT_EQ(names(*root), (std::vector<std::string> { "Box", "x.jpg", "y.png" }));
+    EXPECT_EQ(selectedName(*root), "");
+
+    // Pasted into the folder, from inside it: back on the root, the folder counts two.
+    auto countOf = [&](const std::string& name) {
+        for (size_t row = 0; row < root->fileModels.size(); ++row) {
+            if (root->fileModels[row]->fileName == name) {
+                auto cell = std::dynamic_pointer_cast<ZKFileEoesTableViewCell>(root->mTableView()->cellForRowAtIndexPath({ 0, static_cast<int64_t>(row) }));
+                return cell ? cell->filesizeLabel()->text() : std::string("(not on screen)");
+            }
+        }
+        return std::string("(no row)");
+    };
+    EXPECT_EQ(countOf("Box"), "0 Item");
+    tapRow(*root, "Box");
+    driver->runUntilAnimationsEnd();
+    auto box = top();
+    ASSERT_NE(box, root);
+    box->onPlusButtonTouched();
+    driver->runUntilAnimationsEnd();
+    press("Paste");
+    ASSERT_TRUE(tov::test::runMainUntil([&] { return !box->extractWaitingView; }));
+    EXPECT_EQ(box->fileModels.size(), 2u);
+    navigation->popViewController(false);
+    driver->runUntilAnimationsEnd();
+    EXPECT_EQ(countOf("Box"), "2 Item");
+    EXPECT_EQ(selectedName(*root), "") << "nothing stays highlighted on return";
 }

@@ -102,6 +102,9 @@ TEST_F(LibraryScreenTest, MediaInformationAndThumbnailsArriveInTheShownRowsWitho
     item->setMediaDuration(7000);
     EXPECT_FALSE(video->mediaInfoView()->isHidden());
     EXPECT_EQ(video->timeLengthLabel()->text(), "0:07");
+    // A 5.8 s split segment reads as the picker lists it, rounded.
+    item->setMediaDuration(5800);
+    EXPECT_EQ(video->timeLengthLabel()->text(), "0:06");
     item->setVideoSize({ 1280.7, 720.2 });
     EXPECT_EQ(video->videoSizeLabel()->text(), "1280x720");
     EXPECT_EQ(rowAt(*root, "clip.mp4"), video);

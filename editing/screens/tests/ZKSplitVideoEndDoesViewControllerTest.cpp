@@ -108,7 +108,8 @@ TEST_F(SplitResultTest, RowsShowLengthSizeAndPictureAndPlayFullScreen)
     EXPECT_EQ(screen->afterCachedLabel()->text(), "Cached to local path: /My Creation");
     ASSERT_EQ(screen->mTableView()->numberOfRowsInSection(0), 2);
     const auto& paths = ZKAskForRateEorsManager::shareInstance()->lastEditFilePaths();
-    const char* lengths[] = { "0:00", "0:02" };
+    // Rounded to the nearest second, as the picker and the library list them.
+    const char* lengths[] = { "0:01", "0:02" };
     for (int64_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         auto cell = row(i);
