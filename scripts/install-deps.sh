@@ -17,6 +17,8 @@ PACKAGES=(
   libexif-dev
   # graphics and windowing
   libcairo2-dev libpango1.0-dev librsvg2-dev libsdl2-dev libx11-dev
+  # line breaks by phrase in Japanese labels
+  libicu-dev
   libjpeg62-turbo-dev libpng-dev libheif-dev
   # PDF pages in the quick-look preview and the thumbnail generator
   libpoppler-glib-dev

@@ -1,5 +1,8 @@
 #include "platform/ui/TextLayout.h"
 
+#include "platform/foundation/SystemText.h"
+#include "platform/ui/PhraseBreaker.h"
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -76,6 +79,41 @@ TextLayout::TextLayout(const AttributedString& text, const Font& font, const Col
 
 PangoLayout* TextLayout::build(PangoContext* context) const
 {
+    // Text all in ASCII needs no language: the common case costs nothing more.
+    const std::string& string = m_text.string();
+    const bool ascii = std::all_of(string.begin(), string.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::string language = ascii ? std::string() : SystemText::language();
+    // Phrases matter only where lines wrap; one wider than the line breaks inside after
+    // all, as every phrase did before, rather than run past the label's edge.
+    std::vector<std::pair<size_t, size_t>> phrases;
+    if (m_width > 0 && m_numberOfLines != 1 && PhraseBreaker::breaksByPhrase(language)) {
+        for (const auto& range : PhraseBreaker::unbreakableRanges(string, language)) {
+            if (fitsOnALine(context, string.substr(range.first, range.second - range.first), language))
+                phrases.push_back(range);
+        }
+    }
+    return build(context, language, phrases);
+}
+
+bool TextLayout::fitsOnALine(PangoContext* context, const std::string& text, const std::string& language) const
+{
+    PangoLayout* probe = pango_layout_new(context);
+    pango_layout_set_text(probe, text.c_str(), static_cast<int>(text.size()));
+    PangoFontDescription* desc = m_font.makeDescription();
+    pango_layout_set_font_description(probe, desc);
+    pango_font_description_free(desc);
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_language_new(pango_language_from_string(language.c_str())));
+    pango_layout_set_attributes(probe, attrs);
+    pango_attr_list_unref(attrs);
+    PangoRectangle logical;
+    pango_layout_get_extents(probe, nullptr, &logical);
+    g_object_unref(probe);
+    return logical.width <= static_cast<int>(m_width * PANGO_SCALE);
+}
+
+PangoLayout* TextLayout::build(PangoContext* context, const std::string& language, const std::vector<std::pair<size_t, size_t>>& phrases) const
+{
     const AttributedString& text = m_text;
     const Font& font = m_font;
     const Color& color = m_color;
@@ -103,6 +141,18 @@ PangoLayout* TextLayout::build(PangoContext* context) const
             attr->end_index = end;
             pango_attr_list_insert(attrs, attr);
         }
+    }
+    if (!language.empty()) {
+        PangoAttribute* attr = pango_attr_language_new(pango_language_from_string(language.c_str()));
+        attr->start_index = 0;
+        attr->end_index = G_MAXUINT;
+        pango_attr_list_insert(attrs, attr);
+    }
+    for (const auto& [start, end] : phrases) {
+        PangoAttribute* attr = pango_attr_allow_breaks_new(FALSE);
+        attr->start_index = static_cast<guint>(start);
+        attr->end_index = static_cast<guint>(end);
+        pango_attr_list_insert(attrs, attr);
     }
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
@@ -158,6 +208,14 @@ Size TextLayout::size() const
 int TextLayout::lineCount() const
 {
     return pango_layout_get_line_count(m_layout);
+}
+
+std::vector<size_t> TextLayout::lineStarts() const
+{
+    std::vector<size_t> starts;
+    for (GSList* line = pango_layout_get_lines_readonly(m_layout); line; line = line->next)
+        starts.push_back(static_cast<size_t>(static_cast<PangoLayoutLine*>(line->data)->start_index));
+    return starts;
 }
 
 bool TextLayout::isTruncated() const

@@ -14,6 +14,7 @@
 #include <cairo.h>
 #include <pango/pango.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tov {
@@ -43,6 +44,8 @@ public:
     // The size the text takes (width up to the limit when one is given).
     Size size() const;
     int lineCount() const;
+    // The byte offset in the text at which each line starts, first line first.
+    std::vector<size_t> lineStarts() const;
     // True when text was cut off with an ellipsis.
     bool isTruncated() const;
     // Draws with the layout's top-left at the origin.
@@ -62,7 +65,12 @@ public:
 
 private:
     // Builds the pango layout on a context (the measuring one, or a drawing one).
+    // The layout in the system's language: its glyph forms and, in Japanese, lines
+    // that break between phrases (PhraseBreaker), unless a phrase is wider than a line.
     PangoLayout* build(PangoContext* context) const;
+    // phrases: byte ranges inside which no line breaks.
+    PangoLayout* build(PangoContext* context, const std::string& language, const std::vector<std::pair<size_t, size_t>>& phrases) const;
+    bool fitsOnALine(PangoContext* context, const std::string& text, const std::string& language) const;
 
     AttributedString m_text;
     Font m_font;
