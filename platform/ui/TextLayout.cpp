@@ -157,6 +157,10 @@ PangoLayout* TextLayout::build(PangoContext* context, const std::string& languag
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
 
+    // An alignment names a side of the label, as the layout stays left to right: pango
+    // would swap left and right for a paragraph that runs right to left. The paragraph's
+    // own direction still follows its first strong letter (the context's weak base).
+    pango_layout_set_auto_dir(layout, FALSE);
     switch (alignment) {
     case TextAlignment::Center:
         pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
@@ -168,8 +172,6 @@ PangoLayout* TextLayout::build(PangoContext* context, const std::string& languag
         pango_layout_set_justify(layout, TRUE);
         break;
     default:
-        // Always left to right: no mirroring for right-to-left languages.
-        pango_layout_set_auto_dir(layout, FALSE);
         pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
         break;
     }

@@ -109,3 +109,40 @@ TEST(Label, DrawsCjkEmojiAndAttributedRunsWithFontFallback)
     EXPECT_TRUE(sawRed);
     EXPECT_TRUE(sawBlue);
 }
+
+// An alignment is a side of the label, whatever the text's direction: a right-aligned
+// Arabic or Hebrew label ends at the right edge as an English one does (layout stays
+// left to right), and a centred one sits in the middle.
+TEST(Label, AlignsRightToLeftTextToTheSameSideAsLeftToRightText)
+{
+    struct Case {
+        const char* text;
+        TextAlignment alignment;
+        int third; // 0 left, 1 middle, 2 right
+    };
+    const Case cases[] = {
+        { "Free space", TextAlignment::Right, 2 },
+        { "المساحة المتاحة", TextAlignment::Right, 2 },
+        { "שטח פנוי", TextAlignment::Right, 2 },
+        { "Free space", TextAlignment::Left, 0 },
+        { "المساحة المتاحة", TextAlignment::Left, 0 },
+        { "المساحة المتاحة", TextAlignment::Center, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " aligned " + std::to_string(static_cast<int>(c.alignment)));
+        auto window = Window::create(Rect(0, 0, 600, 40));
+        window->setBackgroundColor(Color::white());
+        auto label = Label::create(Rect(0, 0, 600, 40));
+        label->setText(c.text);
+        label->setTextAlignment(c.alignment);
+        window->addSubview(label);
+        auto s = HeadlessHost::render(*window, 1).releaseValue();
+        for (int third = 0; third < 3; ++third) {
+            const int ink = inkedPixels(*s, Rect(200 * third, 0, 200, 40));
+            if (third == c.third)
+                EXPECT_GT(ink, 20) << "third " << third;
+            else
+                EXPECT_EQ(ink, 0) << "third " << third;
+        }
+    }
+}
