@@ -175,8 +175,12 @@ void Label::drawRect(GraphicsContext& context, const Rect&)
     const Rect b = bounds();
     auto layout = layoutFor(b.width(), effectiveFontSize());
     const Size size = layout->size();
-    // Centred vertically; a text taller than the bounds starts at the top.
-    const double y = b.minY() + std::max(0.0, (b.height() - size.height) / 2);
+    // Centred vertically. One line stays centred even when its line is taller than the
+    // bounds (a fallback font's tall line, a Japanese one in a label sized for Latin
+    // text): its glyphs sit in the middle of that line, so they stay whole. Several
+    // lines taller than the bounds start at the top, so that the first ones are read.
+    const double spare = (b.height() - size.height) / 2;
+    const double y = b.minY() + (m_numberOfLines == 1 ? spare : std::max(0.0, spare));
     layout->draw(context.cairo(), { b.minX(), y });
 }
 

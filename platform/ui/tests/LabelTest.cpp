@@ -146,3 +146,32 @@ TEST(Label, AlignsRightToLeftTextToTheSameSideAsLeftToRightText)
         }
     }
 }
+
+// A one-line label whose line is taller than its bounds (a Japanese font's line in a
+// label sized for Latin text) keeps its glyphs in the middle, not cut at the bottom.
+TEST(Label, ALineTallerThanItsLabelStaysCentredAndWhole)
+{
+    for (const char* text : { "Start 0:00", "開始 0:00", "終了 0:04" }) {
+        SCOPED_TRACE(text);
+        auto window = Window::create(Rect(0, 0, 200, 60));
+        window->setBackgroundColor(Color::white());
+        auto label = Label::create(Rect(10, 20, 180, 16));
+        label->setFont(Font::systemFont(14));
+        label->setText(text);
+        window->addSubview(label);
+        ASSERT_GT(label->sizeThatFits({ 0, 0 }).height, 16) << "the line is taller than the label";
+        auto s = HeadlessHost::render(*window, 4).releaseValue();
+        double first = -1, last = -1;
+        for (double y = 0; y < 60; y += 0.25) {
+            if (inkedPixels(*s, Rect(0, y, 200, 0.25)) > 0) {
+                if (first < 0)
+                    first = y;
+                last = y + 0.25;
+            }
+        }
+        ASSERT_GE(first, 0) << "the text is drawn";
+        EXPECT_GT(first, 20) << "room above the glyphs";
+        EXPECT_LT(last, 36) << "the glyphs end above the label's bottom edge";
+        EXPECT_NEAR(first - 20, 36 - last, 3) << "as much room above as below";
+    }
+}
