@@ -99,3 +99,17 @@ ChildApp::Result ChildApp::run(const std::vector<std::string>& arguments, const 
                       << result.out << result.err;
     return result;
 }
+
+ChildApp::Result ChildApp::drive(const fs::path& device, const std::string& script, const fs::path& folder,
+    const std::vector<std::string>& deviceSettings)
+{
+    std::ofstream(folder / "script.txt") << script;
+    std::vector<std::string> arguments { "--home", device.string() };
+    for (const auto& setting : deviceSettings) {
+        arguments.push_back("--device");
+        arguments.push_back(setting);
+    }
+    arguments.push_back("--drive");
+    arguments.push_back("script.txt");
+    return run(arguments, folder);
+}

@@ -23,5 +23,10 @@ public:
     // input names there (none when empty).
     static Result run(const std::vector<std::string>& arguments, const std::filesystem::path& folder, const std::string& input = {});
 
+    // Runs the app on the device folder under the script (written to folder/script.txt),
+    // with each device setting ("key=value") given on the command line.
+    static Result drive(const std::filesystem::path& device, const std::string& script, const std::filesystem::path& folder,
+        const std::vector<std::string>& deviceSettings = {});
+
     static std::string readFile(const std::filesystem::path& path);
 };

@@ -31,15 +31,7 @@ protected:
 
     Result drive(const std::string& script, const std::vector<std::string>& settings)
     {
-        std::ofstream(folder / "script.txt") << script;
-        std::vector<std::string> arguments { "--home", device.string() };
-        for (const auto& setting : settings) {
-            arguments.push_back("--device");
-            arguments.push_back(setting);
-        }
-        arguments.push_back("--drive");
-        arguments.push_back("script.txt");
-        return ChildApp::run(arguments, folder);
+        return ChildApp::drive(device, script, folder, settings);
     }
 
     fs::path documents() const { return device / "app" / "Documents"; }

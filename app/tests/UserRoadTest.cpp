@@ -14,7 +14,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
@@ -101,15 +100,7 @@ protected:
 
     ChildApp::Result drive(const std::string& script, const std::vector<std::string>& deviceSettings = {})
     {
-        std::ofstream(folder / "script.txt") << kFirstLaunch << script;
-        std::vector<std::string> arguments { "--home", device.string() };
-        for (const auto& setting : deviceSettings) {
-            arguments.push_back("--device");
-            arguments.push_back(setting);
-        }
-        arguments.push_back("--drive");
-        arguments.push_back("script.txt");
-        return ChildApp::run(arguments, folder);
+        return ChildApp::drive(device, kFirstLaunch + script, folder, deviceSettings);
     }
 
     // The photo library's index: each asset's original name and whether it lies in
