@@ -913,7 +913,7 @@ tov::ErrorOr<void> ZKOSArchiveExtractionWriter::mergeFolder(int stagedFd, int de
         }
         if (S_ISLNK(present.st_mode) && S_ISDIR(staged.st_mode)) {
             // Never written through: what the archive holds below it stays out.
-            skipEntry(joined(path), "its path runs through a link");
+            skipTree(stagedFd, path);
             continue;
         }
         if (S_ISDIR(present.st_mode) || !m_options.overwrite) {
@@ -928,6 +928,40 @@ tov::ErrorOr<void> ZKOSArchiveExtractionWriter::mergeFolder(int stagedFd, int de
         steps.push_back({ path, true });
     }
     return {};
+}
+
+void ZKOSArchiveExtractionWriter::skipTree(int parentFd, const std::vector<std::string>& components)
+{
+    ScopedFd folder(openat(parentFd, components.back().c_str(), kDirectoryFlags));
+    int listed = folder.get() >= 0 ? fcntl(folder.get(), F_DUPFD_CLOEXEC, 0) : -1;
+    DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
+        skipEntry(joined(components), "its path runs through a link");
+        return;
+    }
+    std::vector<std::pair<std::string, bool>> children;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat status;
+        bool isFolder = fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+        children.emplace_back(name, isFolder);
+    }
+    closedir(dir);
+    if (children.empty())
+        skipEntry(joined(components), "its path runs through a link");
+    std::sort(children.begin(), children.end());
+    for (const auto& [name, isFolder] : children) {
+        std::vector<std::string> path = components;
+        path.push_back(name);
+        if (isFolder)
+            skipTree(folder.get(), path);
+        else
+            skipEntry(joined(path), "its path runs through a link");
+    }
 }
 
 void ZKOSArchiveExtractionWriter::undoMergeStep(const MergeStep& step)

@@ -196,6 +196,9 @@ private:
     };
     tov::ErrorOr<void> mergeFolder(int stagedFd, int destinationFd, const std::vector<std::string>& components, std::vector<MergeStep>& steps);
     void undoMergeStep(const MergeStep& step);
+    // Skips, each by its name, what the staged folder holds at components (below
+    // parentFd) and its content: a link in the destination stands where it would go.
+    void skipTree(int parentFd, const std::vector<std::string>& components);
     tov::Error writeError(int err, const std::string& path) const;
     tov::Error limitsError(std::string reason) const;
     void undo(const Record& record);
