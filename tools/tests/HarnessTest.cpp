@@ -656,7 +656,9 @@ TEST(AppKilled, EachWriteIntoTheLibraryStoppedByASigkillLeavesNoHalfEntryAndTheR
 
     const std::string consent = "wait \"Do not consent\"\ntap \"Do not consent\"\nwait-gone \"Do not consent\"\n"
                                 "tap \"My Creation\"\nwait \"album\"\n";
-    const std::string selectAlbum = "tap \"Edit\"\ntap \"album\"\n";
+    // The tool bar slides in; the copy's message stands over the bar for a moment.
+    const std::string selectAlbum = "tap \"Edit\"\ntap \"album\"\nadvance 1\n";
+    const std::string paste = consent + selectAlbum + "tap \"Copy\"\nadvance 3\ntap \"Plus\"\nwait \"Paste\"\ntap \"Paste\"\nwait \"album(1)\" 60\n";
     struct Case {
         const char* what;
         std::string script;
@@ -666,9 +668,9 @@ TEST(AppKilled, EachWriteIntoTheLibraryStoppedByASigkillLeavesNoHalfEntryAndTheR
     };
     const Case cases[] = {
         { "extraction", consent + "tap \"a.zip\"\nwait \"a\" 60\n", {}, "1" },
-        { "zip", consent + selectAlbum + "tap \"Compress\"\ntap \"Not Encrypt\"\ntype \"bundle\"\ntap \"OK\"\nwait-gone \"Edit\" 60\n", {}, "1" },
-        { "paste, inside the folder", consent + selectAlbum + "tap \"Copy\"\ntap \"Plus\"\ntap \"Paste\"\nwait \"album(1)\" 60\n", {}, "1" },
-        { "paste, the folder itself", consent + selectAlbum + "tap \"Copy\"\ntap \"Plus\"\ntap \"Paste\"\nwait \"album(1)\" 60\n", {}, "3" },
+        { "zip", consent + selectAlbum + "tap \"Compress\"\nwait \"Not Encrypt\"\ntap \"Not Encrypt\"\nwait \"OK\"\ntap \"OK\"\nwait \"album.zip\" 60\n", {}, "1" },
+        { "paste, inside the folder", paste, {}, "1" },
+        { "paste, the folder itself", paste, {}, "3" },
         { "a file handed over", consent, { "--open", outside.string() }, "1" },
     };
     int number = 0;
