@@ -1,6 +1,6 @@
 #include "platform/foundation/DeviceSettings.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/testing/TemporaryDeviceHome.h"
 
 #include <fstream>
