@@ -93,6 +93,32 @@ void removeTree(int parentFd, const std::string& name)
     unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
 }
 
+// The names in the folder open at fd, but "." and "..", in byte order; nothing when it
+// cannot be read (errno says why).
+std::optional<std::vector<std::string>> namesIn(int fd)
+{
+    int listed = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!dir) {
+        int err = errno;
+        if (listed >= 0)
+            ::close(listed);
+        errno = err;
+        return std::nullopt;
+    }
+    // The copied descriptor shares its position with the original.
+    rewinddir(dir);
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string backupName()
 {
     static thread_local std::mt19937_64 generator { std::random_device {}() };
@@ -870,24 +896,12 @@ tov::ErrorOr<void> ZKOSArchiveExtractionWriter::commit()
 
 tov::ErrorOr<void> ZKOSArchiveExtractionWriter::mergeFolder(int stagedFd, int destinationFd, const std::vector<std::string>& components, std::vector<MergeStep>& steps)
 {
-    std::vector<std::string> names;
-    {
-        int listed = fcntl(stagedFd, F_DUPFD_CLOEXEC, 0);
-        DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
-        if (!dir) {
-            if (listed >= 0)
-                ::close(listed);
-            return writeError(errno, m_mergeDestination + "/" + joined(components));
-        }
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != ".." && !(components.empty() && name == tov::StagedFile::kFolderMarker))
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    for (const auto& name : names) {
+    auto names = namesIn(stagedFd);
+    if (!names)
+        return writeError(errno, m_mergeDestination + "/" + joined(components));
+    for (const auto& name : *names) {
+        if (components.empty() && name == tov::StagedFile::kFolderMarker)
+            continue;
         std::vector<std::string> path = components;
         path.push_back(name);
         struct stat staged;
@@ -933,31 +947,16 @@ tov::ErrorOr<void> ZKOSArchiveExtractionWriter::mergeFolder(int stagedFd, int de
 void ZKOSArchiveExtractionWriter::skipTree(int parentFd, const std::vector<std::string>& components)
 {
     ScopedFd folder(openat(parentFd, components.back().c_str(), kDirectoryFlags));
-    int listed = folder.get() >= 0 ? fcntl(folder.get(), F_DUPFD_CLOEXEC, 0) : -1;
-    DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
-    if (!dir) {
-        if (listed >= 0)
-            ::close(listed);
+    auto names = folder.get() >= 0 ? namesIn(folder.get()) : std::nullopt;
+    if (!names || names->empty()) {
         skipEntry(joined(components), "its path runs through a link");
         return;
     }
-    std::vector<std::pair<std::string, bool>> children;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        struct stat status;
-        bool isFolder = fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
-        children.emplace_back(name, isFolder);
-    }
-    closedir(dir);
-    if (children.empty())
-        skipEntry(joined(components), "its path runs through a link");
-    std::sort(children.begin(), children.end());
-    for (const auto& [name, isFolder] : children) {
+    for (const auto& name : *names) {
         std::vector<std::string> path = components;
         path.push_back(name);
-        if (isFolder)
+        struct stat status;
+        if (fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode))
             skipTree(folder.get(), path);
         else
             skipEntry(joined(path), "its path runs through a link");
