@@ -1,5 +1,8 @@
 #include "frame/ZKFileMove.h"
 
+#include "platform/foundation/StagedFile.h"
+#include "platform/foundation/StagedFolder.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -20,18 +23,12 @@ bool existsNoFollow(const fs::path& path)
     return fs::exists(fs::symlink_status(path, error));
 }
 
-// Copies a regular file into a new file that must not exist yet; removes the partial
-// copy on failure.
-bool copyFileExclusive(const fs::path& from, const fs::path& to, mode_t mode)
+// Copies a regular file's data into the open file out.
+bool copyFileTo(const fs::path& from, int out)
 {
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return false;
-    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777 & ~(S_ISUID | S_ISGID));
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
     bool ok = true;
     // 64 KiB: large enough that the system-call count stays small, small enough for the stack.
     char buffer[64 * 1024];
@@ -55,6 +52,17 @@ bool copyFileExclusive(const fs::path& from, const fs::path& to, mode_t mode)
         }
     }
     ::close(in);
+    return ok;
+}
+
+// Copies a regular file into a new file that must not exist yet; removes the partial
+// copy on failure.
+bool copyFileExclusive(const fs::path& from, const fs::path& to, mode_t mode)
+{
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 07777 & ~(S_ISUID | S_ISGID));
+    if (out < 0)
+        return false;
+    bool ok = copyFileTo(from, out);
     if (::close(out) != 0)
         ok = false;
     if (!ok)
@@ -62,8 +70,9 @@ bool copyFileExclusive(const fs::path& from, const fs::path& to, mode_t mode)
     return ok;
 }
 
-// Copies a file, a link or a folder tree to a destination that must not exist yet.
-// On failure removes whatever it created there.
+// Copies a file, a link or a folder tree to a destination that must not exist yet,
+// inside a staged folder (so each name appears as it is written). On failure removes
+// whatever it created there.
 bool copyTreeExclusive(const fs::path& from, const fs::path& to)
 {
     struct stat info;
@@ -116,6 +125,51 @@ Result renameNoReplace(const fs::path& from, const fs::path& to)
     return Result::Failed;
 }
 
+bool copyItemStaged(const fs::path& from, const fs::path& to)
+{
+    struct stat info;
+    if (::lstat(from.c_str(), &info) != 0 || existsNoFollow(to))
+        return false;
+    if (S_ISLNK(info.st_mode)) {
+        // A link is made in one step anyway; staged all the same, so it never takes a
+        // name someone took meanwhile.
+        auto staging = tov::StagedFile::stagingPathFor(to);
+        std::error_code error;
+        fs::copy_symlink(from, staging, error);
+        if (error)
+            return false;
+        if (tov::StagedFile::moveNoReplace(staging, to) != 0) {
+            fs::remove(staging, error);
+            return false;
+        }
+        return true;
+    }
+    if (S_ISREG(info.st_mode)) {
+        auto staged = tov::StagedFile::create(to);
+        if (staged.isError())
+            return false;
+        auto& file = *staged.value();
+        if (!copyFileTo(from, file.fd()) || ::fchmod(file.fd(), info.st_mode & 07777 & ~(S_ISUID | S_ISGID)) != 0)
+            return false;
+        return !file.commit().isError();
+    }
+    if (!S_ISDIR(info.st_mode))
+        return false;
+    // The tree is copied into a staged folder, which takes the name once it is whole.
+    auto staged = tov::StagedFolder::create(to);
+    if (staged.isError())
+        return false;
+    auto& folder = *staged.value();
+    std::error_code error;
+    for (fs::directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
+        if (!copyTreeExclusive(it->path(), folder.stagingPath() / it->path().filename()))
+            return false;
+    }
+    if (error || ::chmod(folder.stagingPath().c_str(), info.st_mode & 0777) != 0)
+        return false;
+    return !folder.commit().isError();
+}
+
 bool moveItem(const fs::path& from, const fs::path& to)
 {
     switch (renameNoReplace(from, to)) {
@@ -126,7 +180,7 @@ bool moveItem(const fs::path& from, const fs::path& to)
     case Result::CrossDevice:
         break;
     }
-    if (existsNoFollow(to) || !copyTreeExclusive(from, to))
+    if (!copyItemStaged(from, to))
         return false;
     // When the source cannot be removed completely, part of it may already be gone, so
     // the complete copy stays: nothing is lost, and the move is reported as failed.

@@ -37,4 +37,8 @@ void InterruptWatcher::sweepLeftoversBeside(const std::string& outputPath)
 {
     auto folder = std::filesystem::path(outputPath).parent_path();
     tov::StagedFile::sweepStale(folder.empty() ? "." : folder, false);
+    // A run into a folder that exists stages inside it.
+    std::error_code error;
+    if (std::filesystem::is_directory(outputPath, error))
+        tov::StagedFile::sweepStale(outputPath, false);
 }

@@ -15,6 +15,7 @@ public:
     // blocked signals. toolName prefixes the one line printed on interruption.
     static void start(std::string toolName);
     // Removes what earlier runs left in the output's folder when they were killed
-    // while writing (staging files of processes that are gone).
+    // while writing (staging files of processes that are gone), and inside the output
+    // when it is a folder that exists (where a run into it stages).
     static void sweepLeftoversBeside(const std::string& outputPath);
 };

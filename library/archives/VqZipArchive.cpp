@@ -490,13 +490,17 @@ bool VqZipArchive::unzipFileAtPathToDestinationPreserveAttributesOverwritePasswo
         return fail(writer.releaseError());
     Extraction extraction(*writer.value(), preserveAttributes, password);
     auto result = extraction.run(archive->zip.get(), { archive->paths, -1 });
-    if (skippedEntries)
-        *skippedEntries = writer.value()->skippedEntries();
     if (result.isError()) {
+        if (skippedEntries)
+            *skippedEntries = writer.value()->skippedEntries();
         writer.value()->rollback();
         return fail(result.releaseError());
     }
+    // The commit may skip more: an entry that would go through a link in an existing
+    // destination.
     auto committed = writer.value()->commit();
+    if (skippedEntries)
+        *skippedEntries = writer.value()->skippedEntries();
     if (committed.isError())
         return fail(committed.releaseError());
     return true;

@@ -9,7 +9,9 @@
 #include "library/archives/ZKOSArchiveScopedFd.h"
 #include "platform/foundation/DisplayText.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/StagedFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -31,6 +33,9 @@ constexpr size_t kCopyBlock = 65536;
 constexpr size_t kMaxLinkTarget = 4096;
 
 constexpr const char* kNameTooLong = "its name is longer than the file system allows";
+// The name the staged folder of a run into an existing folder is made for; it never
+// takes it, its content being moved into place entry by entry.
+constexpr const char* kMergeStagingName = ".tovanique-extraction";
 
 using ScopedFd = ZKOSArchiveScopedFd;
 
@@ -86,6 +91,32 @@ void removeTree(int parentFd, const std::string& name)
         }
     }
     unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
+}
+
+// The names in the folder open at fd, but "." and "..", in byte order; nothing when it
+// cannot be read (errno says why).
+std::optional<std::vector<std::string>> namesIn(int fd)
+{
+    int listed = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
+    if (!dir) {
+        int err = errno;
+        if (listed >= 0)
+            ::close(listed);
+        errno = err;
+        return std::nullopt;
+    }
+    // The copied descriptor shares its position with the original.
+    rewinddir(dir);
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string backupName()
@@ -190,28 +221,44 @@ tov::ErrorOr<std::unique_ptr<ZKOSArchiveExtractionWriter>> ZKOSArchiveExtraction
         }
         created.push_back(it->string());
     }
-    std::unique_ptr<tov::StagedFolder> staged;
-    if (stageDestination) {
-        auto made = tov::StagedFolder::create(path);
-        if (made.isError()) {
-            for (auto undo = created.rbegin(); undo != created.rend(); ++undo)
-                ::rmdir(undo->c_str());
-            return made.error();
+    auto undoCreated = [&] {
+        for (auto undo = created.rbegin(); undo != created.rend(); ++undo)
+            ::rmdir(undo->c_str());
+    };
+    // A folder that is there already is written into only at the end: the run fills a
+    // staged folder inside it (so on its file system) and commit() moves each finished
+    // entry into place, so a run killed part way has put no entry there half written.
+    ScopedFd existing;
+    if (!stageDestination) {
+        existing.reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (existing.get() < 0) {
+            int err = errno;
+            undoCreated();
+            return tov::Error::fromErrno(err, path.string());
         }
-        staged = std::move(made.value());
     }
-    fs::path root = staged ? staged->stagingPath() : path;
-    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    auto made = tov::StagedFolder::create(stageDestination ? path : path / kMergeStagingName);
+    if (made.isError()) {
+        undoCreated();
+        return made.error();
+    }
+    std::unique_ptr<tov::StagedFolder> staged = std::move(made.value());
+    int fd = ::open(staged->stagingPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         int err = errno;
         staged.reset();
-        for (auto undo = created.rbegin(); undo != created.rend(); ++undo)
-            ::rmdir(undo->c_str());
+        undoCreated();
         return tov::Error::fromErrno(err, path.string());
     }
-    std::unique_ptr<ZKOSArchiveExtractionWriter> writer(new ZKOSArchiveExtractionWriter(root.string(), std::move(options), fd));
+    std::unique_ptr<ZKOSArchiveExtractionWriter> writer(new ZKOSArchiveExtractionWriter(staged->stagingPath().string(), std::move(options), fd));
     writer->m_createdRoots = std::move(created);
-    writer->m_stagedDestination = std::move(staged);
+    if (stageDestination) {
+        writer->m_stagedDestination = std::move(staged);
+    } else {
+        writer->m_mergeStaging = std::move(staged);
+        writer->m_mergeDestinationFd = existing.release();
+        writer->m_mergeDestination = path.string();
+    }
     return writer;
 }
 
@@ -239,6 +286,8 @@ ZKOSArchiveExtractionWriter::~ZKOSArchiveExtractionWriter()
     forgetLastParent();
     if (m_rootFd >= 0)
         ::close(m_rootFd);
+    if (m_mergeDestinationFd >= 0)
+        ::close(m_mergeDestinationFd);
 }
 
 void ZKOSArchiveExtractionWriter::log(const std::string& text) const
@@ -782,6 +831,8 @@ void ZKOSArchiveExtractionWriter::rollback()
     rollbackTo(0);
     if (m_stagedDestination)
         m_stagedDestination->discard();
+    if (m_mergeStaging)
+        m_mergeStaging->discard();
     removeCreatedRoots();
 }
 
@@ -811,6 +862,7 @@ tov::ErrorOr<void> ZKOSArchiveExtractionWriter::commit()
         removeTree(parent.get(), record.backupName);
     }
     m_records.clear();
+    forgetLastParent();
     if (m_stagedDestination) {
         auto moved = m_stagedDestination->commit();
         if (moved.isError()) {
@@ -819,7 +871,109 @@ tov::ErrorOr<void> ZKOSArchiveExtractionWriter::commit()
             return writeError(static_cast<int>(moved.error().code), m_stagedDestination->finalPath().string());
         }
     }
+    if (m_mergeStaging) {
+        m_finished = true;
+        tov::StagedFile::stopHereWhenAsked();
+        // The data first: an entry moved into place is a whole one.
+        ::syncfs(m_rootFd);
+        std::vector<MergeStep> steps;
+        auto merged = mergeFolder(m_rootFd, m_mergeDestinationFd, {}, steps);
+        if (merged.isError()) {
+            // Put back what was there: the destination is left as it was found.
+            for (auto it = steps.rbegin(); it != steps.rend(); ++it)
+                undoMergeStep(*it);
+            m_mergeStaging->discard();
+            return merged.error();
+        }
+        ::syncfs(m_mergeDestinationFd);
+        // What the run replaced now lies in the staged folder, and goes with it.
+        m_mergeStaging->discard();
+    }
     m_createdRoots.clear();
     m_finished = true;
     return {};
+}
+
+tov::ErrorOr<void> ZKOSArchiveExtractionWriter::mergeFolder(int stagedFd, int destinationFd, const std::vector<std::string>& components, std::vector<MergeStep>& steps)
+{
+    auto names = namesIn(stagedFd);
+    if (!names)
+        return writeError(errno, m_mergeDestination + "/" + joined(components));
+    for (const auto& name : *names) {
+        if (components.empty() && name == tov::StagedFile::kFolderMarker)
+            continue;
+        std::vector<std::string> path = components;
+        path.push_back(name);
+        struct stat staged;
+        struct stat present;
+        if (fstatat(stagedFd, name.c_str(), &staged, AT_SYMLINK_NOFOLLOW) != 0)
+            return writeError(errno, m_mergeDestination + "/" + joined(path));
+        if (fstatat(destinationFd, name.c_str(), &present, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                return writeError(errno, m_mergeDestination + "/" + joined(path));
+            // Nothing there: the entry, a whole tree for a folder, moves in at once.
+            if (renameat2(stagedFd, name.c_str(), destinationFd, name.c_str(), RENAME_NOREPLACE) != 0)
+                return writeError(errno, m_mergeDestination + "/" + joined(path));
+            steps.push_back({ path, false });
+            continue;
+        }
+        if (S_ISDIR(present.st_mode) && S_ISDIR(staged.st_mode)) {
+            ScopedFd stagedChild(openat(stagedFd, name.c_str(), kDirectoryFlags));
+            ScopedFd destinationChild(openat(destinationFd, name.c_str(), kDirectoryFlags));
+            if (stagedChild.get() < 0 || destinationChild.get() < 0)
+                return writeError(errno, m_mergeDestination + "/" + joined(path));
+            TRY(mergeFolder(stagedChild.get(), destinationChild.get(), path, steps));
+            continue;
+        }
+        if (S_ISLNK(present.st_mode) && S_ISDIR(staged.st_mode)) {
+            // Never written through: what the archive holds below it stays out.
+            skipTree(stagedFd, path);
+            continue;
+        }
+        if (S_ISDIR(present.st_mode) || !m_options.overwrite) {
+            log("Kept the existing " + tov::DisplayText::quoted(joined(path)));
+            continue;
+        }
+        // A file, a link or anything else that is not a folder gives way, in one step:
+        // the name holds the old entry or the new one, never neither, and the old one
+        // is kept in the staged folder until the run is done.
+        if (renameat2(stagedFd, name.c_str(), destinationFd, name.c_str(), RENAME_EXCHANGE) != 0)
+            return writeError(errno, m_mergeDestination + "/" + joined(path));
+        steps.push_back({ path, true });
+    }
+    return {};
+}
+
+void ZKOSArchiveExtractionWriter::skipTree(int parentFd, const std::vector<std::string>& components)
+{
+    ScopedFd folder(openat(parentFd, components.back().c_str(), kDirectoryFlags));
+    auto names = folder.get() >= 0 ? namesIn(folder.get()) : std::nullopt;
+    if (!names || names->empty()) {
+        skipEntry(joined(components), "its path runs through a link");
+        return;
+    }
+    for (const auto& name : *names) {
+        std::vector<std::string> path = components;
+        path.push_back(name);
+        struct stat status;
+        if (fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode))
+            skipTree(folder.get(), path);
+        else
+            skipEntry(joined(path), "its path runs through a link");
+    }
+}
+
+void ZKOSArchiveExtractionWriter::undoMergeStep(const MergeStep& step)
+{
+    std::vector<std::string> parent(step.components.begin(), step.components.end() - 1);
+    ScopedFd staged(fcntl(m_rootFd, F_DUPFD_CLOEXEC, 0));
+    ScopedFd destination(fcntl(m_mergeDestinationFd, F_DUPFD_CLOEXEC, 0));
+    for (const auto& component : parent) {
+        staged.reset(openat(staged.get(), component.c_str(), kDirectoryFlags));
+        destination.reset(openat(destination.get(), component.c_str(), kDirectoryFlags));
+        if (staged.get() < 0 || destination.get() < 0)
+            return;
+    }
+    const char* leaf = step.components.back().c_str();
+    renameat2(destination.get(), leaf, staged.get(), leaf, step.exchanged ? RENAME_EXCHANGE : RENAME_NOREPLACE);
 }

@@ -16,12 +16,16 @@
 // a nested archive never replace anything the run made but take the first free name
 // ("a(1).txt"). Names longer than the file system allows are skipped and named.
 //
-// Everything the run creates is recorded, and anything it replaces is moved aside, so
-// rollback() leaves the destination as it was found (removing it when the run made
-// it); commit() deletes what was moved aside. A destination the run makes is written as
-// a hidden staged folder beside it and moved into place by commit(), so a run killed
-// part way leaves nothing under the destination's name. The destructor rolls back an unfinished
-// run. One instance serves one extraction on one thread.
+// The run writes into a hidden staged folder (the StagedFolder rule), so a run killed
+// part way leaves no entry half written under a name anyone lists, only a staged folder
+// the next sweep removes. A destination the run makes is that folder, moved into place
+// by commit(). Into a folder that exists, the staged folder lies inside it and commit()
+// moves each finished entry into place (never through a link there; a file or link in
+// the way gives way when overwriting, a folder there takes the entries below it, and
+// any other clash keeps what is there); a failure then puts back what was moved. A
+// SIGKILL during those moves leaves some entries in place, each of them whole. The
+// destructor rolls back an unfinished run. One instance serves one extraction on one
+// thread.
 
 #include "library/archives/ZKOSArchiveExtractionLimits.h"
 #include "library/archives/ZKOSArchiveSkippedEntry.h"
@@ -184,6 +188,17 @@ private:
     tov::ErrorOr<void> checkCancelled() const;
     tov::ErrorOr<void> moveAside(int parentFd, const std::vector<std::string>& components);
     tov::ErrorOr<void> copyWrittenFile(const std::vector<std::string>& from, File& to);
+    // An entry of the staged folder moved into the existing destination: moved in, or
+    // exchanged with what stood there.
+    struct MergeStep {
+        std::vector<std::string> components;
+        bool exchanged { false };
+    };
+    tov::ErrorOr<void> mergeFolder(int stagedFd, int destinationFd, const std::vector<std::string>& components, std::vector<MergeStep>& steps);
+    void undoMergeStep(const MergeStep& step);
+    // Skips, each by its name, what the staged folder holds at components (below
+    // parentFd) and its content: a link in the destination stands where it would go.
+    void skipTree(int parentFd, const std::vector<std::string>& components);
     tov::Error writeError(int err, const std::string& path) const;
     tov::Error limitsError(std::string reason) const;
     void undo(const Record& record);
@@ -199,6 +214,10 @@ private:
     std::vector<std::string> m_createdRoots;
     // The destination while it is written, when the run makes it.
     std::unique_ptr<tov::StagedFolder> m_stagedDestination;
+    // Where the run writes when the destination exists, and that destination.
+    std::unique_ptr<tov::StagedFolder> m_mergeStaging;
+    int m_mergeDestinationFd { -1 };
+    std::string m_mergeDestination;
     std::vector<Record> m_records;
     std::vector<std::vector<std::string>> m_bases;
     // Per nesting level: folders renamed to a free name, from the path the nested

@@ -575,13 +575,18 @@ tov::ErrorOr<void> extract(const Request& request, std::vector<ZKOSArchiveSkippe
     if (request.format == Format::Rar)
         context.rar4Checksums = ZKOSRar4Blocks::entryChecksums(set.paths());
     auto result = extractEntries(opened.handle.get(), context, *writer);
-    if (skippedEntries)
-        *skippedEntries = writer->skippedEntries();
     if (result.isError()) {
+        if (skippedEntries)
+            *skippedEntries = writer->skippedEntries();
         writer->rollback();
         return result;
     }
-    return writer->commit();
+    // The commit may skip more: an entry that would go through a link in an existing
+    // destination.
+    auto committed = writer->commit();
+    if (skippedEntries)
+        *skippedEntries = writer->skippedEntries();
+    return committed;
 }
 
 bool extractReportingError(const Request& request, tov::Error* error, std::vector<ZKOSArchiveSkippedEntry>* skippedEntries)

@@ -1,4 +1,5 @@
 #include "platform/foundation/DeviceSettings.h"
+#include "platform/foundation/AtomicFile.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr const char* kDeviceSettingsErrorDomain = "TovaniqueDeviceSettingsErrorDomain";
 enum DeviceSettingsErrorCode : int64_t {
-    kBadFile = 1,
     kBadKey = 2,
 };
 
@@ -101,6 +101,46 @@ std::map<std::string, std::string> DeviceSettings::processEnvironment()
     return environment;
 }
 
+namespace {
+
+// The file layer, or nothing when the file is missing. A file that cannot serve (a
+// pipe there would hang the start, a link to a device fill the memory, and bad JSON or
+// a bad key says nothing sure) is moved aside, kept for whoever wants to look at it,
+// and the device starts from the other layers and the defaults.
+Value::Dictionary readFileLayer(const std::filesystem::path& file)
+{
+    std::error_code error;
+    if (file.empty() || !(std::filesystem::exists(file, error) || std::filesystem::is_symlink(file, error)))
+        return {};
+    std::string problem;
+    Value::Dictionary values;
+    auto contents = SettingsFileReader::read(file);
+    if (contents.isError()) {
+        problem = "cannot be read (" + contents.error().localizedDescription() + ")";
+    } else if (auto parsed = Value::fromJSON(*contents); parsed.isError()) {
+        problem = "is not valid JSON (" + parsed.error().localizedDescription() + ")";
+    } else if (!parsed->isDictionary()) {
+        problem = "does not hold one JSON object of settings";
+    } else {
+        values = std::move(parsed->asDictionary());
+        for (const auto& entry : values) {
+            if (!DeviceSettings::isValidKey(entry.first)) {
+                problem = "holds \"" + entry.first + "\", which is not a lower_snake_case key";
+                break;
+            }
+        }
+    }
+    if (problem.empty())
+        return values;
+    auto aside = AtomicFile::setAside(file);
+    logLine("DeviceSettings: ignoring " + file.string() + ", which " + problem
+        + (aside.isError() ? "; it could not be moved aside: " + aside.error().localizedDescription() : "; kept as " + aside->string())
+        + "; using the default device settings");
+    return {};
+}
+
+} // namespace
+
 ErrorOr<std::pair<std::string, std::string>> DeviceSettings::parseAssignment(const std::string& text)
 {
     auto equals = text.find('=');
@@ -117,24 +157,7 @@ ErrorOr<std::shared_ptr<DeviceSettings>> DeviceSettings::load(const std::filesys
     auto settings = empty();
     settings->m_file = file;
 
-    std::error_code error;
-    if (!file.empty() && (std::filesystem::exists(file, error) || std::filesystem::is_symlink(file, error))) {
-        // Only a regular file of settings' size is read: a pipe there would hang the
-        // start, a link to a device fill the memory.
-        auto contents = SettingsFileReader::read(file);
-        if (contents.isError())
-            return Error::make(kDeviceSettingsErrorDomain, kBadFile, contents.error().localizedDescription() + "; device settings are read from a file of JSON");
-        auto parsed = Value::fromJSON(*contents);
-        if (parsed.isError() || !parsed->isDictionary()) {
-            std::string why = parsed.isError() ? ": " + parsed.error().localizedDescription() : "";
-            return Error::make(kDeviceSettingsErrorDomain, kBadFile, file.string() + " must hold one JSON object of settings" + why);
-        }
-        for (const auto& [key, value] : parsed->asDictionary()) {
-            if (!isValidKey(key))
-                return Error::make(kDeviceSettingsErrorDomain, kBadKey, file.string() + ": \"" + key + "\" is not a lower_snake_case key");
-        }
-        settings->m_fileValues = parsed->asDictionary();
-    }
+    settings->m_fileValues = readFileLayer(file);
 
     std::string prefix = kEnvironmentPrefix;
     for (const auto& [name, value] : environment) {

@@ -29,14 +29,16 @@ public:
     static constexpr const char* kEnvironmentPrefix = "TOVANIQUE_DEVICE_";
 
     // The settings of the current Sandbox's device with the process environment and
-    // no command-line options, loaded on first use (a broken file is logged and
-    // ignored here; the app loads explicitly to report it).
+    // no command-line options, loaded on first use.
     static std::shared_ptr<DeviceSettings> current();
     static void setCurrent(std::shared_ptr<DeviceSettings> settings);
 
     // file may be missing (no file layer). environment is the whole environment (only
     // TOVANIQUE_DEVICE_* variables are read); commandLine maps keys to values.
-    // Fails for unreadable JSON, a file that is not an object, or a bad key.
+    // A file that cannot serve (not a regular file, larger than SettingsFileReader
+    // takes, not one JSON object, a bad key) is moved aside as "<file>.unreadable"
+    // with a log line naming it, and the other layers apply. Fails for a bad key in
+    // the environment or on the command line.
     static ErrorOr<std::shared_ptr<DeviceSettings>> load(const std::filesystem::path& file,
         const std::map<std::string, std::string>& environment,
         const std::map<std::string, std::string>& commandLine);

@@ -1,6 +1,7 @@
 #include "platform/ui/ActivityViewController.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/StagedFile.h"
 #include "platform/foundation/SystemText.h"
 #include "platform/ui/DefaultAppLauncher.h"
 #include "platform/ui/FolderChooserViewController.h"
@@ -53,20 +54,17 @@ bool writeAll(int fd, const uint8_t* data, size_t size)
     return true;
 }
 
-// Creates a file for the name in the folder that did not exist before, numbering the
-// name when it is taken. Returns the descriptor and sets path.
-ErrorOr<int> createExclusively(const std::filesystem::path& folder, const std::string& name,
-    std::filesystem::path& path)
+// A staged new file for the name in the folder (StagedFile: the name appears only once
+// the file is whole, even if the process is killed), numbering the name when it is
+// taken.
+ErrorOr<std::unique_ptr<StagedFile>> createStaged(const std::filesystem::path& folder, const std::string& name)
 {
     const std::filesystem::path base(name);
     const std::string stem = base.stem().string(), extension = base.extension().string();
     for (int n = 1; n <= kMostNumberedNames; ++n) {
-        path = folder / (n == 1 ? name : stem + " " + std::to_string(n) + extension);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0)
-            return fd;
-        if (errno != EEXIST)
-            return Error::fromErrno(errno, path.string());
+        auto file = StagedFile::create(folder / (n == 1 ? name : stem + " " + std::to_string(n) + extension));
+        if (!file.isError() || file.error().code != EEXIST)
+            return file;
     }
     return Error::fromErrno(EEXIST, (folder / name).string());
 }
@@ -439,14 +437,13 @@ ErrorOr<std::vector<std::filesystem::path>> ActivityViewController::saveItems(co
         } else {
             continue;
         }
-        std::filesystem::path path;
-        auto fd = createExclusively(folder, name, path);
-        if (fd.isError()) {
+        auto staged = createStaged(folder, name);
+        if (staged.isError()) {
             if (source >= 0)
                 ::close(source);
-            return fail(fd.releaseError());
+            return fail(staged.releaseError());
         }
-        written.push_back(path);
+        auto& file = *staged.value();
         bool ok = true;
         int err = 0;
         if (source >= 0) {
@@ -460,7 +457,7 @@ ErrorOr<std::vector<std::filesystem::path>> ActivityViewController::saveItems(co
                     err = errno;
                     break;
                 }
-                if (!writeAll(*fd, buffer, size_t(n))) {
+                if (!writeAll(file.fd(), buffer, size_t(n))) {
                     ok = false;
                     err = errno;
                     break;
@@ -468,15 +465,14 @@ ErrorOr<std::vector<std::filesystem::path>> ActivityViewController::saveItems(co
             }
             ::close(source);
         } else {
-            ok = writeAll(*fd, data.data(), data.size());
-            err = errno;
-        }
-        if (::close(*fd) != 0 && ok) {
-            ok = false;
+            ok = writeAll(file.fd(), data.data(), data.size());
             err = errno;
         }
         if (!ok)
-            return fail(Error::fromErrno(err, path.string()));
+            return fail(Error::fromErrno(err, file.finalPath().string()));
+        if (auto committed = file.commit(); committed.isError())
+            return fail(committed.releaseError());
+        written.push_back(file.finalPath());
     }
     return written;
 }

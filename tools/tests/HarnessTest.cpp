@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <spawn.h>
@@ -585,6 +586,123 @@ TEST(ArchiveHarness, KilledOrStoppedBeforeItsOutputIsCompleteTheArchiveToolLeave
     EXPECT_EQ(entries(folder), (std::vector<std::string> { "new.zip", "out" }));
 }
 
+TEST(ArchiveHarness, IntoAFolderThatExistsAKilledOrStoppedExtractionChangesNothingThereAndTheNextRunSweeps)
+{
+    // The archive: a file that replaces one in the folder, a new file, a new folder
+    // with a file, and a file inside a folder the destination already has.
+    fs::path content = test::temporaryPath("content");
+    fs::create_directories(content / "photos");
+    fs::create_directories(content / "new");
+    std::string payload(2 << 20, 'p');
+    std::ofstream(content / "big.bin", std::ios::binary) << payload;
+    std::ofstream(content / "added.txt") << "added";
+    std::ofstream(content / "new" / "inner.txt") << "inner";
+    std::ofstream(content / "photos" / "more.jpg") << "more";
+    fs::path archive = test::temporaryPath("merge.zip");
+    ASSERT_EQ(run({ TOV_ARCHIVE_TOOL, "create", archive, content / "big.bin", content / "added.txt", content / "new", content / "photos" }).exitCode, 0);
+
+    fs::path folder = test::temporaryPath("existing");
+    fs::create_directories(folder / "photos");
+    std::ofstream(folder / "big.bin") << "old";
+    std::ofstream(folder / "keep.txt") << "keep";
+    std::ofstream(folder / "photos" / "mine.jpg") << "mine";
+    const std::vector<std::string> before { "big.bin", "keep.txt", "photos" };
+    std::vector<std::string> args { TOV_ARCHIVE_TOOL, "extract", archive, folder };
+
+    auto stopped = runStoppedAtCommit(args, "1:TERM");
+    EXPECT_EQ(stopped.exitCode, 128 + SIGTERM) << stopped.out << stopped.err;
+    EXPECT_EQ(entries(folder), before);
+    EXPECT_EQ(entries(folder / "photos"), std::vector<std::string> { "mine.jpg" });
+    EXPECT_EQ(readAll(folder / "big.bin"), "old");
+
+    // SIGKILL with everything written: nothing is in place yet, the whole run lies in
+    // one staged folder inside the destination.
+    auto killed = runStoppedAtCommit(args, "1");
+    EXPECT_EQ(killed.signal, SIGKILL) << killed.out << killed.err;
+    EXPECT_EQ(readAll(folder / "big.bin"), "old");
+    EXPECT_EQ(entries(folder / "photos"), std::vector<std::string> { "mine.jpg" });
+    EXPECT_EQ(stagingFiles(folder), 1u);
+    EXPECT_EQ(entries(folder).size(), before.size() + 1);
+
+    auto next = run(args);
+    EXPECT_EQ(next.exitCode, 0) << next.out << next.err;
+    EXPECT_EQ(entries(folder), (std::vector<std::string> { "added.txt", "big.bin", "keep.txt", "new", "photos" }));
+    EXPECT_EQ(readAll(folder / "big.bin"), payload);
+    EXPECT_EQ(readAll(folder / "keep.txt"), "keep");
+    EXPECT_EQ(readAll(folder / "new" / "inner.txt"), "inner");
+    EXPECT_EQ(entries(folder / "photos"), (std::vector<std::string> { "mine.jpg", "more.jpg" }));
+}
+
+// Every name below folder, "/" between components, in order.
+std::vector<std::string> tree(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it)
+        names.push_back(fs::relative(it->path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(AppKilled, EachWriteIntoTheLibraryStoppedByASigkillLeavesNoHalfEntryAndTheRestartSweepsWhatItLeft)
+{
+    fs::path content = test::temporaryPath("album-content");
+    fs::create_directories(content / "album");
+    std::ofstream(content / "album" / "one.txt") << "one";
+    std::ofstream(content / "album" / "two.txt") << "two";
+    fs::path archive = content / "a.zip";
+    ASSERT_EQ(run({ TOV_ARCHIVE_TOOL, "create", archive, content / "album" }).exitCode, 0);
+    fs::path outside = test::temporaryPath("outside.txt");
+    std::ofstream(outside) << "from another app";
+
+    const std::string consent = "wait \"Do not consent\"\ntap \"Do not consent\"\nwait-gone \"Do not consent\"\n"
+                                "tap \"My Creation\"\nwait \"album\"\n";
+    // The tool bar slides in; the copy's message stands over the bar for a moment.
+    const std::string selectAlbum = "tap \"Edit\"\ntap \"album\"\nadvance 1\n";
+    const std::string paste = consent + selectAlbum + "tap \"Copy\"\nadvance 3\ntap \"Plus\"\nwait \"Paste\"\ntap \"Paste\"\nwait \"album(1)\" 60\n";
+    struct Case {
+        const char* what;
+        std::string script;
+        std::vector<std::string> extra;
+        // The commit the process dies before.
+        const char* stopAt;
+    };
+    const Case cases[] = {
+        { "extraction", consent + "tap \"a.zip\"\nwait \"a\" 60\n", {}, "1" },
+        { "zip", consent + selectAlbum + "tap \"Compress\"\nwait \"Not Encrypt\"\ntap \"Not Encrypt\"\nwait \"OK\"\ntap \"OK\"\nwait \"album.zip\" 60\n", {}, "1" },
+        { "paste, inside the folder", paste, {}, "1" },
+        { "paste, the folder itself", paste, {}, "3" },
+        { "a file handed over", consent, { "--open", outside.string() }, "1" },
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path home = test::temporaryPath("killed-" + std::to_string(number++));
+        auto sandbox = Sandbox::create(home);
+        ASSERT_FALSE(sandbox->createFolders().isError());
+        fs::path documents = sandbox->documentsDirectory();
+        fs::copy(content, documents, fs::copy_options::recursive);
+        const auto before = tree(documents);
+        const auto beforeTop = entries(documents);
+        fs::path script = home / "script.txt";
+        std::ofstream(script) << c.script;
+        std::vector<std::string> args { TOV_APP, "--home", home.string(), "--device", "ad_admob_interstitial_outcome=fail", "--drive", script.string() };
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+
+        auto killed = runStoppedAtCommit(args, c.stopAt);
+        ASSERT_EQ(killed.signal, SIGKILL) << killed.out << killed.err;
+        // Nothing new under a name the library shows: one hidden staged entry.
+        auto left = entries(documents);
+        EXPECT_EQ(stagingFiles(documents), 1u);
+        std::erase_if(left, [](const std::string& name) { return StagedFile::isStagingName(name); });
+        EXPECT_EQ(left, beforeTop);
+
+        // The next start sweeps it, and only it.
+        auto restart = run({ TOV_APP, "--home", home.string(), "--import", test::temporaryPath("nothing-here") });
+        EXPECT_EQ(restart.signal, 0) << restart.err;
+        EXPECT_EQ(tree(documents), before);
+    }
+}
+
 TEST(AppStart, TheAppSweepsDeadWritersStagingFilesFromItsFoldersAndNothingElse)
 {
     fs::path home = test::temporaryPath("home");
@@ -623,22 +741,46 @@ TEST(AppStart, TheAppSweepsDeadWritersStagingFilesFromItsFoldersAndNothingElse)
 
 } // namespace
 
-TEST(AppStart, ASettingsFileThatIsAPipeOrALinkToADeviceNeitherHangsNorSwampsTheStart)
+TEST(AppStart, ASettingsFileThatCannotServeIsSetAsideAndTheAppRunsOnTheDefaults)
 {
-    // The device's settings: refused at start, naming the file, like bad JSON there.
-    for (const char* kind : { "pipe", "link to /dev/zero" }) {
-        SCOPED_TRACE(kind);
-        fs::path home = test::temporaryPath(std::string("device-") + (kind[0] == 'p' ? "pipe" : "zero"));
+    // The device's settings: each bad kind is moved aside unread, the console names it,
+    // and a scripted run on the default phone ends cleanly.
+    fs::path script = test::temporaryPath("consent.txt");
+    std::ofstream(script) << "wait \"Do not consent\"\ntap \"Do not consent\"\nwait-gone \"Do not consent\"\nwait \"Compress Video\"\n";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        { "pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, " is a pipe, not a file" },
+        { "zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }, " is a device, not a file" },
+        { "large", [](const fs::path& file) { std::ofstream(file) << "{\"idiom\": \"tablet\", \"model\": \"" << std::string(5 << 20, 'x') << "\"}"; }, " is larger than" },
+        { "json", [](const fs::path& file) { std::ofstream(file) << "{\"idiom\": \"tablet\","; }, "is not valid JSON" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path home = test::temporaryPath(std::string("device-") + c.what);
         fs::create_directories(home);
         fs::path file = home / "device.json";
-        if (kind[0] == 'p')
-            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-        else
-            fs::create_symlink("/dev/zero", file);
-        auto outcome = run({ TOV_APP, "--home", home.string(), "--screenshot", (home / "shot.png").string() }, 60);
+        c.make(file);
+        auto outcome = run({ TOV_APP, "--home", home.string(), "--drive", script.string() }, 120);
         EXPECT_FALSE(outcome.timedOut);
-        EXPECT_EQ(outcome.exitCode, 1) << outcome.out << outcome.err;
-        EXPECT_NE(outcome.err.find(file.string() + " is a"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.out << outcome.err;
+        EXPECT_NE(outcome.out.find("Device: phone, 390x844 points at scale 3"), std::string::npos) << outcome.out;
+        EXPECT_NE(outcome.err.find("ignoring " + file.string() + ", which "), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+        fs::path aside = file;
+        aside += ".unreadable";
+        EXPECT_NE(outcome.err.find("kept as " + aside.string()), std::string::npos) << outcome.err;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(aside)));
+        if (c.what == std::string("pipe")) {
+            EXPECT_TRUE(fs::is_fifo(fs::symlink_status(aside))) << "the pipe is kept aside, untouched";
+        }
+        if (c.what == std::string("zero")) {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(aside))) << "the link itself is moved, never what it names";
+        }
     }
 
     // The preferences: set aside, and the app starts with its defaults.

@@ -1,5 +1,6 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Device.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/testing/TemporaryDeviceHome.h"
 
 #include <fstream>
@@ -87,41 +88,33 @@ TEST(DeviceSettings, DefaultsDescribeTheReferencePhoneAndTablet)
     EXPECT_EQ(Device::current().idiom, DeviceIdiom::Phone);
 }
 
-TEST(DeviceSettings, BadInputIsAClearErrorOrFallsBackToTheDefault)
+TEST(DeviceSettings, BadKeysOutsideTheFileAreErrorsAndBadValuesFallBackToTheDefault)
 {
     struct Case {
-        const char* fileContents;
         std::map<std::string, std::string> environment;
         std::map<std::string, std::string> commandLine;
         bool fails;
     };
     const Case cases[] = {
-        { R"({"idiom": "phone")", {}, {}, true },
-        { R"(["phone"])", {}, {}, true },
-        { R"({"screenWidth": 100})", {}, {}, true },
-        { "{}", { { "TOVANIQUE_DEVICE_screen", "1" } }, {}, true },
-        { "{}", {}, { { "Screen", "1" } }, true },
-        { "{}", { { "TOVANIQUE_DEVICE_SCREEN_WIDTH", "400" } }, { { "scale", "2" } }, false },
+        { { { "TOVANIQUE_DEVICE_screen", "1" } }, {}, true },
+        { {}, { { "Screen", "1" } }, true },
+        { { { "TOVANIQUE_DEVICE_SCREEN_WIDTH", "400" } }, { { "scale", "2" } }, false },
     };
-    // A settings file nested far too deeply is refused like any other unreadable one.
-    std::string deep = "{\"languages\": " + std::string(30000, '[') + std::string(30000, ']') + "}";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.fileContents);
-        auto loaded = DeviceSettings::load(writeDeviceFile(c.fileContents), c.environment, c.commandLine);
+        auto loaded = DeviceSettings::load(writeDeviceFile("{}"), c.environment, c.commandLine);
         EXPECT_EQ(loaded.isError(), c.fails);
     }
-    auto tooDeep = DeviceSettings::load(writeDeviceFile(deep), {}, {});
-    ASSERT_TRUE(tooDeep.isError());
-    EXPECT_NE(tooDeep.error().localizedDescription().find("nested too deeply"), std::string::npos) << tooDeep.error().localizedDescription();
 
     auto settings = DeviceSettings::load({}, {}, { { "scale", "three" }, { "idiom", "watch" } }).value();
     EXPECT_EQ(settings->number("scale", 3), 3);
     EXPECT_EQ(Device::fromSettings(*settings).idiom, DeviceIdiom::Phone);
 }
 
-TEST(DeviceSettings, APipeALinkToADeviceOrAnOversizedFileIsRefusedNamingItWithoutReadingIt)
+TEST(DeviceSettings, AFileThatCannotServeIsSetAsideUnreadNamedInTheLogAndTheDefaultsUsed)
 {
     auto file = test::TemporaryDeviceHome::path() / "device.json";
+    auto aside = test::TemporaryDeviceHome::path() / "device.json.unreadable";
+    auto write = [&](const std::string& text) { return [&file, text] { std::ofstream(file) << text; }; };
     struct Case {
         const char* what;
         std::function<void()> make;
@@ -131,18 +124,42 @@ TEST(DeviceSettings, APipeALinkToADeviceOrAnOversizedFileIsRefusedNamingItWithou
         { "a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, " is a pipe, not a file" },
         { "a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", file); }, " is a device, not a file" },
         { "a folder", [&] { std::filesystem::create_directory(file); }, " is a folder, not a file" },
-        { "a file of 5 MB", [&] { std::ofstream(file) << "{\"idiom\": \"" << std::string(5 * 1024 * 1024, 'x') << "\"}"; }, " is larger than 4194304 bytes" },
+        { "a file of 5 MB", write("{\"idiom\": \"tablet" + std::string(5 * 1024 * 1024, 'x') + "\"}"), " is larger than 4194304 bytes" },
+        { "cut-off JSON", write(R"({"idiom": "tablet")"), "is not valid JSON" },
+        { "an array", write(R"(["tablet"])"), "does not hold one JSON object" },
+        { "a bad key", write(R"({"idiom": "tablet", "screenWidth": 100})"), "\"screenWidth\", which is not a lower_snake_case key" },
+        // Converting and destroying a value recurse once per level.
+        { "JSON nested far too deeply", write("{\"idiom\": \"tablet\", \"languages\": " + std::string(30000, '[') + std::string(30000, ']') + "}"), "nested too deeply" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::error_code ignored;
-        std::filesystem::remove(file, ignored);
+        std::filesystem::remove_all(file, ignored);
+        std::filesystem::remove_all(aside, ignored);
         c.make();
-        auto loaded = DeviceSettings::load(file, {}, {});
-        ASSERT_TRUE(loaded.isError());
-        EXPECT_EQ(loaded.error().localizedDescription().find(file.string() + c.says), 0u) << loaded.error().localizedDescription();
+        std::vector<std::string> lines;
+        setLogSink([&](const std::string& line) { lines.push_back(line); });
+        auto loaded = DeviceSettings::load(file, { { "TOVANIQUE_DEVICE_REGION", "DE" } }, { { "network", "none" } });
+        setLogSink(nullptr);
+        ASSERT_FALSE(loaded.isError()) << loaded.error().toString();
+        // The other layers still apply; the file's own values, tablet above all, do not.
+        auto device = Device::fromSettings(*loaded.value());
+        EXPECT_EQ(device.idiom, DeviceIdiom::Phone);
+        EXPECT_EQ(device.region, "DE");
+        EXPECT_EQ(device.networkOverride, NetworkReachability::NotReachable);
+        EXPECT_EQ(loaded.value()->source("idiom"), DeviceSettings::Source::Default);
+        // Moved aside as it was (a link stays a link), never read through or lost.
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(file)));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(aside)));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(file.string()), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("kept as " + aside.string()), std::string::npos) << lines[0];
     }
-    std::filesystem::remove(file);
+    // A second bad file never replaces the first one kept.
+    std::ofstream(file) << "{";
+    ASSERT_FALSE(DeviceSettings::load(file, {}, {}).isError());
+    EXPECT_TRUE(std::filesystem::exists(test::TemporaryDeviceHome::path() / "device.json.unreadable-2"));
 }
 
 TEST(DeviceSettings, CommandLineAssignmentsAndEnvironmentNamesFollowTheKeyRules)

@@ -3,16 +3,21 @@
 #include "ControllerTestSupport.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"
+#include "platform/foundation/StagedFile.h"
 #include "platform/ui/DefaultAppLauncher.h"
 #include "platform/ui/FolderChooserViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/PopoverPresentationController.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tov;
 using namespace tov::test;
@@ -172,6 +177,28 @@ TEST_F(ActivityViewControllerTest, AFailedSaveLeavesNothingAndSaysSo)
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_FALSE(outcome.completed);
     ASSERT_TRUE(outcome.error.has_value());
+}
+
+TEST_F(ActivityViewControllerTest, ASaveKilledBeforeTheFileIsWholeLeavesOnlyAStagedFileTheSweepRemoves)
+{
+    writeFile(dir / "files" / "clip.mp4", std::string(1 << 20, 'c'));
+    fs::create_directories(dir / "saved");
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("TOVANIQUE_SIGNAL_AT_COMMIT", "1", 1);
+        (void)ActivityViewController::saveItems({ ActivityItem::fileURL((dir / "files" / "clip.mp4").string()) }, dir / "saved");
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir / "saved"))
+        left.push_back(entry.path().filename().string());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(StagedFile::isStagingName(left[0])) << left[0];
+    EXPECT_EQ(StagedFile::sweepStale(dir / "saved", false), 1u);
+    EXPECT_TRUE(fs::is_empty(dir / "saved"));
 }
 
 TEST_F(ActivityViewControllerTest, CopyPutsThePathsOnThePasteboardAndCancelReportsNothingDone)
