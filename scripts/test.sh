@@ -32,9 +32,8 @@ ctest --test-dir "$here/build" --output-on-failure -j "$TOVANIQUE_TEST_JOBS" --t
 # in every CI run. How many layers CI covers depends on the cores:
 # - 8 cores or more: foundation, archives, photos and media.
 # - 4 to 7 cores: foundation, archives and photos.
-# - fewer than 4: foundation alone. The archive tests link the file library and the
-#   screens above it, whose cold sanitized build would take a 2-core machine past its
-#   hour (a cold normal build alone is about 62 CPU minutes).
+# - fewer than 4: foundation alone (a cold normal build alone is about 62 CPU
+#   minutes, so a 2-core machine has little of its hour left).
 if [[ -n "${TOVANIQUE_SANITIZE_MODULES:-}" ]]; then
     modules="$TOVANIQUE_SANITIZE_MODULES"
 elif ((cores >= 8)); then
