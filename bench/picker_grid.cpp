@@ -160,7 +160,7 @@ int main(int argc, char** argv)
     auto picker = ZKOSFenwaImagePickerIccpController::create(INT64_MAX, 3, {}, true);
     picker->setAllowPickingVideo(true);
     picker->setAllowPickingImage(true);
-    picker->sortAscendingByModificationDate = false;
+    picker->setSortAscendingByModificationDate(false);
     picker->modalPresentationStyle = tov::ModalPresentationStyle::FullScreen;
     host->presentViewController(picker, false);
     std::shared_ptr<ZKOSFenwaPhotoPickerIccpController> grid;

@@ -231,7 +231,7 @@ void ZKBaseViewController::increaseViewAppearCountForShowFullscreenAd()
 void ZKBaseViewController::reduceCountForBrimvaleFullscreenAdDisplay()
 {
     TOV_ASSERT_MAIN_THREAD("ZKBaseViewController::reduceCountForBrimvaleFullscreenAdDisplay");
-    ZKUserDefaultsConvenience::addToIntegerForKey(*tov::UserDefaults::standard(), -1, ZKSettingsConfig::kViewAppearForFullAdsKey);
+    ZKSettingsConfig::shareInstance()->decreaseViewAppearCountForShowFullscreenAd();
 }
 
 void ZKBaseViewController::clearViewAppearCountForShowFullscreenAd()

@@ -18,6 +18,10 @@ class ZKAdsStrategyController;
 
 class ZKBaseViewController : public tov::ViewController {
 public:
+    // Posted by a screen that has finished a piece of work (a save, a compression) to
+    // ask the home screen for a full-screen ad at this natural break.
+    static constexpr const char* kShouldShowFullscreenAdNotification = "Notification_ShouldShowFullscreenAd";
+
     static std::shared_ptr<ZKBaseViewController> create();
     ~ZKBaseViewController() override;
 

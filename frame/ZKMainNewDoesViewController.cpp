@@ -264,7 +264,7 @@ std::shared_ptr<ZKOSFenwaImagePickerIccpController> ZKMainNewDoesViewController:
             views.doneButton->setTitleColor(tov::Color(1, 0, 0), tov::ControlStateNormal);
     };
     picker->allowCameraLocation = false;
-    picker->sortAscendingByModificationDate = false;
+    picker->setSortAscendingByModificationDate(false);
     picker->statusBarStyle = tov::StatusBarStyle::LightContent;
     picker->allowPickingOriginalPhoto = false;
     picker->allowPickingGif = false;

@@ -31,7 +31,6 @@ class ZKToolItemEorsView;
 class ZKMainNewDoesViewController : public ZKBaseViewController, public FenwaImagePickerControllerDelegate {
 public:
     static constexpr const char* kPopToRootNotification = "Notification_PopToRootViewController";
-    static constexpr const char* kShouldShowFullscreenAdNotification = "Notification_ShouldShowFullscreenAd";
     static constexpr const char* kAutoSaveToMyCreationKey = "Key_Auto_Save_Compress_Result_To_MyCreation";
     // The tag of the "Batch Image Compression" tile, which shares its action with "Compress Image".
     static constexpr int kBatchImageTileTag = 99;

@@ -46,6 +46,14 @@ bool FenwaImagePickerOptions::allowPickingImage() const { return FenwaImagePicke
 bool FenwaImagePickerOptions::showSelectedIndex() const { return FenwaImagePickerConfig::sharedInstance()->showSelectedIndex(); }
 bool FenwaImagePickerOptions::showPhotoCannotSelectLayer() const { return FenwaImagePickerConfig::sharedInstance()->showPhotoCannotSelectLayer(); }
 bool FenwaImagePickerOptions::hideWhenCanNotSelect() const { return ZKOSFenwaImageIccpManager::manager()->hideWhenCanNotSelect(); }
+bool FenwaImagePickerOptions::sortAscendingByModificationDate() const
+{
+    return ZKOSFenwaImageIccpManager::manager()->sortAscendingByModificationDate();
+}
+void FenwaImagePickerOptions::setSortAscendingByModificationDate(bool ascending)
+{
+    ZKOSFenwaImageIccpManager::manager()->setSortAscendingByModificationDate(ascending);
+}
 int64_t FenwaImagePickerOptions::minPhotoWidthSelectable() const { return ZKOSFenwaImageIccpManager::manager()->minPhotoWidthSelectable(); }
 int64_t FenwaImagePickerOptions::minPhotoHeightSelectable() const { return ZKOSFenwaImageIccpManager::manager()->minPhotoHeightSelectable(); }
 bool FenwaImagePickerOptions::notScaleImage() const { return FenwaImagePickerConfig::sharedInstance()->notScaleImage(); }

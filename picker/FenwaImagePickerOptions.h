@@ -171,9 +171,11 @@ public:
     void setMinPhotoWidthSelectable(int64_t width);
     int64_t minPhotoHeightSelectable() const;
     void setMinPhotoHeightSelectable(int64_t height);
-    // Handed to the photo-library service when the picker is shown (the caller sets
-    // it after the initialiser) and from then on whenever the grid fetches.
-    bool sortAscendingByModificationDate { true };
+    // The photo-library service's order, which the grid fetches with: held by the
+    // service alone, so the picker and the service never disagree. True after the
+    // initialiser; the caller may change it afterwards.
+    bool sortAscendingByModificationDate() const;
+    void setSortAscendingByModificationDate(bool ascending);
     bool autoDismiss { true };
     bool autoSelectCurrentWhenDone { true };
     bool alwaysEnableDoneBtn { false };

@@ -163,8 +163,7 @@ void ZKOSFenwaImagePickerIccpController::construct(int64_t maxImagesCount, int64
     allowTakePicture = true;
     allowTakeVideo = true;
     videoMaximumDuration = 600;
-    sortAscendingByModificationDate = true;
-    ZKOSFenwaImageIccpManager::manager()->setSortAscendingByModificationDate(true);
+    setSortAscendingByModificationDate(true);
     autoDismiss = true;
     setColumnNumber(columnNumber);
     configDefaultSetting();
@@ -417,10 +416,9 @@ void ZKOSFenwaImagePickerIccpController::viewDidLoad()
     if (auto pending = m_pendingTip)
         createTipAtPositions(pending->first, pending->second);
     // The caller's settings came after the initialiser: the images take its theme
-    // colour and the service its order.
+    // colour.
     if (!imagesMatchThemeColor())
         configDefaultImageName();
-    ZKOSFenwaImageIccpManager::manager()->setSortAscendingByModificationDate(sortAscendingByModificationDate);
 }
 
 void ZKOSFenwaImagePickerIccpController::configNaviTitleAppearance() { configNavigationBarAppearance(); }

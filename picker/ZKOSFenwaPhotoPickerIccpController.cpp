@@ -200,7 +200,7 @@ void ZKOSFenwaPhotoPickerIccpController::fetchAssetModels()
     auto p = picker();
     if (isFirstAppear && (!model || model->models.empty()) && p)
         p->showProgressHUD();
-    const bool refetchCameraRoll = p && !p->sortAscendingByModificationDate && isFirstAppear && model && model->isCameraRoll;
+    const bool refetchCameraRoll = p && !p->sortAscendingByModificationDate() && isFirstAppear && model && model->isCameraRoll;
     // The album's result is a snapshot the worker may read; the album stays on main.
     std::optional<tov::FetchResult<tov::PhotoAsset>> result;
     if (model)
@@ -305,7 +305,7 @@ void ZKOSFenwaPhotoPickerIccpController::scrollCollectionViewToBottom()
 {
     auto p = picker();
     int64_t item = 0;
-    if (p && p->sortAscendingByModificationDate) {
+    if (p && p->sortAscendingByModificationDate()) {
         item = static_cast<int64_t>(m_items->models().size());
         if (!m_showTakePhotoBtn)
             item -= 1;
@@ -399,7 +399,7 @@ void ZKOSFenwaPhotoPickerIccpController::navLeftBarButtonClick()
 bool ZKOSFenwaPhotoPickerIccpController::cameraCellFirst() const
 {
     auto p = picker();
-    return m_showTakePhotoBtn && p && !p->sortAscendingByModificationDate;
+    return m_showTakePhotoBtn && p && !p->sortAscendingByModificationDate();
 }
 
 size_t ZKOSFenwaPhotoPickerIccpController::itemIndexForIndexPath(const tov::IndexPath& indexPath) const

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the threaded modules' tests with ThreadSanitizer (-DTOVANIQUE_TSAN=ON, in
-# build-tsan/) and runs them; any data race fails its test. Not part of the test
-# command: a ThreadSanitizer build of these modules costs about as much as the normal
-# build again. Run it before resolving an issue that touches threads.
+# build-tsan/) and runs them; any data race fails its test. The test command
+# (scripts/test.sh) runs it for the lower threaded modules on 8 cores or more; run it
+# with the default modules before resolving an issue that touches threads: their
+# ThreadSanitizer build costs about as much as the normal build again.
 #
 # TOVANIQUE_TSAN_MODULES="foundation photos ..." picks the modules (default below);
 # TOVANIQUE_TEST_JOBS sets ctest's parallelism (default: the cores).

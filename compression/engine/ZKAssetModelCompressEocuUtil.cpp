@@ -2,8 +2,6 @@
 
 #include "compression/engine/ZKAssetEmslModel.h"
 #include "frame/ZKFileManagerPaths.h"
-#include "frame/ZKLocalizeEoesUtil.h"
-#include "frame/ZKObserverDelivery.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainThread.h"
@@ -35,19 +33,6 @@ struct ZKAssetModelCompressEocuUtil::VideoItem {
     std::shared_ptr<ZKOSKRAVAssetExportCataSession> session;
 };
 
-namespace {
-
-// Completions run on a background thread, after the item's observer calls have been
-// queued on main, so the next item (which the completion starts) is announced after them.
-void runCompletion(ZKAssetModelCompressEocuUtil::Completion complete)
-{
-    if (!complete)
-        return;
-    tov::DispatchQueue::global()->async([complete = std::move(complete)] { complete(true); });
-}
-
-} // namespace
-
 std::shared_ptr<ZKAssetModelCompressEocuUtil> ZKAssetModelCompressEocuUtil::shareInstance()
 {
     static std::shared_ptr<ZKAssetModelCompressEocuUtil> instance = create();
@@ -68,56 +53,34 @@ std::shared_ptr<ZKOSKRAVAssetExportCataSession> ZKAssetModelCompressEocuUtil::co
 void ZKAssetModelCompressEocuUtil::setTipPresenter(TipPresenter presenter)
 {
     TOV_ASSERT_MAIN_THREAD("ZKAssetModelCompressEocuUtil::setTipPresenter");
-    m_tipPresenter = std::move(presenter);
+    m_report.setTipPresenter(std::move(presenter));
 }
 
 // MARK: Observer calls
 
-void ZKAssetModelCompressEocuUtil::deliverToObservers(
-    std::function<void(ZKAssetModelCompressEocuUtilObserver&, const std::shared_ptr<ZKAssetModelCompressEocuUtil>&)> call)
-{
-    zkDeliverToObserversOnMain<ZKAssetModelCompressEocuUtil, ZKAssetModelCompressEocuUtilObserver>(shared_from_this(), std::move(call));
-}
-
 void ZKAssetModelCompressEocuUtil::announceStart(const std::shared_ptr<ZKAssetEmslModel>& model, const std::string& path)
 {
-    // The model belongs to the main thread, so it is written there, before the call.
-    tov::DispatchQueue::main()->async([model, path] { model->destFilePath = path; });
-    deliverToObservers([](auto& observer, const auto& self) { observer.assetCompressDidStartCompress(self); });
+    m_report.start(shared_from_this(), model, path);
 }
 
 void ZKAssetModelCompressEocuUtil::announceEnd(const std::shared_ptr<ZKAssetEmslModel>& model, uint64_t writtenBytes)
 {
-    tov::DispatchQueue::main()->async([model, writtenBytes] { model->afterRealFileSize = writtenBytes; });
-    deliverToObservers([model](auto& observer, const auto& self) { observer.assetCompressDidEndCompress(self, model); });
+    m_report.end(shared_from_this(), model, writtenBytes);
 }
 
-void ZKAssetModelCompressEocuUtil::announceFailure()
-{
-    deliverToObservers([](auto& observer, const auto& self) { observer.assetCompressDidEndFailed(self); });
-}
+void ZKAssetModelCompressEocuUtil::announceFailure() { m_report.failure(shared_from_this()); }
 
 void ZKAssetModelCompressEocuUtil::exportSessionWithProgress(const std::shared_ptr<ZKOSKRAVAssetExportCataSession>&, float progress)
 {
-    deliverToObservers([progress](auto& observer, const auto& self) { observer.assetCompressWithProgress(self, progress); });
+    m_report.progress(shared_from_this(), progress);
 }
 
-void ZKAssetModelCompressEocuUtil::showFailedTip()
-{
-    auto self = shared_from_this();
-    tov::DispatchQueue::main()->async([self] {
-        std::string text = ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("Failed", "Failed");
-        if (self->m_tipPresenter)
-            self->m_tipPresenter(text);
-        else
-            tov::logLine("Compress: " + text + " (the photo library gave no video)");
-    });
-}
+void ZKAssetModelCompressEocuUtil::showFailedTip() { m_report.failedTip(shared_from_this()); }
 
 void ZKAssetModelCompressEocuUtil::failResourceComplete(Completion complete)
 {
     announceFailure();
-    runCompletion(std::move(complete));
+    Report::runCompletion(std::move(complete));
 }
 
 // MARK: Videos
@@ -183,7 +146,7 @@ void ZKAssetModelCompressEocuUtil::videoSourceArrived(const std::shared_ptr<Vide
             return;
         showFailedTip();
         announceFailure();
-        runCompletion(item->complete);
+        Report::runCompletion(item->complete);
         return;
     }
 
@@ -232,7 +195,7 @@ void ZKAssetModelCompressEocuUtil::videoExportEnded(const std::shared_ptr<VideoI
             tov::logLine("Compress: the export of " + item->path + " failed: " + failure->toString());
         announceFailure();
     }
-    runCompletion(item->complete);
+    Report::runCompletion(item->complete);
 }
 
 void ZKAssetModelCompressEocuUtil::cancelRunningVideo(const std::shared_ptr<ZKAssetEmslModel>& onlyFor)
@@ -259,7 +222,7 @@ void ZKAssetModelCompressEocuUtil::cancelRunningVideo(const std::shared_ptr<ZKAs
         if (requestID != tov::kInvalidImageRequestID)
             tov::ImageManager::defaultManager()->cancelImageRequest(requestID);
         announceFailure();
-        runCompletion(endedNow->complete);
+        Report::runCompletion(endedNow->complete);
     }
     // The session reports the cancel through its completion block (status 5).
     if (session)

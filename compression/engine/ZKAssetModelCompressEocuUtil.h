@@ -15,6 +15,7 @@
 // already posted. Observers may add or remove observers, or start items, from a call.
 
 #include "compression/engine/ZKAssetModelCompressEocuUtilObserver.h"
+#include "compression/engine/ZKEncodeDriverReport.h"
 #include "compression/engine/ZKOSKRAVAssetExportCataSession.h"
 #include "frame/ZKObservable.h"
 #include "platform/media/OutputSettings.h"
@@ -122,8 +123,6 @@ private:
     void announceStart(const std::shared_ptr<ZKAssetEmslModel>& model, const std::string& path);
     void announceEnd(const std::shared_ptr<ZKAssetEmslModel>& model, uint64_t writtenBytes);
     void announceFailure();
-    // Posts one main-queue call per observer (see the header comment).
-    void deliverToObservers(std::function<void(ZKAssetModelCompressEocuUtilObserver&, const std::shared_ptr<ZKAssetModelCompressEocuUtil>&)> call);
 
     void videoSourceArrived(const std::shared_ptr<VideoItem>& item, std::shared_ptr<tov::Asset> media);
     void videoExportEnded(const std::shared_ptr<VideoItem>& item, const std::shared_ptr<ZKOSKRAVAssetExportCataSession>& session);
@@ -139,6 +138,8 @@ private:
     std::shared_ptr<ZKOSKRAVAssetExportCataSession> m_compressionEncoder;
     std::shared_ptr<VideoItem> m_runningVideo;
 
-    // Main thread only.
-    TipPresenter m_tipPresenter;
+    using Report = ZKEncodeDriverReport<ZKAssetModelCompressEocuUtil, ZKAssetModelCompressEocuUtilObserver>;
+    Report m_report { "Compress",
+        { &ZKAssetModelCompressEocuUtilObserver::assetCompressDidStartCompress, &ZKAssetModelCompressEocuUtilObserver::assetCompressWithProgress,
+            &ZKAssetModelCompressEocuUtilObserver::assetCompressDidEndCompress, &ZKAssetModelCompressEocuUtilObserver::assetCompressDidEndFailed } };
 };

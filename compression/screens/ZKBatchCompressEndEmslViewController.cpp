@@ -63,7 +63,7 @@ std::string archiveButtonTitle()
 
 void postFullscreenAdNotification()
 {
-    tov::NotificationCenter::defaultCenter()->postNotificationName(ZKBatchCompressEndEmslViewController::kShowFullscreenAdNotification);
+    tov::NotificationCenter::defaultCenter()->postNotificationName(ZKBatchCompressEndEmslViewController::kShouldShowFullscreenAdNotification);
 }
 
 }

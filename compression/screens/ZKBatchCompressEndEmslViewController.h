@@ -35,7 +35,6 @@ public:
     using Models = std::vector<std::shared_ptr<ZKAssetEmslModel>>;
     static constexpr const char* kAutoSaveKey = "Key_Auto_Save_Compress_Result_To_MyCreation";
     static constexpr const char* kPopToRootNotification = "Notification_PopToRootViewController";
-    static constexpr const char* kShowFullscreenAdNotification = "Notification_ShouldShowFullscreenAd";
     // The album of results whose source is in no user album.
     static constexpr const char* kDefaultAlbum = "Compressed";
 

@@ -404,7 +404,7 @@ void ZKSingleCompressImageViewController::shareButtonClick()
             screen->showToastMessageAutoDismissAfter(ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("Successed", "Success"), 1.0);
         auto rating = ZKAskForRateEorsManager::shareInstance();
         rating->setCoreFuncUseCount(rating->coreFuncUseCount() + 1);
-        tov::NotificationCenter::defaultCenter()->postNotificationName(kShowFullscreenAdNotification);
+        tov::NotificationCenter::defaultCenter()->postNotificationName(kShouldShowFullscreenAdNotification);
     };
     if (auto popover = sheet->popoverPresentationController()) {
         if (auto item = navigationItem()->rightBarButtonItem())

@@ -32,8 +32,6 @@ class ZKSingleCompressImageViewController : public ZKBaseViewController,
                                             public ZKCustomDimensionEmslDialogDelegate {
 public:
     static constexpr const char* kImageFormatKey = "KeyUserSetImageFormat";
-    static constexpr const char* kShowFullscreenAdNotification = "Notification_ShouldShowFullscreenAd";
-
     static std::shared_ptr<ZKSingleCompressImageViewController> create();
     std::string className() const override { return "ZKSingleCompressImageViewController"; }
 

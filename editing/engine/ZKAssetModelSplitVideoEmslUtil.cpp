@@ -4,10 +4,9 @@
 #include "compression/engine/ZKAssetModelCompressEocuUtil.h"
 #include "compression/engine/ZKSpatialAudioUtil.h"
 #include "frame/ZKFileManagerPaths.h"
-#include "frame/ZKLocalizeEoesUtil.h"
-#include "frame/ZKObserverDelivery.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/media/Asset.h"
 #include "platform/media/MediaConstants.h"
 #include "platform/photos/ImageManager.h"
@@ -25,19 +24,6 @@ struct ZKAssetModelSplitVideoEmslUtil::Segment {
     Completion complete;
 };
 
-namespace {
-
-// Completions run on a background thread, after the segment's observer calls were
-// queued on main, so the next segment's start comes after them.
-void runCompletion(ZKAssetModelSplitVideoEmslUtil::Completion complete)
-{
-    if (!complete)
-        return;
-    tov::DispatchQueue::global()->async([complete = std::move(complete)] { complete(true); });
-}
-
-} // namespace
-
 std::shared_ptr<ZKAssetModelSplitVideoEmslUtil> ZKAssetModelSplitVideoEmslUtil::shareInstance()
 {
     static std::shared_ptr<ZKAssetModelSplitVideoEmslUtil> instance = create();
@@ -49,7 +35,11 @@ std::shared_ptr<ZKAssetModelSplitVideoEmslUtil> ZKAssetModelSplitVideoEmslUtil::
     return std::shared_ptr<ZKAssetModelSplitVideoEmslUtil>(new ZKAssetModelSplitVideoEmslUtil());
 }
 
-void ZKAssetModelSplitVideoEmslUtil::setTipPresenter(TipPresenter presenter) { m_tipPresenter = std::move(presenter); }
+void ZKAssetModelSplitVideoEmslUtil::setTipPresenter(TipPresenter presenter)
+{
+    TOV_ASSERT_MAIN_THREAD("ZKAssetModelSplitVideoEmslUtil::setTipPresenter");
+    m_report.setTipPresenter(std::move(presenter));
+}
 
 // MARK: Settings
 
@@ -120,46 +110,24 @@ std::optional<std::string> ZKAssetModelSplitVideoEmslUtil::configureSessionForSe
 
 // MARK: Observer calls
 
-void ZKAssetModelSplitVideoEmslUtil::deliverToObservers(
-    std::function<void(ZKAssetModelSplitVideoEmslUtilObserver&, const std::shared_ptr<ZKAssetModelSplitVideoEmslUtil>&)> call)
-{
-    zkDeliverToObserversOnMain<ZKAssetModelSplitVideoEmslUtil, ZKAssetModelSplitVideoEmslUtilObserver>(shared_from_this(), std::move(call));
-}
-
 void ZKAssetModelSplitVideoEmslUtil::announceStart(const std::shared_ptr<ZKAssetEmslModel>& model, const std::string& path)
 {
-    // The model belongs to the main thread, so it is written there, before the call.
-    tov::DispatchQueue::main()->async([model, path] { model->destFilePath = path; });
-    deliverToObservers([](auto& observer, const auto& self) { observer.assetModelSplitDidStart(self); });
+    m_report.start(shared_from_this(), model, path);
 }
 
 void ZKAssetModelSplitVideoEmslUtil::announceEnd(const std::shared_ptr<ZKAssetEmslModel>& model, uint64_t writtenBytes)
 {
-    tov::DispatchQueue::main()->async([model, writtenBytes] { model->afterRealFileSize = writtenBytes; });
-    deliverToObservers([model](auto& observer, const auto& self) { observer.assetModelSplitDidEnd(self, model); });
+    m_report.end(shared_from_this(), model, writtenBytes);
 }
 
-void ZKAssetModelSplitVideoEmslUtil::announceFailure()
-{
-    deliverToObservers([](auto& observer, const auto& self) { observer.assetModelSplitDidEndFailed(self); });
-}
+void ZKAssetModelSplitVideoEmslUtil::announceFailure() { m_report.failure(shared_from_this()); }
 
 void ZKAssetModelSplitVideoEmslUtil::exportSessionWithProgress(const std::shared_ptr<ZKOSKRAVAssetExportCataSession>&, float progress)
 {
-    deliverToObservers([progress](auto& observer, const auto& self) { observer.assetModelSplitWithProgress(self, progress); });
+    m_report.progress(shared_from_this(), progress);
 }
 
-void ZKAssetModelSplitVideoEmslUtil::showFailedTip()
-{
-    auto self = shared_from_this();
-    tov::DispatchQueue::main()->async([self] {
-        std::string text = ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("Failed", "Failed");
-        if (self->m_tipPresenter)
-            self->m_tipPresenter(text);
-        else
-            tov::logLine("Split: " + text + " (the photo library gave no video)");
-    });
-}
+void ZKAssetModelSplitVideoEmslUtil::showFailedTip() { m_report.failedTip(shared_from_this()); }
 
 // MARK: A segment
 
@@ -171,7 +139,7 @@ void ZKAssetModelSplitVideoEmslUtil::compressVideoResourceWithIndexComplete(cons
     if (!model || !model->asset || !ZKAssetModelCompressEocuUtil::videoOutputIsValid(*model)) {
         tov::logLine("Split: skipping a segment without a video, output size or bit rate");
         announceFailure();
-        runCompletion(std::move(complete));
+        Report::runCompletion(std::move(complete));
         return;
     }
     auto segment = std::make_shared<Segment>();
@@ -194,7 +162,7 @@ void ZKAssetModelSplitVideoEmslUtil::fail(const std::shared_ptr<Segment>& segmen
 {
     tov::logLine("Split: " + segment->path + ": " + why);
     announceFailure();
-    runCompletion(segment->complete);
+    Report::runCompletion(segment->complete);
 }
 
 void ZKAssetModelSplitVideoEmslUtil::videoArrived(const std::shared_ptr<Segment>& segment, std::shared_ptr<tov::Asset> media)
@@ -224,5 +192,5 @@ void ZKAssetModelSplitVideoEmslUtil::exportEnded(const std::shared_ptr<Segment>&
     // The session's last report is the last frame's start; the finished file is all of it.
     exportSessionWithProgress(session, 1.0f);
     announceEnd(segment->model, uint64_t(size));
-    runCompletion(segment->complete);
+    Report::runCompletion(segment->complete);
 }

@@ -14,6 +14,7 @@
 // (destFilePath before the start call, afterRealFileSize before the end call) are
 // written on main.
 
+#include "compression/engine/ZKEncodeDriverReport.h"
 #include "compression/engine/ZKOSKRAVAssetExportCataSession.h"
 #include "editing/engine/ZKAssetModelSplitVideoEmslUtilObserver.h"
 #include "frame/ZKObservable.h"
@@ -75,7 +76,6 @@ private:
     struct Segment;
     ZKAssetModelSplitVideoEmslUtil() = default;
 
-    void deliverToObservers(std::function<void(ZKAssetModelSplitVideoEmslUtilObserver&, const std::shared_ptr<ZKAssetModelSplitVideoEmslUtil>&)> call);
     void announceStart(const std::shared_ptr<ZKAssetEmslModel>& model, const std::string& path);
     void announceEnd(const std::shared_ptr<ZKAssetEmslModel>& model, uint64_t writtenBytes);
     void announceFailure();
@@ -85,6 +85,8 @@ private:
     void exportEnded(const std::shared_ptr<Segment>& segment, const std::shared_ptr<ZKOSKRAVAssetExportCataSession>& session);
     void fail(const std::shared_ptr<Segment>& segment, const std::string& why);
 
-    // Main thread only.
-    TipPresenter m_tipPresenter;
+    using Report = ZKEncodeDriverReport<ZKAssetModelSplitVideoEmslUtil, ZKAssetModelSplitVideoEmslUtilObserver>;
+    Report m_report { "Split",
+        { &ZKAssetModelSplitVideoEmslUtilObserver::assetModelSplitDidStart, &ZKAssetModelSplitVideoEmslUtilObserver::assetModelSplitWithProgress,
+            &ZKAssetModelSplitVideoEmslUtilObserver::assetModelSplitDidEnd, &ZKAssetModelSplitVideoEmslUtilObserver::assetModelSplitDidEndFailed } };
 };

@@ -24,7 +24,6 @@ class View;
 
 class ZKSaveVideoFileEserViewController : public ZKBaseViewController {
 public:
-    static constexpr const char* kShouldShowFullscreenAdNotification = "Notification_ShouldShowFullscreenAd";
     static constexpr const char* kPopToRootNotification = "Notification_PopToRootViewController";
     static constexpr const char* kDefaultAlbumName = "Compressed";
 

@@ -249,7 +249,7 @@ void ZKSplitVideoEndDoesViewController::onSaveButtonTouched()
     }
     auto rating = ZKAskForRateEorsManager::shareInstance();
     rating->setCoreFuncUseCount(rating->coreFuncUseCount() + 1);
-    NotificationCenter::defaultCenter()->postNotificationName(ZKSaveVideoFileEserViewController::kShouldShowFullscreenAdNotification);
+    NotificationCenter::defaultCenter()->postNotificationName(ZKBaseViewController::kShouldShowFullscreenAdNotification);
 }
 
 void ZKSplitVideoEndDoesViewController::onBackBarItemTouched()

@@ -195,7 +195,7 @@ TEST_F(HomeScreenTest, EachTilePresentsThePickerWithTheOptionsOfItsFlow)
         EXPECT_FALSE(picker->allowTakeVideo);
         EXPECT_EQ(picker->videoMaximumDuration, 36000);
         EXPECT_FALSE(picker->allowCameraLocation);
-        EXPECT_FALSE(picker->sortAscendingByModificationDate);
+        EXPECT_FALSE(picker->sortAscendingByModificationDate());
         EXPECT_FALSE(picker->allowPickingOriginalPhoto);
         EXPECT_FALSE(picker->allowPickingGif);
         EXPECT_TRUE(picker->showPhotoCannotSelectLayer());

@@ -186,7 +186,7 @@ protected:
         made->allowPickingOriginalPhoto = false;
         made->isSelectOriginalPhoto = !videos;
         made->allowPickingGif = false;
-        made->sortAscendingByModificationDate = false;
+        made->setSortAscendingByModificationDate(false);
         made->setShowPhotoCannotSelectLayer(true);
         made->allowTakePicture = false;
         made->allowTakeVideo = false;

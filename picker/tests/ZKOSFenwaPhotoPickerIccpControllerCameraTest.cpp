@@ -128,7 +128,7 @@ TEST_F(CameraCell, TheCellStandsFirstOnlyInTheCameraRollAndOnlyWhenWhatItTakesMa
     // Oldest first, the cell follows the items.
     auto made = makePicker(9, false);
     made->allowTakePicture = true;
-    made->sortAscendingByModificationDate = true;
+    made->setSortAscendingByModificationDate(true);
     present(made);
     ASSERT_NE(grid(), nullptr);
     EXPECT_TRUE(std::dynamic_pointer_cast<ZKOSFenwaAssetIccpCell>(cellAt(0)));

@@ -195,7 +195,7 @@ TEST_F(ResultScreenTest, TheShareSheetsAnswersCountAndAskForTheAd)
         const auto shown = toasts();
         EXPECT_EQ(std::count(shown.begin(), shown.end(), "Success") > 0, c.successToast);
         EXPECT_EQ(useCount(), c.useCountAfter);
-        EXPECT_EQ(std::count(notifications.begin(), notifications.end(), ResultScreen::kShowFullscreenAdNotification), 1);
+        EXPECT_EQ(std::count(notifications.begin(), notifications.end(), ResultScreen::kShouldShowFullscreenAdNotification), 1);
         driver->advance(2);
     }
 }
@@ -326,5 +326,5 @@ TEST_F(ResultScreenTest, DeleteAllAsksFirstAndThenRemovesEverySourceFromThePhoto
     notifications.clear();
     driver->tap(*done->buttonForAction(*done->actions().front()));
     driver->runUntilAnimationsEnd(2);
-    EXPECT_EQ(std::count(notifications.begin(), notifications.end(), ResultScreen::kShowFullscreenAdNotification), 1);
+    EXPECT_EQ(std::count(notifications.begin(), notifications.end(), ResultScreen::kShouldShowFullscreenAdNotification), 1);
 }

@@ -194,7 +194,7 @@ TEST_F(SingleScreenTest, ShareWritesTheResultAndCountsOnlyACompletedShare)
         const auto shown = hudTexts();
         EXPECT_EQ(std::count(shown.begin(), shown.end(), "Success") == 1, c.toast);
         EXPECT_EQ(useCount(), c.useCount);
-        EXPECT_EQ(std::count(notifications.begin(), notifications.end(), SingleScreen::kShowFullscreenAdNotification), c.completed ? 1 : 0);
+        EXPECT_EQ(std::count(notifications.begin(), notifications.end(), SingleScreen::kShouldShowFullscreenAdNotification), c.completed ? 1 : 0);
         driver->advance(2);
     }
     size_t copies = 0;

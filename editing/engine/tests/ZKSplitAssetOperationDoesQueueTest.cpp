@@ -9,6 +9,7 @@
 #include "platform/media/MediaConstants.h"
 
 #include <filesystem>
+#include <thread>
 
 using namespace drivers_test;
 using Exporter = ZKAssetModelSplitVideoEmslUtil;
@@ -279,4 +280,15 @@ TEST_F(ZKSplitAssetOperationDoesQueueTest, EverySegmentEndsOnceAndFailuresLeaveN
     queue->importPHCAssetModel({ segment(good, 9, 1), skipped });
     runUntilDrained(2);
     EXPECT_EQ(observer->kindsWithoutProgress(), (std::vector<Kind> { Kind::Start, Kind::Failed, Kind::Failed }));
+}
+
+// The split and compress drivers share their reporting; the tip presenter, which the
+// report reads on main, is set there in both.
+TEST(ZKAssetModelSplitVideoEmslUtilDeathTest, TheTipPresenterIsSetOnTheMainThreadOnly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto exporter = Exporter::create();
+    EXPECT_DEATH(std::thread([&] { exporter->setTipPresenter(nullptr); }).join(),
+        "ZKAssetModelSplitVideoEmslUtil::setTipPresenter is main thread only and was called from another thread");
+    exporter->setTipPresenter(nullptr);
 }
