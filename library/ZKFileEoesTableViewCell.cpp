@@ -4,6 +4,7 @@
 #include "frame/ZKObjectDispatch.h"
 #include "frame/ZKStringFormat.h"
 #include "library/ZKFileEoesModel.h"
+#include "library/ZKOSFileEoesIcons.h"
 #include "library/ZKOSFileEoesUtils.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RelativeDateFormatter.h"
@@ -217,7 +218,7 @@ void ZKFileEoesTableViewCell::showIcon()
     if (m_fileModel->computedThumbnail())
         m_iconImageView->setImage(m_fileModel->computedThumbnail());
     else
-        m_iconImageView->setImage(ZKOSFileEoesUtils::fileTypeCompressVideoIconImageForFilePath(m_fileModel->filePath));
+        m_iconImageView->setImage(ZKOSFileEoesIcons::fileTypeCompressVideoIconImageForFilePath(m_fileModel->filePath));
 }
 
 void ZKFileEoesTableViewCell::showDuration()

@@ -5,7 +5,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Value.h"
-#include "platform/ui/ImageResources.h"
 
 #include <algorithm>
 #include <array>
@@ -184,12 +183,6 @@ std::optional<std::string> ZKOSFileEoesUtils::formatImageNameForFilePath(std::st
     return std::nullopt;
 }
 
-std::shared_ptr<tov::Image> ZKOSFileEoesUtils::formatImageForFilePath(std::string_view path)
-{
-    auto name = formatImageNameForFilePath(path);
-    return name ? tov::ImageResources::named(*name) : nullptr;
-}
-
 std::string ZKOSFileEoesUtils::fileTypeIconImageNameForFilePath(std::string_view path)
 {
     const int64_t type = getFileType(path);
@@ -198,11 +191,6 @@ std::string ZKOSFileEoesUtils::fileTypeIconImageNameForFilePath(std::string_view
     if (auto name = formatImageNameForFilePath(path))
         return *name;
     return iconNameForType(type);
-}
-
-std::shared_ptr<tov::Image> ZKOSFileEoesUtils::fileTypeCompressVideoIconImageForFilePath(std::string_view path)
-{
-    return tov::ImageResources::named(fileTypeIconImageNameForFilePath(path));
 }
 
 std::string ZKOSFileEoesUtils::getCachesPath()

@@ -2,21 +2,18 @@
 
 // The library's file-type utility: the type code of a path (folders on disk, files by
 // their lower-cased extension in the bundle's "ExtensionCategorys.json" table,
-// numbered archive volumes by name), the icon of each type, the extension lists of
+// numbered archive volumes by name), the icon name of each type, the extension lists of
 // videos the photo library takes and media the compressor reads, and the library's
 // two root folders. Stateless apart from the extension table, which is read once per
 // process on the first query that needs it (again later while it is missing).
 // Callers use it on the main thread; the table and the patterns are thread-safe.
+// It knows no images: the screens turn its icon names into pictures
+// (ZKOSFileEoesIcons), so the table stays usable below the toolkit.
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace tov {
-class Image;
-}
 
 // The type codes every part of the library switches on.
 enum ZKFileEoesType : int64_t {
@@ -46,15 +43,11 @@ public:
     static bool isCanSaveVideoFormatForPath(std::string_view path);
     static bool isSystemSupportCompressVideoMediaFormatForPath(std::string_view path);
 
-    // The icon of the path's type: the folder icon for folders, the chm/txt/epub
+    // The name of the path's icon: the folder icon for folders, the chm/txt/epub
     // pictures whatever their code, else the icon of the code (unknown beyond 7).
-    // Main thread only (named images). Null only when the resource is missing.
-    static std::shared_ptr<tov::Image> fileTypeCompressVideoIconImageForFilePath(std::string_view path);
-    // The name of that image.
     static std::string fileTypeIconImageNameForFilePath(std::string_view path);
     // "filetype_text_chm", "filetype_text_txt" or "filetype_text_epub" by extension;
-    // null (nothing) for any other file.
-    static std::shared_ptr<tov::Image> formatImageForFilePath(std::string_view path);
+    // nothing for any other file.
     static std::optional<std::string> formatImageNameForFilePath(std::string_view path);
 
     // Library/Caches of the app's home.

@@ -10,8 +10,8 @@
 // speed goes through the speed export session (size and bit rate default to the
 // source's, frame rate to its nominal rate); split cuts at the times given, each
 // segment written as the split engine writes it (names, settings) into OUTDIR; trim
-// and crop build their composition with the builder factory and write it with the
-// composition exporter. Exit 0 only on success, after "done seconds=T" (split: one
+// and crop build their composition with the trim and crop builders (the ones the
+// builder factory picks for them) and write it with the composition exporter. Exit 0 only on success, after "done seconds=T" (split: one
 // "wrote NAME" line per segment); otherwise the error's domain, code and text and exit
 // 1 (2 for a bad command line), and no file: a split that fails part way removes the
 // segments it wrote before (one "removed NAME" line each). Outputs must not exist yet;
@@ -24,10 +24,11 @@
 #include "compression/engine/ZKAssetModelCompressEocuUtil.h"
 #include "compression/engine/ZKOSKRAVAssetExportCataSession.h"
 #include "editing/engine/ZKAssetModelSplitVideoEmslUtil.h"
-#include "editing/engine/ZKCompositionEsecBuilderFactory.h"
 #include "editing/engine/ZKCompositionEsecExporter.h"
+#include "editing/engine/ZKCropCompositionEsecBuilder.h"
 #include "editing/engine/ZKCropVideoEsecItem.h"
 #include "editing/engine/ZKEditSourceEsecCheck.h"
+#include "editing/engine/ZKTrimCompositionEsecBuilder.h"
 #include "editing/engine/ZKVideoSpeedExportSession.h"
 #include "frame/ZKFileManagerPaths.h"
 #include "platform/foundation/Clock.h"
@@ -373,7 +374,13 @@ int runComposition(const Options& options)
     }
     auto timeline = std::make_shared<ZKTimelineEsec>();
     timeline->setVideos({ item });
-    auto builder = ZKCompositionEsecBuilderFactory().builderCompressVideoForTimelineWithType(timeline, options.command == "trim" ? 4 : 5);
+    // The builders directly, not the factory: the factory can also pick the overlay
+    // builders, which draw with the toolkit this tool does not load.
+    std::shared_ptr<ZKCompositionEsecBuilder> builder;
+    if (options.command == "trim")
+        builder = ZKTrimCompositionEsecBuilder::initWithCompressVideoTimeline(timeline);
+    else
+        builder = ZKCropCompositionEsecBuilder::initWithCompressVideoTimeline(timeline);
     auto composition = builder->buildCompressVideoComposition();
     if (!composition && builder->buildError)
         return reportFailure(*builder->buildError);

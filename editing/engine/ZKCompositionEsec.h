@@ -9,7 +9,6 @@
 #include "platform/media/MutableComposition.h"
 #include "platform/media/PlayerItem.h"
 #include "platform/media/VideoComposition.h"
-#include "platform/ui/Layer.h"
 
 #include <memory>
 #include <optional>
@@ -36,12 +35,4 @@ protected:
     static std::shared_ptr<tov::AssetExportSession> exportSessionFor(const tov::MutableComposition& composition,
         const std::optional<tov::VideoComposition>& video, const std::optional<tov::TimeRange>& range);
     static std::string compatiblePresetFor(const tov::MutableComposition& composition);
-    // Overlays: a synchronized layer holding overlay on the item (its syncLayer), and
-    // the video composition with an animation tool that draws overlay over each
-    // exported frame inside a parent of parentSize (flipped: origin top-left). The
-    // tool copies the layers at once; overlay then goes back where it was, so a
-    // player item made earlier keeps showing it.
-    static void attachSyncLayer(const std::shared_ptr<tov::PlayerItem>& item, const std::shared_ptr<tov::Layer>& overlay);
-    static std::optional<tov::VideoComposition> withAnimationTool(std::optional<tov::VideoComposition> video, const std::shared_ptr<tov::Layer>& overlay,
-        tov::Size parentSize, bool flipped);
 };

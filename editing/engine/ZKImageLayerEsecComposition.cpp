@@ -5,12 +5,12 @@ using namespace tov;
 std::shared_ptr<PlayerItem> ZKImageLayerEsecComposition::makeCompressVideoPlayable()
 {
     auto item = playerItemFor(*composition, videoComposition);
-    attachSyncLayer(item, imageLayer);
+    ZKCompositionEsecOverlay::attachSyncLayer(item, imageLayer);
     return item;
 }
 
 std::shared_ptr<AssetExportSession> ZKImageLayerEsecComposition::makeCompressVideoExportable()
 {
     Size size = videoComposition ? videoComposition->renderSize : Size();
-    return exportSessionFor(*composition, withAnimationTool(videoComposition, imageLayer, size, false), std::nullopt);
+    return exportSessionFor(*composition, ZKCompositionEsecOverlay::withAnimationTool(videoComposition, imageLayer, size, false), std::nullopt);
 }

@@ -7,6 +7,7 @@
 // bottom-left corner. Immutable after the build. Main thread.
 
 #include "editing/engine/ZKCompositionEsec.h"
+#include "editing/engine/ZKCompositionEsecOverlay.h"
 #include "platform/ui/Layer.h"
 
 class ZKImageLayerEsecComposition : public ZKCompositionEsec {

@@ -7,6 +7,7 @@
 // its own copy of the tracks. Main thread.
 
 #include "editing/engine/ZKCompositionEsec.h"
+#include "editing/engine/ZKCompositionEsecOverlay.h"
 #include "platform/media/AudioMix.h"
 
 class ZKOverlayCompositionEsec : public ZKCompositionEsec {
@@ -35,12 +36,12 @@ public:
     {
         auto item = playerItemFor(*composition, videoComposition);
         item->audioMix = audioMix;
-        attachSyncLayer(item, titleLayer);
+        ZKCompositionEsecOverlay::attachSyncLayer(item, titleLayer);
         return item;
     }
     std::shared_ptr<tov::AssetExportSession> makeCompressVideoExportable() override
     {
-        auto session = exportSessionFor(*composition, withAnimationTool(videoComposition, titleLayer, kTitleCanvasSize, true), std::nullopt);
+        auto session = exportSessionFor(*composition, ZKCompositionEsecOverlay::withAnimationTool(videoComposition, titleLayer, kTitleCanvasSize, true), std::nullopt);
         if (session)
             session->audioMix = audioMix;
         return session;

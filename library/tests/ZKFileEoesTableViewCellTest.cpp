@@ -4,7 +4,7 @@
 #include "library/ZKFileParserEoesQueue.h"
 #include "library/ZKFolderEoesModel.h"
 #include "library/ZKFolderEoesTableViewCell.h"
-#include "library/ZKOSFileEoesUtils.h"
+#include "library/ZKOSFileEoesIcons.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressView.h"
@@ -94,7 +94,7 @@ TEST_F(LibraryScreenTest, MediaInformationAndThumbnailsArriveInTheShownRowsWitho
     auto video = rowAt(*root, "clip.mp4");
     ASSERT_TRUE(video);
     const auto created = root->mTableView()->cellsCreatedCount();
-    EXPECT_EQ(video->iconImageView()->image(), ZKOSFileEoesUtils::fileTypeCompressVideoIconImageForFilePath(inDocuments("clip.mp4")));
+    EXPECT_EQ(video->iconImageView()->image(), ZKOSFileEoesIcons::fileTypeCompressVideoIconImageForFilePath(inDocuments("clip.mp4")));
     EXPECT_TRUE(video->iconImageView()->image());
     EXPECT_TRUE(video->mediaInfoView()->isHidden());
 
@@ -116,7 +116,7 @@ TEST_F(LibraryScreenTest, MediaInformationAndThumbnailsArriveInTheShownRowsWitho
     EXPECT_TRUE(photo->mediaInfoView()->isHidden());
     auto pdf = rowAt(*root, "paper.pdf");
     ASSERT_TRUE(pdf->iconImageView()->image());
-    EXPECT_EQ(pdf->iconImageView()->image(), ZKOSFileEoesUtils::fileTypeCompressVideoIconImageForFilePath(inDocuments("paper.pdf")));
+    EXPECT_EQ(pdf->iconImageView()->image(), ZKOSFileEoesIcons::fileTypeCompressVideoIconImageForFilePath(inDocuments("paper.pdf")));
 }
 
 TEST_F(LibraryScreenTest, ARowHandedAnotherItemStopsObservingTheOldOne)

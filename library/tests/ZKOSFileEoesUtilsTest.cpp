@@ -1,6 +1,7 @@
 #include "library/ZKOSFileEoesUtils.h"
 #include "library/ZKFileEoesModel.h"
 #include "library/ZKLibraryFileTransfer.h"
+#include "library/ZKOSFileEoesIcons.h"
 
 #include "frame/ZKFileManagerPaths.h"
 #include "platform/foundation/Bundle.h"
@@ -71,9 +72,11 @@ TEST_F(ZKOSFileEoesUtilsTest, TypesAndIconsFollowTheFolderTheTableAndTheVolumePa
             writeFile(c.name);
         EXPECT_EQ(ZKOSFileEoesUtils::getFileType(path), c.type);
         EXPECT_EQ(ZKOSFileEoesUtils::fileTypeIconImageNameForFilePath(path), c.icon);
-        auto icon = ZKOSFileEoesUtils::fileTypeCompressVideoIconImageForFilePath(path);
+        auto icon = ZKOSFileEoesIcons::fileTypeCompressVideoIconImageForFilePath(path);
         ASSERT_TRUE(icon) << "the icon is drawn as an SVG in resources/";
         EXPECT_EQ(icon, tov::ImageResources::named(c.icon));
+        const bool formatPicture = std::string_view(c.icon).starts_with("filetype_text_");
+        EXPECT_EQ(ZKOSFileEoesIcons::formatImageForFilePath(path) != nullptr, formatPicture);
         auto item = ZKFileEoesModel::initWithFilePath(path);
         ASSERT_TRUE(item);
         EXPECT_EQ(item->fileType(), c.type);

@@ -3,11 +3,11 @@
 # pangocairo, harfbuzz, librsvg and GTK. Read from `ldd` and the tools' own NEEDED
 # entries:
 # - tovanique-archive loads none of them;
-# - tovanique-compress needs none itself, and loads them only through Debian's FFmpeg
-#   (libavcodec's SVG decoder needs librsvg, and with it pango; libavfilter's subtitles
-#   need libass, and with it harfbuzz);
-# - tovanique-edit likewise, except pango and pangocairo, which the editing engine's
-#   titles draw with.
+# - tovanique-compress and tovanique-edit need none themselves, nor does any library
+#   they need but Debian's FFmpeg, which brings them (libavcodec's SVG decoder needs
+#   librsvg, and with it pango; libavfilter's subtitles need libass, and with it
+#   harfbuzz). The editing engine's titles draw with the toolkit, so they live in a
+#   library above the engine that the edit tool does not link.
 #
 #   tool-libraries-test.sh ARCHIVE_TOOL COMPRESS_TOOL EDIT_TOOL
 set -euo pipefail
@@ -19,10 +19,9 @@ loaded() { ldd "$1" | awk '/=>/ { print $1 }'; }
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
 path_of() { ldd "$1" | awk -v lib="$2" '$1 == lib { print $3 }'; }
 
-# check TOOL ALLOWED_OWN: no toolkit library unless the tool needs it itself as ALLOWED_OWN
-# (a pattern, or "" for none) or it comes through FFmpeg.
+# check TOOL: no toolkit library unless it comes through FFmpeg.
 check() {
-    local tool="$1" allowed="$2" name lib path bad=""
+    local tool="$1" name lib path bad=""
     name="$(basename "$tool")"
     while read -r lib; do
         [[ -z "$lib" ]] && continue
@@ -30,9 +29,6 @@ check() {
             continue
         fi
         if grep -qE "$toolkit" <<<"$lib"; then
-            if [[ -n "$allowed" ]] && grep -qE "$allowed" <<<"$lib"; then
-                continue
-            fi
             bad+=" $lib (needed by $name itself)"
             continue
         fi
@@ -46,7 +42,7 @@ check() {
         echo "FAIL: $name loads the toolkit's libraries:$bad"
         failures=$((failures + 1))
     else
-        echo "ok: $name ($(loaded "$tool" | grep -cE "$toolkit" || true) toolkit libraries, all through FFmpeg${allowed:+ or its own titles})"
+        echo "ok: $name ($(loaded "$tool" | grep -cE "$toolkit" || true) toolkit libraries, all through FFmpeg)"
     fi
 }
 
@@ -57,8 +53,8 @@ if loaded "$archive" | grep -qE "$toolkit|$ffmpeg"; then
 else
     echo "ok: $(basename "$archive") loads no toolkit library"
 fi
-check "$2" ""
-check "$3" 'lib(pango-1\.0|pangocairo-1\.0)\.so'
+check "$2"
+check "$3"
 
 if ((failures > 0)); then
     exit 1
