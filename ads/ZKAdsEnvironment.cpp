@@ -1,5 +1,6 @@
 #include "ads/ZKAdsEnvironment.h"
 
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Screen.h"
 
@@ -60,11 +61,13 @@ std::shared_ptr<ZKAdsEnvironment> ZKAdsEnvironment::current()
 
 double ZKAdsEnvironment::now()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKAdsEnvironment::now");
     return tov::RunLoop::main().now();
 }
 
 uint32_t ZKAdsEnvironment::random()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKAdsEnvironment::random");
     if (auto& source = randomSource())
         return source();
     static std::mt19937 generator { std::random_device {}() };
@@ -73,11 +76,13 @@ uint32_t ZKAdsEnvironment::random()
 
 void ZKAdsEnvironment::setRandomSource(std::function<uint32_t()> source)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKAdsEnvironment::setRandomSource");
     randomSource() = std::move(source);
 }
 
 std::string ZKAdsEnvironment::chooseIdentifier(const std::string& single, const std::vector<std::string>& list)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKAdsEnvironment::chooseIdentifier");
     if (list.empty())
         return single;
     return list[random() % list.size()];

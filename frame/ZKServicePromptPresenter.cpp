@@ -1,6 +1,7 @@
 #include "frame/ZKServicePromptPresenter.h"
 
 #include "frame/ZKSettingsConfig.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/AlertController.h"
@@ -103,12 +104,14 @@ std::shared_ptr<ZKServicePromptPresenter> ZKServicePromptPresenter::create()
 tov::ErrorOr<void> ZKServicePromptPresenter::present(const tov::PromptRequest& request, std::shared_ptr<tov::ViewController> from,
     Answer answer)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKServicePromptPresenter::present");
     return presentEditable(request, std::move(from), [answer = std::move(answer)](const tov::PromptAnswer& answered) { answer(answered.buttonIndex); });
 }
 
 tov::ErrorOr<void> ZKServicePromptPresenter::presentEditable(const tov::PromptRequest& request, std::shared_ptr<tov::ViewController> from,
     EditedAnswer answer)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKServicePromptPresenter::presentEditable");
     if (!from)
         from = ZKSettingsConfig::shareInstance()->topMostController();
     if (!from || !from->isViewLoaded() || !from->view()->window())
@@ -135,6 +138,7 @@ tov::ErrorOr<void> ZKServicePromptPresenter::presentEditable(const tov::PromptRe
 
 void ZKServicePromptPresenter::dismiss(const tov::PromptRequest& request)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKServicePromptPresenter::dismiss");
     for (auto it = m_shown.begin(); it != m_shown.end(); ++it) {
         auto screen = it->screen.lock();
         if (it->service != request.service || !screen)

@@ -4,12 +4,14 @@
 #include "library/ZKJXFileEoesLibrary.h"
 #include "library/ZKLibraryFileTransfer.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/ui/ActivityViewController.h"
 
 #include <filesystem>
 
 void ZKAppGroupShareEoesExtension::install()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKAppGroupShareEoesExtension::install");
     tov::ActivityViewController::installShareExtension({ kActivityType, kTitle, [](const std::vector<tov::ActivityItem>& items) -> tov::ErrorOr<void> {
                                                             std::vector<std::string> paths;
                                                             for (const auto& item : items) {
@@ -25,6 +27,7 @@ void ZKAppGroupShareEoesExtension::install()
 
 tov::ErrorOr<std::vector<std::string>> ZKAppGroupShareEoesExtension::copyFilesIntoAppGroup(const std::vector<std::string>& paths)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKAppGroupShareEoesExtension::copyFilesIntoAppGroup");
     auto folder = ZKJXFileEoesLibrary::documentPath();
     if (!folder)
         return tov::Error::make("ZKAppGroupShareEoesExtension", 1, "The shared folder cannot be made");

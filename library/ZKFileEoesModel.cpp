@@ -6,6 +6,7 @@
 #include "library/ZKFileParserEoesQueue.h"
 #include "library/ZKOSFileEoesUtils.h"
 #include "library/ZKThumbnailerEoesQueue.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <fcntl.h>
@@ -80,6 +81,7 @@ ZKFileEoesModel::ZKFileEoesModel(const std::string& path)
 
 const std::string& ZKFileEoesModel::parentDirPath() const
 {
+    TOV_ASSERT_MAIN_THREAD("ZKFileEoesModel::parentDirPath");
     if (!m_parentDirPath)
         m_parentDirPath = parentOf(filePath);
     return *m_parentDirPath;
@@ -87,6 +89,7 @@ const std::string& ZKFileEoesModel::parentDirPath() const
 
 int64_t ZKFileEoesModel::fileType() const
 {
+    TOV_ASSERT_MAIN_THREAD("ZKFileEoesModel::fileType");
     if (m_fileType == ZKFileEoesTypeUnknown)
         m_fileType = ZKOSFileEoesUtils::getFileType(filePath);
     return m_fileType;
@@ -94,6 +97,7 @@ int64_t ZKFileEoesModel::fileType() const
 
 uint64_t ZKFileEoesModel::fileSize() const
 {
+    TOV_ASSERT_MAIN_THREAD("ZKFileEoesModel::fileSize");
     if (m_fileSize == 0) {
         if (auto info = attributesOf(filePath, STATX_SIZE))
             m_fileSize = info->stx_size;
@@ -103,6 +107,7 @@ uint64_t ZKFileEoesModel::fileSize() const
 
 int64_t ZKFileEoesModel::subItemsCount() const
 {
+    TOV_ASSERT_MAIN_THREAD("ZKFileEoesModel::subItemsCount");
     if (m_subItemsCount == -1) {
         m_subItemsCount = fileType() == ZKFileEoesTypeFolder
             ? static_cast<int64_t>(ZKFileManagerPaths::contentsFullPathOfDirectoryAtPath(filePath).size())
@@ -113,6 +118,7 @@ int64_t ZKFileEoesModel::subItemsCount() const
 
 ZKFileEoesModel::Date ZKFileEoesModel::modifyDate() const
 {
+    TOV_ASSERT_MAIN_THREAD("ZKFileEoesModel::modifyDate");
     if (!m_modifyDate) {
         auto info = attributesOf(filePath, STATX_MTIME | STATX_BTIME);
         if (info && (info->stx_mask & STATX_MTIME))
@@ -127,21 +133,25 @@ ZKFileEoesModel::Date ZKFileEoesModel::modifyDate() const
 
 void ZKFileEoesModel::setComputedThumbnail(std::shared_ptr<tov::Image> image)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKFileEoesModel::setComputedThumbnail");
     setValueForKey(m_computedThumbnail, std::move(image), kComputedThumbnailKey);
 }
 
 void ZKFileEoesModel::setMediaPlayedTime(float time)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKFileEoesModel::setMediaPlayedTime");
     setValueForKey(m_mediaPlayedTime, time, kMediaPlayedTimeKey);
 }
 
 void ZKFileEoesModel::setVideoSize(tov::Size size)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKFileEoesModel::setVideoSize");
     setValueForKey(m_videoSize, size, kVideoSizeKey);
 }
 
 int64_t ZKFileEoesModel::mediaDuration() const
 {
+    TOV_ASSERT_MAIN_THREAD("ZKFileEoesModel::mediaDuration");
     if (m_mediaDuration != -1)
         return m_mediaDuration;
     return ZKUserDefaultsConvenience::integerForKeyOr(*tov::UserDefaults::standard(), fileKeyForMediaDuration(), 0);
@@ -149,6 +159,7 @@ int64_t ZKFileEoesModel::mediaDuration() const
 
 void ZKFileEoesModel::setMediaDuration(int64_t milliseconds)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKFileEoesModel::setMediaDuration");
     m_mediaDuration = milliseconds;
     ZKUserDefaultsConvenience::saveIntegerForKey(*tov::UserDefaults::standard(), milliseconds, fileKeyForMediaDuration());
     didChangeValueForKey(kMediaDurationKey);
@@ -156,6 +167,7 @@ void ZKFileEoesModel::setMediaDuration(int64_t milliseconds)
 
 double ZKFileEoesModel::lastPosition() const
 {
+    TOV_ASSERT_MAIN_THREAD("ZKFileEoesModel::lastPosition");
     if (m_lastPosition != -1.0)
         return m_lastPosition;
     return ZKUserDefaultsConvenience::floatForKeyOr(*tov::UserDefaults::standard(), fileKeyForLastPosition(), 0);
@@ -163,6 +175,7 @@ double ZKFileEoesModel::lastPosition() const
 
 void ZKFileEoesModel::setLastPosition(double position)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKFileEoesModel::setLastPosition");
     m_lastPosition = position;
     ZKUserDefaultsConvenience::saveFloatForKey(*tov::UserDefaults::standard(), static_cast<float>(position), fileKeyForLastPosition());
     didChangeValueForKey(kLastPositionKey);
@@ -182,6 +195,7 @@ std::string ZKFileEoesModel::keyForCacheThumbnailImage() const { return perFileK
 
 void ZKFileEoesModel::trashCurrentFileCaches()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKFileEoesModel::trashCurrentFileCaches");
     ZKUserDefaultsConvenience::resetValuesForKeys(*tov::UserDefaults::standard(), { fileKeyForMediaDuration(), fileKeyForLastPosition() });
 }
 
@@ -197,12 +211,14 @@ size_t ZKFileEoesModel::hash() const
 
 void ZKFileEoesModel::willDisplay()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKFileEoesModel::willDisplay");
     if (auto queue = workQueueForType(fileType()))
         queue->setHighPriorityForFile(shared_from_this());
 }
 
 void ZKFileEoesModel::didHide()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKFileEoesModel::didHide");
     if (auto queue = workQueueForType(fileType()))
         queue->setDefaultPriorityForFile(shared_from_this());
 }

@@ -1,5 +1,6 @@
 #include "library/ZKJXFileEoesLibrary.h"
 
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/StagedFile.h"
 
 #include "frame/ZKAppLocalizeEoesUtil.h"
@@ -82,6 +83,7 @@ std::vector<std::string> ZKJXFileEoesLibrary::hiddenEntryNames() const
 
 ZKJXFileEoesLibrary::Items ZKJXFileEoesLibrary::fetchListOfAllCompressVideoFileModelsInDirSortType(const std::optional<std::string>& folder, int64_t sortType)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKJXFileEoesLibrary::fetchListOfAllCompressVideoFileModelsInDirSortType");
     std::string path = folder ? *folder : ZKFileManagerPaths::pathInDocuments();
     Items items;
     for (const auto& entry : ZKFileManagerPaths::contentsFullPathOfDirectoryAtPath(path)) {
@@ -130,6 +132,7 @@ ZKJXFileEoesLibrary::Items ZKJXFileEoesLibrary::fetchListOfAllCompressVideoFileM
 
 std::optional<ZKJXFileEoesLibrary::Items> ZKJXFileEoesLibrary::getDeepSearchAllFileModelsInDirFilterKeywords(const std::optional<std::string>& folder, const std::string& keyword)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKJXFileEoesLibrary::getDeepSearchAllFileModelsInDirFilterKeywords");
     if (keyword.empty())
         return std::nullopt;
     std::string wanted = ZKOSFileEoesUtils::lowercased(keyword);
@@ -149,6 +152,7 @@ std::optional<ZKJXFileEoesLibrary::Items> ZKJXFileEoesLibrary::getDeepSearchAllF
 
 ZKJXFileEoesLibrary::Items ZKJXFileEoesLibrary::getParentDirFileModelsForFilePath(const std::string& path)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKJXFileEoesLibrary::getParentDirFileModelsForFilePath");
     const std::string documents = normalised(ZKFileManagerPaths::pathInDocuments());
     std::string folder = fs::path(normalised(path)).parent_path().string();
     // Outside Documents there is no chain: walking up to "/" would push screens for
@@ -166,6 +170,7 @@ ZKJXFileEoesLibrary::Items ZKJXFileEoesLibrary::getParentDirFileModelsForFilePat
 
 std::vector<std::shared_ptr<ZKFolderEoesModel>> ZKJXFileEoesLibrary::getSubFoldersInFolderSubFolderLevel(const ZKFolderEoesModel& node, int64_t level)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKJXFileEoesLibrary::getSubFoldersInFolderSubFolderLevel");
     std::vector<std::shared_ptr<ZKFolderEoesModel>> children;
     for (const auto& entry : ZKFileManagerPaths::contentsFullPathOfDirectoryAtPath(node.fullPath)) {
         if (!isFolderNotLink(entry))
@@ -188,6 +193,7 @@ void ZKJXFileEoesLibrary::addChildFolders(ZKFolderEoesModel& node, int64_t level
 
 std::shared_ptr<ZKFolderEoesModel> ZKJXFileEoesLibrary::fetchListOfAllCompressVideoFoldersInDocument()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKJXFileEoesLibrary::fetchListOfAllCompressVideoFoldersInDocument");
     auto root = ZKFolderEoesModel::initWithFullPath(ZKFileManagerPaths::pathInDocuments());
     root->level = 0;
     addChildFolders(*root, 1);
@@ -197,6 +203,7 @@ std::shared_ptr<ZKFolderEoesModel> ZKJXFileEoesLibrary::fetchListOfAllCompressVi
 void ZKJXFileEoesLibrary::openAndViewCompressVideoFileForFileModelFromParentViewControllerFileOpenType(const std::shared_ptr<ZKFileEoesModel>& item,
     const std::shared_ptr<tov::ViewController>& parent, int64_t)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKJXFileEoesLibrary::openAndViewCompressVideoFileForFileModelFromParentViewControllerFileOpenType");
     if (!item || !parent || item->fileType() == ZKFileEoesTypeFolder)
         return;
     auto preview = ZKFilesPreviewEoesController::create();
@@ -207,6 +214,7 @@ void ZKJXFileEoesLibrary::openAndViewCompressVideoFileForFileModelFromParentView
 void ZKJXFileEoesLibrary::openFileForFilePathFromParentViewControllerFileOpenType(const std::string& path,
     const std::shared_ptr<tov::ViewController>& parent, int64_t fileOpenType)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKJXFileEoesLibrary::openFileForFilePathFromParentViewControllerFileOpenType");
     openAndViewCompressVideoFileForFileModelFromParentViewControllerFileOpenType(ZKFileEoesModel::initWithFilePath(path), parent, fileOpenType);
 }
 

@@ -10,6 +10,7 @@
 #include "library/ZKOSFileEoesUtils.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/StagedFile.h"
@@ -92,6 +93,7 @@ std::vector<std::string> ZKJXFileEoesLibrary::fetechAllResource()
 
 bool ZKJXFileEoesLibrary::moveAppGroupCopyFilesToDocument()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKJXFileEoesLibrary::moveAppGroupCopyFilesToDocument");
     auto urls = fetechAllResource();
     if (urls.empty())
         return false;
@@ -126,6 +128,7 @@ bool ZKJXFileEoesLibrary::moveAppGroupCopyFilesToDocument()
 
 tov::ErrorOr<std::string> ZKJXFileEoesLibrary::moveFileToDocFromInbox(const std::string& path)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKJXFileEoesLibrary::moveFileToDocFromInbox");
     std::string destination = freeDestinationInDocuments(ZKOSFileEoesUtils::lastPathComponent(path));
     TRY(ZKLibraryFileTransfer::moveItem(path, destination));
     return destination;
@@ -133,6 +136,7 @@ tov::ErrorOr<std::string> ZKJXFileEoesLibrary::moveFileToDocFromInbox(const std:
 
 bool ZKJXFileEoesLibrary::handleOpenAppFromOtherAppForFile(const std::string& fileURL)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKJXFileEoesLibrary::handleOpenAppFromOtherAppForFile");
     if (!fileURL.starts_with("file://"))
         return false;
     std::string path = tov::filePathFromURL(fileURL);

@@ -3,6 +3,7 @@
 #include "library/ThumbnailOperation.h"
 #include "library/ZKOSFileEoesUtils.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/Timer.h"
 #include "platform/media/Asset.h"
 #include "platform/media/AssetTrack.h"
@@ -38,6 +39,7 @@ void ZKOSMediaInfoEoesParseer::parseMediaInfoAndThumbnailForIgnoreIfCachedWithCo
 
 std::optional<std::string> ZKOSMediaInfoEoesParseer::beginParse(const std::shared_ptr<ZKFileEoesModel>& item, bool ignoreIfCached, Complete completion)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKOSMediaInfoEoesParseer::beginParse");
     complete = std::move(completion);
     file = item;
     m_completed = false;

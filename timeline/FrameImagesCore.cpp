@@ -1,5 +1,6 @@
 #include "timeline/FrameImagesCore.h"
 
+#include "platform/foundation/MainThread.h"
 #include "timeline/FrameImageCore.h"
 #include "timeline/TimelineContainerCore.h"
 #include "timeline/TimelineScrollerCore.h"
@@ -243,6 +244,7 @@ void FrameImagesCore::queueSlot(int index, std::vector<MediaTime>& batch)
 
 void FrameImagesCore::requestVisibleImages(int depth, float margin, float)
 {
+    TOV_ASSERT_MAIN_THREAD("FrameImagesCore::requestVisibleImages");
     const auto [lo, hi] = visibleIndexRange();
     const int span = hi - lo;
     const int m = static_cast<int>(static_cast<float>(span) * margin);
@@ -302,6 +304,7 @@ void FrameImagesCore::answerArrived(const FrameImageSource* key, MediaTime reque
 
 void FrameImagesCore::setFrameImage(std::shared_ptr<Image> image, double seconds)
 {
+    TOV_ASSERT_MAIN_THREAD("FrameImagesCore::setFrameImage");
     const auto index = indexForTime(seconds);
     if (!index || *index < 0 || *index >= static_cast<int>(m_frameImagesArray.size()))
         return;
@@ -348,6 +351,7 @@ void FrameImagesCore::updateTimeTolerance()
 
 void FrameImagesCore::reloadFrames()
 {
+    TOV_ASSERT_MAIN_THREAD("FrameImagesCore::reloadFrames");
     clearFrames();
     cancelImageRequests();
     buildFrameViews();

@@ -1,5 +1,6 @@
 #include "timeline/TimelineContainerCore.h"
 
+#include "platform/foundation/MainThread.h"
 #include "timeline/CenterLineCore.h"
 #include "timeline/FrameImagesCore.h"
 #include "timeline/TimelineMeasureCore.h"
@@ -152,6 +153,7 @@ void TimelineContainerCore::layoutContainer()
 
 void TimelineContainerCore::reloadForAsset()
 {
+    TOV_ASSERT_MAIN_THREAD("TimelineContainerCore::reloadForAsset");
     layoutContainer();
     if (!hasAsset())
         return;
@@ -218,6 +220,7 @@ void TimelineContainerCore::setTrimmerVisible(bool visible)
 
 void TimelineContainerCore::setTrim(std::optional<double> start, std::optional<double> end)
 {
+    TOV_ASSERT_MAIN_THREAD("TimelineContainerCore::setTrim");
     if (!start && !end)
         return;
     if (start)

@@ -1,5 +1,6 @@
 #include "timeline/VideoTimelineCore.h"
 
+#include "platform/foundation/MainThread.h"
 #include "timeline/CenterLineCore.h"
 #include "timeline/FrameImagesCore.h"
 #include "timeline/TimelineContainerCore.h"
@@ -57,6 +58,7 @@ void VideoTimelineCore::layoutSubviews()
 
 void VideoTimelineCore::newWithAsset(const std::shared_ptr<Asset>& newAsset)
 {
+    TOV_ASSERT_MAIN_THREAD("VideoTimelineCore::newWithAsset");
     if (!newAsset)
         return;
     const MediaTime assetDuration = newAsset->duration();
@@ -74,6 +76,7 @@ void VideoTimelineCore::newWithAsset(const std::shared_ptr<Asset>& newAsset)
 
 void VideoTimelineCore::setTrimIsEnabled(bool enabled)
 {
+    TOV_ASSERT_MAIN_THREAD("VideoTimelineCore::setTrimIsEnabled");
     trimEnabled = enabled;
     m_timelineView->setTrimEnabled(enabled);
 }
@@ -98,6 +101,7 @@ void VideoTimelineCore::moveToAnimate(double time, bool animate)
 
 void VideoTimelineCore::seekTo(double time, bool scrubbing)
 {
+    TOV_ASSERT_MAIN_THREAD("VideoTimelineCore::seekTo");
     // The further the play-head jumped since the last request, the looser the seek:
     // fast scrubbing gets quick nearby frames, slow scrubbing precise ones.
     const MediaTime tolerance = MediaTime::makeWithSeconds(std::fabs(time - previousSeektime), kSeekTimescale);
@@ -110,6 +114,7 @@ void VideoTimelineCore::seekTo(double time, bool scrubbing)
 
 void VideoTimelineCore::seekExactlyTo(double time, bool scrubbing)
 {
+    TOV_ASSERT_MAIN_THREAD("VideoTimelineCore::seekExactlyTo");
     previousSeektime = time;
     seekTo(time, scrubbing);
 }
@@ -180,6 +185,7 @@ VideoTimelineCore::EndCheck VideoTimelineCore::playbackEndCheck(double time) con
 
 void VideoTimelineCore::play()
 {
+    TOV_ASSERT_MAIN_THREAD("VideoTimelineCore::play");
     if (!asset)
         return;
     const EndCheck check = playbackEndCheck(m_timelineView->centerLine()->currentTime);
@@ -203,6 +209,7 @@ void VideoTimelineCore::play()
 
 void VideoTimelineCore::stop()
 {
+    TOV_ASSERT_MAIN_THREAD("VideoTimelineCore::stop");
     playing = false;
     if (!asset || !m_player)
         return;

@@ -2,6 +2,7 @@
 
 #include "compression/engine/EngineNumbers.h"
 #include "compression/engine/ZKCompressVideoResolutionEmslParameter.h"
+#include "platform/foundation/MainThread.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,12 +85,14 @@ float ZKCompressVideoBitRateEmslParameter::calculateRecommendedBitrateForResolut
 
 void ZKCompressVideoBitRateEmslParameter::loadCommonRecommandValuesWith(const std::string& sourceKbps)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKCompressVideoBitRateEmslParameter::loadCommonRecommandValuesWith");
     loadCommonRecommandValuesWithVideoResolutionFrameRate(sourceKbps, {}, {});
 }
 
 void ZKCompressVideoBitRateEmslParameter::loadCommonRecommandValuesWithVideoResolutionFrameRate(const std::string& sourceKbps,
     const std::string& resolution, const std::string& frameRate)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKCompressVideoBitRateEmslParameter::loadCommonRecommandValuesWithVideoResolutionFrameRate");
     displayName = "kbps";
     std::vector<std::string> options { "1000", "1500", "2000", "2500", "3000", "4000", "6000" };
     originalOption = sourceKbps;

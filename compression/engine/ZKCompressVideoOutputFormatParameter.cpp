@@ -1,5 +1,6 @@
 #include "compression/engine/ZKCompressVideoOutputFormatParameter.h"
 
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {
@@ -27,6 +28,7 @@ std::string ZKCompressVideoOutputFormatParameter::optionForStoredIndex(int64_t i
 
 void ZKCompressVideoOutputFormatParameter::loadRecommendedOutputFormatOptions()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKCompressVideoOutputFormatParameter::loadRecommendedOutputFormatOptions");
     supportOptions = containerOptions();
     int64_t storedIndex = tov::UserDefaults::standard()->integerForKey(kDefaultExportFormatKey);
     recommendedValue = optionForStoredIndex(storedIndex);

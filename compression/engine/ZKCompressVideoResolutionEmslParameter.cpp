@@ -1,6 +1,7 @@
 #include "compression/engine/ZKCompressVideoResolutionEmslParameter.h"
 
 #include "compression/engine/EngineNumbers.h"
+#include "platform/foundation/MainThread.h"
 
 #include <algorithm>
 
@@ -33,6 +34,7 @@ tov::Size ZKCompressVideoResolutionEmslParameter::resolutionSizeFromFormat(const
 
 void ZKCompressVideoResolutionEmslParameter::loadCommonRecommandValuesWith(tov::Size sourceSize)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKCompressVideoResolutionEmslParameter::loadCommonRecommandValuesWith");
     displayName = "";
     originalOption = std::to_string(ZKEngineNumbers::truncToInt32(sourceSize.width)) + "*"
         + std::to_string(ZKEngineNumbers::truncToInt32(sourceSize.height));

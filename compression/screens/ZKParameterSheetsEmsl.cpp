@@ -10,6 +10,7 @@
 #include "compression/screens/ZKOSVideoFrameRateActionEmslSheet.h"
 #include "compression/screens/ZKOSVideoResolutionActionEmslSheet.h"
 
+#include "platform/foundation/MainThread.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NotificationFeedbackGenerator.h"
 
@@ -57,6 +58,7 @@ void ZKParameterSheetsEmsl::openSheetForTitle(tov::ViewController& presenter, co
     const ZKCompressVideoEmslFactory& parameters, std::string& previousResolution, std::string& previousFrameRate,
     std::weak_ptr<ZKOSBaseActionSheetEmslDelegate> delegate)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKParameterSheetsEmsl::openSheetForTitle");
     const auto setting = settingForTitle(title, titles);
     if (!setting)
         return;
@@ -109,6 +111,7 @@ std::shared_ptr<ZKOSBaseActionEmslSheet> ZKParameterSheetsEmsl::makeSheet(Settin
 void ZKParameterSheetsEmsl::present(tov::ViewController& presenter, const std::shared_ptr<ZKOSBaseActionEmslSheet>& sheet, const std::string& title,
     std::weak_ptr<ZKOSBaseActionSheetEmslDelegate> delegate)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKParameterSheetsEmsl::present");
     if (!sheet)
         return;
     auto haptic = tov::NotificationFeedbackGenerator::create();
@@ -123,6 +126,7 @@ void ZKParameterSheetsEmsl::present(tov::ViewController& presenter, const std::s
 
 void ZKParameterSheetsEmsl::reloadBitRateRecommendation(ZKCompressVideoEmslFactory& parameters)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKParameterSheetsEmsl::reloadBitRateRecommendation");
     auto& bitRate = *parameters.bitRateParameter;
     bitRate.recommendedValue.reset();
     bitRate.loadCommonRecommandValuesWithVideoResolutionFrameRate(bitRate.originalOption, parameters.resolutionParameter->selectedOption,
@@ -131,6 +135,7 @@ void ZKParameterSheetsEmsl::reloadBitRateRecommendation(ZKCompressVideoEmslFacto
 
 void ZKParameterSheetsEmsl::applySheetResult(ZKCompressVideoEmslFactory& parameters, int64_t action, ZKOSBaseActionEmslSheet& sheet, const Previous& previous)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKParameterSheetsEmsl::applySheetResult");
     if (dynamic_cast<ZKOSVideoCodecSheetViewController*>(&sheet)) {
         if (action != parameters.videoCodecType && (action == kCodecH264 || action == kCodecHEVC)) {
             parameters.videoCodecType = action;

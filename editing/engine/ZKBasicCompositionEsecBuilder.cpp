@@ -2,6 +2,7 @@
 
 #include "editing/engine/ZKBasicCompositionEsec.h"
 #include "editing/engine/ZKCompositionEsecInserts.h"
+#include "platform/foundation/MainThread.h"
 
 using namespace tov;
 
@@ -14,6 +15,7 @@ std::shared_ptr<ZKBasicCompositionEsecBuilder> ZKBasicCompositionEsecBuilder::in
 
 std::shared_ptr<ZKCompositionEsec> ZKBasicCompositionEsecBuilder::buildCompressVideoComposition()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKBasicCompositionEsecBuilder::buildCompressVideoComposition");
     composition = MutableComposition::create();
     if (timeline) {
         addCompositionTrackOfTypeWiVTMediaItems(MediaType::Video, { timeline->videos.begin(), timeline->videos.end() });

@@ -1,5 +1,7 @@
 #include "editing/engine/ZKCompositionEsec.h"
 
+#include "platform/foundation/MainThread.h"
+
 #include <algorithm>
 
 using namespace tov;
@@ -21,6 +23,7 @@ std::string ZKCompositionEsec::compatiblePresetFor(const MutableComposition& com
 
 std::shared_ptr<PlayerItem> ZKCompositionEsec::playerItemFor(const MutableComposition& composition, const std::optional<VideoComposition>& video)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKCompositionEsec::playerItemFor");
     auto item = PlayerItem::create(composition.copy());
     item->videoComposition = video;
     return item;
@@ -29,6 +32,7 @@ std::shared_ptr<PlayerItem> ZKCompositionEsec::playerItemFor(const MutableCompos
 std::shared_ptr<AssetExportSession> ZKCompositionEsec::exportSessionFor(const MutableComposition& composition, const std::optional<VideoComposition>& video,
     const std::optional<TimeRange>& range)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKCompositionEsec::exportSessionFor");
     auto session = AssetExportSession::create(composition.copy(), compatiblePresetFor(composition));
     if (!session)
         return nullptr;

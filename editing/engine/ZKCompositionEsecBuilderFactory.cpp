@@ -7,10 +7,12 @@
 #include "editing/engine/ZKMergeCompositionEsecBuilder.h"
 #include "editing/engine/ZKRotateCompositionEsecBuilder.h"
 #include "editing/engine/ZKTrimCompositionEsecBuilder.h"
+#include "platform/foundation/MainThread.h"
 
 std::shared_ptr<ZKCompositionEsecBuilder> ZKCompositionEsecBuilderFactory::builderCompressVideoForTimelineWithType(std::shared_ptr<ZKTimelineEsec> timeline,
     unsigned type) const
 {
+    TOV_ASSERT_MAIN_THREAD("ZKCompositionEsecBuilderFactory::builderCompressVideoForTimelineWithType");
     switch (type) {
     case 0:
         return ZKBasicCompositionEsecBuilder::initWithCompressVideoTimeline(std::move(timeline));

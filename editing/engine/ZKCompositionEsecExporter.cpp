@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/media/MediaConstants.h"
 
@@ -52,6 +53,7 @@ std::shared_ptr<ZKCompositionEsecExporter> ZKCompositionEsecExporter::initWithCo
 
 void ZKCompositionEsecExporter::beginCompressVideoExportWithProgressHandleCompletion(ProgressBlock progress, CompleteBlock completion)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKCompositionEsecExporter::beginCompressVideoExportWithProgressHandleCompletion");
     progressBlock = std::move(progress);
     completeBlock = std::move(completion);
     beginCompressVideoExport();

@@ -11,6 +11,7 @@ using namespace tov;
 
 void ZKCompositionEsecOverlay::attachSyncLayer(const std::shared_ptr<PlayerItem>& item, const std::shared_ptr<Layer>& overlay)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKCompositionEsecOverlay::attachSyncLayer");
     if (!item || !overlay)
         return;
     auto sync = SynchronizedLayer::synchronizedLayerWithPlayerItem(item);
@@ -21,6 +22,7 @@ void ZKCompositionEsecOverlay::attachSyncLayer(const std::shared_ptr<PlayerItem>
 std::optional<VideoComposition> ZKCompositionEsecOverlay::withAnimationTool(std::optional<VideoComposition> video, const std::shared_ptr<Layer>& overlay, Size parentSize,
     bool flipped)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKCompositionEsecOverlay::withAnimationTool");
     if (!video || !overlay)
         return video;
     auto parent = Layer::create();

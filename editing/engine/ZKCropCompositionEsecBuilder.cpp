@@ -5,6 +5,7 @@
 #include "editing/engine/ZKCropVideoEsecItem.h"
 #include "editing/engine/ZKEditSourceEsecCheck.h"
 #include "editing/engine/ZKOrientationEsecTool.h"
+#include "platform/foundation/MainThread.h"
 
 using namespace tov;
 
@@ -17,6 +18,7 @@ std::shared_ptr<ZKCropCompositionEsecBuilder> ZKCropCompositionEsecBuilder::init
 
 std::shared_ptr<ZKCompositionEsec> ZKCropCompositionEsecBuilder::buildCompressVideoComposition()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKCropCompositionEsecBuilder::buildCompressVideoComposition");
     composition = MutableComposition::create();
     buildError.reset();
     if (!timeline || timeline->videos.empty() || !timeline->videos.front())

@@ -4,6 +4,7 @@
 #include "editing/engine/ZKGearSpeedEsecComposition.h"
 #include "editing/engine/ZKGearSpeedVideoEsecItem.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 
 #include <cmath>
 
@@ -23,6 +24,7 @@ MediaTime ZKGearSpeedEsecCompositionBuilder::scaledDuration(MediaTime duration, 
 
 std::shared_ptr<ZKCompositionEsec> ZKGearSpeedEsecCompositionBuilder::buildCompressVideoComposition()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKGearSpeedEsecCompositionBuilder::buildCompressVideoComposition");
     composition = MutableComposition::create();
     if (!timeline || timeline->videos.empty() || !timeline->videos.front())
         return nullptr;

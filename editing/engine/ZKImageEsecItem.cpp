@@ -2,6 +2,7 @@
 
 #include "editing/engine/ZKLayerEsecAnimations.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 
 #include <cstdio>
 
@@ -9,6 +10,7 @@ using namespace tov;
 
 std::shared_ptr<Layer> ZKImageEsecItem::buildCompressVideoLayer() const
 {
+    TOV_ASSERT_MAIN_THREAD("ZKImageEsecItem::buildCompressVideoLayer");
     if (!image)
         return nullptr;
     if (frame == Rect()) {

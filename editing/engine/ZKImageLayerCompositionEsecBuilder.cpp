@@ -3,6 +3,7 @@
 #include "editing/engine/ZKCompositionEsecInserts.h"
 #include "editing/engine/ZKImageEsecItem.h"
 #include "editing/engine/ZKImageLayerEsecComposition.h"
+#include "platform/foundation/MainThread.h"
 
 using namespace tov;
 
@@ -15,6 +16,7 @@ std::shared_ptr<ZKImageLayerCompositionEsecBuilder> ZKImageLayerCompositionEsecB
 
 std::shared_ptr<ZKCompositionEsec> ZKImageLayerCompositionEsecBuilder::buildCompressVideoComposition()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKImageLayerCompositionEsecBuilder::buildCompressVideoComposition");
     composition = MutableComposition::create();
     if (!timeline || timeline->videos.empty() || !timeline->videos.front())
         return nullptr;

@@ -1,5 +1,7 @@
 #include "editing/engine/ZKMediaEsecItem.h"
 
+#include "platform/foundation/MainThread.h"
+
 #include <filesystem>
 
 using namespace tov;
@@ -43,6 +45,7 @@ std::string ZKMediaEsecItem::title()
 
 void ZKMediaEsecItem::prepareWithCompletionBlock(CompletionBlock block)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKMediaEsecItem::prepareWithCompletionBlock");
     auto self = shared_from_this();
     m_asset->loadValuesAsynchronouslyForKeys({ "tracks", "composable", "duration", "commonMetadata" }, [self, block = std::move(block)] {
         auto loaded = [&](const char* key) { return self->m_asset->statusOfValueForKey(key) == KeyValueStatus::Loaded; };

@@ -4,6 +4,7 @@
 #include "editing/engine/ZKMergeCompositionEsec.h"
 #include "editing/engine/ZKOrientationEsecTool.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/media/VideoOrientation.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ std::shared_ptr<ZKMergeCompositionEsecBuilder> ZKMergeCompositionEsecBuilder::in
 
 std::shared_ptr<ZKCompositionEsec> ZKMergeCompositionEsecBuilder::buildCompressVideoComposition()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKMergeCompositionEsecBuilder::buildCompressVideoComposition");
     composition = MutableComposition::create();
     std::vector<std::shared_ptr<ZKVideoEsecItem>> items = timeline ? timeline->videos : std::vector<std::shared_ptr<ZKVideoEsecItem>> {};
     renderSize = finalRenderSizeWithMediaItems(items);

@@ -4,6 +4,7 @@
 #include "editing/engine/ZKOverlayCompositionEsec.h"
 #include "editing/engine/ZKTitleEsecItem.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 
 using namespace tov;
 
@@ -16,6 +17,7 @@ std::shared_ptr<ZKOverlayCompositionEsecBuilder> ZKOverlayCompositionEsecBuilder
 
 std::shared_ptr<ZKCompositionEsec> ZKOverlayCompositionEsecBuilder::buildCompressVideoComposition()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKOverlayCompositionEsecBuilder::buildCompressVideoComposition");
     composition = MutableComposition::create();
     buildCompositionTracks();
     auto video = buildVideoComposition();

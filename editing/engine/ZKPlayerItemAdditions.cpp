@@ -1,5 +1,7 @@
 #include "editing/engine/ZKPlayerItemAdditions.h"
 
+#include "platform/foundation/MainThread.h"
+
 #include <map>
 #include <mutex>
 
@@ -51,6 +53,7 @@ std::shared_ptr<tov::SynchronizedLayer> syncLayer(const tov::PlayerItem& item)
 
 void setSyncLayer(tov::PlayerItem& item, std::shared_ptr<tov::SynchronizedLayer> layer)
 {
+    TOV_ASSERT_MAIN_THREAD("ZKPlayerItemAdditions::setSyncLayer");
     auto carrier = carrierOf(item);
     if (!layer) {
         if (carrier)

@@ -4,6 +4,7 @@
 #include "editing/engine/ZKOrientationEsecTool.h"
 #include "editing/engine/ZKRotateCompositionEsec.h"
 #include "editing/engine/ZKRotateVideoEsecItem.h"
+#include "platform/foundation/MainThread.h"
 
 using namespace tov;
 
@@ -16,6 +17,7 @@ std::shared_ptr<ZKRotateCompositionEsecBuilder> ZKRotateCompositionEsecBuilder::
 
 std::shared_ptr<ZKCompositionEsec> ZKRotateCompositionEsecBuilder::buildCompressVideoComposition()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKRotateCompositionEsecBuilder::buildCompressVideoComposition");
     composition = MutableComposition::create();
     if (!timeline || timeline->videos.empty() || !timeline->videos.front())
         return nullptr;

@@ -1,6 +1,7 @@
 #include "editing/engine/ZKTitleEsecItem.h"
 
 #include "editing/engine/ZKLayerEsecAnimations.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/ui/Font.h"
 
 #include <numbers>
@@ -23,6 +24,7 @@ constexpr double kPerspective = -0.001;
 
 std::shared_ptr<Layer> ZKTitleEsecItem::buildCompressVideoLayer() const
 {
+    TOV_ASSERT_MAIN_THREAD("ZKTitleEsecItem::buildCompressVideoLayer");
     auto layer = Layer::create();
     layer->setFrame(bounds);
     layer->setOpacity(0);

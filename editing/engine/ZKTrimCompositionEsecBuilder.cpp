@@ -4,6 +4,7 @@
 #include "editing/engine/ZKEditSourceEsecCheck.h"
 #include "editing/engine/ZKOrientationEsecTool.h"
 #include "editing/engine/ZKTrimCompositionEsec.h"
+#include "platform/foundation/MainThread.h"
 
 using namespace tov;
 
@@ -16,6 +17,7 @@ std::shared_ptr<ZKTrimCompositionEsecBuilder> ZKTrimCompositionEsecBuilder::init
 
 std::shared_ptr<ZKCompositionEsec> ZKTrimCompositionEsecBuilder::buildCompressVideoComposition()
 {
+    TOV_ASSERT_MAIN_THREAD("ZKTrimCompositionEsecBuilder::buildCompressVideoComposition");
     composition = MutableComposition::create();
     buildError.reset();
     if (!timeline || timeline->videos.empty() || !timeline->videos.front())

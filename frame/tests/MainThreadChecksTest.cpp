@@ -1,11 +1,17 @@
 // The app's main-thread-only entry points stop a call from a worker, at every layer
-// from the toolkit up to the hub.
+// from the toolkit up to the hub, the models and the editing engine.
 
+#include "editing/engine/ZKBasicCompositionEsecBuilder.h"
+#include "editing/engine/ZKCompositionEsecBuilderFactory.h"
+#include "frame/ZKFileManagerPaths.h"
 #include "frame/ZKScreenRouter.h"
 #include "frame/ZKSettingsConfig.h"
+#include "library/ZKFileEoesModel.h"
+#include "library/ZKJXFileEoesLibrary.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -16,6 +22,10 @@ TEST(MainThreadChecksDeathTest, AppEntryPointsCalledFromAWorkerAbortWithWhereToH
     auto parent = tov::View::create();
     auto child = tov::View::create();
     auto screen = tov::ViewController::create();
+    const std::string path = ZKFileManagerPaths::pathInDocuments("clip.mp4");
+    std::ofstream(path) << "x";
+    auto item = ZKFileEoesModel::initWithFilePath(path);
+    auto builder = ZKBasicCompositionEsecBuilder::initWithCompressVideoTimeline(std::make_shared<ZKTimelineEsec>());
     const struct {
         const char* where;
         std::function<void()> call;
@@ -25,6 +35,12 @@ TEST(MainThreadChecksDeathTest, AppEntryPointsCalledFromAWorkerAbortWithWhereToH
         { "ZKScreenRouter::screenForRoute", [] { ZKScreenRouter::shared().screenForRoute(ZKScreenRouter::Route::TrimVideo); } },
         { "View::addSubview", [&] { parent->addSubview(child); } },
         { "ViewController::view", [&] { screen->view(); } },
+        { "ZKFileEoesModel::fileType", [&] { item->fileType(); } },
+        { "ZKJXFileEoesLibrary::fetchListOfAllCompressVideoFileModelsInDirSortType",
+            [] { ZKJXFileEoesLibrary::shareInstance()->fetchListOfAllCompressVideoFileModelsInDirSortType(ZKFileManagerPaths::pathInDocuments(), 0); } },
+        { "ZKBasicCompositionEsecBuilder::buildCompressVideoComposition", [&] { builder->buildCompressVideoComposition(); } },
+        { "ZKCompositionEsecBuilderFactory::builderCompressVideoForTimelineWithType",
+            [] { ZKCompositionEsecBuilderFactory().builderCompressVideoForTimelineWithType(std::make_shared<ZKTimelineEsec>(), 4); } },
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.where);
@@ -33,4 +49,6 @@ TEST(MainThreadChecksDeathTest, AppEntryPointsCalledFromAWorkerAbortWithWhereToH
     // On the main thread the same calls go through.
     parent->addSubview(child);
     EXPECT_EQ(child->superview(), parent);
+    EXPECT_EQ(item->fileType(), 4);
+    EXPECT_TRUE(builder->buildCompressVideoComposition());
 }
