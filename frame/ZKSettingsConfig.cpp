@@ -1,15 +1,11 @@
 #include "frame/ZKSettingsConfig.h"
 
 #include "ads/ZKAdsNotificationNames.h"
-#include "ads/ZKAdsStrategyContext.h"
 #include "ads/ZKAdsStrategyController.h"
+#include "frame/ZKAdsFacade.h"
 #include "frame/ZKObjectDispatch.h"
-#include "frame/ZKUserDefaultsConvenience.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Locale.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/services/Reachability.h"
 
 #include <chrono>
@@ -22,12 +18,6 @@ namespace {
 
 std::mutex s_sharedMutex;
 std::shared_ptr<ZKSettingsConfig> s_shared;
-
-void saveStandardDefaults(const char* what)
-{
-    if (auto written = tov::UserDefaults::standard()->synchronize(); written.isError())
-        tov::logLine(std::string("The settings hub could not save ") + what + ": " + written.error().toString());
-}
 
 }
 
@@ -49,6 +39,7 @@ void ZKSettingsConfig::resetShareInstance()
 std::shared_ptr<ZKSettingsConfig> ZKSettingsConfig::create()
 {
     std::shared_ptr<ZKSettingsConfig> hub(new ZKSettingsConfig());
+    hub->m_ads = ZKAdsFacade::create(*hub);
     hub->registerNotifications();
     ZKAdsEnvironment::setCurrent(hub);
     return hub;
@@ -61,14 +52,12 @@ ZKSettingsConfig::~ZKSettingsConfig()
 
 std::shared_ptr<ZKAdsStrategyController> ZKSettingsConfig::adsStrategyController()
 {
-    if (!m_adsStrategyController)
-        m_adsStrategyController = ZKAdsStrategyContext::adsStrategyControllerForType(strategyType);
-    return m_adsStrategyController;
+    return m_ads->strategyController();
 }
 
 void ZKSettingsConfig::setAdsStrategyController(std::shared_ptr<ZKAdsStrategyController> controller)
 {
-    m_adsStrategyController = std::move(controller);
+    m_ads->setStrategyController(std::move(controller));
 }
 
 void ZKSettingsConfig::setDisplayMoreAdvertisementBeginDate(const std::string& date)
@@ -98,31 +87,27 @@ bool ZKSettingsConfig::isDateAfterShowMoreBrimvaleFunc() const
 
 void ZKSettingsConfig::setUpgradeFromOldVersion(bool upgraded)
 {
-    tov::UserDefaults::standard()->setBool(kUpgradedFromOldVersionKey, upgraded);
-    saveStandardDefaults(kUpgradedFromOldVersionKey);
-    tov::NotificationCenter::defaultCenter()->postNotificationName(kUpgradeFromOldVersionStateChangedNotification);
+    ZKHubDefaults::setUpgradeFromOldVersion(upgraded);
 }
 
 bool ZKSettingsConfig::isUpgradeFromOldVersion() const
 {
-    return tov::UserDefaults::standard()->boolForKey(kUpgradedFromOldVersionKey);
+    return ZKHubDefaults::isUpgradeFromOldVersion();
 }
 
 void ZKSettingsConfig::setVersionUserLongTime(bool longTime)
 {
-    tov::UserDefaults::standard()->setBool(kVersionUserLongTimeKey, longTime);
-    saveStandardDefaults(kVersionUserLongTimeKey);
-    tov::NotificationCenter::defaultCenter()->postNotificationName(kVersionUserLongTimeDidChangeNotification);
+    ZKHubDefaults::setVersionUserLongTime(longTime);
 }
 
 bool ZKSettingsConfig::isVersionUserLongTime() const
 {
-    return tov::UserDefaults::standard()->boolForKey(kVersionUserLongTimeKey);
+    return ZKHubDefaults::isVersionUserLongTime();
 }
 
 bool ZKSettingsConfig::canRequestAdsForColdStartOpenAd() const
 {
-    return tov::UserDefaults::standard()->boolForKey(kCanRequestAdsByNetworkKey);
+    return ZKHubDefaults::canRequestAdsForColdStartOpenAd();
 }
 
 bool ZKSettingsConfig::isZaiTianChaoDaluShiyChaoz() const
@@ -176,13 +161,12 @@ int64_t ZKSettingsConfig::rewardVideoPresentShowCount()
 
 void ZKSettingsConfig::decreaseViewAppearCountForShowFullscreenAd()
 {
-    ZKUserDefaultsConvenience::addToIntegerForKey(*tov::UserDefaults::standard(), -1, kViewAppearForFullAdsKey);
+    ZKHubDefaults::decreaseViewAppearCountForShowFullscreenAd();
 }
 
 void ZKSettingsConfig::clearViewAppearCountForShowFullscreenAd()
 {
-    tov::UserDefaults::standard()->setInteger(kViewAppearForFullAdsKey, 0);
-    saveStandardDefaults(kViewAppearForFullAdsKey);
+    ZKHubDefaults::clearViewAppearCountForShowFullscreenAd();
 }
 
 // Ad-layer notifications.
@@ -216,12 +200,12 @@ void ZKSettingsConfig::onInterstitialWillDismissNotification(const tov::Notifica
 
 void ZKSettingsConfig::onInterstitialDidDismissNotification(const tov::Notification&)
 {
-    adsStrategyController()->preloadInterstitialIfNeeded();
+    m_ads->interstitialDidDismiss();
 }
 
 void ZKSettingsConfig::onAppOpenAdsDidDismissNotification(const tov::Notification&)
 {
-    adsStrategyController()->preloadAppOpenAdIfNeeded();
+    m_ads->appOpenAdDidDismiss();
 }
 
 void ZKSettingsConfig::onAdmobRewardVideoDidOpen(const tov::Notification&)
@@ -246,8 +230,7 @@ void ZKSettingsConfig::onAdvertisingModuleErrorDetected(const tov::Notification&
 
 void ZKSettingsConfig::onApplicationDidTimeout(const tov::Notification&)
 {
-    if (shouldShowBrimvaleAdvertise())
-        adsStrategyController()->removeBannerAdViewTemporaryly();
+    m_ads->applicationDidTimeout();
 }
 
 bool ZKSettingsConfig::showSuitableTimeIntervalInterstitialAdInTopMostViewController()
@@ -259,34 +242,10 @@ void ZKSettingsConfig::onStatusBarOrientationChanged(const tov::Notification&)
 {
     // Read here so that the orientation is current before the strategy reloads for it.
     currentStatusBarOrientation();
-    if (shouldShowBrimvaleAdvertise())
-        adsStrategyController()->reLoadFullscreenAds();
+    m_ads->statusBarOrientationChanged();
 }
 
 void ZKSettingsConfig::redefineAdvertisingStrategy()
 {
-    const int64_t suggested = ZKAdsStrategyContext::suggestionAdsStrategyTypeAccordingFailedAndCurrentType(strategyType);
-    if (suggested == strategyType)
-        return;
-    strategyType = suggested;
-    // A pending retry would keep the dropped strategy alive and load on the network
-    // just given up.
-    if (m_adsStrategyController)
-        m_adsStrategyController->invalidateRetryTimers();
-    m_adsStrategyController.reset();
-    adsStrategyController()->initConfigureInfo();
-    schedulePreloadFullscreenAds();
-}
-
-void ZKSettingsConfig::schedulePreloadFullscreenAds()
-{
-    if (!shouldShowBrimvaleAdvertise())
-        return;
-    std::weak_ptr<ZKSettingsConfig> weak = weak_from_this();
-    tov::DispatchQueue::main()->after(1.0, [weak] {
-        auto hub = weak.lock();
-        if (!hub || !allowedBy(hub->shouldLoadInterstitialAdBlock))
-            return;
-        hub->adsStrategyController()->preloadFullscreenAds();
-    });
+    m_ads->redefineAdvertisingStrategy();
 }

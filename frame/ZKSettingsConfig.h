@@ -1,20 +1,21 @@
 #pragma once
 
-// The app-wide configuration and service hub: the app's identity values
-// (ZKAppIdentity), every advertising identifier, flag, interval and optional hook
-// with the ads gate (ZKAdsConfiguration), the current ad strategy and a few
-// persistent counters; the start-up chain run on each activation (reachability,
-// consent, tracking permission, ad start, update check; its one-time gates are a
-// ZKStartupChain) and the ads facade over the current strategy; HUDs and alerts
-// (ZKHudPresenter), the top-most screen and the rating facade for code without a
-// screen at hand. The groups are small classes of their own; the hub's methods stay
-// where code expects them and forward.
+// The app-wide configuration and service hub, the face code expects: the app's
+// identity values (ZKAppIdentity) and every advertising identifier, flag, interval and
+// hook (ZKAdsConfiguration) read as the hub's own properties; the start-up chain run
+// on each activation (reachability, consent, tracking permission, ad start, update
+// check; its one-time gates are a ZKStartupChain). The work behind the rest is done
+// by collaborators the hub forwards to: the current ad strategy and what the ad
+// layer's notifications ask of it (ZKAdsFacade), the persistent flags and counters
+// (ZKHubDefaults), HUDs and alerts (ZKHudPresenter), the top-most screens, window and
+// orientation (ZKTopMostScreens) and the rating component (ZKRatingFacade).
 // One instance for the process (shareInstance, made once and thread-safely); every
 // property and method belongs to the main thread unless its comment says otherwise.
 
 #include "ads/ZKAdsEnvironment.h"
 #include "frame/ZKAdsConfiguration.h"
 #include "frame/ZKAppIdentity.h"
+#include "frame/ZKHubDefaults.h"
 #include "frame/ZKHudPresenter.h"
 #include "frame/ZKStartupChain.h"
 #include "platform/foundation/Notification.h"
@@ -39,6 +40,7 @@ class Window;
 class WindowScene;
 }
 
+class ZKAdsFacade;
 class ZKAdsStrategyController;
 
 class ZKSettingsConfig : public std::enable_shared_from_this<ZKSettingsConfig>,
@@ -48,14 +50,14 @@ class ZKSettingsConfig : public std::enable_shared_from_this<ZKSettingsConfig>,
                          public ZKAdsEnvironment {
 public:
     // User-defaults keys of the hub's persistent values.
-    static constexpr const char* kViewAppearForFullAdsKey = "Key_ViewAppear_For_FullAds";
-    static constexpr const char* kCanRequestAdsByNetworkKey = "KeyCanRequestAdsByNetwork";
-    static constexpr const char* kVersionOnlineKey = "keyDangQianShiFouYunXingZhong";
-    static constexpr const char* kUpgradedFromOldVersionKey = "Key_User_Upgraded_From_OldVersion";
-    static constexpr const char* kVersionUserLongTimeKey = "KEY_VERSION_USER_LANG_TIME";
+    static constexpr const char* kViewAppearForFullAdsKey = ZKHubDefaults::kViewAppearForFullAdsKey;
+    static constexpr const char* kCanRequestAdsByNetworkKey = ZKHubDefaults::kCanRequestAdsByNetworkKey;
+    static constexpr const char* kVersionOnlineKey = ZKHubDefaults::kVersionOnlineKey;
+    static constexpr const char* kUpgradedFromOldVersionKey = ZKHubDefaults::kUpgradedFromOldVersionKey;
+    static constexpr const char* kVersionUserLongTimeKey = ZKHubDefaults::kVersionUserLongTimeKey;
     // Notifications the hub posts (object nil).
-    static constexpr const char* kUpgradeFromOldVersionStateChangedNotification = "keyNotificationUpgradeFromOldVersionStateChanged";
-    static constexpr const char* kVersionUserLongTimeDidChangeNotification = "KEY_VERSION_USER_LANG_TIME_DID_CHANGE";
+    static constexpr const char* kUpgradeFromOldVersionStateChangedNotification = ZKHubDefaults::kUpgradeFromOldVersionStateChangedNotification;
+    static constexpr const char* kVersionUserLongTimeDidChangeNotification = ZKHubDefaults::kVersionUserLongTimeDidChangeNotification;
     static constexpr const char* kNetworkStateChangedNotification = "KeyNotificaitonNetworkStateChanged";
     static constexpr const char* kApplicationDidTimeoutNotification = "kApplicationDidTimeoutNotification";
     // The platform's application notifications the hub observes.
@@ -233,13 +235,11 @@ public:
 private:
     ZKSettingsConfig() = default;
     void registerNotifications();
-    // Preloads full-screen ads 1.0 s later when the gate is open and no hook vetoes.
-    void schedulePreloadFullscreenAds();
     static bool isRegionChina();
     void continueAdStart();
 
     // Main thread only.
-    std::shared_ptr<ZKAdsStrategyController> m_adsStrategyController;
+    std::shared_ptr<ZKAdsFacade> m_ads;
     ZKHudPresenter m_hud;
     double m_showMoreAdDate { 0 };
     // One-time gates of the start-up chain, for the life of the hub (the process).

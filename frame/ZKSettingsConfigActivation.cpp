@@ -10,7 +10,7 @@
 #include "frame/ZKSettingsConfig.h"
 
 #include "ads/ZKAdPrivacyConsentManager.h"
-#include "ads/ZKAdsStrategyController.h"
+#include "frame/ZKAdsFacade.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Locale.h"
@@ -46,14 +46,6 @@ int64_t statusCode(tov::NetworkReachability status)
     return 0;
 }
 
-void storeCanRequestAdsByNetwork(int64_t status)
-{
-    auto defaults = tov::UserDefaults::standard();
-    defaults->setBool(ZKSettingsConfig::kCanRequestAdsByNetworkKey, status == 1 || status == 2);
-    if (auto saved = defaults->synchronize(); saved.isError())
-        tov::logLine("The network state could not be saved: " + saved.error().toString());
-}
-
 bool systemHasTrackingPrompt()
 {
     return tov::VersionNumber::compare(tov::Device::current().systemVersion, kTrackingPromptSystemVersion) >= 0;
@@ -84,7 +76,7 @@ void ZKSettingsConfig::observeInternetReachability()
         internetConnected = true;
         gatherConsentFromAndLoadAdvertisement();
     }
-    storeCanRequestAdsByNetwork(currentNetworkStatus);
+    ZKHubDefaults::storeCanRequestAdsByNetwork(currentNetworkStatus);
 }
 
 void ZKSettingsConfig::reachabilityChanged(const tov::Notification& notification)
@@ -99,7 +91,7 @@ void ZKSettingsConfig::reachabilityChanged(const tov::Notification& notification
         internetConnected = true;
         gatherConsentFromAndLoadAdvertisement();
     }
-    storeCanRequestAdsByNetwork(currentNetworkStatus);
+    ZKHubDefaults::storeCanRequestAdsByNetwork(currentNetworkStatus);
     tov::NotificationCenter::defaultCenter()->postNotificationName(kNetworkStateChangedNotification);
 }
 
@@ -155,8 +147,7 @@ void ZKSettingsConfig::initSDKAndPreloadFullscreenAdsAndCheckUpdateVersionShowAT
 
 void ZKSettingsConfig::continueAdStart()
 {
-    adsStrategyController()->initConfigureInfo();
-    schedulePreloadFullscreenAds();
+    m_ads->startAds();
     checkAndPromptUpdateVersion();
 }
 
@@ -233,17 +224,10 @@ void ZKSettingsConfig::onAppDidBecomeActiveNotification(const tov::Notification&
 
 bool ZKSettingsConfig::showAppOpenAdIfNeeded()
 {
-    if (!shouldShowBrimvaleAdvertise() || !allowedBy(shouldShowAppOpenAdBlock))
-        return false;
-    if (!tryToPresentAppOpenAd())
-        return false;
-    decreaseViewAppearCountForShowFullscreenAd();
-    return true;
+    return m_ads->showAppOpenAdIfNeeded();
 }
 
 bool ZKSettingsConfig::showInterstitialAdIfNeeded()
 {
-    if (!shouldShowBrimvaleAdvertise() || !allowedBy(showFullAdBlock))
-        return false;
-    return showInterstitialAdAfterTimeLengthInViewController(nullptr);
+    return m_ads->showInterstitialAdIfNeeded();
 }

@@ -8,6 +8,8 @@
 #include "library/ZKFileEoesModel.h"
 #include "library/ZKFileEoesTableViewCell.h"
 #include "library/ZKFileLibHeadEoesView.h"
+#include "library/ZKFileLibraryEoesListing.h"
+#include "library/ZKFileLibraryEoesSelection.h"
 #include "library/ZKFilesPreviewEoesController.h"
 #include "library/ZKJXFileEoesLibrary.h"
 #include "library/ZKLibraryEoesNotifications.h"
@@ -256,29 +258,18 @@ void ZKFileLibraryEoesViewController::reloadCompressVideoFileLibFilesDataSortBy(
     // reports a change just made a moment after the screen showed it and highlighted its
     // row, and that echo must not take the highlight away. A list that changed (another
     // order, an item added, removed or rewritten) is a new list, with nothing highlighted.
-    const bool sameList = std::equal(fileModels.begin(), fileModels.end(), previous.begin(), previous.end(),
-        [](const auto& now, const auto& before) { return now->filePath == before->filePath && now->modifyDate() == before->modifyDate(); });
-    if (!sameList)
+    if (!ZKFileLibraryEoesListing::isSameList(fileModels, previous))
         highlighted.clear();
-    // Thumbnails and pixel sizes live only in the items: an unchanged file keeps what
-    // its earlier item was given, rather than showing its type icon until parsed again.
-    for (const auto& item : fileModels) {
-        auto same = std::find_if(previous.begin(), previous.end(), [&](const auto& old) { return *old == *item; });
-        if (same == previous.end() || (*same)->modifyDate() != item->modifyDate())
-            continue;
-        if (!item->computedThumbnail() && (*same)->computedThumbnail())
-            item->setComputedThumbnail((*same)->computedThumbnail());
-        if (item->videoSize().width <= 0 && (*same)->videoSize().width > 0)
-            item->setVideoSize((*same)->videoSize());
-    }
+    // An unchanged file keeps what its earlier item was given, rather than showing its
+    // type icon until parsed again.
+    ZKFileLibraryEoesListing::carryOverComputedValues(fileModels, previous);
     if (!m_tableView)
         return;
     m_tableView->reloadData();
     for (size_t row = 0; row < fileModels.size(); ++row) {
         const auto& item = fileModels[row];
-        const bool selected = m_editing
-            ? std::any_of(selectedFileModels.begin(), selectedFileModels.end(), [&](const auto& s) { return *s == *item; })
-            : std::find(highlighted.begin(), highlighted.end(), item->filePath) != highlighted.end();
+        const bool selected = m_editing ? ZKFileLibraryEoesSelection::contains(selectedFileModels, *item)
+                                        : std::find(highlighted.begin(), highlighted.end(), item->filePath) != highlighted.end();
         if (selected)
             m_tableView->selectRowAtIndexPath(tov::IndexPath { 0, static_cast<int64_t>(row) }, false, tov::TableViewScrollPosition::None);
     }
@@ -316,8 +307,7 @@ std::shared_ptr<tov::TableViewCell> ZKFileLibraryEoesViewController::tableViewCe
     cell->setFileModel(item);
     cell->setAccessoryType(tov::TableViewCellAccessoryType::DetailButton);
     if (m_editing) {
-        bool selected = std::any_of(selectedFileModels.begin(), selectedFileModels.end(), [&](const auto& s) { return *s == *item; });
-        cell->setSelected(selected, false);
+        cell->setSelected(ZKFileLibraryEoesSelection::contains(selectedFileModels, *item), false);
     }
     return cell;
 }
@@ -333,12 +323,7 @@ void ZKFileLibraryEoesViewController::tableViewDidSelectRowAtIndexPath(tov::Tabl
         return;
     if (m_editing) {
         // Both the select and the deselect callbacks come here: a tap flips membership.
-        const auto& item = fileModels[static_cast<size_t>(indexPath.row)];
-        const auto before = selectedFileModels.size();
-        std::erase_if(selectedFileModels, [&](const auto& selected) { return *selected == *item; });
-        const bool selected = selectedFileModels.size() == before;
-        if (selected)
-            selectedFileModels.push_back(item);
+        const bool selected = ZKFileLibraryEoesSelection::toggle(selectedFileModels, fileModels[static_cast<size_t>(indexPath.row)]);
         if (auto cell = table.cellForRowAtIndexPath(indexPath))
             cell->setSelected(selected, true);
         if (selected)
@@ -393,11 +378,7 @@ bool ZKFileLibraryEoesViewController::openItem(const std::shared_ptr<ZKFileEoesM
 
 std::optional<int64_t> ZKFileLibraryEoesViewController::rowOfPath(const std::string& path) const
 {
-    for (size_t row = 0; row < fileModels.size(); ++row) {
-        if (fileModels[row]->filePath == path)
-            return static_cast<int64_t>(row);
-    }
-    return std::nullopt;
+    return ZKFileLibraryEoesListing::rowOfPath(fileModels, path);
 }
 
 void ZKFileLibraryEoesViewController::showAndScrollCompressVideoTableViewCellSelectStateForFilePath(const std::string& path)

@@ -13,6 +13,7 @@
 
 #include "frame/ZKBaseViewController.h"
 #include "library/ZKFileLibHeadEoesViewDelegate.h"
+#include "library/ZKFileLibraryEoesToolBar.h"
 #include "library/ZKMoveToFolderEoesViewControllerDelegate.h"
 #include "platform/foundation/ObserverList.h"
 #include "platform/services/DocumentPickerDelegate.h"
@@ -58,7 +59,7 @@ public:
     static constexpr const char* kFileCellId = "fileCellId";
     static constexpr double kPhoneRowHeight = 60;
     static constexpr double kTabletRowHeight = 90;
-    static constexpr double kBottomToolViewHeight = 60;
+    static constexpr double kBottomToolViewHeight = ZKFileLibraryEoesToolBar::kHeight;
     // The copied-files notification waits this long, so the watcher lists the file first.
     static constexpr double kCopiedFilesNavigationDelay = 2.0;
     static constexpr double kTwinkleDuration = 1.0;
@@ -110,7 +111,7 @@ public:
     static int64_t getMillisecondForDate(std::chrono::system_clock::time_point date);
 
     // Edit mode and its tool bar.
-    static constexpr double kToolBarSlideDuration = 0.25;
+    static constexpr double kToolBarSlideDuration = ZKFileLibraryEoesToolBar::kSlideDuration;
     static constexpr int kArchiveNameFieldTag = 1001;
     static constexpr int kArchivePasswordFieldTag = 1002;
     bool isEditing() const { return m_editing; }
@@ -183,7 +184,7 @@ public:
 
     const std::shared_ptr<tov::TableView>& mTableView() const { return m_tableView; }
     const std::shared_ptr<ZKFileLibHeadEoesView>& headView() const { return m_headView; }
-    const std::shared_ptr<tov::View>& bottomToolView() const { return m_bottomToolView; }
+    std::shared_ptr<tov::View> bottomToolView() const { return m_bottomToolView; }
     tov::DirectoryWatcher* directoryWatcher() const { return m_directoryWatcher.get(); }
 
     std::shared_ptr<ZKFileEoesModel> parentFileModel;
@@ -222,14 +223,9 @@ private:
     std::weak_ptr<ZKFileLibraryEoesViewController> weakSelf() { return self(); }
     bool isTablet() const;
     void makeBarItems();
-    std::shared_ptr<tov::Button> makeToolButton(const char* title, const char* image, void (ZKFileLibraryEoesViewController::*action)());
     Items itemsOrSelection(const std::shared_ptr<ZKFileEoesModel>& item) const;
     void createArchive(const Items& items, const std::string& typedName, const std::string& password);
     std::string extractionFolderForArchive(const ZKFileEoesModel& item) const;
-    // The copy of a paste, on pasteQueue(): the last destination of this level, or none
-    // when a copy of this level failed (the reasons go into failures).
-    static std::optional<std::string> pasteIntoFolder(const std::vector<std::string>& sources, const std::string& folder,
-        const std::vector<std::string>& hidden, std::vector<std::string>& failures);
     void initBottomToolViewButtonProperties();
     void updateLeftBarItems();
     // Answers whether the row may be deselected.
@@ -239,7 +235,7 @@ private:
 
     std::shared_ptr<tov::TableView> m_tableView;
     std::shared_ptr<ZKFileLibHeadEoesView> m_headView;
-    std::shared_ptr<tov::View> m_bottomToolView;
+    std::shared_ptr<ZKFileLibraryEoesToolBar> m_bottomToolView;
     std::unique_ptr<tov::DirectoryWatcher> m_directoryWatcher;
     std::shared_ptr<tov::DocumentPicker> m_documentPicker;
     tov::ObserverToken m_copiedFilesListener;

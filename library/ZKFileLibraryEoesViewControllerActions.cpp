@@ -5,6 +5,8 @@
 #include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKSettingsConfig.h"
 #include "library/ZKFileEoesModel.h"
+#include "library/ZKFileLibraryEoesNaming.h"
+#include "library/ZKFileLibraryEoesPaster.h"
 #include "library/ZKJXFileEoesLibrary.h"
 #include "library/ZKLibraryFileTransfer.h"
 #include "library/ZKMoveToFolderEoesViewController.h"
@@ -15,8 +17,6 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainThread.h"
-#include "platform/foundation/StagedFile.h"
-#include "platform/foundation/StagedFolder.h"
 #include "platform/services/DocumentPicker.h"
 #include "platform/services/StoreProductViewController.h"
 #include "platform/ui/ActivityViewController.h"
@@ -46,18 +46,6 @@ constexpr double kExtractionErrorSeconds = 2;
 // After a paste the watcher lists the copy first.
 constexpr double kPasteHighlightDelay = 2.0;
 constexpr double kImportTipDelay = 1.5;
-
-std::string extensionOf(const std::string& name)
-{
-    auto dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot + 1);
-}
-
-std::string withoutExtension(const std::string& name)
-{
-    auto dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
 
 std::shared_ptr<tov::AlertAction> cancelAction()
 {
@@ -122,7 +110,7 @@ void ZKFileLibraryEoesViewController::displayRenameAlertViewForFile(const std::s
     alert->addTextField([&](tov::TextField& field) {
         field.setClearButtonMode(tov::TextFieldViewMode::WhileEditing);
         field.setPlaceholder(prompt);
-        field.setText(item->fileType() == ZKFileEoesTypeFolder ? item->fileName : withoutExtension(item->fileName));
+        field.setText(ZKFileLibraryEoesNaming::editableName(item->fileName, item->fileType() == ZKFileEoesTypeFolder));
     });
     alert->addAction(cancelAction());
     auto weak = weakSelf();
@@ -133,20 +121,14 @@ void ZKFileLibraryEoesViewController::displayRenameAlertViewForFile(const std::s
         if (!screen || !shown)
             return;
         const std::string typed = shown->textFields().front()->text();
-        if (typed.empty())
-            return screen->showTextMessageDismissAfter(localized("The name can not be null"), kMessageSeconds);
-        if (!ZKFileManagerPaths::isFileNameLegal(typed))
-            return screen->showTextMessageDismissAfter(localized("Illegal file name"), kMessageSeconds);
+        const bool folder = item->fileType() == ZKFileEoesTypeFolder;
+        const std::string name = ZKFileLibraryEoesNaming::renamedName(item->fileName, typed, folder);
+        if (auto problem = ZKFileLibraryEoesNaming::renameProblem(item->parentDirPath(), typed, name))
+            return screen->showTextMessageDismissAfter(localized(*problem), kMessageSeconds);
         bool renamed = false;
-        if (item->fileType() == ZKFileEoesTypeFolder) {
-            if (ZKFileManagerPaths::isFileExists(item->parentDirPath() + "/" + typed))
-                return screen->showTextMessageDismissAfter(localized("Name already exists"), kMessageSeconds);
+        if (folder) {
             renamed = ZKFileManagerPaths::renameFolderToNewFolderName(item->filePath, typed);
         } else {
-            const std::string extension = extensionOf(item->fileName);
-            const std::string name = extension.empty() ? typed : typed + "." + extension;
-            if (ZKFileManagerPaths::isFileExists(item->parentDirPath() + "/" + name))
-                return screen->showTextMessageDismissAfter(localized("Name already exists"), kMessageSeconds);
             renamed = ZKFileManagerPaths::renameFileToFileName(item->filePath, name);
             // The stored duration and position belong to the old path.
             if (renamed)
@@ -287,8 +269,7 @@ void ZKFileLibraryEoesViewController::onMenuViewImportFilePasteTouched()
 
 std::shared_ptr<tov::DispatchQueue> ZKFileLibraryEoesViewController::pasteQueue()
 {
-    static const auto queue = tov::DispatchQueue::createSerial("ZKFileLibraryEoesViewController.paste");
-    return queue;
+    return ZKFileLibraryEoesPaster::queue();
 }
 
 void ZKFileLibraryEoesViewController::onPasteFilesWithFileModelsParentDirPath(const Items& items, const std::string& folder, PasteDone done)
@@ -302,7 +283,7 @@ void ZKFileLibraryEoesViewController::onPasteFilesWithFileModelsParentDirPath(co
     auto weak = weakSelf();
     pasteQueue()->async([weak, sources = std::move(sources), folder, hidden = std::move(hidden), done = std::move(done)]() mutable {
         auto failures = std::make_shared<std::vector<std::string>>();
-        auto last = pasteIntoFolder(sources, folder, hidden, *failures);
+        auto last = ZKFileLibraryEoesPaster::pasteIntoFolder(sources, folder, hidden, *failures);
         tov::DispatchQueue::main()->async([weak, last, failures, done = std::move(done)] {
             if (auto screen = weak.lock())
                 screen->dismissCompressVideoActionWaitingView();
@@ -312,51 +293,6 @@ void ZKFileLibraryEoesViewController::onPasteFilesWithFileModelsParentDirPath(co
                 done(last);
         });
     });
-}
-
-std::optional<std::string> ZKFileLibraryEoesViewController::pasteIntoFolder(const std::vector<std::string>& sources, const std::string& folder,
-    const std::vector<std::string>& hidden, std::vector<std::string>& failures)
-{
-    std::optional<std::string> last;
-    auto fail = [&failures](const std::string& reason) {
-        failures.push_back(reason);
-        return std::nullopt;
-    };
-    for (const auto& source : sources) {
-        const std::string destination = ZKFileManagerPaths::renameFileNameForDestFilePath(folder + "/" + fs::path(source).filename().string());
-        std::error_code error;
-        const auto status = fs::symlink_status(source, error);
-        if (fs::is_symlink(status)) {
-            // A link is copied as the link it is; what it points to is not followed.
-            fs::copy_symlink(source, destination, error);
-            if (error)
-                return fail(tov::Error::fromErrno(error.value(), destination).localizedDescription());
-        } else if (fs::is_directory(status)) {
-            // The listing is taken before the copy exists, so a folder pasted into
-            // itself copies its content once.
-            std::vector<std::string> content;
-            for (const auto& entry : ZKFileManagerPaths::contentsFullPathOfDirectoryAtPath(source)) {
-                std::string name = fs::path(entry).filename().string();
-                if (!tov::StagedFile::isStagingName(name) && std::find(hidden.begin(), hidden.end(), name) == hidden.end())
-                    content.push_back(entry);
-            }
-            // Filled as a staged folder: a paste killed part way leaves no folder with
-            // half its content, only a hidden one the next start sweeps.
-            auto staged = tov::StagedFolder::create(destination);
-            if (staged.isError())
-                return fail(staged.error().localizedDescription());
-            pasteIntoFolder(content, staged.value()->stagingPath().string(), hidden, failures);
-            auto committed = staged.value()->commit();
-            if (committed.isError())
-                return fail(committed.error().localizedDescription());
-        } else {
-            auto copied = ZKLibraryFileTransfer::copyFile(source, destination);
-            if (copied.isError())
-                return fail(copied.error().localizedDescription());
-        }
-        last = destination;
-    }
-    return last;
 }
 
 void ZKFileLibraryEoesViewController::oniCloudDriveFilesActionTouched()
@@ -430,12 +366,7 @@ void ZKFileLibraryEoesViewController::showCompressVideoUnzipFileNeedPasswordAler
 
 std::string ZKFileLibraryEoesViewController::extractionFolderForArchive(const ZKFileEoesModel& item) const
 {
-    // The name is made final before it is made unique: "x.tar.gz" loses ".gz" and
-    // then ".tar", so the free name is looked for under the name really used.
-    std::string name = withoutExtension(item.fileName);
-    if (extensionOf(name) == "tar")
-        name = withoutExtension(name);
-    return ZKFileManagerPaths::renameFileNameForDestFilePath(parentFilePath() + "/" + name);
+    return ZKFileLibraryEoesNaming::extractionFolder(parentFilePath(), item.fileName);
 }
 
 void ZKFileLibraryEoesViewController::extractCompressVideoFilesContentForFileModelWithPassword(const std::shared_ptr<ZKFileEoesModel>& item,

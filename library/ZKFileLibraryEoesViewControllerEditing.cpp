@@ -3,17 +3,19 @@
 #include "frame/ZKAppLocalizeEoesUtil.h"
 #include "frame/ZKFileManagerPaths.h"
 #include "frame/ZKLocalizeEoesUtil.h"
-#include "frame/ZKOSImageTitleCataSpacing.h"
 #include "frame/ZKSettingsConfig.h"
 #include "library/ZKAppGroupShareEoesExtension.h"
 #include "library/ZKFileEoesModel.h"
 #include "library/ZKFileLibHeadEoesView.h"
+#include "library/ZKFileLibraryEoesNaming.h"
+#include "library/ZKFileLibraryEoesSelection.h"
 #include "library/ZKJXFileEoesLibrary.h"
 #include "library/ZKLibraryEoesNotifications.h"
 #include "library/ZKMoveToFolderEoesViewController.h"
 #include "library/ZKOSFileEoesUtils.h"
 #include "library/ZKSavePhotosOperationEoesQueue.h"
 #include "library/archives/ZKOSArchiveEorsGenerator.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/Notification.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/ui/ActivityViewController.h"
@@ -21,19 +23,14 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageResources.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PopoverPresentationController.h"
-#include "platform/ui/SystemColor.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/ViewAnimation.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <mutex>
 
 // Edit mode, the tool bar and what it does with the selection.
 
@@ -42,81 +39,45 @@ namespace {
 std::string localized(const std::string& key, const std::string& text) { return ZKLocalizeEoesUtil::localizedStringForKeyWithDefault(key, text); }
 std::string localized(const std::string& text) { return localized(text, text); }
 
-bool contains(const ZKFileLibraryEoesViewController::Items& items, const ZKFileEoesModel& item)
-{
-    return std::any_of(items.begin(), items.end(), [&](const auto& entry) { return *entry == item; });
-}
-
-std::string nameWithoutExtension(const std::string& name)
-{
-    auto dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
-std::string lowercased(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-// The selection's listing walks and the table's callbacks all run on the main thread;
-// the lock keeps select all and deselect all whole should that ever change.
-std::mutex& listingLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-}
-
-std::shared_ptr<tov::Button> ZKFileLibraryEoesViewController::makeToolButton(const char* title, const char* image,
-    void (ZKFileLibraryEoesViewController::*action)())
-{
-    auto button = tov::Button::create();
-    const std::string name(image);
-    button->setImage(tov::ImageResources::named(name), tov::ControlStateNormal);
-    button->setImage(tov::ImageResources::named(name + "_disable"), tov::ControlStateDisabled);
-    button->setTitle(localized(title), tov::ControlStateNormal);
-    button->setTitleColor(tov::SystemColor::label(), tov::ControlStateNormal);
-    button->setTitleColor(tov::SystemColor::systemGray(), tov::ControlStateDisabled);
-    button->titleLabel()->setFont(tov::Font::systemFont(11));
-    button->accessibilityIdentifier = title;
-    auto weak = weakSelf();
-    button->addAction(
-        [weak, action](tov::Control&) {
-            if (auto screen = weak.lock())
-                ((*screen).*action)();
-        },
-        tov::ControlEventTouchUpInside);
-    m_bottomToolView->addSubview(button);
-    return button;
 }
 
 void ZKFileLibraryEoesViewController::initBottomToolViewButtonProperties()
 {
     auto root = view();
-    const double width = root->bounds().size.width;
-    m_bottomToolView = tov::View::create({ 0, root->bounds().size.height, width, kBottomToolViewHeight });
-    m_bottomToolView->accessibilityIdentifier = "BottomToolView";
-    m_bottomToolView->setBackgroundColor(tov::SystemColor::systemBackground());
-    m_bottomToolView->autoresizingMask = tov::AutoresizingFlexibleWidth;
+    using Tool = ZKFileLibraryEoesToolBar::Tool;
+    m_bottomToolView = ZKFileLibraryEoesToolBar::create(root->bounds().size.width, [weak = weakSelf()](Tool tool) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        switch (tool) {
+        case Tool::Share:
+            screen->onShareButtonTouched();
+            break;
+        case Tool::Move:
+            screen->onMoveButtonTouched();
+            break;
+        case Tool::Compress:
+            screen->onCompressButtonTouched();
+            break;
+        case Tool::Delete:
+            screen->onDeleteButtonTouched();
+            break;
+        case Tool::Save:
+            screen->onSaveButtonTouched();
+            break;
+        case Tool::Copy:
+            screen->onCopyButtonTouched();
+            break;
+        }
+    });
+    m_bottomToolView->setFrame({ 0, root->bounds().size.height, root->bounds().size.width, kBottomToolViewHeight });
     root->addSubview(m_bottomToolView);
-    using Self = ZKFileLibraryEoesViewController;
-    shareButton = makeToolButton("Share", "zkos_eoes_tool_share", &Self::onShareButtonTouched);
-    moveButton = makeToolButton("Move To", "zkos_eoes_move", &Self::onMoveButtonTouched);
-    compressButton = makeToolButton("Compress", "zkos_eoes_compress", &Self::onCompressButtonTouched);
-    deleteButton = makeToolButton("Delete", "zkos_eoes_delete", &Self::onDeleteButtonTouched);
-    saveButton = makeToolButton("Save", "zkos_eoes_tool_savephoto", &Self::onSaveButtonTouched);
-    copiedButton = makeToolButton("Copy", "zkos_eoes_tool_savephoto", &Self::onCopyButtonTouched);
-    // Six equal columns, each button its image above its title.
-    const std::shared_ptr<tov::Button> buttons[] = { shareButton, moveButton, compressButton, deleteButton, saveButton, copiedButton };
-    const double column = width / 6;
-    for (size_t index = 0; index < 6; ++index) {
-        buttons[index]->setFrame({ column * static_cast<double>(index), 4, column, kBottomToolViewHeight - 8 });
-        buttons[index]->autoresizingMask = tov::AutoresizingFlexibleLeftMargin | tov::AutoresizingFlexibleRightMargin | tov::AutoresizingFlexibleWidth;
-        ZKOSImageTitleCataSpacing::layoutButtonWithEdgeInsetsStyleImageTitleSpace(*buttons[index], 0, 0);
-    }
-    m_bottomToolView->setHidden(true);
+    shareButton = m_bottomToolView->button(Tool::Share);
+    moveButton = m_bottomToolView->button(Tool::Move);
+    compressButton = m_bottomToolView->button(Tool::Compress);
+    deleteButton = m_bottomToolView->button(Tool::Delete);
+    saveButton = m_bottomToolView->button(Tool::Save);
+    copiedButton = m_bottomToolView->button(Tool::Copy);
 }
 
 void ZKFileLibraryEoesViewController::setEditing(bool editing, bool animated)
@@ -151,45 +112,18 @@ void ZKFileLibraryEoesViewController::setEditing(bool editing, bool animated)
 void ZKFileLibraryEoesViewController::showCompressVideoToolViewAndHideTabBarSyncIfNeeded(bool show)
 {
     auto size = view()->bounds().size;
-    const double bottom = size.height - sizeOfBannerAdView().height - bannerAdViewBottomOffsetFromBrimvaleSuperView();
-    const tov::Rect out { 0, bottom, size.width, kBottomToolViewHeight };
-    const tov::Rect in { 0, bottom - kBottomToolViewHeight, size.width, kBottomToolViewHeight };
-    auto bar = m_bottomToolView;
-    view()->bringSubviewToFront(bar.get());
-    bar->setFrame(show ? out : in);
-    bar->setAlpha(show ? 0 : 1);
-    bar->setHidden(false);
-    tov::ViewAnimation::animate(
-        kToolBarSlideDuration,
-        [bar, show, in, out] {
-            bar->setFrame(show ? in : out);
-            bar->setAlpha(show ? 1 : 0);
-        },
-        [weak = weakSelf(), show, in](bool) {
-            auto screen = weak.lock();
-            // A later slide decides where the bar ends.
-            if (!screen || screen->m_editing != show)
-                return;
-            if (show)
-                screen->m_bottomToolView->setFrame(in);
-            screen->m_bottomToolView->setHidden(!show);
-        });
+    view()->bringSubviewToFront(m_bottomToolView.get());
+    m_bottomToolView->slide(show, size.width, size.height - sizeOfBannerAdView().height - bannerAdViewBottomOffsetFromBrimvaleSuperView());
 }
 
 bool ZKFileLibraryEoesViewController::shouldEnableSaveButton() const
 {
-    return std::any_of(selectedFileModels.begin(), selectedFileModels.end(), [](const auto& item) {
-        const auto type = item->fileType();
-        return type == ZKFileEoesTypeImage || (type == ZKFileEoesTypeVideo && ZKOSFileEoesUtils::isCanSaveVideoFormatForPath(item->filePath));
-    });
+    return ZKFileLibraryEoesSelection::canSave(selectedFileModels);
 }
 
 void ZKFileLibraryEoesViewController::updateCompressVideoBottomToolViewButtonStates()
 {
-    const bool any = !selectedFileModels.empty();
-    for (const auto& button : { shareButton, moveButton, compressButton, deleteButton, copiedButton })
-        button->setEnabled(any);
-    saveButton->setEnabled(any && shouldEnableSaveButton());
+    m_bottomToolView->updateButtonStates(!selectedFileModels.empty(), shouldEnableSaveButton());
 }
 
 void ZKFileLibraryEoesViewController::updateSelectBarItemStates()
@@ -206,30 +140,18 @@ void ZKFileLibraryEoesViewController::tableViewDidDeselectRowAtIndexPath(tov::Ta
 
 void ZKFileLibraryEoesViewController::onSelectAllBarItemTouched()
 {
-    {
-        std::lock_guard lock(listingLock());
-        for (size_t row = 0; row < fileModels.size(); ++row) {
-            if (contains(selectedFileModels, *fileModels[row]))
-                continue;
-            selectedFileModels.push_back(fileModels[row]);
-            m_tableView->selectRowAtIndexPath(tov::IndexPath { 0, static_cast<int64_t>(row) }, true, tov::TableViewScrollPosition::None);
-        }
-    }
+    TOV_ASSERT_MAIN_THREAD("ZKFileLibraryEoesViewController::onSelectAllBarItemTouched");
+    for (size_t row : ZKFileLibraryEoesSelection::selectAll(fileModels, selectedFileModels))
+        m_tableView->selectRowAtIndexPath(tov::IndexPath { 0, static_cast<int64_t>(row) }, true, tov::TableViewScrollPosition::None);
     updateCompressVideoBottomToolViewButtonStates();
     updateSelectBarItemStates();
 }
 
 void ZKFileLibraryEoesViewController::onUnselectBarItemTouched()
 {
-    {
-        std::lock_guard lock(listingLock());
-        for (size_t row = 0; row < fileModels.size(); ++row) {
-            if (!contains(selectedFileModels, *fileModels[row]))
-                continue;
-            std::erase_if(selectedFileModels, [&](const auto& item) { return *item == *fileModels[row]; });
-            m_tableView->deselectRowAtIndexPath(tov::IndexPath { 0, static_cast<int64_t>(row) }, true);
-        }
-    }
+    TOV_ASSERT_MAIN_THREAD("ZKFileLibraryEoesViewController::onUnselectBarItemTouched");
+    for (size_t row : ZKFileLibraryEoesSelection::deselectAll(fileModels, selectedFileModels))
+        m_tableView->deselectRowAtIndexPath(tov::IndexPath { 0, static_cast<int64_t>(row) }, true);
     updateCompressVideoBottomToolViewButtonStates();
     updateSelectBarItemStates();
 }
@@ -407,7 +329,7 @@ void ZKFileLibraryEoesViewController::showCompressFileInputFileNameAlertViewForF
     if (items.empty())
         return;
     auto alert = tov::AlertController::create({}, localized("Please input new name", "Please enter a name"), tov::AlertControllerStyle::Alert);
-    const std::string suggestion = nameWithoutExtension(items[0]->fileName);
+    const std::string suggestion = ZKFileLibraryEoesNaming::withoutExtension(items[0]->fileName);
     alert->addTextField([&](tov::TextField& field) {
         field.tag = kArchiveNameFieldTag;
         field.setClearButtonMode(tov::TextFieldViewMode::WhileEditing);
@@ -438,7 +360,7 @@ void ZKFileLibraryEoesViewController::showCompressFileInputPasswordAlertViewForF
     if (items.empty())
         return;
     auto alert = tov::AlertController::create({}, localized("Compress"), tov::AlertControllerStyle::Alert);
-    const std::string suggestion = nameWithoutExtension(items[0]->fileName);
+    const std::string suggestion = ZKFileLibraryEoesNaming::withoutExtension(items[0]->fileName);
     alert->addTextField([&](tov::TextField& field) {
         field.tag = kArchiveNameFieldTag;
         field.setClearButtonMode(tov::TextFieldViewMode::WhileEditing);
@@ -478,22 +400,22 @@ void ZKFileLibraryEoesViewController::showCompressFileInputPasswordAlertViewForF
 
 void ZKFileLibraryEoesViewController::createArchive(const Items& items, const std::string& typedName, const std::string& password)
 {
-    if (!ZKFileManagerPaths::isFileNameLegal(nameWithoutExtension(typedName))) {
-        showTextMessageDismissAfter(localized("Illegal file name"), 1);
+    const auto zip = ZKFileLibraryEoesNaming::zipDestination(parentFilePath(), typedName, password);
+    if (zip.problem) {
+        switch (*zip.problem) {
+        case ZKFileLibraryEoesNaming::ZipProblem::IllegalName:
+            showTextMessageDismissAfter(localized("Illegal file name"), 1);
+            break;
+        case ZKFileLibraryEoesNaming::ZipProblem::InvalidPassword:
+            showTextMessageDismissAfter(localized("Password") + "," + localized("Invalid input"), 1);
+            break;
+        case ZKFileLibraryEoesNaming::ZipProblem::NameExists:
+            showTextMessageDismissAfter(localized("Name already exists"), 1);
+            break;
+        }
         return;
     }
-    if (!password.empty() && !ZKFileManagerPaths::isPasswordLegal(password)) {
-        showTextMessageDismissAfter(localized("Password") + "," + localized("Invalid input"), 1);
-        return;
-    }
-    const auto dot = typedName.rfind('.');
-    const bool zipExtension = dot != std::string::npos && dot > 0 && lowercased(typedName.substr(dot + 1)) == "zip";
-    const std::string archiveName = zipExtension ? typedName : typedName + ".zip";
-    const std::string destination = ZKFileManagerPaths::renameFileNameForDestFilePath(parentFilePath() + "/" + archiveName);
-    if (ZKFileManagerPaths::isFileExists(destination)) {
-        showTextMessageDismissAfter(localized("Name already exists"), 1);
-        return;
-    }
+    const std::string destination = zip.path;
     std::vector<std::string> paths;
     for (const auto& item : items)
         paths.push_back(item->filePath);
