@@ -235,7 +235,6 @@ public:
 private:
     ZKSettingsConfig() = default;
     void registerNotifications();
-    static bool isRegionChina();
     void continueAdStart();
 
     // Main thread only.

@@ -11,27 +11,18 @@
 
 #include "ads/ZKAdPrivacyConsentManager.h"
 #include "frame/ZKAdsFacade.h"
-#include "platform/foundation/Device.h"
+#include "frame/ZKPrivacyRules.h"
 #include "platform/foundation/DispatchQueue.h"
-#include "platform/foundation/Locale.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/services/AnalyticsClient.h"
 #include "platform/services/Reachability.h"
-#include "platform/services/TrackingAuthorization.h"
 #include "platform/services/UpdateChecker.h"
-#include "platform/services/VersionNumber.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace {
 
 // The delay before the ad start when no consent form is waited for.
 constexpr double kAdStartDelay = 0.3;
-// The first system version with the tracking-permission prompt.
-constexpr const char* kTrackingPromptSystemVersion = "14.5";
 
 int64_t statusCode(tov::NetworkReachability status)
 {
@@ -46,18 +37,6 @@ int64_t statusCode(tov::NetworkReachability status)
     return 0;
 }
 
-bool systemHasTrackingPrompt()
-{
-    return tov::VersionNumber::compare(tov::Device::current().systemVersion, kTrackingPromptSystemVersion) >= 0;
-}
-
-}
-
-bool ZKSettingsConfig::isRegionChina()
-{
-    std::string region = tov::Locale::current().regionCode();
-    std::transform(region.begin(), region.end(), region.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return region == "cn";
 }
 
 void ZKSettingsConfig::checkPrivacyPermissionsAndLoadAdvertiseIfReady()
@@ -97,7 +76,7 @@ void ZKSettingsConfig::reachabilityChanged(const tov::Notification& notification
 
 bool ZKSettingsConfig::shouldShowGDPRCompressVideoConsentFrom() const
 {
-    return !isRegionChina();
+    return ZKPrivacyRules::shouldShowConsentForm();
 }
 
 void ZKSettingsConfig::gatherConsentFromAndLoadAdvertisement()
@@ -153,28 +132,17 @@ void ZKSettingsConfig::continueAdStart()
 
 bool ZKSettingsConfig::shouldRequestAppTrackingAccess() const
 {
-    return systemHasTrackingPrompt()
-        && tov::TrackingAuthorization::shared()->trackingAuthorizationStatus() == tov::TrackingAuthorizationStatus::NotDetermined;
+    return ZKPrivacyRules::shouldRequestAppTrackingAccess();
 }
 
 void ZKSettingsConfig::requestAppTrackingAccessWithCompletion(std::function<void(bool authorized)> completion)
 {
-    if (!systemHasTrackingPrompt()) {
-        if (completion)
-            completion(true);
-        return;
-    }
-    tov::TrackingAuthorization::shared()->requestTrackingAuthorization([completion](tov::TrackingAuthorizationStatus status) {
-        if (completion)
-            completion(status == tov::TrackingAuthorizationStatus::Authorized);
-    });
+    ZKPrivacyRules::requestAppTrackingAccess(std::move(completion));
 }
 
 bool ZKSettingsConfig::canRequestAdsAccordingUMPAndATTConsentInfo() const
 {
-    if (!isRegionChina())
-        return ZKAdPrivacyConsentManager::sharedInstance()->haveEverObtainedConsentInformation();
-    return !shouldRequestAppTrackingAccess();
+    return ZKPrivacyRules::canRequestAds();
 }
 
 void ZKSettingsConfig::checkAndPromptUpdateVersion()
