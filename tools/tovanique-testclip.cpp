@@ -4,9 +4,12 @@
 //
 //   tovanique-testclip OUTPUT [--size WxH] [--fps N|N/D] [--seconds S] [--bitrate BPS]
 //       [--kind noisy|static|screen] [--channels N] [--rotate 0|90|180|270]
+//       [--codec h264|hevc] [--ten-bit]
 //
 // Defaults: 1920x1080, 30 fps, 20 s, 16 Mb/s H.264 (a phone recording's rate),
 // stereo AAC 44.1 kHz, noisy pictures, upright. --fps 30000/1001 writes 29.97 fps.
+// --codec hevc writes HEVC Main (tagged hvc1, as phones do), --ten-bit HEVC Main10
+// (BT.709 pictures at 10 bits). An OUTPUT ending in .mov is a QuickTime movie.
 // Kinds: "noisy" is camera-like (grain that differs in every frame, a moving
 // gradient and a sweeping square); "static" is a still scene with fixed grain and a
 // small moving square; "screen" is a screen recording: sharp dark glyphs on white
@@ -61,6 +64,8 @@ struct Options {
     Kind kind { Kind::Noisy };
     int channels { 2 };
     int rotate { 0 };
+    bool hevc { false };
+    bool tenBit { false };
     double fps() const { return double(fpsNum) / fpsDen; }
 };
 
@@ -201,6 +206,13 @@ bool parse(int argc, char** argv, Options& o, std::string& problem)
         } else if (arg == "--seconds" && hasValue) {
             if (!take(StrictNumber::parseDecimal(argv[++i], 0, kMaxSeconds), "--seconds", o.seconds))
                 return false;
+        } else if (arg == "--codec" && hasValue) {
+            std::string codec = argv[++i];
+            if (codec != "h264" && codec != "hevc")
+                return problem = "--codec is h264 or hevc, not " + DisplayText::quoted(codec), false;
+            o.hevc = codec == "hevc";
+        } else if (arg == "--ten-bit") {
+            o.tenBit = true;
         } else if (arg == "--bitrate" && hasValue) {
             if (!take(StrictNumber::parseInteger(argv[++i], 1, 2147483647), "--bitrate (bits per second)", o.bitRate))
                 return false;
@@ -208,13 +220,15 @@ bool parse(int argc, char** argv, Options& o, std::string& problem)
             o.output = arg;
         } else {
             bool known = arg == "--size" || arg == "--fps" || arg == "--seconds" || arg == "--bitrate" || arg == "--kind" || arg == "--channels"
-                || arg == "--rotate";
+                || arg == "--rotate" || arg == "--codec";
             problem = known ? arg + " needs a value" : "unexpected " + DisplayText::quoted(arg);
             return false;
         }
     }
     if (o.output.empty())
         return problem = "OUTPUT is required", false;
+    if (o.tenBit)
+        o.hevc = true;
     // At least one picture.
     if (std::lround(o.seconds * o.fps()) < 1)
         return problem = "--seconds: too short for one picture at this frame rate", false;
@@ -232,11 +246,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tovanique-testclip: %s\n", problem.c_str());
         std::fprintf(stderr,
             "usage: tovanique-testclip OUTPUT [--size WxH] [--fps N|N/D] [--seconds S] [--bitrate BPS]\n"
-            "           [--kind noisy|static|screen] [--channels N] [--rotate 0|90|180|270]\n");
+            "           [--kind noisy|static|screen] [--channels N] [--rotate 0|90|180|270]\n"
+            "           [--codec h264|hevc] [--ten-bit]\n");
         return 2;
     }
     InterruptWatcher::sweepLeftoversBeside(o.output);
-    auto created = AssetWriter::create(o.output, kFileTypeMPEG4);
+    bool movie = o.output.size() >= 4 && o.output.compare(o.output.size() - 4, 4, ".mov") == 0;
+    auto created = AssetWriter::create(o.output, movie ? kFileTypeQuickTimeMovie : kFileTypeMPEG4);
     if (created.isError()) {
         std::fprintf(stderr, "tovanique-testclip: %s\n", DisplayText::quoted(created.error().toString()).c_str());
         return 1;
@@ -244,7 +260,9 @@ int main(int argc, char** argv)
     auto writer = created.releaseValue();
 
     VideoOutputSettings videoSettings;
-    videoSettings.codec = kVideoCodecTypeH264;
+    videoSettings.codec = o.hevc ? kVideoCodecTypeHEVC : kVideoCodecTypeH264;
+    if (o.tenBit)
+        videoSettings.compressionProperties.profileLevel = kProfileLevelHEVCMain10AutoLevel;
     videoSettings.width = o.width;
     videoSettings.height = o.height;
     videoSettings.compressionProperties.averageBitRate = o.bitRate;

@@ -1,12 +1,16 @@
 #include "platform/media/AssetReaderOutput.h"
 
 #include "platform/media/MediaError.h"
+#include "platform/media/ffmpeg/PictureBytes.h"
 #include "platform/media/ffmpeg/ReaderCore.h"
 
 namespace tov {
 
-AssetReaderOutput::AssetReaderOutput(size_t queueCapacity)
-    : m_queue(queueCapacity)
+AssetReaderOutput::AssetReaderOutput(size_t queueCapacity, size_t pictureByteLimit)
+    : m_queue(queueCapacity, pictureByteLimit, [](const Item& item) {
+        auto* sample = std::get_if<std::shared_ptr<SampleBuffer>>(&item);
+        return sample ? ff::pictureBytes(*sample) : 0;
+    })
 {
 }
 

@@ -12,6 +12,7 @@
 #include "platform/media/TimeRange.h"
 #include "platform/media/ffmpeg/BoundedQueue.h"
 
+#include <limits>
 #include <memory>
 #include <stop_token>
 #include <thread>
@@ -38,7 +39,9 @@ public:
 
 protected:
     using Item = std::variant<std::shared_ptr<SampleBuffer>, Error>;
-    explicit AssetReaderOutput(size_t queueCapacity);
+    // pictureByteLimit: the queue also holds at most this many bytes of pictures
+    // (ff::BoundedQueue), for outputs of video.
+    explicit AssetReaderOutput(size_t queueCapacity, size_t pictureByteLimit = std::numeric_limits<size_t>::max());
 
     // What a stage may use: the reader's asset and range, the stop token, and
     // deliver() to hand over a sample (false: stop, the reader is done with it).

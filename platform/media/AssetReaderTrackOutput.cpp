@@ -5,6 +5,7 @@
 #include "platform/media/ffmpeg/AudioCutter.h"
 #include "platform/media/ffmpeg/FrameConverter.h"
 #include "platform/media/ffmpeg/InputFile.h"
+#include "platform/media/ffmpeg/PictureBytes.h"
 #include "platform/media/ffmpeg/PixelFormats.h"
 #include "platform/media/ffmpeg/SegmentAudioSource.h"
 #include "platform/media/ffmpeg/SegmentVideoSource.h"
@@ -15,7 +16,8 @@ namespace tov {
 namespace {
 
 // Decoded pictures waiting for the consumer: a few let decoding run ahead of
-// encoding without holding much (a 1080p picture is 3 MB).
+// encoding without holding much (a 1080p picture is 3 MB; at most
+// ff::kPictureQueueBytes of them).
 constexpr size_t kVideoCapacity = 4;
 // Decoded audio buffers waiting: about half a second of 1024-frame buffers.
 constexpr size_t kAudioCapacity = 24;
@@ -33,7 +35,7 @@ std::shared_ptr<AssetReaderTrackOutput> AssetReaderTrackOutput::create(std::shar
 }
 
 AssetReaderTrackOutput::AssetReaderTrackOutput(std::shared_ptr<AssetTrack> track, size_t capacity)
-    : AssetReaderOutput(capacity)
+    : AssetReaderOutput(capacity, ff::kPictureQueueBytes)
     , m_track(std::move(track))
 {
 }

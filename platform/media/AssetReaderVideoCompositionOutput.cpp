@@ -4,6 +4,7 @@
 #include "platform/media/MediaError.h"
 #include "platform/media/ffmpeg/Compositor.h"
 #include "platform/media/ffmpeg/InputFile.h"
+#include "platform/media/ffmpeg/PictureBytes.h"
 #include "platform/media/ffmpeg/PixelFormats.h"
 #include "platform/media/ffmpeg/SegmentVideoSource.h"
 #include "platform/media/ffmpeg/StreamDecoder.h"
@@ -18,8 +19,9 @@ namespace tov {
 namespace {
 
 // Rendered pictures waiting for the consumer: as for track outputs, a few
-// let decoding and compositing run ahead of encoding without holding much. On
-// two cores or fewer, where every stage waits for a core anyway, two are as fast.
+// let decoding and compositing run ahead of encoding without holding much (and
+// at most ff::kPictureQueueBytes of them). On two cores or fewer, where every
+// stage waits for a core anyway, two are as fast.
 size_t capacity() { return ff::usableCores() > 2 ? 4 : 2; }
 
 struct TrackFrames {
@@ -39,7 +41,7 @@ std::shared_ptr<AssetReaderVideoCompositionOutput> AssetReaderVideoCompositionOu
 }
 
 AssetReaderVideoCompositionOutput::AssetReaderVideoCompositionOutput(std::vector<std::shared_ptr<AssetTrack>> tracks)
-    : AssetReaderOutput(capacity())
+    : AssetReaderOutput(capacity(), ff::kPictureQueueBytes)
     , m_tracks(std::move(tracks))
 {
 }

@@ -1,6 +1,7 @@
 #include "platform/media/AssetWriterInput.h"
 
 #include "platform/media/ffmpeg/AudioEncoder.h"
+#include "platform/media/ffmpeg/PictureBytes.h"
 #include "platform/media/ffmpeg/VideoEncoder.h"
 #include "platform/media/ffmpeg/WriterCore.h"
 
@@ -12,8 +13,9 @@ namespace {
 
 // Pictures waiting for the encoder: enough that the reader decodes the next
 // frame while the encoder works on this one; x264 and x265 keep their own
-// look-ahead, so more would only hold memory (a 1080p frame is 3 MB). On two
-// cores or fewer every stage already waits for a core, and two are as fast.
+// look-ahead, so more would only hold memory (a 1080p frame is 3 MB; at most
+// ff::kPictureQueueBytes of them). On two cores or fewer every stage already
+// waits for a core, and two are as fast.
 size_t videoQueueCapacity() { return ff::usableCores() > 2 ? 3 : 2; }
 // Audio buffers waiting for the encoder: about a third of a second of 1024-frame
 // buffers at 44.1 kHz, so audio never starves while video is being encoded.
@@ -59,7 +61,10 @@ void runStage(std::stop_token stop, std::shared_ptr<ff::WriterCore> core, std::s
 AssetWriterInput::AssetWriterInput(MediaType type)
     : m_mediaType(type)
 {
-    m_state = std::make_shared<ff::InputState>(type, type == MediaType::Video ? videoQueueCapacity() : kAudioQueueCapacity);
+    if (type == MediaType::Video)
+        m_state = std::make_shared<ff::InputState>(type, videoQueueCapacity(), ff::kPictureQueueBytes);
+    else
+        m_state = std::make_shared<ff::InputState>(type, kAudioQueueCapacity);
 }
 
 std::shared_ptr<AssetWriterInput> AssetWriterInput::create(MediaType type, VideoOutputSettings settings)

@@ -1,12 +1,16 @@
 #include "compression/engine/ZKAssetEmslModel.h"
 #include "compression/engine/ZKAssetModelCompressEocuUtil.h"
 #include "compression/engine/ZKOSKRAVAssetExportCataSession.h"
+#include "platform/foundation/testing/TestEnvironment.h"
 #include "platform/media/Asset.h"
 #include "platform/media/tests/MediaFixtures.h"
+#include "platform/media/tests/MediaProbe.h"
 #include "platform/photos/PhotoAsset.h"
 #include "platform/photos/PhotosTypes.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 
 using Driver = ZKAssetModelCompressEocuUtil;
 using namespace tov;
@@ -157,6 +161,62 @@ TEST(ZKAssetModelCompressEocuUtilSettings, TheSessionIsSetUpFromTheModelAndTheSo
         EXPECT_EQ(audio.encoderBitRate, 128000);
         ASSERT_TRUE(audio.channelLayout);
         EXPECT_EQ(*audio.channelLayout, (AudioChannelLayout { e.spatial ? 0x007C0006u : 0x00650002u, 0, 0 }));
+    }
+}
+
+// The size shown before a run counts the video at its setting, and users choose by it.
+// Grainy camera pictures at the high rates the quality steps and the bit-rate sheet
+// reach used to come out several percent over: a short clip (its pictures held for a
+// corrected attempt) and one past that length (one pass), through the settings the
+// driver gives the session. The writer's own tests cover HEVC at these rates.
+TEST(ZKAssetModelCompressEocuUtilSettings, TheVideoAverageStaysAtOrUnderAHighBitRateOnANoisySource)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        double seconds;
+        int64_t codec;
+        uint64_t bitRate;
+        uint64_t fps;
+    };
+    const Case cases[] = {
+        { "1080p H.264 14 Mb/s over 2 s", 1920, 1080, 2, 0, 14000000, 30 },
+        { "720p H.264 12 Mb/s over 6 s at 25 fps", 1280, 720, 6, 0, 12000000, 25 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A source recorded at more than the setting, so the grain outlasts the budget.
+        // The wait is only a guard against a hang: a loaded machine takes minutes.
+        test::ClipSpec spec;
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.seconds = c.seconds;
+        spec.noisy = true;
+        spec.bitRate = int64_t(c.bitRate) * 2;
+        auto source = Asset::createWithURL(test::makeClip(std::string("noisy-") + std::to_string(c.height) + "-" + std::to_string(int(c.seconds)) + ".mp4", spec));
+        auto model = ZKAssetEmslModel::create();
+        model->videoCodec = c.codec;
+        model->afterVideoSize = { double(c.width), double(c.height) };
+        model->afterBitRate = c.bitRate;
+        model->beforeFrameRate = 30;
+        model->afterFrameRate = c.fps;
+        auto session = ZKOSKRAVAssetExportCataSession::exportSessionWithAsset(source);
+        std::string path = test::temporaryPath(std::string("high-rate-") + std::to_string(&c - cases) + ".mp4");
+        Driver::configureSessionForModel(*session, *model, path, false);
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        session->exportAsynchronouslyWithCompletionHandler([ended] { *ended = true; });
+        ASSERT_TRUE(test::runMainUntil([&] { return ended->load(); }, 600));
+        ASSERT_EQ(session->status(), ZKOSKRAVAssetExportCataSession::StatusCompleted);
+
+        auto info = test::inspect(path);
+        ASSERT_FALSE(info.streams.empty());
+        const auto& video = info.streams[0];
+        ASSERT_EQ(video.type, AVMEDIA_TYPE_VIDEO);
+        ASSERT_NEAR(video.durationSeconds, c.seconds, 0.1);
+        double average = double(video.totalBytes()) * 8 / video.durationSeconds;
+        EXPECT_LE(average, double(c.bitRate)) << "video average " << average << " bit/s over " << video.durationSeconds << " s";
+        // Under the budget, but not by giving away quality the budget pays for.
+        EXPECT_GE(average, double(c.bitRate) * 0.9) << "video average " << average << " bit/s";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/FileKind.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,6 +14,8 @@ namespace {
 
 // The demuxer's I/O buffer, as large as FFmpeg's own file reading uses.
 constexpr int kReadBufferSize = 32 * 1024;
+// The picture size decoders' frame thread counts are given for.
+constexpr int64_t kPixelsOf1080p = int64_t(1920) * 1088;
 
 int readCallback(void* opaque, uint8_t* buffer, int size)
 {
@@ -116,10 +119,16 @@ ErrorOr<CodecContextPtr> InputFile::openDecoder(int streamIndex, unsigned maxFra
     if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
         // Frame threads add a frame of latency and a picture of memory each. Four
         // keep a 1080p decode ahead of an export's encoder on 8 cores: six or eight
-        // were at most 2% faster there and held 17 or 33 MB more. Never more than
-        // the cores this process may run on: on two, further frame threads only
+        // were at most 2% faster there and held 17 or 33 MB more. A larger picture
+        // costs its thread as many times more as it has pixels while the encoder
+        // works at the output size: a 4K H.264 source took two thirds of a 4K to
+        // 1080p export's CPU in its decoder, and four frame threads (16 pictures a
+        // second each) held the export under ffmpeg's pace with seven. Never more
+        // than the cores this process may run on: on two, further frame threads only
         // hold pictures.
-        context->thread_count = int(std::min(std::max(1u, maxFrameThreads), usableCores()));
+        int64_t pixels = int64_t(st->codecpar->width) * st->codecpar->height;
+        unsigned sizeFactor = unsigned(std::clamp<int64_t>((pixels + kPixelsOf1080p - 1) / kPixelsOf1080p, 1, 16));
+        context->thread_count = int(std::min(std::max(1u, maxFrameThreads) * sizeFactor, usableCores()));
         context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     }
     ret = avcodec_open2(context.get(), codec, nullptr);

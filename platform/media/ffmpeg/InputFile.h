@@ -31,7 +31,8 @@ public:
     std::shared_ptr<const ProbedStreams> probedStreams() const;
 
     // A decoder for one stream; video decoders use up to maxFrameThreads frame threads
-    // (fewer keep less memory and latency, for playback).
+    // for pictures up to 1080p (fewer keep less memory and latency, for playback), and
+    // as many times more as a larger picture has the pixels, up to the usable cores.
     ErrorOr<CodecContextPtr> openDecoder(int streamIndex, unsigned maxFrameThreads = 4) const;
 
     // Reads the next packet of a wanted stream into packet. True: a packet; false:

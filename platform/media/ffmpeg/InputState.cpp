@@ -1,8 +1,15 @@
 #include "platform/media/ffmpeg/InputState.h"
 
+#include "platform/media/ffmpeg/PictureBytes.h"
 #include "platform/media/ffmpeg/WriterCore.h"
 
 namespace tov::ff {
+
+InputState::InputState(MediaType type, size_t capacity, size_t pictureByteLimit)
+    : mediaType(type)
+    , queue(capacity, pictureByteLimit, pictureBytes)
+{
+}
 
 bool InputState::append(std::shared_ptr<SampleBuffer> sample)
 {

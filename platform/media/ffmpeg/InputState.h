@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -23,11 +24,8 @@ class WriterCore;
 
 class InputState : public std::enable_shared_from_this<InputState> {
 public:
-    InputState(MediaType type, size_t capacity)
-        : mediaType(type)
-        , queue(capacity)
-    {
-    }
+    // pictureByteLimit: the queue also holds at most this many bytes of pictures.
+    InputState(MediaType type, size_t capacity, size_t pictureByteLimit = std::numeric_limits<size_t>::max());
 
     // Validates and queues a sample; on a bad sample the writer fails. May block
     // when the caller ignored readiness and the queue is full.

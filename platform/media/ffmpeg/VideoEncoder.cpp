@@ -139,10 +139,15 @@ ErrorOr<void> VideoEncoder::open(AVRational frameRate, const AVFrame* first)
     m_frameRate = frameRate;
     m_ceiling.frameRate = av_q2d(frameRate);
     // Only a ceiling makes a second attempt worth holding pictures for, and only a
-    // clip that may be short.
-    bool mayBeShort = m_ceiling.expectedSeconds <= 0 || m_ceiling.expectedSeconds <= kRetryClipSeconds;
+    // clip that may be short. A clip of known length whose pictures would pass the
+    // limit is not held at all: it would be released part-way, its held pictures
+    // having cost their memory for nothing (a 6 s 4K clip going to 1080p held 512 MB).
+    double expected = m_ceiling.expectedSeconds;
+    double heldBytes = expected * av_q2d(frameRate) * double(av_image_get_buffer_size(m_format, m_width, m_height, 1));
+    bool mayBeShort = expected <= 0 || (expected <= kRetryClipSeconds && heldBytes <= double(kMaxHeldBytes));
     double rate = m_ceiling.ceiling > 0 ? m_ceiling.streamingRate() : 0;
     m_encoder = TRY(makeEncoder(rate, RateBound::Tracking));
+    planKeyFrames(expected * av_q2d(frameRate), m_encoder->gop_size);
     m_holding = m_ceiling.ceiling > 0 && mayBeShort;
     if (m_holding)
         return {};
@@ -150,6 +155,30 @@ ErrorOr<void> VideoEncoder::open(AVRational frameRate, const AVFrame* first)
 }
 
 unsigned VideoEncoder::x264Threads(unsigned cores) { return std::max(std::min(cores, 2u), cores * 3 / 4); }
+
+// Left to themselves, x264 and x265 put a key frame every maximum interval, so a clip
+// that ends just after one pays for a whole key frame in its last picture or two,
+// after the rate control could still make up for it: a 4.07 s clip of still, grainy
+// pictures at 14 Mb/s ended on a 1 MB key frame and came out 6% over its rate. Spread
+// evenly over the expected pictures, the key frames come as often from the first
+// second on as they will overall, and the rate control plans for them.
+void VideoEncoder::planKeyFrames(double expectedFrames, int maxInterval)
+{
+    m_keyFrameSpacing = 0;
+    int64_t frames = std::llround(expectedFrames);
+    if (maxInterval < 1 || frames <= maxInterval)
+        return;
+    int64_t groups = (frames + maxInterval - 1) / maxInterval;
+    m_keyFrameSpacing = double(frames) / double(groups);
+}
+
+bool VideoEncoder::isPlannedKeyFrame(int64_t index) const
+{
+    if (m_keyFrameSpacing <= 0)
+        return false;
+    int64_t group = std::llround(double(index) / m_keyFrameSpacing);
+    return std::llround(double(group) * m_keyFrameSpacing) == index;
+}
 
 // x264's and x265's one-pass ABR start from a fixed guess of what a picture costs and
 // pay a wrong guess back slowly: their correction lets the excess grow to about
@@ -239,6 +268,8 @@ ErrorOr<CodecContextPtr> VideoEncoder::makeEncoder(double bitRate, RateBound bou
         if (!rateControl.empty())
             av_dict_set(&options, "x264-params", rateControl.c_str(), 0);
     }
+    // A planned key frame is an IDR picture, where playback and seeking can start.
+    av_dict_set(&options, "forced-idr", "1", 0);
     int ret = avcodec_open2(c, codec, &options);
     av_dict_free(&options);
     if (ret < 0)
@@ -260,7 +291,7 @@ ErrorOr<void> VideoEncoder::encodeFrame(const SampleBuffer& sample)
     MediaTime duration = sample.duration().isNumeric() && sample.duration() > MediaTime::zero() ? sample.duration() : m_interval;
     m_lastDuration = duration.isNumeric() ? std::max<int64_t>(1, fromMediaTime(duration, m_encoder->time_base)) : 0;
     frame->pts = pts;
-    frame->pict_type = AV_PICTURE_TYPE_NONE;
+    frame->pict_type = isPlannedKeyFrame(m_framesSent++) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     TRY(drain(frame.get()));
     if (!m_holding)
         return {};
@@ -329,9 +360,10 @@ ErrorOr<std::vector<PacketPtr>> VideoEncoder::encodeHeld(AVCodecContext* encoder
             packets.push_back(std::move(packet));
         }
     };
-    for (auto& picture : m_heldPictures) {
-        picture->pict_type = AV_PICTURE_TYPE_NONE;
-        int ret = avcodec_send_frame(encoder, picture.get());
+    for (size_t i = 0; i < m_heldPictures.size(); ++i) {
+        AVFrame* picture = m_heldPictures[i].get();
+        picture->pict_type = isPlannedKeyFrame(int64_t(i)) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+        int ret = avcodec_send_frame(encoder, picture);
         if (ret < 0)
             return errorFromAV(ret, kMediaErrorUnknown, "The video encoder failed");
         TRY(collect());

@@ -209,6 +209,46 @@ TEST(AssetWriter, VideoAverageStaysAtOrUnderAHighSettingOnNoisyPictures)
     }
 }
 
+// A still, grainy scene (a tripod shot in low light) makes its key frames cost many
+// times its other pictures. A clip of known length that ended just after a key frame
+// paid for a whole one in its last picture or two, when no rate control could make up
+// for it any more.
+TEST(AssetWriter, VideoAverageStaysAtOrUnderTheSettingWhenAStillGrainyClipEndsJustAfterAKeyFrame)
+{
+    for (int64_t bitRate : { 1500000, 3000000 }) {
+        SCOPED_TRACE(bitRate);
+        ClipSpec spec;
+        spec.width = 640;
+        spec.height = 360;
+        // Longer than a clip whose pictures are held for a second attempt.
+        spec.seconds = 182.0 / 30;
+        spec.hintDuration = true;
+        spec.maxKeyFrameInterval = 30;
+        spec.bitRate = bitRate;
+        spec.profileLevel = kProfileLevelH264BaselineAutoLevel;
+        // The same grain in every picture, and a small square moving over it.
+        spec.paint = [](PixelBuffer& picture, int index) {
+            for (int plane = 0; plane < 3; ++plane) {
+                int width = plane ? 320 : 640, height = plane ? 180 : 360;
+                uint32_t seed = 12345u + uint32_t(plane);
+                for (int y = 0; y < height; ++y) {
+                    uint8_t* row = picture.baseAddressOfPlane(plane) + size_t(y) * picture.bytesPerRowOfPlane(plane);
+                    for (int x = 0; x < width; ++x) {
+                        seed = seed * 1664525u + 1013904223u;
+                        bool square = plane == 0 && x >= index * 2 && x < index * 2 + 40 && y >= 160 && y < 200;
+                        row[x] = uint8_t(square ? 220 : 100 + int(seed >> 26) - 32 + (plane ? 0 : x / 8));
+                    }
+                }
+            }
+        };
+        auto info = inspect(makeClip("still-" + std::to_string(bitRate) + ".mp4", spec));
+        ASSERT_EQ(info.streams.size(), 1u);
+        double seconds = info.streams[0].durationSeconds;
+        double video = double(info.streams[0].totalBytes()) * 8 / seconds;
+        EXPECT_LE(video, double(bitRate)) << "video average " << video << " bit/s over " << seconds << " s";
+    }
+}
+
 // Both encoders pick their own thread counts; left at the codec context's
 // default of one thread, x265 encoded on a single frame thread, at a third of
 // the speed the cores allow. x265 records its settings in the stream.
@@ -271,6 +311,37 @@ TEST(AssetWriter, KeyFramesAreAtMostTheSetIntervalApart)
         }
         EXPECT_LE(int(packets.size()) - last, interval);
         EXPECT_GE(keys, 60 / interval);
+    }
+}
+
+// A clip of known length gets its key frames spread evenly, none closer to the end
+// than to each other: left to the encoder, 122 pictures at 30 per key frame ended on a
+// key frame and one picture, a whole key frame's bits in the last 0.07 s.
+TEST(AssetWriter, KeyFramesOfAClipOfKnownLengthAreSpreadEvenly)
+{
+    for (const char* codec : { kVideoCodecTypeH264, kVideoCodecTypeHEVC }) {
+        SCOPED_TRACE(codec);
+        ClipSpec spec;
+        spec.codec = codec;
+        spec.seconds = 122.0 / 30;
+        spec.maxKeyFrameInterval = 30;
+        spec.hintDuration = true;
+        auto info = inspect(makeClip(std::string("spread-") + codec + ".mp4", spec));
+        auto packets = info.streams.at(0).packets;
+        std::sort(packets.begin(), packets.end(), [](const auto& a, const auto& b) { return a.pts < b.pts; });
+        ASSERT_EQ(packets.size(), 122u);
+        std::vector<int> keys;
+        for (int i = 0; i < int(packets.size()); ++i) {
+            if (packets[size_t(i)].key)
+                keys.push_back(i);
+        }
+        keys.push_back(int(packets.size()));
+        ASSERT_EQ(keys.size(), 6u) << "five key frames, as few as the interval allows";
+        EXPECT_EQ(keys.front(), 0);
+        for (size_t i = 1; i < keys.size(); ++i) {
+            EXPECT_GE(keys[i] - keys[i - 1], 24) << "group from " << keys[i - 1];
+            EXPECT_LE(keys[i] - keys[i - 1], 25) << "group from " << keys[i - 1];
+        }
     }
 }
 
