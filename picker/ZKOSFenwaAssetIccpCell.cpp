@@ -168,6 +168,7 @@ void ZKOSFenwaAssetIccpCell::setModel(std::shared_ptr<ZKOSFenwaAssetIccpModel> m
         return;
     const auto asset = m_model->asset;
     m_representedAssetIdentifier = asset->localIdentifier;
+    m_thumbnailIsFinal = false;
 
     std::weak_ptr<ZKOSFenwaAssetIccpCell> weak = std::static_pointer_cast<ZKOSFenwaAssetIccpCell>(shared_from_this());
     const std::string identifier = asset->localIdentifier;
@@ -186,6 +187,7 @@ void ZKOSFenwaAssetIccpCell::setModel(std::shared_ptr<ZKOSFenwaAssetIccpModel> m
                 return;
             }
             if (!isDegraded) {
+                self->m_thumbnailIsFinal = true;
                 self->hideProgressView();
                 self->m_imageRequestID = 0;
             }
@@ -425,6 +427,7 @@ void ZKOSFenwaAssetIccpCell::prepareForReuse()
     cancelBigImageRequest();
     // The previous item's picture must not show while the next one's is on its way.
     m_imageView->setImage(nullptr);
+    m_thumbnailIsFinal = false;
     cancelRequest(m_imageRequestID);
     m_representedAssetIdentifier.clear();
 }
