@@ -32,6 +32,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,19 +102,31 @@ bool makeLibrary(const std::shared_ptr<tov::PhotoLibrary>& library, const std::f
     return true;
 }
 
+// Complete means what a user sees as done: every visible cell shows its item's final
+// thumbnail (not the early, degraded one), with as many pixels as the cell has on
+// screen (or all the item has, when it is smaller).
 bool visibleThumbnailsIn(const ZKOSFenwaPhotoPickerIccpController& grid)
 {
     auto cells = grid.collectionView()->visibleCells();
     if (cells.empty())
         return false;
+    const double scale = tov::Screen::main().scale();
     for (const auto& visible : cells) {
         auto cell = std::dynamic_pointer_cast<ZKOSFenwaAssetIccpCell>(visible);
-        if (cell && !cell->imageView()->image())
+        if (!cell)
+            continue;
+        const auto image = cell->imageView()->image();
+        if (!image || !cell->hasFinalThumbnail() || !cell->model() || !cell->model()->asset)
+            return false;
+        const auto& asset = *cell->model()->asset;
+        const double cellPixels = std::floor(std::min(cell->bounds().width(), cell->bounds().height()) * scale);
+        const double assetPixels = static_cast<double>(std::min(asset.pixelWidth, asset.pixelHeight));
+        const tov::Size got = image->pixelSize();
+        if (std::min(got.width, got.height) + 1 < std::min(cellPixels, assetPixels))
             return false;
     }
     return true;
 }
-
 }
 
 int main(int argc, char** argv)
