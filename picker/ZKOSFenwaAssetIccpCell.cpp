@@ -173,7 +173,7 @@ void ZKOSFenwaAssetIccpCell::setModel(std::shared_ptr<ZKOSFenwaAssetIccpModel> m
     std::weak_ptr<ZKOSFenwaAssetIccpCell> weak = std::static_pointer_cast<ZKOSFenwaAssetIccpCell>(shared_from_this());
     const std::string identifier = asset->localIdentifier;
     const tov::ImageRequestID requestID = ZKOSFenwaImageIccpManager::manager()->getPhotoWithAssetPhotoWidthCompletionProgressHandlerNetworkAccessAllowed(
-        asset, bounds().width(),
+        asset, m_requestedWidth = bounds().width(),
         [weak, identifier](std::shared_ptr<tov::Image> photo, const tov::RequestInfo& info, bool isDegraded) {
             auto self = weak.lock();
             if (!self)
@@ -437,6 +437,10 @@ void ZKOSFenwaAssetIccpCell::layoutSubviews()
     CollectionViewCell::layoutSubviews();
     const double w = bounds().width();
     const double h = bounds().height();
+    // A cell configured before the grid gave its items their size asked for a smaller
+    // picture than it now shows: ask again, or it would stay enlarged and blurred.
+    if (m_model && m_model->asset && w > m_requestedWidth + 0.5)
+        setModel(m_model);
     m_cannotSelectLayerButton->setFrame({ 0, 0, w, h });
     m_imageView->setFrame({ 0, 0, w, h });
     if (m_allowPreview)

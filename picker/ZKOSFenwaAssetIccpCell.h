@@ -109,6 +109,8 @@ private:
     std::string m_representedAssetIdentifier;
     tov::ImageRequestID m_imageRequestID { 0 };
     bool m_thumbnailIsFinal { false };
+    // The width (points) the current thumbnail was asked for.
+    double m_requestedWidth { 0 };
     tov::ImageRequestID m_bigImageRequestID { 0 };
     tov::ImageRequestID m_videoCheckRequestID { 0 };
 

@@ -197,6 +197,14 @@ double ZKOSFenwaImageIccpManager::screenPixelScale()
     return g_pixelScale;
 }
 
+void ZKOSFenwaImageIccpManager::setScreenPixelScale(double scale)
+{
+    if (!(scale > 0))
+        return;
+    std::lock_guard lock(g_screenMutex);
+    g_pixelScale = scale;
+}
+
 // MARK: Access
 
 bool ZKOSFenwaImageIccpManager::authorizationStatusAuthorized()

@@ -119,8 +119,10 @@ public:
     // The process-wide values shared by every user of the service.
     static double referenceWidth();
     static double screenScale();
-    // The main screen's own pixels per point (3 on the phone), read with the screen.
+    // The main screen's own pixels per point (3 on the phone): the device's, until the
+    // grid, which draws on the screen, tells the screen's own.
     static double screenPixelScale();
+    static void setScreenPixelScale(double scale);
     // Square, in pixels: the size of every grid and list thumbnail (at least the
     // requested width at screenPixelScale, see targetSizeForPhotoWidth).
     static tov::Size thumbnailSize();

@@ -21,6 +21,7 @@ protected:
     // kind of cell comes on screen at the top and again further down.
     void addLibrary(int items)
     {
+        openLibrary();
         for (int i = 0; i < items; ++i) {
             const std::string name = "item" + std::to_string(100 + i);
             if (i % 8 == 3)
@@ -40,7 +41,7 @@ protected:
         ASSERT_GT(grid()->models().size(), 20u);
     }
     // Every visible cell shows its own item's final thumbnail, at least as sharp as
-    // the cell is on screen.
+    // the cell is on screen (the shared thumbnail size is made for scale 2).
     bool visibleCellsSharp()
     {
         driver->window().updateIfNeeded();
@@ -53,21 +54,30 @@ protected:
             if (!cell)
                 continue;
             const auto image = cell->imageView()->image();
-            if (!image || !cell->hasFinalThumbnail())
+            if (!image || !cell->hasFinalThumbnail() || !cell->model()) {
+                why = std::string(image ? "" : "no image ") + (cell->hasFinalThumbnail() ? "" : "not final");
                 return false;
+            }
+            // As many pixels as the cell covers, or all the item has when it has fewer.
+            const auto& asset = *cell->model()->asset;
             const double cellPixels = std::floor(cell->bounds().width() * scale);
+            const double assetPixels = static_cast<double>(std::min(asset.pixelWidth, asset.pixelHeight));
             const tov::Size got = image->pixelSize();
-            if (std::min(got.width, got.height) + 1 < cellPixels)
+            if (std::min(got.width, got.height) + 1 < std::min(cellPixels, assetPixels)) {
+                why = "a cell of " + std::to_string(cellPixels) + " pixels shows " + tov::toString(got);
                 return false;
+            }
         }
         return true;
     }
+    std::string why;
     void waitUntilSharp()
     {
         ASSERT_TRUE(tov::test::runMainUntil([&] {
             driver->runUntilIdle();
             return visibleCellsSharp();
-        })) << "every visible cell shows a final thumbnail covering its pixels";
+        })) << "every visible cell shows a final thumbnail covering its pixels: "
+            << why;
     }
 };
 

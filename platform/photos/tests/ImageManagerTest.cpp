@@ -123,7 +123,7 @@ TEST_F(ImageRequests, AGridOfVideosReadsOneFirstFrameAtATimeAndKeepsASharpThumbn
     std::vector<std::shared_ptr<const PhotoAsset>> videos;
     for (int i = 0; i < 6; ++i) {
         const std::string path = folder + "/clip" + std::to_string(i) + ".mp4";
-        writeMovie(path, 640, 360, 10, 3);
+        writeMovie(path, 1280, 720, 10, 3);
         videos.push_back(assetFor(createAsset(path, true)));
     }
     for (const auto& video : videos)

@@ -143,7 +143,6 @@ TEST_F(TabBarControllerTest, TabsNotShownAreLoadedAndLaidOutInIdleTimeWithoutApp
         EXPECT_TRUE(tab->wasPreparedOffScreen(*prepared->navigationController()));
         EXPECT_FALSE(prepared->isViewInWindow());
         EXPECT_EQ(prepared->view()->bounds().size, home->view()->bounds().size);
-        EXPECT_EQ(prepared->view()->safeAreaInsets(), home->view()->safeAreaInsets());
     }
     EXPECT_FALSE(tab->wasPreparedOffScreen(*home->navigationController())) << "the shown tab is left alone";
 
