@@ -32,6 +32,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,19 +102,34 @@ bool makeLibrary(const std::shared_ptr<tov::PhotoLibrary>& library, const std::f
     return true;
 }
 
+// Complete means what a user sees as done: the grid is shown and every visible cell shows its item's final
+// thumbnail (not the early, degraded one), with as many pixels as the cell has on
+// screen (or all the item has, when it is smaller).
 bool visibleThumbnailsIn(const ZKOSFenwaPhotoPickerIccpController& grid)
 {
+    // A grid still hidden (it shows itself once placed) shows nothing at all.
+    if (grid.collectionView()->isHidden())
+        return false;
     auto cells = grid.collectionView()->visibleCells();
     if (cells.empty())
         return false;
+    const double scale = tov::Screen::main().scale();
     for (const auto& visible : cells) {
         auto cell = std::dynamic_pointer_cast<ZKOSFenwaAssetIccpCell>(visible);
-        if (cell && !cell->imageView()->image())
+        if (!cell)
+            continue;
+        const auto image = cell->imageView()->image();
+        if (!image || !cell->hasFinalThumbnail() || !cell->model() || !cell->model()->asset)
+            return false;
+        const auto& asset = *cell->model()->asset;
+        const double cellPixels = std::floor(std::min(cell->bounds().width(), cell->bounds().height()) * scale);
+        const double assetPixels = static_cast<double>(std::min(asset.pixelWidth, asset.pixelHeight));
+        const tov::Size got = image->pixelSize();
+        if (std::min(got.width, got.height) + 1 < std::min(cellPixels, assetPixels))
             return false;
     }
     return true;
 }
-
 }
 
 int main(int argc, char** argv)
@@ -164,11 +180,14 @@ int main(int argc, char** argv)
     picker->modalPresentationStyle = tov::ModalPresentationStyle::FullScreen;
     host->presentViewController(picker, false);
     std::shared_ptr<ZKOSFenwaPhotoPickerIccpController> grid;
+    double listed = 0;
     tov::RunLoop::main().runUntil(
         [&] {
             grid = std::dynamic_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(picker->topViewController());
             if (!grid || grid->completedFetchCount() == 0)
                 return false;
+            if (listed == 0)
+                listed = opening.wallMilliseconds();
             driver.window().updateIfNeeded();
             return visibleThumbnailsIn(*grid);
         },
@@ -183,6 +202,9 @@ int main(int argc, char** argv)
     std::printf("first complete render: %.1f ms (%zu items, goal <= 150 ms)%s\n", firstRender, grid->models().size(),
         rendered ? "" : " (render failed)");
     benchsupport::result("first_render_ms", firstRender);
+    // Its phases: the album listed (on a worker), then the visible thumbnails.
+    std::printf("  of which listing %.1f ms, thumbnails and drawing %.1f ms\n", listed, firstRender - listed);
+    benchsupport::result("first_render_listing_ms", listed);
 
     presenter.screenshotIfAsked("picker-first");
     // The fling: one frame every 1/60 s, the offset moving at the given speed.
@@ -212,8 +234,9 @@ int main(int argc, char** argv)
         presenter.present();
         frames.add(frame);
         if (const double frameMs = frame.wallMilliseconds(); explain && frameMs > 16) {
-            std::printf("slow frame %zu: %.1f ms, layout %.1f ms, stats displays %llu damaged %lld\n", frames.count() - 1, frameMs, layoutMs,
-                static_cast<unsigned long long>(presenter.stats().displays), static_cast<long long>(presenter.stats().damagedPixels));
+            std::printf("slow frame %zu: %.1f ms (main-thread CPU %.1f), layout %.1f ms, stats displays %llu damaged %lld\n", frames.count() - 1,
+                frameMs, frame.cpuMilliseconds(), layoutMs, static_cast<unsigned long long>(presenter.stats().displays),
+                static_cast<long long>(presenter.stats().damagedPixels));
             std::map<const tov::Layer*, uint64_t> now;
             collect(*driver.window().layer(), now);
             std::map<std::string, int> kinds;
@@ -232,7 +255,8 @@ int main(int argc, char** argv)
                 std::printf("  %s x%d\n", k.c_str(), n);
         }
     }
-    std::printf("fling at %.0f points/s:\n", speed);
+    std::printf("fling at %.0f points/s (%llu fetches of the grid's items in all):\n", speed,
+        static_cast<unsigned long long>(grid->completedFetchCount()));
     frames.print("fling", "goals: mean <= 6, p99 <= 12, worst <= 16");
     layouts.print("fling_layout", "cells, thumbnails and layout; the rest is drawing");
     benchsupport::printPeakMemory();

@@ -2,7 +2,8 @@
 // a finger switching from tab to tab, then a screen pushed onto the home tab with its
 // slide and popped again, frame by frame (one frame per 1/60 s of the loop's clock;
 // like a host, a frame is drawn only when something changed). Reports every frame's
-// time, the worst above all (goal: 16 ms), and the process's peak memory.
+// time, the worst above all (goal: 16 ms), the launched app's first frame apart, and
+// the process's peak memory. Frames over 16 ms are listed with their phases.
 //
 //   screen_transitions WORK_FOLDER [ROUNDS]
 
@@ -46,12 +47,22 @@ public:
     {
         const benchsupport::Stopwatch watch;
         work();
+        const double worked = watch.wallMilliseconds();
         m_driver.runUntilIdle();
+        const double looped = watch.wallMilliseconds();
+        uint64_t displays = 0;
         if (tov::Layer::changeCount() != m_lastChange || tov::Layer::activeAnimationCount() > 0 || m_presenter.needsAnotherFrame()) {
             m_presenter.present();
+            displays = m_presenter.stats().displays;
             m_lastChange = tov::Layer::changeCount();
         }
         m_frames.add(watch);
+        // The long frames, split by phase: the frame's own work (a touch, a push), the
+        // loop's ready work (appearance, layout requests, timers) and presenting
+        // (layout, drawing changed layers, compositing).
+        if (const double total = watch.wallMilliseconds(); total > 16)
+            std::printf("long frame %zu: %.1f ms: work %.1f, loop %.1f, present %.1f (%llu layers drawn)\n", m_frames.count() - 1, total, worked,
+                looped - worked, total - looped, static_cast<unsigned long long>(displays));
     }
     void frames(double seconds)
     {
@@ -71,6 +82,15 @@ public:
         frames(3 * kFrame);
         frame([&] { m_driver.touchUp({ touch }); });
         frames(10 * kFrame);
+    }
+    // The launched app's first frame draws every layer of the home screen: a launch's
+    // cost, timed on its own so the transitions' figures are about transitions.
+    double firstFrame()
+    {
+        const benchsupport::Stopwatch watch;
+        m_presenter.present();
+        m_lastChange = tov::Layer::changeCount();
+        return watch.wallMilliseconds();
     }
     const benchsupport::FrameLog& log() const { return m_frames; }
     benchsupport::FramePresenter& presenter() { return m_presenter; }
@@ -118,6 +138,9 @@ int main(int argc, char** argv)
     }
 
     Session session(driver);
+    const double first = session.firstFrame();
+    std::printf("the launched app's first frame: %.1f ms\n", first);
+    benchsupport::result("first_frame_ms", first);
     session.frames(0.5);
     for (int round = 0; round < rounds; ++round) {
         session.tap("tab.library");

@@ -73,6 +73,15 @@ void ZKTabBarEorsViewController::viewDidLoad()
     }
 }
 
+void ZKTabBarEorsViewController::viewDidAppear(bool animated)
+{
+    tov::TabBarController::viewDidAppear(animated);
+    if (m_tabsPrepared)
+        return;
+    m_tabsPrepared = true;
+    prepareUnshownTabsWhenIdle(kTabPreparationDelay);
+}
+
 void ZKTabBarEorsViewController::createLibraryCacheFolder()
 {
     const std::filesystem::path folder = ZKFileManagerPaths::pathInLibraryCaches("Skerrow");

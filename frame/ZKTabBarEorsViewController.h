@@ -18,6 +18,9 @@ public:
     static constexpr double kCacheCleaningDelay = 1.0;
     // Interstitials one controller shows on tab changes.
     static constexpr int64_t kMaximumTabChangeInterstitials = 2;
+    // The tabs not shown yet are got ready off screen this long after the first
+    // appearance, when the launch has settled, so that a first switch draws at once.
+    static constexpr double kTabPreparationDelay = 0.5;
 
     static std::shared_ptr<ZKTabBarEorsViewController> create();
     ~ZKTabBarEorsViewController() override;
@@ -29,6 +32,7 @@ public:
     int64_t fullScreenPopupAdDisplayCount { 0 };
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     // Creates Library/Caches/Skerrow when nothing is there; errors are ignored.
     void createLibraryCacheFolder();
     void tabBarDidSelectItem(tov::TabBar& tabBar, tov::TabBarItem& item) override;
@@ -37,4 +41,7 @@ public:
 
 protected:
     ZKTabBarEorsViewController() = default;
+
+private:
+    bool m_tabsPrepared { false };
 };

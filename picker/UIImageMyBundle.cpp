@@ -6,6 +6,10 @@
 #include "platform/foundation/Device.h"
 
 #include <algorithm>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace MyBundle {
@@ -24,6 +28,57 @@ constexpr size_t kMaxFrameWeight = 3;
 constexpr float kShortestFrameDelay = 0.011f;
 constexpr float kDefaultFrameDelay = 0.1f;
 
+// Decoded bundle images by file and scale. Cells ask for the same few icons each time
+// they show an item: decoding a PNG every time would put a decode on the main thread
+// for every cell that scrolls in. The picker has a few dozen images, so the bound is
+// never reached in use; it only keeps a caller with endless names from growing it.
+constexpr size_t kMaxCachedImages = kMaxCachedBundleImages;
+
+class DecodedImages {
+public:
+    std::shared_ptr<tov::Image> image(const std::string& path, double scale)
+    {
+        const Key key { path, scale };
+        {
+            std::lock_guard lock(m_mutex);
+            if (auto it = m_images.find(key); it != m_images.end())
+                return it->second;
+        }
+        auto decoded = tov::Image::fromFile(path, scale);
+        if (decoded.isError())
+            return nullptr;
+        std::lock_guard lock(m_mutex);
+        auto [it, added] = m_images.emplace(key, decoded.releaseValue());
+        if (added) {
+            m_order.push_back(key);
+            while (m_order.size() > kMaxCachedImages) {
+                m_images.erase(m_order.front());
+                m_order.pop_front();
+            }
+        }
+        return it->second;
+    }
+    size_t count() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_images.size();
+    }
+
+private:
+    using Key = std::pair<std::string, double>;
+    mutable std::mutex m_mutex;
+    // Guarded by m_mutex.
+    std::map<Key, std::shared_ptr<tov::Image>> m_images;
+    std::deque<Key> m_order;
+};
+
+DecodedImages& decodedImages()
+{
+    // Leaked on purpose: cells may ask for images while statics are torn down.
+    static auto* images = new DecodedImages();
+    return *images;
+}
+
 std::string withoutScaleSuffix(std::string name)
 {
     if (auto at = name.find("@2x"); at != std::string::npos)
@@ -39,15 +94,20 @@ std::shared_ptr<tov::Image> fenwa_imageNamedFromMyBundle(const std::string& name
         return nullptr;
     if (auto bundle = FenwaImagePicker::fenwa_imagePickerBundle()) {
         if (auto path = bundle->pathForResource(name + "@2x", "png")) {
-            if (auto image = tov::Image::fromFile(*path, kPickerImageScale); !image.isError())
-                return image.releaseValue();
+            if (auto image = decodedImages().image(*path, kPickerImageScale))
+                return image;
         }
     }
     if (auto resource = tov::Bundle::main()->imageResource(withoutScaleSuffix(name))) {
-        if (auto image = tov::Image::fromFile(resource->path, resource->scale); !image.isError())
-            return image.releaseValue();
+        if (auto image = decodedImages().image(resource->path, resource->scale))
+            return image;
     }
     return nullptr;
+}
+
+size_t fenwa_cachedBundleImageCount()
+{
+    return decodedImages().count();
 }
 
 std::shared_ptr<tov::Image> fenwa_animatedGIFWithData(std::span<const uint8_t> data)

@@ -15,8 +15,12 @@
 
 namespace MyBundle {
 
-// The image, or null when neither bundle has one that decodes.
+// The image, or null when neither bundle has one that decodes. Each file is decoded
+// once and kept (at most kMaxCachedBundleImages of them, the oldest dropped first).
 std::shared_ptr<tov::Image> fenwa_imageNamedFromMyBundle(const std::string& name);
+inline constexpr size_t kMaxCachedBundleImages = 64;
+// Images kept by fenwa_imageNamedFromMyBundle.
+size_t fenwa_cachedBundleImageCount();
 
 // The GIF as an animated image that keeps at most about gifPreviewMaxImagesCount
 // frames (50 when unset): every step-th frame, each counted step times as long (at

@@ -168,11 +168,12 @@ void ZKOSFenwaAssetIccpCell::setModel(std::shared_ptr<ZKOSFenwaAssetIccpModel> m
         return;
     const auto asset = m_model->asset;
     m_representedAssetIdentifier = asset->localIdentifier;
+    m_thumbnailIsFinal = false;
 
     std::weak_ptr<ZKOSFenwaAssetIccpCell> weak = std::static_pointer_cast<ZKOSFenwaAssetIccpCell>(shared_from_this());
     const std::string identifier = asset->localIdentifier;
     const tov::ImageRequestID requestID = ZKOSFenwaImageIccpManager::manager()->getPhotoWithAssetPhotoWidthCompletionProgressHandlerNetworkAccessAllowed(
-        asset, bounds().width(),
+        asset, m_requestedWidth = bounds().width(),
         [weak, identifier](std::shared_ptr<tov::Image> photo, const tov::RequestInfo& info, bool isDegraded) {
             auto self = weak.lock();
             if (!self)
@@ -186,6 +187,7 @@ void ZKOSFenwaAssetIccpCell::setModel(std::shared_ptr<ZKOSFenwaAssetIccpModel> m
                 return;
             }
             if (!isDegraded) {
+                self->m_thumbnailIsFinal = true;
                 self->hideProgressView();
                 self->m_imageRequestID = 0;
             }
@@ -425,6 +427,7 @@ void ZKOSFenwaAssetIccpCell::prepareForReuse()
     cancelBigImageRequest();
     // The previous item's picture must not show while the next one's is on its way.
     m_imageView->setImage(nullptr);
+    m_thumbnailIsFinal = false;
     cancelRequest(m_imageRequestID);
     m_representedAssetIdentifier.clear();
 }
@@ -434,6 +437,10 @@ void ZKOSFenwaAssetIccpCell::layoutSubviews()
     CollectionViewCell::layoutSubviews();
     const double w = bounds().width();
     const double h = bounds().height();
+    // A cell configured before the grid gave its items their size asked for a smaller
+    // picture than it now shows: ask again, or it would stay enlarged and blurred.
+    if (m_model && m_model->asset && w > m_requestedWidth + 0.5)
+        setModel(m_model);
     m_cannotSelectLayerButton->setFrame({ 0, 0, w, h });
     m_imageView->setFrame({ 0, 0, w, h });
     if (m_allowPreview)

@@ -57,6 +57,9 @@ public:
 
     const std::string& representedAssetIdentifier() const { return m_representedAssetIdentifier; }
     tov::ImageRequestID imageRequestID() const { return m_imageRequestID; }
+    // The thumbnail shown is the final one for the current item (not the early,
+    // degraded picture and not the previous item's).
+    bool hasFinalThumbnail() const { return m_thumbnailIsFinal; }
     tov::ImageRequestID bigImageRequestID() const { return m_bigImageRequestID; }
 
     const std::shared_ptr<tov::ImageView>& imageView() const { return m_imageView; }
@@ -105,6 +108,9 @@ private:
     bool m_allowPreview { false };
     std::string m_representedAssetIdentifier;
     tov::ImageRequestID m_imageRequestID { 0 };
+    bool m_thumbnailIsFinal { false };
+    // The width (points) the current thumbnail was asked for.
+    double m_requestedWidth { 0 };
     tov::ImageRequestID m_bigImageRequestID { 0 };
     tov::ImageRequestID m_videoCheckRequestID { 0 };
 

@@ -27,6 +27,8 @@ std::mutex g_screenMutex;
 double g_referenceWidth = 0;
 double g_scale = 2;
 tov::Size g_thumbnailSize;
+// The screen's own pixels per point, which a thumbnail must fill to look sharp.
+double g_pixelScale = 2;
 
 std::mutex g_managerMutex;
 // Guarded by g_managerMutex.
@@ -180,10 +182,27 @@ tov::Size ZKOSFenwaImageIccpManager::thumbnailSize()
 
 void ZKOSFenwaImageIccpManager::configFenwaScreenWidth()
 {
-    const double screenWidth = tov::Device::current().screenWidth;
+    const auto device = tov::Device::current();
+    const double screenWidth = device.screenWidth;
+    const double pixelScale = device.scale > 0 ? device.scale : 2.0;
     std::lock_guard lock(g_screenMutex);
     g_referenceWidth = screenWidth;
     g_scale = screenWidth > kTabletScreenWidth ? 1.5 : 2.0;
+    g_pixelScale = pixelScale;
+}
+
+double ZKOSFenwaImageIccpManager::screenPixelScale()
+{
+    std::lock_guard lock(g_screenMutex);
+    return g_pixelScale;
+}
+
+void ZKOSFenwaImageIccpManager::setScreenPixelScale(double scale)
+{
+    if (!(scale > 0))
+        return;
+    std::lock_guard lock(g_screenMutex);
+    g_pixelScale = scale;
 }
 
 // MARK: Access

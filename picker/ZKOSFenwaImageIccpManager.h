@@ -119,9 +119,15 @@ public:
     // The process-wide values shared by every user of the service.
     static double referenceWidth();
     static double screenScale();
-    // Square, in pixels: the size of every grid and list thumbnail.
+    // The main screen's own pixels per point (3 on the phone): the device's, until the
+    // grid, which draws on the screen, tells the screen's own.
+    static double screenPixelScale();
+    static void setScreenPixelScale(double scale);
+    // Square, in pixels: the size of every grid and list thumbnail (at least the
+    // requested width at screenPixelScale, see targetSizeForPhotoWidth).
     static tov::Size thumbnailSize();
-    // Reference width = the screen's width; scale 2, or 1.5 on screens wider than 700 points.
+    // Reference width = the screen's width; scale 2, or 1.5 on screens wider than 700
+    // points; the screen's pixel scale.
     void configFenwaScreenWidth();
 
     // Access.
@@ -186,7 +192,8 @@ public:
     // The album's poster at 80 points; kNoRequest for an empty album.
     tov::ImageRequestID getPostImageWithAlbumModelCompletion(const ZKOSFenwaAlbumIccpModel& album,
         std::function<void(ImagePointer)> completion);
-    // The pixel size a display request asks for (square thumbnail for small widths).
+    // The pixel size a display request asks for: for small widths the square thumbnail,
+    // or the width's own pixels on this screen when those are more.
     static tov::Size targetSizeForPhotoWidth(double photoWidth, int64_t assetPixelWidth, int64_t assetPixelHeight,
         double photoPreviewMaxWidth);
     // The width asked for when the caller gives none.

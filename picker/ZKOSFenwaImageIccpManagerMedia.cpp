@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <fcntl.h>
 #include <random>
 #include <unistd.h>
@@ -65,8 +66,14 @@ std::string formatOrEmpty(tov::ErrorOr<std::string> text)
 tov::Size ZKOSFenwaImageIccpManager::targetSizeForPhotoWidth(double photoWidth, int64_t assetPixelWidth, int64_t assetPixelHeight,
     double photoPreviewMaxWidth)
 {
-    if (photoWidth < referenceWidth() && photoWidth < photoPreviewMaxWidth)
-        return thumbnailSize();
+    if (photoWidth < referenceWidth() && photoWidth < photoPreviewMaxWidth) {
+        // The shared thumbnail is sized at the service's scale (2); a denser screen
+        // would show it enlarged and blurred, so a request never gets fewer pixels
+        // than its own width covers on this screen.
+        const tov::Size thumbnail = thumbnailSize();
+        const double side = std::ceil(photoWidth * screenPixelScale());
+        return side > thumbnail.width ? tov::Size { side, side } : thumbnail;
+    }
     const double aspect = assetPixelHeight > 0 ? static_cast<double>(assetPixelWidth) / static_cast<double>(assetPixelHeight) : 1.0;
     double width = screenScale() * photoWidth;
     if (aspect > kWideAspect)

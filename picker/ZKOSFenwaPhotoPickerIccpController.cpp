@@ -365,6 +365,8 @@ void ZKOSFenwaPhotoPickerIccpController::viewDidLayoutSubviews()
         m_numberLabel->setFrame(m_numberImageView->frame());
         m_divideLine->setFrame({ 0, 0, b.width(), 1 });
     }
+    // Thumbnails are asked for at the pixels the cells cover on this screen.
+    ZKOSFenwaImageIccpManager::setScreenPixelScale(tov::Screen::main().scale());
     if (p) {
         ZKOSFenwaImageIccpManager::manager()->setPhotoWidth(p->photoWidth());
         if (p->photoPickerPageDidLayoutSubviewsBlock)

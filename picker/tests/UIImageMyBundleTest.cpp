@@ -1,12 +1,16 @@
 #include "picker/UIImageMyBundle.h"
 #include "picker/FenwaImagePickerConfig.h"
 #include "picker/tests/PickerGifFixture.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Device.h"
 #include "platform/graphics/BitmapContext.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -90,4 +94,28 @@ TEST_F(GifPreviewDecoding, StillDataGivesAPlainImageAndNothingGivesNull)
     EXPECT_EQ(MyBundle::fenwa_animatedGIFWithData(garbage), nullptr);
 }
 
+}
+
+TEST(BundleImages, EachFileIsDecodedOnceAndTheKeptImagesStayBounded)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("picker-bundle-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const size_t files = MyBundle::kMaxCachedBundleImages + 6;
+    for (size_t i = 0; i < files; ++i) {
+        auto bitmap = tov::BitmapContext::create({ 4, 4 }, 1).releaseValue();
+        bitmap->fillRect(tov::Rect(0, 0, 4, 4), tov::Color(0.01 * static_cast<double>(i), 0.2, 0.3));
+        const auto bytes = bitmap->makeImage()->pngData().releaseValue();
+        std::ofstream(folder / ("shape" + std::to_string(i) + ".png"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    tov::Bundle::setMainBundlePath(folder.string());
+    // A cell asks for its icons every time it shows an item: the same image comes back.
+    const auto first = MyBundle::fenwa_imageNamedFromMyBundle("shape0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(MyBundle::fenwa_imageNamedFromMyBundle("shape0"), first);
+    for (size_t i = 0; i < files; ++i)
+        EXPECT_NE(MyBundle::fenwa_imageNamedFromMyBundle("shape" + std::to_string(i)), nullptr) << i;
+    EXPECT_LE(MyBundle::fenwa_cachedBundleImageCount(), MyBundle::kMaxCachedBundleImages);
+    tov::Bundle::setMainBundlePath(std::nullopt);
+    std::filesystem::remove_all(folder);
 }

@@ -238,6 +238,7 @@ TEST_F(PickerLibrary, AThumbnailRequestDeliversTheGridSizeOnMain)
     manager->setColumnNumber(4);
     manager->setPhotoWidth(828);
     manager->setPhotoPreviewMaxWidth(600);
+    ZKOSFenwaImageIccpManager::setScreenPixelScale(3);
     struct Delivery {
         std::shared_ptr<tov::Image> image;
         bool degraded;
@@ -252,9 +253,10 @@ TEST_F(PickerLibrary, AThumbnailRequestDeliversTheGridSizeOnMain)
     const auto& final = deliveries.back();
     ASSERT_NE(final.image, nullptr);
     EXPECT_TRUE(final.onMain);
-    // Aspect fill of the 181-pixel square, never larger than the photo.
-    EXPECT_EQ(final.image->pixelSize().height, 181);
-    EXPECT_GE(final.image->pixelSize().width, 181);
+    // Aspect fill of the 120 points' 360 pixels on the phone's screen (more than the
+    // 181-pixel thumbnail), never larger than the photo.
+    EXPECT_EQ(final.image->pixelSize().height, 360);
+    EXPECT_GE(final.image->pixelSize().width, 360);
 }
 
 class PickerCloudLibrary : public PickerLibrary,

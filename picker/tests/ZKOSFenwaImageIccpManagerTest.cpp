@@ -238,9 +238,13 @@ TEST_F(Manager, DisplayTargetSizesFollowTheRequestedWidthAndTheAspect)
         { 414, 100, 1000, { 414, 4140 } }, // a tall strip at half width
         { 414, 4000, 3000, { 828, 621 } }, // the reference width itself is no thumbnail
         { 600, 3000, 4000, { 1200, 1600 } },
-        { 413, 4000, 3000, thumbnail },
-        { 80, 4000, 3000, thumbnail },
+        // Below the reference width: the thumbnail, or the width's own pixels on the
+        // phone's screen (scale 3) when those are more, so no cell shows an enlarged picture.
+        { 413, 4000, 3000, { 1239, 1239 } },
+        { 80, 4000, 3000, { 240, 240 } },
+        { 50, 4000, 3000, thumbnail },
     };
+    ZKOSFenwaImageIccpManager::setScreenPixelScale(3);
     for (const auto& testCase : cases) {
         SCOPED_TRACE(std::to_string(testCase.width) + " " + std::to_string(testCase.pixelWidth) + "x" + std::to_string(testCase.pixelHeight));
         EXPECT_EQ(ZKOSFenwaImageIccpManager::targetSizeForPhotoWidth(testCase.width, testCase.pixelWidth, testCase.pixelHeight, 600),

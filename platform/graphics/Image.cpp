@@ -1,4 +1,5 @@
 #include "platform/graphics/Image.h"
+#include "platform/graphics/ImageDecodeCounter.h"
 #include "platform/graphics/codec/CodecSupport.h"
 #include "platform/graphics/codec/ImageCodecs.h"
 
@@ -126,6 +127,7 @@ ErrorOr<std::shared_ptr<Image>> Image::fromFile(const std::string& path, double 
 
 ErrorOr<std::shared_ptr<Image>> Image::fromData(std::span<const uint8_t> data, double scale)
 {
+    ImageDecodeCounter::noteDecode();
     scale = sanitizedScale(scale);
     switch (codec::sniffImageFormat(data)) {
     case codec::ImageFormat::Jpeg:

@@ -7,6 +7,7 @@
 #include "platform/media/PlayerItem.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/internal/FileStore.h"
+#include "platform/photos/internal/NewestFirstWork.h"
 #include "platform/photos/internal/ThumbnailCache.h"
 
 #include <algorithm>
@@ -45,6 +46,17 @@ std::shared_ptr<ImageManager> ImageManager::defaultManager()
 std::shared_ptr<ImageManager> ImageManager::create()
 {
     return std::shared_ptr<ImageManager>(new ImageManager());
+}
+
+ImageManager::ImageManager()
+    : m_pictureWork(NewestFirstWork::create(kPictureJobs))
+    , m_posters(std::make_shared<PosterReads>())
+{
+}
+
+ImageManager::WorkPeaks ImageManager::workPeaks() const
+{
+    return { m_pictureWork->peakRunning(), m_posters->peak.load() };
 }
 
 std::shared_ptr<ImageManager::Request> ImageManager::makeRequest()
@@ -193,57 +205,75 @@ ImageRequestID ImageManager::requestImageForAsset(const PhotoAsset& asset, Size 
     }
     AssetRecord record = asset.record();
     auto thumbnails = std::make_shared<ThumbnailCache>(library->thumbnailFolder());
+    auto work = m_pictureWork;
+    auto posters = m_posters;
+    auto picture = [posters, record, targetSize, contentMode, options, request, deliver, thumbnails](ErrorOr<std::string> path, RequestInfo info) {
+        if (request->cancelled)
+            return;
+        if (path.isError()) {
+            deliver(nullptr, info, true);
+            return;
+        }
+        if (record.mediaType == AssetMediaType::Audio) {
+            info.error = Error::make(kPhotosErrorDomain, PhotosErrorCode::InvalidResource, "Audio has no picture.");
+            deliver(nullptr, info, true);
+            return;
+        }
+        Size finalSize = targetPixelSize({ double(record.pixelWidth), double(record.pixelHeight) }, targetSize, contentMode, options.resizeMode);
+        std::shared_ptr<Image> thumbnail = thumbnails->cachedThumbnail(record);
+        std::shared_ptr<Image> source;
+        if (thumbnail && finalSize.width <= thumbnail->pixelSize().width && finalSize.height <= thumbnail->pixelSize().height) {
+            source = thumbnail;
+        } else {
+            // A video's picture is its poster: its first frame, upright.
+            auto original = record.mediaType == AssetMediaType::Video ? posters->read(*thumbnails, record, path.value()) : Image::fromFile(path.value());
+            if (original.isError()) {
+                info.error = original.releaseError();
+                deliver(nullptr, info, true);
+                return;
+            }
+            source = original.releaseValue();
+            if (!thumbnail || thumbnail->pixelSize() != ThumbnailCache::thumbnailSizeFor(source->pixelSize())) {
+                auto made = thumbnails->thumbnail(record, source);
+                thumbnail = made.isError() ? nullptr : made.releaseValue();
+            }
+        }
+        if (options.deliveryMode == ImageRequestDeliveryMode::Opportunistic && thumbnail) {
+            // The early image: a quarter of the final size, from the small copy.
+            Size early { std::max(1.0, std::round(finalSize.width / 4)), std::max(1.0, std::round(finalSize.height / 4)) };
+            auto degraded = thumbnail->scaledTo(early, 1.0);
+            if (!degraded.isError()) {
+                RequestInfo degradedInfo = info;
+                degradedInfo.degraded = true;
+                deliver(degraded.releaseValue(), degradedInfo, false);
+            }
+        }
+        auto scaled = source->scaledTo(finalSize, 1.0);
+        if (scaled.isError()) {
+            info.error = scaled.releaseError();
+            deliver(nullptr, info, true);
+            return;
+        }
+        deliver(scaled.releaseValue(), info, true);
+    };
     withLocalFile(library, record, options.networkAccessAllowed, options.progressHandler, request,
-        [record, targetSize, contentMode, options, request, deliver, thumbnails](ErrorOr<std::string> path, RequestInfo info) {
+        [work, request, picture = std::move(picture)](ErrorOr<std::string> path, RequestInfo info) {
             if (request->cancelled)
                 return;
-            if (path.isError()) {
-                deliver(nullptr, info, true);
-                return;
-            }
-            if (record.mediaType == AssetMediaType::Audio) {
-                info.error = Error::make(kPhotosErrorDomain, PhotosErrorCode::InvalidResource, "Audio has no picture.");
-                deliver(nullptr, info, true);
-                return;
-            }
-            Size finalSize = targetPixelSize({ double(record.pixelWidth), double(record.pixelHeight) }, targetSize, contentMode, options.resizeMode);
-            std::shared_ptr<Image> thumbnail = thumbnails->cachedThumbnail(record);
-            std::shared_ptr<Image> source;
-            if (thumbnail && finalSize.width <= thumbnail->pixelSize().width && finalSize.height <= thumbnail->pixelSize().height) {
-                source = thumbnail;
-            } else {
-                // A video's picture is its poster: its first frame, upright.
-                auto original = record.mediaType == AssetMediaType::Video ? thumbnails->poster(record, path.value()) : Image::fromFile(path.value());
-                if (original.isError()) {
-                    info.error = original.releaseError();
-                    deliver(nullptr, info, true);
-                    return;
-                }
-                source = original.releaseValue();
-                if (!thumbnail) {
-                    auto made = thumbnails->thumbnail(record, source);
-                    thumbnail = made.isError() ? nullptr : made.releaseValue();
-                }
-            }
-            if (options.deliveryMode == ImageRequestDeliveryMode::Opportunistic && thumbnail) {
-                // The early image: a quarter of the final size, from the small copy.
-                Size early { std::max(1.0, std::round(finalSize.width / 4)), std::max(1.0, std::round(finalSize.height / 4)) };
-                auto degraded = thumbnail->scaledTo(early, 1.0);
-                if (!degraded.isError()) {
-                    RequestInfo degradedInfo = info;
-                    degradedInfo.degraded = true;
-                    deliver(degraded.releaseValue(), degradedInfo, false);
-                }
-            }
-            auto scaled = source->scaledTo(finalSize, 1.0);
-            if (scaled.isError()) {
-                info.error = scaled.releaseError();
-                deliver(nullptr, info, true);
-                return;
-            }
-            deliver(scaled.releaseValue(), info, true);
+            work->add([picture, path = std::move(path), info] { picture(path, info); });
         });
     return request->id;
+}
+
+ErrorOr<std::shared_ptr<Image>> ImageManager::PosterReads::read(ThumbnailCache& thumbnails, const AssetRecord& record, const std::string& path)
+{
+    std::lock_guard lock(mutex);
+    const size_t alive = ++decoders;
+    size_t seen = peak.load();
+    while (alive > seen && !peak.compare_exchange_weak(seen, alive)) { }
+    auto poster = thumbnails.poster(record, path);
+    --decoders;
+    return poster;
 }
 
 ImageRequestID ImageManager::requestImageDataAndOrientationForAsset(const PhotoAsset& asset, const ImageRequestOptions& options,

@@ -4,7 +4,9 @@
 // request gets an id and completes exactly once (an opportunistic image twice:
 // degraded, then final) unless it is cancelled, after which it never completes.
 // Images and image data are delivered on the main queue; videos and download
-// progress on the library's callback queue. Work runs on global queues. Items kept
+// progress on the library's callback queue. Work runs on global queues; pictures are
+// made a few at a time, the newest request first, and a video's first frame is read
+// by one decoder at a time, however many cells ask at once. Items kept
 // only in the cloud fail with the in-cloud marker unless network access is allowed,
 // in which case they are "downloaded" first. One default manager per process.
 
@@ -30,8 +32,10 @@ namespace tov {
 class Asset;
 class AssetExportSession;
 class Image;
+class NewestFirstWork;
 class PhotoLibrary;
 class PlayerItem;
+class ThumbnailCache;
 
 class ImageManager : public std::enable_shared_from_this<ImageManager> {
 public:
@@ -70,6 +74,15 @@ public:
     // The pixel size an image request delivers for a source of sourcePixels.
     static Size targetPixelSize(Size sourcePixels, Size targetSize, ImageContentMode contentMode, ImageRequestResizeMode resizeMode);
 
+    // Picture jobs (decoding and scaling) that run at once.
+    static constexpr size_t kPictureJobs = 2;
+    // The most picture jobs, and video decoders reading a first frame, ever alive at once.
+    struct WorkPeaks {
+        size_t pictureJobs { 0 };
+        size_t posterDecoders { 0 };
+    };
+    WorkPeaks workPeaks() const;
+
 private:
     struct Request {
         ImageRequestID id { kInvalidImageRequestID };
@@ -77,7 +90,7 @@ private:
     };
     using FileHandler = std::function<void(ErrorOr<std::string> path, RequestInfo info)>;
 
-    ImageManager() = default;
+    ImageManager();
     std::shared_ptr<Request> makeRequest();
     void finish(ImageRequestID requestID);
     // Calls then with the stored file's path on a global queue, after a simulated
@@ -91,6 +104,16 @@ private:
     // Guarded by m_mutex.
     std::map<ImageRequestID, std::shared_ptr<Request>> m_requests;
     std::atomic<ImageRequestID> m_nextRequestID { 1 };
+    std::shared_ptr<NewestFirstWork> m_pictureWork;
+    // A video decoder holds frames in flight and a full-size picture: one at a time
+    // keeps a grid of videos from holding one per cell. Shared with the jobs.
+    struct PosterReads {
+        ErrorOr<std::shared_ptr<Image>> read(ThumbnailCache& thumbnails, const AssetRecord& record, const std::string& path);
+        std::mutex mutex;
+        std::atomic<size_t> decoders { 0 };
+        std::atomic<size_t> peak { 0 };
+    };
+    std::shared_ptr<PosterReads> m_posters;
 };
 
 } // namespace tov

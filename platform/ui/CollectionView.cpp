@@ -340,9 +340,13 @@ void CollectionView::applyUpdates(ListUpdate update, std::function<void(bool)> c
     if (m_updates.absorb(update))
         return;
     std::shared_ptr<View> keep = shared_from_this();
-    auto finish = [completion = std::move(completion)] {
+    // An empty batch moves nothing, so it has no animation to wait for: its completion
+    // comes on the next turn of the loop (a screen that shows itself from there would
+    // otherwise stay blank for the length of an animation).
+    const double settle = update.isEmpty() ? 0 : kUpdateDuration;
+    auto finish = [completion = std::move(completion), settle] {
         if (completion)
-            RunLoop::main().postAfter(kUpdateDuration, [completion] { completion(true); });
+            RunLoop::main().postAfter(settle, [completion] { completion(true); });
     };
     if (m_needsReload) {
         tile();

@@ -18,6 +18,12 @@ struct ListUpdate {
     std::set<int64_t> insertedSections, deletedSections, reloadedSections;
     bool animated { false };
 
+    // No row or section changes (an empty batch).
+    bool isEmpty() const
+    {
+        return insertedRows.empty() && deletedRows.empty() && reloadedRows.empty() && insertedSections.empty() && deletedSections.empty()
+            && reloadedSections.empty();
+    }
     // Adds another batch's changes to this one.
     void merge(const ListUpdate& other);
     // The new path of an old row, or nullopt when it is deleted (or, unless

@@ -1,9 +1,13 @@
 #include "platform/ui/TabBarController.h"
 
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/LayerCompositor.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tov {
 
@@ -195,10 +199,79 @@ void TabBarController::layoutChildViews()
     m_bar->setFrame(Rect(0, b.height() - (m_barHidden ? 0 : barHeight), b.width(), barHeight));
     if (!m_shown || !m_shown->isViewLoaded())
         return;
+    placeScreenView(*m_shown->view());
+}
+
+void TabBarController::placeScreenView(View& v) const
+{
+    const auto& container = viewIfLoaded();
+    if (!container || !m_bar)
+        return;
+    const Rect b = container->bounds();
+    const double bottom = container->safeAreaInsets().bottom - container->additionalSafeAreaInsets().bottom;
+    const double barHeight = TabBar::kHeight + std::max(0.0, bottom);
     const bool under = m_barHidden || m_bar->isTranslucent();
-    auto v = m_shown->view();
-    v->setFrame(under ? b : Rect(0, 0, b.width(), std::max(0.0, b.height() - barHeight)));
-    v->setAdditionalSafeAreaInsets({ 0, 0, (!m_barHidden && under) ? TabBar::kHeight : 0, 0 });
+    v.setFrame(under ? b : Rect(0, 0, b.width(), std::max(0.0, b.height() - barHeight)));
+    v.setAdditionalSafeAreaInsets({ 0, 0, (!m_barHidden && under) ? TabBar::kHeight : 0, 0 });
+}
+
+void TabBarController::prepareUnshownTabsWhenIdle(double delay)
+{
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    DispatchQueue::main()->after(delay, [weak] {
+        if (auto self = std::static_pointer_cast<TabBarController>(weak.lock()))
+            self->prepareNextUnshownTab();
+    });
+}
+
+bool TabBarController::wasPreparedOffScreen(const ViewController& tab) const
+{
+    return std::find(m_prepared.begin(), m_prepared.end(), &tab) != m_prepared.end();
+}
+
+// One tab per turn, so that touches and frames get the main thread in between.
+void TabBarController::prepareNextUnshownTab()
+{
+    if (!isViewLoaded())
+        return;
+    for (const auto& tab : m_tabs) {
+        if (tab == m_shown || wasPreparedOffScreen(*tab) || (tab->isViewLoaded() && tab->view()->superview()))
+            continue;
+        m_prepared.push_back(tab.get());
+        prepareOffScreen(*tab);
+        prepareUnshownTabsWhenIdle(0);
+        return;
+    }
+}
+
+void TabBarController::prepareOffScreen(ViewController& tab)
+{
+    std::shared_ptr<ViewController> keep = tab.shared_from_this();
+    auto v = tab.view();
+    v->autoresizingMask = AutoresizingFlexibleWidth | AutoresizingFlexibleHeight;
+    // In the window, hidden, for as long as the layout takes: the screen is measured
+    // with the safe area and the traits it will be shown with.
+    v->setHidden(true);
+    view()->insertSubviewBelow(v, m_bar.get());
+    placeScreenView(*v);
+    v->layoutIfNeeded();
+    v->removeFromSuperview();
+    v->setHidden(false);
+    // Its text and pictures drawn now, into the drawings its layers keep, at the
+    // screen's scale.
+    const double scale = Screen::main().scale();
+    const Rect frame = v->frame();
+    const int width = static_cast<int>(std::ceil(frame.width() * scale));
+    const int height = static_cast<int>(std::ceil(frame.height() * scale));
+    if (width <= 0 || height <= 0)
+        return;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -frame.minX(), -frame.minY());
+    LayerCompositor::render(cr, *v->layer());
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
 }
 
 } // namespace tov

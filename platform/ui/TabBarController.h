@@ -58,6 +58,16 @@ public:
 
     void loadView() override;
 
+    // Gets the tabs not shown yet ready off screen, one per turn of the main loop from
+    // delay seconds on: each is loaded, laid out at the frame it will have (with the
+    // window's safe area and traits) and drawn into its layers' kept drawings, so that
+    // a first switch to it only puts it on screen. A prepared tab stays out of the
+    // window and hears no appearance calls until it is selected. Tabs shown meanwhile
+    // are skipped.
+    void prepareUnshownTabsWhenIdle(double delay);
+    // The tab was loaded and laid out ahead of its first appearance.
+    bool wasPreparedOffScreen(const ViewController& tab) const;
+
 protected:
     TabBarController() = default;
     std::vector<std::shared_ptr<ViewController>> visibleChildViewControllers() const override;
@@ -66,6 +76,10 @@ protected:
 private:
     void select(size_t index);
     void userSelected(TabBarItem& item);
+    void prepareNextUnshownTab();
+    void prepareOffScreen(ViewController& tab);
+    // Gives a screen's view the frame and safe area the selected one has.
+    void placeScreenView(View& v) const;
 
     std::vector<std::shared_ptr<ViewController>> m_tabs;
     size_t m_selected { kNoSelection };
@@ -74,6 +88,8 @@ private:
     // The screen whose view is in the controller's view.
     std::shared_ptr<ViewController> m_shown;
     bool m_barHidden { false };
+    // Tabs laid out ahead (compared by address only, never followed).
+    std::vector<const ViewController*> m_prepared;
 };
 
 } // namespace tov

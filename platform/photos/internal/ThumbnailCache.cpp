@@ -24,14 +24,21 @@ std::shared_ptr<Image> ThumbnailCache::cachedThumbnail(const AssetRecord& record
     return image.isError() ? nullptr : image.releaseValue();
 }
 
+Size ThumbnailCache::thumbnailSizeFor(Size upright)
+{
+    const double shortSide = std::min(upright.width, upright.height);
+    const double longSide = std::max(upright.width, upright.height);
+    if (!(shortSide > 0))
+        return upright;
+    const double factor = std::min({ 1.0, kThumbnailSide / shortSide, 3.0 * kThumbnailSide / longSide });
+    return { std::max(1.0, std::round(upright.width * factor)), std::max(1.0, std::round(upright.height * factor)) };
+}
+
 ErrorOr<std::shared_ptr<Image>> ThumbnailCache::thumbnail(const AssetRecord& record, const std::shared_ptr<Image>& decodedOriginal)
 {
-    if (auto cached = cachedThumbnail(record))
+    const Size target = thumbnailSizeFor(decodedOriginal->pixelSize());
+    if (auto cached = cachedThumbnail(record); cached && cached->pixelSize() == target)
         return cached;
-    Size upright = decodedOriginal->pixelSize();
-    double longSide = std::max(upright.width, upright.height);
-    double factor = longSide > kThumbnailSide ? kThumbnailSide / longSide : 1.0;
-    Size target { std::max(1.0, std::round(upright.width * factor)), std::max(1.0, std::round(upright.height * factor)) };
     auto thumbnail = TRY(decodedOriginal->scaledTo(target, 1.0));
     TRY(store(pathFor(record), TRY(thumbnail->jpegData(0.8))));
     return thumbnail;

@@ -5,6 +5,8 @@
 #include "platform/media/PlayerItem.h"
 #include "platform/photos/ImageManager.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <future>
 #include <set>
 
@@ -112,6 +114,39 @@ TEST_F(ImageRequests, AVideosPictureIsItsUprightFirstFrameKeptInTheCache)
     ASSERT_TRUE(runMainUntil([&] { return deliveries.size() == 3; }));
     EXPECT_TRUE(deliveries[1].info.degraded);
     EXPECT_EQ(deliveries[2].image->pixelSize(), (Size { 12, 16 }));
+}
+
+TEST_F(ImageRequests, AGridOfVideosReadsOneFirstFrameAtATimeAndKeepsASharpThumbnail)
+{
+    // Each video's picture needs its first frame read by a decoder; a grid asks for a
+    // screenful at once, and a decoder per cell would hold all their frames at once.
+    std::vector<std::shared_ptr<const PhotoAsset>> videos;
+    for (int i = 0; i < 6; ++i) {
+        const std::string path = folder + "/clip" + std::to_string(i) + ".mp4";
+        writeMovie(path, 1280, 720, 10, 3);
+        videos.push_back(assetFor(createAsset(path, true)));
+    }
+    for (const auto& video : videos)
+        requestImage(*video, { 370, 370 }, ImageContentMode::AspectFill);
+    ASSERT_TRUE(runMainUntil([&] { return std::count_if(deliveries.begin(), deliveries.end(), [](const auto& d) { return !d.info.degraded; }) == 6; }));
+    for (const auto& delivery : deliveries) {
+        if (delivery.info.degraded)
+            continue;
+        ASSERT_TRUE(delivery.image) << (delivery.info.error ? delivery.info.error->toString() : "");
+        EXPECT_EQ(delivery.image->pixelSize(), (Size { 658, 370 }));
+    }
+    EXPECT_EQ(manager->workPeaks().posterDecoders, 1u);
+    EXPECT_LE(manager->workPeaks().pictureJobs, ImageManager::kPictureJobs);
+
+    // The kept small copy covers a square cell at the phone's scale (370 pixels), so
+    // the next requests are served from it rather than from the video.
+    for (const auto& entry : std::filesystem::directory_iterator(configuration.rootPath + "/thumbnails")) {
+        if (entry.path().string().find("-poster") != std::string::npos)
+            continue;
+        auto kept = Image::fromFile(entry.path().string());
+        ASSERT_FALSE(kept.isError());
+        EXPECT_EQ(kept.value()->pixelSize(), (Size { 711, 400 })) << entry.path();
+    }
 }
 
 TEST_F(ImageRequests, HighQualityAndFastRequestsAnswerOnceAndNeverEnlarge)

@@ -155,6 +155,20 @@ TEST(CollectionView, BatchUpdatesMoveItemsAndSelectionThenComplete)
     f.driver.advance(0.35);
     EXPECT_TRUE(completed);
     EXPECT_EQ(moved->frame(), f.grid->layoutAttributesForItemAtIndexPath({ 0, 5 })->frame);
+
+    // An empty batch moves nothing: it completes on the next turn of the loop, with
+    // no animation's time to wait for (a screen shown from its completion would stay
+    // blank that long), also right after the data was reloaded.
+    for (const bool reloadFirst : { false, true }) {
+        SCOPED_TRACE(reloadFirst ? "after a reload" : "settled");
+        if (reloadFirst)
+            f.grid->reloadData();
+        completed = false;
+        f.grid->performBatchUpdates([] {}, [&](bool finished) { completed = finished; });
+        EXPECT_FALSE(completed) << "never from within the call";
+        f.driver.runUntilIdle();
+        EXPECT_TRUE(completed);
+    }
 }
 
 TEST(CollectionView, HorizontalPagerSnapsToPagesAndScrollsToAnItem)

@@ -117,3 +117,38 @@ TEST_F(TabBarControllerTest, ItemImagesAreTintedOrKeepTheirOwnColours)
     EXPECT_TRUE(near(shot->colorAt(imageCenter(0)), Color::red())) << "unselected, its own image, untinted";
     EXPECT_TRUE(near(shot->colorAt(imageCenter(1)), SystemColor::systemBlue()));
 }
+
+TEST_F(TabBarControllerTest, TabsNotShownAreLoadedAndLaidOutInIdleTimeWithoutAppearingUntilSelected)
+{
+    auto tab = Root::make();
+    auto home = screen("Home"), library = screen("My Creation"), more = screen("More");
+    library->logLayout = true;
+    more->logLayout = true;
+    tab->setViewControllers(
+        { NavigationController::create(home), NavigationController::create(library), NavigationController::create(more) });
+    driver->window().setRootViewController(tab);
+    driver->runUntilIdle();
+    ASSERT_FALSE(library->isViewLoaded());
+    take();
+
+    tab->prepareUnshownTabsWhenIdle(0.5);
+    driver->advance(0.4);
+    EXPECT_FALSE(library->isViewLoaded()) << "nothing before the delay";
+    driver->advance(0.2);
+    // Loaded and laid out at the size they will be shown at, never appearing, never
+    // left in the window.
+    EXPECT_EQ(take(), (CallLog { "My Creation.didLoad", "My Creation.willLayout", "My Creation.didLayout", "More.didLoad", "More.willLayout", "More.didLayout" }));
+    for (const auto& prepared : { library, more }) {
+        SCOPED_TRACE(prepared->name);
+        EXPECT_TRUE(tab->wasPreparedOffScreen(*prepared->navigationController()));
+        EXPECT_FALSE(prepared->isViewInWindow());
+        EXPECT_EQ(prepared->view()->bounds().size, home->view()->bounds().size);
+    }
+    EXPECT_FALSE(tab->wasPreparedOffScreen(*home->navigationController())) << "the shown tab is left alone";
+
+    // The first switch shows the prepared screen as is: it appears, with no new layout.
+    tab->setSelectedIndex(1);
+    driver->window().updateIfNeeded();
+    EXPECT_EQ(take(), (CallLog { "Home.willDisappear", "My Creation.willAppear", "Home.didDisappear", "My Creation.didAppear" }));
+    EXPECT_TRUE(library->isViewInWindow());
+}
