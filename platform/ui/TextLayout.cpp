@@ -225,6 +225,26 @@ bool TextLayout::isTruncated() const
     return pango_layout_is_ellipsized(m_layout);
 }
 
+Rect TextLayout::inkRect() const
+{
+    PangoRectangle ink;
+    pango_layout_get_extents(m_layout, &ink, nullptr);
+    if (ink.width <= 0 || ink.height <= 0)
+        return {};
+    const double scale = PANGO_SCALE;
+    return { { ink.x / scale, ink.y / scale }, { ink.width / scale, ink.height / scale } };
+}
+
+Rect TextLayout::characterRect(size_t index) const
+{
+    PangoRectangle box;
+    pango_layout_index_to_pos(m_layout, static_cast<int>(std::min(index, m_text.string().size())), &box);
+    const double scale = PANGO_SCALE;
+    // A right-to-left character's box has a negative width.
+    const double x = std::min(box.x, box.x + box.width) / scale;
+    return { { x, box.y / scale }, { std::abs(box.width) / scale, box.height / scale } };
+}
+
 void TextLayout::draw(cairo_t* cr, Point origin) const
 {
     // A context of its own follows this cairo context's transform without

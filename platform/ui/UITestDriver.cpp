@@ -9,6 +9,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/ViewControllerHierarchy.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -388,6 +389,16 @@ bool UITestDriver::runUntil(const std::function<bool()>& predicate, double maxSe
 bool UITestDriver::runUntilAnimationsEnd(double maxSeconds)
 {
     return runUntil([] { return Layer::activeAnimationCount() == 0; }, maxSeconds);
+}
+
+std::shared_ptr<ViewController> UITestDriver::frontScreen() const
+{
+    return ViewControllerHierarchy::topMostPresentedFirst(m_window->rootViewController());
+}
+
+std::vector<ScreenAudit::Finding> UITestDriver::audit(const ScreenAudit::Options& options) const
+{
+    return ScreenAudit(*this).run(options);
 }
 
 ErrorOr<std::unique_ptr<Snapshot>> UITestDriver::screenshot(double scale) const

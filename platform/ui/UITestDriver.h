@@ -9,6 +9,7 @@
 
 #include "platform/foundation/ErrorOr.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/ScreenAudit.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Touch.h"
 
@@ -21,6 +22,7 @@ namespace tov {
 
 class NavigationBar;
 class View;
+class ViewController;
 class Window;
 
 class UITestDriver {
@@ -101,6 +103,12 @@ public:
     // Advances in frame steps until no layer animation runs (a transition has
     // ended) or maxSeconds pass (false).
     bool runUntilAnimationsEnd(double maxSeconds = 1);
+
+    // The screen in front: the top-most presented controller, else the top of the
+    // navigation and tab containers below it (null without a root controller).
+    std::shared_ptr<ViewController> frontScreen() const;
+    // Checks the window as a user sees it now (see ScreenAudit); empty when it passes.
+    std::vector<ScreenAudit::Finding> audit(const ScreenAudit::Options& options = {}) const;
 
     ErrorOr<std::unique_ptr<Snapshot>> screenshot(double scale = 0) const;
     std::string dump() const;
