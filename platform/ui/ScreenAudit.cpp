@@ -12,9 +12,13 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <regex>
 #include <sstream>
+#include <typeinfo>
 
 namespace tov {
 
@@ -22,6 +26,10 @@ namespace {
 
 // Layout works in fractions of a point; an edge this close counts as inside.
 constexpr double kTolerance = 1;
+// A view over this share of what it lies on is an overlay meant to stop touches (a
+// HUD under the navigation bar, a dimming view); a bar, a banner or a keyboard
+// covers far less.
+constexpr double kOverlayShare = 0.75;
 // A scroll view is tried at this many offsets along each axis it scrolls in.
 constexpr int kScrollSamples = 24;
 // Texts in findings are shortened to this many bytes (whole characters).
@@ -69,10 +77,11 @@ bool takesTouches(const View& view)
     return true;
 }
 
-// What a user can tap: enabled controls, cells, and tiles (views with a tap
-// recogniser). A tap recogniser on a view as large as half the window is a backdrop
-// that dismisses what lies on it, not a control of its own.
-bool isTappable(const View& view, const Rect& windowBounds)
+}
+
+// A tap recogniser on a view as large as half the window is a backdrop that
+// dismisses what lies on it, not a control of its own.
+bool ScreenAudit::isTappable(const View& view, const Rect& windowBounds)
 {
     if (auto control = dynamic_cast<const Control*>(&view))
         return control->isEnabled();
@@ -87,6 +96,8 @@ bool isTappable(const View& view, const Rect& windowBounds)
     }
     return false;
 }
+
+namespace {
 
 const View* lowestCommonAncestor(const View& a, const View& b)
 {
@@ -135,11 +146,27 @@ std::string ScreenAudit::checkName(Check check)
     return "unknown";
 }
 
+std::string ScreenAudit::screenName(const ViewController& controller)
+{
+    std::string name = controller.className();
+    if (name != "ViewController")
+        return name;
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(controller).name(), nullptr, nullptr, &status);
+    if (status == 0 && demangled)
+        name = demangled;
+    std::free(demangled);
+    // Only the class itself, without the namespace of a platform class.
+    if (const size_t colon = name.rfind("::"); colon != std::string::npos)
+        name = name.substr(colon + 2);
+    return name;
+}
+
 std::string ScreenAudit::screenNameOf(const View& view)
 {
     for (const View* current = &view; current; current = current->superview().get()) {
         if (auto controller = current->owningViewController())
-            return controller->className();
+            return screenName(*controller);
     }
     return "Window";
 }
@@ -175,7 +202,13 @@ std::vector<ScreenAudit::Finding> ScreenAudit::run(const Options& options) const
 
 ScreenAudit::Finding ScreenAudit::finding(Check check, const View& view, std::string detail) const
 {
-    return { check, screenNameOf(view), describe(view), std::move(detail), view.shared_from_this() };
+    std::string screen = screenNameOf(view);
+    // A view on the window itself (a HUD, the keyboard) lies over the screen in front.
+    if (screen == "Window") {
+        if (auto front = m_driver.frontScreen())
+            screen = screenName(*front);
+    }
+    return { check, std::move(screen), describe(view), std::move(detail), view.shared_from_this() };
 }
 
 void ScreenAudit::checkControls(std::vector<Finding>& out) const
@@ -199,9 +232,17 @@ void ScreenAudit::checkControls(std::vector<Finding>& out) const
         for (const Rect& target : targets) {
             const Point centre = control->convertPointToView(target.center(), &window);
             auto hit = m_driver.hitTest(centre);
-            if (reaches(hit.get(), *control) || (hit && isOverlay(*hit, *control)) || reachesByScrolling(*control, centre))
+            if (reaches(hit.get(), *control) || (hit && isOverlay(*hit, *control)) || isBehindModalLayer(*control)
+                || reachesByScrolling(*control, centre))
                 continue;
             std::string by = hit ? describe(*hit) : std::string("nothing (outside every view that takes touches)");
+            // A plain view is named by the nearest ancestor that has a name (the banner).
+            for (auto named = hit; hit && named && hit->className() == "View" && hit->accessibilityIdentifier.empty(); named = named->superview()) {
+                if (!named->accessibilityIdentifier.empty()) {
+                    by += " in " + named->className() + " id=" + named->accessibilityIdentifier;
+                    break;
+                }
+            }
             if (hit && control->isDescendantOf(hit.get()))
                 by += ", its ancestor (the control lies outside its parent's bounds)";
             out.push_back(finding(Check::Covered, *control, "a touch at {" + number(centre.x) + ", " + number(centre.y) + "} reaches " + by));
@@ -217,8 +258,33 @@ bool ScreenAudit::isOverlay(const View& hit, const View& view) const
         return false;
     const Window& window = m_driver.window();
     const Rect area = common->convertRectToView(common->bounds(), &window).intersection(window.bounds());
+    if (area.isNull())
+        return false;
     for (const View* current = &hit; current && current != common; current = current->superview().get()) {
-        if (containsWithin(current->convertRectToView(current->bounds(), &window), area))
+        const Rect covered = current->convertRectToView(current->bounds(), &window).intersection(area);
+        if (!covered.isNull() && covered.width() * covered.height() >= kOverlayShare * area.width() * area.height())
+            return true;
+    }
+    return false;
+}
+
+bool ScreenAudit::isBehindModalLayer(const View& view) const
+{
+    const Window& window = m_driver.window();
+    const View* layer = &view;
+    while (layer->superview() && layer->superview().get() != &window)
+        layer = layer->superview().get();
+    const auto& layers = window.subviews();
+    auto at = std::find_if(layers.begin(), layers.end(), [&](const auto& v) { return v.get() == layer; });
+    if (at == layers.end())
+        return false;
+    const Rect screen = window.bounds();
+    for (auto above = at + 1; above != layers.end(); ++above) {
+        const View& over = **above;
+        if (over.isHidden() || over.alpha() < 0.01 || !over.userInteractionEnabled)
+            continue;
+        const Rect covered = over.frame().intersection(screen);
+        if (!covered.isNull() && covered.width() * covered.height() >= kOverlayShare * screen.width() * screen.height())
             return true;
     }
     return false;

@@ -7,8 +7,8 @@
 // indicator; no text shows the English of a text that has a translation in the
 // language being checked; a number followed by a Latin unit reads from left to
 // right ("73.10 GB", never "GB 73.10"). What lies behind a deliberate overlay (a
-// presentation's dimming view, a HUD, anything covering the whole of what it lies
-// over) is not checked: the user is meant not to reach it. Main thread only; it
+// presentation's dimming view, a HUD, anything covering most of what it lies over)
+// is not checked: the user is meant not to reach it. Main thread only; it
 // reads the driver's window and changes nothing.
 
 #include "platform/graphics/Geometry.h"
@@ -24,6 +24,7 @@ namespace tov {
 class Label;
 class UITestDriver;
 class View;
+class ViewController;
 
 class ScreenAudit {
 public:
@@ -45,8 +46,8 @@ public:
 
     struct Finding {
         Check check { Check::Covered };
-        // The class of the controller whose view holds the view ("Window" for a view
-        // on the window itself).
+        // The class of the controller whose view holds the view (for a view on the
+        // window itself, a HUD, the screen in front).
         std::string screen;
         // The view: class, text, identifier and frame in the window.
         std::string view;
@@ -70,10 +71,16 @@ public:
 
     std::vector<Finding> run(const Options& options) const;
 
+    // What a user can tap: an enabled control, a cell, a tile (a view with a tap
+    // recogniser that is smaller than half the window: a larger one is a backdrop).
+    static bool isTappable(const View& view, const Rect& windowBounds);
     // "covered", "clipped", "off-screen", "under-system-bar", "untranslated", "unit-order".
     static std::string checkName(Check check);
     // The class of the controller that owns the nearest ancestor's view.
     static std::string screenNameOf(const View& view);
+    // A controller's class: its className, or for a subclass that keeps the base's
+    // name, the name its type has in the program.
+    static std::string screenName(const ViewController& controller);
     // Class, text (shortened), identifier and frame in the window.
     static std::string describe(const View& view);
 
@@ -82,8 +89,12 @@ private:
     void checkLabel(const std::shared_ptr<Label>& label, const Options& options, std::vector<Finding>& out) const;
     void checkTexts(const Options& options, std::vector<Finding>& out) const;
     // Whether the view a touch reaches lies over the other as a deliberate overlay:
-    // it, or an ancestor below the two views' common one, covers all of that one.
+    // it, or an ancestor below the two views' common one, covers most of that one.
     bool isOverlay(const View& hit, const View& view) const;
+    // Whether a layer of the window above the view's own (a presentation, a HUD)
+    // covers most of the screen: what lies below it is meant not to be reached,
+    // even where something smaller (the keyboard) lies over both.
+    bool isBehindModalLayer(const View& view) const;
     // Whether some offset the nearest scrolling ancestor rests at brings the point
     // where nothing outside that scroll view lies over it.
     bool reachesByScrolling(const View& view, Point centre) const;

@@ -157,6 +157,25 @@ bool UITestDriver::isReachable(const View& view) const
     return hit && (hit.get() == &view || hit->isDescendantOf(&view) || view.isDescendantOf(hit.get()));
 }
 
+std::shared_ptr<View> UITestDriver::nearestControlTo(const View& view) const
+{
+    const Point from = tapPointOf(view);
+    const Rect windowBounds = m_window->bounds();
+    std::shared_ptr<View> nearest;
+    double best = 0;
+    for (const auto& control : findAll([&](const View& v) { return ScreenAudit::isTappable(v, windowBounds); })) {
+        if (view.isDescendantOf(control.get()) || visibleRectOf(*control).isEmpty() || !isReachable(*control))
+            continue;
+        const Point to = tapPointOf(*control);
+        const double distance = (to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y);
+        if (!nearest || distance < best) {
+            nearest = control;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
 std::shared_ptr<NavigationBar> UITestDriver::frontMostNavigationBar() const
 {
     auto bars = findAll([&](const View& v) { return dynamic_cast<const NavigationBar*>(&v) && !visibleRectOf(v).isEmpty(); });
