@@ -119,6 +119,7 @@ DriveRunner::Outcome DriveRunner::perform(const DriveStep& step)
     case Kind::LongPress:
         return tapText(step, true);
     case Kind::TapNear:
+    case Kind::LongPressNear:
         return tapNear(step);
     case Kind::TapBar:
     case Kind::TapCell:
@@ -226,6 +227,10 @@ DriveRunner::Outcome DriveRunner::tapNear(const DriveStep& step)
     auto control = m_driver.nearestControlTo(*matches[step.index - 1]);
     if (!control)
         return { false, "no control a touch reaches is visible near " + quoted(step.text) };
+    if (step.kind == DriveStep::Kind::LongPressNear) {
+        m_driver.longPress(m_driver.tapPointOf(*control), kLongPressSeconds);
+        return { true, "held " + control->className() };
+    }
     m_driver.tap(m_driver.tapPointOf(*control));
     return { true, "tapped " + control->className() };
 }

@@ -205,6 +205,7 @@ void parseArguments(DriveStep& step, Arguments& args)
         step.index = args.count("N");
         break;
     case Kind::TapNear:
+    case Kind::LongPressNear:
         step.text = args.text("\"TEXT\"");
         if (args.hasMore())
             step.index = args.count("N");
@@ -256,6 +257,7 @@ const std::map<std::string, Kind, std::less<>>& stepNames()
     static const std::map<std::string, Kind, std::less<>> names {
         { "tap", Kind::TapText },
         { "tap-near", Kind::TapNear },
+        { "long-press-near", Kind::LongPressNear },
         { "tap-bar", Kind::TapBar },
         { "tap-cell", Kind::TapCell },
         { "long-press", Kind::LongPress },

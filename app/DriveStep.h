@@ -11,6 +11,7 @@ struct DriveStep {
     enum class Kind {
         TapText,
         TapNear,
+        LongPressNear,
         TapPoint,
         TapBar,
         TapCell,
@@ -38,8 +39,8 @@ struct DriveStep {
     int line { 0 };
     std::string source;
 
-    // TapText, TapNear, LongPress, Type, Wait, WaitGone, WaitEnabled, Expect: the text;
-    // Screenshot, Dump: the path.
+    // TapText, TapNear, LongPressNear, LongPress, Type, Wait, WaitGone, WaitEnabled,
+    // Expect: the text; Screenshot, Dump: the path.
     std::string text;
     // TapPoint: the point; Drag: from and to (from a view, when text is set: to is the
     // offset); Pinch: the centre.
@@ -50,8 +51,8 @@ struct DriveStep {
     // Pinch: the fingers' distance apart at the start and at the end.
     double fromDistance { 0 };
     double toDistance { 0 };
-    // TapBar, TapCell, TapText, TapNear: counting from 1 (TapText, TapNear: which of
-    // the text's visible views, back to front). TapBar: from the bar's right edge when right.
+    // TapBar, TapCell, TapText, TapNear, LongPressNear: counting from 1 (TapText and
+    // the near steps: which of the text's visible views, back to front). TapBar: from the bar's right edge when right.
     int index { 1 };
     bool right { false };
 };

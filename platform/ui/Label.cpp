@@ -189,6 +189,13 @@ Rect Label::drawnTextRect() const
     return ink.isEmpty() ? Rect() : ink.offsetBy(origin.x, origin.y);
 }
 
+Size Label::drawnTextSize() const
+{
+    if (m_text.string().empty())
+        return {};
+    return layoutFor(bounds().width(), effectiveFontSize())->size();
+}
+
 Rect Label::drawnCharacterRect(size_t index) const
 {
     auto layout = layoutFor(bounds().width(), effectiveFontSize());

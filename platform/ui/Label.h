@@ -44,6 +44,9 @@ public:
     // Where the drawn text's ink lies in the bounds' coordinates (it may reach past
     // them when the text does not fit); empty without text.
     Rect drawnTextRect() const;
+    // The size the text takes as drawn in the current bounds: its lines' width (past
+    // the bounds for a clipped line) and height.
+    Size drawnTextSize() const;
     // The box of the character at a byte index of the text as drawn, in the bounds'
     // coordinates.
     Rect drawnCharacterRect(size_t index) const;

@@ -367,10 +367,14 @@ void ScreenAudit::checkLabel(const std::shared_ptr<Label>& label, const Options&
     if (options.untranslatedTexts.count(text))
         out.push_back(finding(Check::Untranslated, *label, "shows the English text, which has a translation"));
 
+    // Across, the text's own width counts (a glyph such as "j" may reach a little
+    // past it, as it does in every label); up and down, the glyphs themselves, so
+    // that a descender cut off by a short label shows.
+    const double width = label->drawnTextSize().width;
     if (label->isTruncated()) {
         out.push_back(finding(Check::Clipped, *label, "its text is cut off with an ellipsis"));
-    } else if (!containsWithin(bounds, ink)) {
-        out.push_back(finding(Check::Clipped, *label, "its text needs " + number(ink.maxX() - std::min(0.0, ink.minX())) + " x " + number(ink.maxY() - std::min(0.0, ink.minY())) + " points, the label has " + number(bounds.width()) + " x " + number(bounds.height())));
+    } else if (width > bounds.width() + kTolerance || ink.minY() < bounds.minY() - kTolerance || ink.maxY() > bounds.maxY() + kTolerance) {
+        out.push_back(finding(Check::Clipped, *label, "its text needs " + number(std::max(width, ink.width())) + " x " + number(ink.maxY() - std::min(0.0, ink.minY())) + " points, the label has " + number(bounds.width()) + " x " + number(bounds.height())));
     } else if (const Rect clip = clipRectOf(*label, false); !containsWithin(clip, inkInWindow)) {
         out.push_back(finding(Check::Clipped, *label, "its text is cut off by a clipping ancestor at " + rectText(clip)));
     }

@@ -4,11 +4,13 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewControllerHierarchy.h"
 #include "platform/ui/Window.h"
 
@@ -164,7 +166,9 @@ std::shared_ptr<View> UITestDriver::nearestControlTo(const View& view) const
     std::shared_ptr<View> nearest;
     double best = 0;
     for (const auto& control : findAll([&](const View& v) { return ScreenAudit::isTappable(v, windowBounds); })) {
-        if (view.isDescendantOf(control.get()) || visibleRectOf(*control).isEmpty() || !isReachable(*control))
+        // A row is tapped by its own text; near a caption a user means a button.
+        const bool isRow = dynamic_cast<const TableViewCell*>(control.get()) || dynamic_cast<const CollectionViewCell*>(control.get());
+        if (isRow || view.isDescendantOf(control.get()) || visibleRectOf(*control).isEmpty() || !isReachable(*control))
             continue;
         const Point to = tapPointOf(*control);
         const double distance = (to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y);

@@ -61,8 +61,8 @@ public:
     // inside it, or an ancestor that handles touches for it (a label in a button).
     bool isReachable(const View& view) const;
     // The visible control a touch reaches whose centre is nearest the view's, other
-    // than the view's own ancestors: what a user taps for an icon whose caption is
-    // the view. Null when there is none.
+    // than the view's own ancestors and rows of lists: what a user taps for an icon
+    // whose caption is the view. Null when there is none.
     std::shared_ptr<View> nearestControlTo(const View& view) const;
     // The last visible navigation bar drawn, or null.
     std::shared_ptr<NavigationBar> frontMostNavigationBar() const;
