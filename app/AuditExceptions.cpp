@@ -19,7 +19,12 @@ bool namesViewOrAncestor(const tov::View& view, const std::string& name)
 
 const std::vector<AuditExceptions::Entry>& AuditExceptions::table()
 {
-    static const std::vector<Entry> entries {};
+    using Check = tov::ScreenAudit::Check;
+    static const std::vector<Entry> entries {
+        { Check::Clipped, "*", "prompt.message",
+            "a service page with fields (the mail composer) heads them with the message's first two lines; the fields hold "
+            "the rest" },
+    };
     return entries;
 }
 

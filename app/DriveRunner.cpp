@@ -147,6 +147,16 @@ DriveRunner::Outcome DriveRunner::perform(const DriveStep& step)
             return { false, "nothing takes typed text (no text field is active)" };
         m_driver.type(step.text);
         return {};
+    case Kind::ClearText: {
+        auto field = m_driver.window().firstResponder();
+        if (!field)
+            return { false, "no text field is active" };
+        // One backspace a character (UTF-8 lead bytes), as a user empties a field.
+        const std::string text = field->visibleText();
+        const auto characters = std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+        m_driver.type(std::string(static_cast<size_t>(characters), '\b'));
+        return {};
+    }
     case Kind::Wait:
         return waitFor(step, Until::Visible);
     case Kind::WaitGone:
@@ -227,12 +237,16 @@ DriveRunner::Outcome DriveRunner::tapNear(const DriveStep& step)
     auto control = m_driver.nearestControlTo(*matches[step.index - 1]);
     if (!control)
         return { false, "no control a touch reaches is visible near " + quoted(step.text) };
+    if (!m_driver.isReachable(*control)) {
+        auto hit = m_driver.hitTest(m_driver.tapPointOf(*control));
+        return { false, tov::ScreenAudit::describe(*control) + " near " + quoted(step.text) + " is covered by " + (hit ? hit->className() : std::string("a view that takes no touches")) };
+    }
     if (step.kind == DriveStep::Kind::LongPressNear) {
         m_driver.longPress(m_driver.tapPointOf(*control), kLongPressSeconds);
-        return { true, "held " + control->className() };
+        return { true, "held " + tov::ScreenAudit::describe(*control) };
     }
     m_driver.tap(m_driver.tapPointOf(*control));
-    return { true, "tapped " + control->className() };
+    return { true, "tapped " + tov::ScreenAudit::describe(*control) };
 }
 
 DriveRunner::Outcome DriveRunner::tapIndexed(const DriveStep& step)

@@ -247,6 +247,7 @@ void parseArguments(DriveStep& step, Arguments& args)
         break;
     case Kind::TapPoint:
     case Kind::Audit:
+    case Kind::ClearText:
         break;
     }
     args.finish();
@@ -264,6 +265,7 @@ const std::map<std::string, Kind, std::less<>>& stepNames()
         { "drag", Kind::Drag },
         { "pinch", Kind::Pinch },
         { "type", Kind::Type },
+        { "clear-text", Kind::ClearText },
         { "wait", Kind::Wait },
         { "wait-gone", Kind::WaitGone },
         { "wait-enabled", Kind::WaitEnabled },

@@ -19,6 +19,7 @@ struct DriveStep {
         Drag,
         Pinch,
         Type,
+        ClearText,
         Wait,
         WaitGone,
         WaitEnabled,

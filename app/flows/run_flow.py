@@ -14,6 +14,7 @@ each run must end with status 0 too (audit findings there are the full run's).
 A flow's own lines starting "#:" set it up:
     #: import FILE...      media to import (default: every video and photo)
     #: open FILE...        files another app hands in after launch
+    #: device KEY=VALUE... device settings the flow needs beyond the defaults
     #: stop-here           a stop point for --stops
 """
 
@@ -35,7 +36,7 @@ SANITIZER_MARKERS = ("AddressSanitizer", "LeakSanitizer", "ThreadSanitizer", "Un
 
 
 def read_flow(path):
-    imports, opens, stops = None, [], []
+    imports, opens, stops, settings = None, [], [], []
     steps = 0
     with open(path, encoding="utf-8") as flow:
         for line in flow:
@@ -48,13 +49,15 @@ def read_flow(path):
                     imports = words[1:]
                 elif words[0] == "open":
                     opens = words[1:]
+                elif words[0] == "device":
+                    settings += words[1:]
                 elif words[0] == "stop-here":
                     stops.append(steps)
                 else:
                     sys.exit(f"{path}: unknown set-up line: {text}")
             elif text and not text.startswith("#"):
                 steps += 1
-    return imports, opens, [s for s in stops if s > 0], steps
+    return imports, opens, [s for s in stops if s > 0], steps, settings
 
 
 def read_known(path):
@@ -132,10 +135,11 @@ def main():
     parser.add_argument("--stops", action="store_true", help="run to each stop point instead")
     parser.add_argument("--screens", help="photograph every audited screen into this folder")
     args = parser.parse_args()
+    args.media = os.path.abspath(args.media)
 
     name = os.path.splitext(os.path.basename(args.flow))[0]
     run_name = f"{name}/{args.language}/{args.idiom}"
-    imports, opens, stops, step_count = read_flow(args.flow)
+    imports, opens, stops, step_count, settings = read_flow(args.flow)
     if imports is None:
         imports = sorted(f for f in os.listdir(args.media) if f.endswith(MEDIA_KINDS))
     known = [k for k in read_known(args.known) if fnmatch.fnmatchcase(run_name, k["run"])]
@@ -162,6 +166,8 @@ def main():
             arguments += ["--device", f"languages={args.language}"]
         if args.idiom != "phone":
             arguments += ["--device", f"idiom={args.idiom}"]
+        for setting in settings:
+            arguments += ["--device", setting]
         if args.screens:
             arguments += ["--screens", os.path.abspath(args.screens)]
         if stop:

@@ -84,6 +84,8 @@ private:
     int m_numberOfLines;
     LineBreakMode m_mode;
     TextAlignment m_alignment;
+    // Set while building when lines past the limit were left out (see build).
+    mutable bool m_linesCut { false };
     PangoLayout* m_layout;
 };
 

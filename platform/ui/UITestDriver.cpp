@@ -163,21 +163,36 @@ std::shared_ptr<View> UITestDriver::nearestControlTo(const View& view) const
 {
     const Point from = tapPointOf(view);
     const Rect windowBounds = m_window->bounds();
-    std::shared_ptr<View> nearest;
-    double best = 0;
-    for (const auto& control : findAll([&](const View& v) { return ScreenAudit::isTappable(v, windowBounds); })) {
-        // A row is tapped by its own text; near a caption a user means a button.
-        const bool isRow = dynamic_cast<const TableViewCell*>(control.get()) || dynamic_cast<const CollectionViewCell*>(control.get());
-        if (isRow || view.isDescendantOf(control.get()) || visibleRectOf(*control).isEmpty() || !isReachable(*control))
-            continue;
-        const Point to = tapPointOf(*control);
-        const double distance = (to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y);
-        if (!nearest || distance < best) {
-            nearest = control;
-            best = distance;
-        }
+    // In a row, the row's own controls (its accessory button) are the ones meant.
+    const View* row = nullptr;
+    for (const View* current = view.superview().get(); current && !row; current = current->superview().get()) {
+        if (dynamic_cast<const TableViewCell*>(current) || dynamic_cast<const CollectionViewCell*>(current))
+            row = current;
     }
-    return nearest;
+    auto nearestOf = [&](bool inRow) {
+        std::shared_ptr<View> nearest;
+        double best = 0;
+        for (const auto& control : findAll([&](const View& v) { return ScreenAudit::isTappable(v, windowBounds); })) {
+            // A row is tapped by its own text; near a caption a user means a button.
+            const bool isRow = dynamic_cast<const TableViewCell*>(control.get()) || dynamic_cast<const CollectionViewCell*>(control.get());
+            if (isRow || view.isDescendantOf(control.get()) || visibleRectOf(*control).isEmpty())
+                continue;
+            if (inRow ? !control->isDescendantOf(row) : !isReachable(*control))
+                continue;
+            const Point to = tapPointOf(*control);
+            const double distance = (to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y);
+            if (!nearest || distance < best) {
+                nearest = control;
+                best = distance;
+            }
+        }
+        return nearest;
+    };
+    if (row) {
+        if (auto own = nearestOf(true))
+            return own;
+    }
+    return nearestOf(false);
 }
 
 std::shared_ptr<NavigationBar> UITestDriver::frontMostNavigationBar() const

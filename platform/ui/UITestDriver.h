@@ -60,9 +60,11 @@ public:
     // Whether a touch at the view's tap point reaches it: the hit view is the view,
     // inside it, or an ancestor that handles touches for it (a label in a button).
     bool isReachable(const View& view) const;
-    // The visible control a touch reaches whose centre is nearest the view's, other
-    // than the view's own ancestors and rows of lists: what a user taps for an icon
-    // whose caption is the view. Null when there is none.
+    // The control a user taps for an icon whose caption is the view: the visible
+    // control whose centre is nearest the view's, other than the view's ancestors and
+    // rows of lists; when the view lies in a row, the row's own (its accessory
+    // button, even when something covers it), else one a touch reaches. Null when
+    // there is none.
     std::shared_ptr<View> nearestControlTo(const View& view) const;
     // The last visible navigation bar drawn, or null.
     std::shared_ptr<NavigationBar> frontMostNavigationBar() const;
