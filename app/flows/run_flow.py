@@ -7,9 +7,13 @@ device settings (phone, ads on) unless a language or the tablet is asked for. Th
 run passes when the app exits with status 0 with no sanitizer or crash report, or
 when everything that went wrong is a known failure (known-failures.txt).
 
-With --stops, the flow instead runs once for each of its stop points (a line
-"#: stop-here" before a step), the app quitting right after the step before it;
-each run must end with status 0 too (audit findings there are the full run's).
+With --stops, the flow instead runs once for each of its stop points, the app
+quitting right after the step before it: the lines "#: stop-here" the flow marks
+(where work is running: an export, an extraction) and a sample spread evenly over
+its steps, the same on every run (--stops=all ends it after every step instead,
+too slow for the test command). Each such run must end with status 0 and leave no
+half-written output, not even a hidden staged one (audit findings there are the
+full run's).
 
 A flow's own lines starting "#:" set it up:
     #: import FILE...      media to import (default: every video and photo)
@@ -32,7 +36,14 @@ MEDIA_KINDS = (".mp4", ".mov", ".jpg", ".png")
 # Longer than any flow takes on a loaded two-core machine; a hung app is killed.
 TIME_LIMIT_SECONDS = 420
 SANITIZER_MARKERS = ("AddressSanitizer", "LeakSanitizer", "ThreadSanitizer", "UndefinedBehaviorSanitizer",
-                     "runtime error:", "terminate called", "Assertion", "assertion failed")
+                     "runtime error:", "terminate called", "Assertion", "assertion failed",
+                     "worker tasks still running")
+# Besides the marked stop points, --stops ends the app after this many steps spread
+# evenly over the flow: enough to end it on most kinds of screen, few enough that
+# every flow's stops fit the test command's time.
+SAMPLED_STOPS = 3
+# What an output being written is called until it is complete.
+STAGED_PREFIX = ".tovstage-"
 
 
 def read_flow(path):
@@ -76,6 +87,22 @@ def read_known(path):
                 sys.exit(f"{path}:{number}: expected RUN | PATTERN | WHY")
             known.append({"run": parts[0], "pattern": re.compile(parts[1]), "why": parts[2], "line": number})
     return known
+
+
+def stop_points(marked, step_count, every):
+    """The steps after which --stops ends the app, each before the flow's last (that
+    end is the full run's)."""
+    if every:
+        return list(range(1, step_count))
+    sampled = {step_count * k // (SAMPLED_STOPS + 1) for k in range(1, SAMPLED_STOPS + 1)}
+    return sorted(s for s in set(marked) | sampled if 0 < s < step_count)
+
+
+def staged_leftovers(folder):
+    found = []
+    for root, folders, files in os.walk(folder):
+        found += [os.path.join(root, n) for n in folders + files if n.startswith(STAGED_PREFIX)]
+    return found
 
 
 def run_app(app, arguments, work, log_name):
@@ -132,7 +159,8 @@ def main():
     parser.add_argument("--language", default="en")
     parser.add_argument("--idiom", default="phone", choices=("phone", "tablet"))
     parser.add_argument("--known", help="the known-failures table")
-    parser.add_argument("--stops", action="store_true", help="run to each stop point instead")
+    parser.add_argument("--stops", nargs="?", const="sample", choices=("sample", "all"),
+                        help="run to each stop point instead (all: after every step)")
     parser.add_argument("--screens", help="photograph every audited screen into this folder")
     args = parser.parse_args()
     args.media = os.path.abspath(args.media)
@@ -146,10 +174,10 @@ def main():
 
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
-    runs = [(f"stop-{n}", n) for n in stops] if args.stops else [("run", 0)]
-    if args.stops and not runs:
-        # A flow without stop points ends in the middle.
-        runs = [(f"stop-{step_count // 2}", step_count // 2)]
+    if args.stops:
+        runs = [(f"stop-{n}", n) for n in stop_points(stops, step_count, args.stops == "all")]
+    else:
+        runs = [("run", 0)]
     failed = False
     for label, stop in runs:
         work = os.path.join(args.work, label)
@@ -180,6 +208,8 @@ def main():
         if stop:
             # The full run answers for what the screens look like; here only the end counts.
             problems = [p for p in problems if not p.startswith("audit: ")]
+        problems += [f"leftover: a half-written output was left behind: {os.path.relpath(p, work)}"
+                     for p in staged_leftovers(device)]
         used = set()
         new = []
         for problem in problems:
