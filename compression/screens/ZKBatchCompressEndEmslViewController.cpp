@@ -95,8 +95,8 @@ std::string ZKBatchCompressEndEmslViewController::screenTitle() const
 
 std::string ZKBatchCompressEndEmslViewController::resultTotalsText(uint64_t afterBytes, size_t count) const
 {
-    return appText("Compressed") + ": " + ZKStringFormat::stringWithFileSizeInThousands(afterBytes) + ", " + appText("Number of videos")
-        + ": " + std::to_string(count);
+    return ZKLocalizeEoesUtil::joinedPhrases(appText("Compressed") + ": " + ZKStringFormat::stringWithFileSizeInThousands(afterBytes),
+        appText("Number of videos") + ": " + std::to_string(count));
 }
 
 std::string ZKBatchCompressEndEmslViewController::sourceTotalsText(uint64_t beforeBytes) const
@@ -125,7 +125,7 @@ std::string ZKBatchCompressEndEmslViewController::saveFailedMessage(const ZKAsse
     std::string message = text("Failed");
     const uint64_t need = model.afterRealFileSize > UINT64_MAX / 2 ? UINT64_MAX : model.afterRealFileSize * 2;
     if (!ZKMemoryEorsUtil::hasEnoughSpaceForConvert(need))
-        message += ", " + text("Free space") + ": " + ZKMemoryEorsUtil::freeDiskSpaceInString();
+        message = ZKLocalizeEoesUtil::joinedPhrases(message, text("Free space") + ": " + ZKMemoryEorsUtil::freeDiskSpaceInString());
     return message;
 }
 
@@ -271,8 +271,9 @@ void ZKBatchCompressEndEmslViewController::detectRemainingSpace()
         m_notEnoughSpaceLabel->setText("");
     } else {
         m_notEnoughSpaceHeight = 30;
-        m_notEnoughSpaceLabel->setText(
-            text("Free space") + ": " + ZKMemoryEorsUtil::freeDiskSpaceInString() + ", " + appText("Save may fail, to free up space") + " >");
+        m_notEnoughSpaceLabel->setText(ZKLocalizeEoesUtil::joinedPhrases(text("Free space") + ": " + ZKMemoryEorsUtil::freeDiskSpaceInString(),
+                                           appText("Save may fail, to free up space"))
+            + " >");
     }
     view()->setNeedsLayout();
 }
