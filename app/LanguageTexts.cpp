@@ -4,6 +4,7 @@
 #include "platform/foundation/StringsTable.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -53,6 +54,7 @@ void LanguageTexts::addBundle(const std::string& path)
             if (translation == text)
                 continue;
             m_translated.insert(text);
+            m_capitals.emplace(capitalized(text, false), text);
             auto& known = m_translations[text];
             if (std::find(known.begin(), known.end(), translation) == known.end())
                 known.push_back(translation);
@@ -62,6 +64,34 @@ void LanguageTexts::addBundle(const std::string& path)
 
 std::vector<std::string> LanguageTexts::translationsOf(const std::string& english) const
 {
-    auto found = m_translations.find(english);
-    return found == m_translations.end() ? std::vector<std::string>() : found->second;
+    if (auto found = m_translations.find(english); found != m_translations.end())
+        return found->second;
+    std::vector<std::string> out;
+    // A heading shown in capitals ("TOP QUESTIONS") is its text's translation in
+    // capitals (Latin letters only: Japanese and Arabic have none).
+    if (auto found = m_translations.find(capitalized(english, true)); found != m_translations.end()) {
+        for (const auto& translation : found->second)
+            out.push_back(capitalized(translation, false));
+    }
+    // A text followed by a value ("Tail 0:06", "Videos  (2)", a file name after a
+    // folder's path): the longest start that has a translation, then the rest as is.
+    for (size_t end = english.size(); end-- > 1;) {
+        if (auto found = m_translations.find(english.substr(0, end)); found != m_translations.end()) {
+            for (const auto& translation : found->second)
+                out.push_back(translation + english.substr(end));
+            break;
+        }
+    }
+    return out;
+}
+
+std::string LanguageTexts::capitalized(const std::string& text, bool lookUp) const
+{
+    if (!lookUp) {
+        std::string upper = text;
+        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        return upper;
+    }
+    auto found = m_capitals.find(text);
+    return found == m_capitals.end() ? std::string() : found->second;
 }

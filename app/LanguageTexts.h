@@ -20,12 +20,20 @@ public:
 
     // English texts whose translation differs from them.
     const std::set<std::string>& translatedEnglishTexts() const { return m_translated; }
-    // The translations of an English text (none for an untranslated or unknown one).
+    // The translations of an English text (none for an untranslated or unknown one);
+    // for a text in capitals, its text's translations in capitals; for a text that
+    // starts with a translated one followed by a value, the translation followed by
+    // the same value.
     std::vector<std::string> translationsOf(const std::string& english) const;
 
 private:
     void addBundle(const std::string& path);
+    // The text in capitals (Latin letters), or with lookUp the English text whose
+    // capitals it is (empty when none).
+    std::string capitalized(const std::string& text, bool lookUp) const;
 
     std::set<std::string> m_translated;
     std::map<std::string, std::vector<std::string>> m_translations;
+    // Each translated English text by its capitals.
+    std::map<std::string, std::string> m_capitals;
 };

@@ -207,6 +207,8 @@ void ZKBatchCompressEndEmslViewController::buildViews()
     m_moreButton = button(appText("Export"), "zkos_emsl_share", &ZKBatchCompressEndEmslViewController::onBatchShareButtonTouched);
     m_archiveButton = button(archiveButtonTitle(), "zkos_emsl_zip",
         &ZKBatchCompressEndEmslViewController::onArchiveButtonTouched);
+    // Its title is built from two texts: scripts find it by this name in every language.
+    m_archiveButton->accessibilityIdentifier = "result.archive";
     m_beforeDeleteButton = button(appText("Delete all"), "zkos_emsl_delete", &ZKBatchCompressEndEmslViewController::onBeforeDeleteButtonTouched);
     for (const auto& subview : std::initializer_list<std::shared_ptr<tov::View>> { m_notEnoughSpaceLabel, m_afterTitleLabel, m_beforeTitleLabel,
              m_tableView, m_autoSaveSwitch, m_autoSaveLabel, m_saveAllButton, m_moreButton, m_archiveButton, m_beforeDeleteButton })

@@ -192,6 +192,10 @@ std::shared_ptr<Button> AlertController::makeButton(const std::shared_ptr<AlertA
         : preferredAction == action;
     const double size = sheet ? kSheetButtonFontSize : kAlertButtonFontSize;
     button->titleLabel()->setFont(bold ? Font::systemFont(size, FontWeight::Semibold) : Font::systemFont(size));
+    // A title longer than the alert is wide (a translation) shrinks to fit its line,
+    // as the platform's alert buttons do, rather than lose its end.
+    button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    button->titleLabel()->setMinimumScaleFactor(0.5);
     if (action->style() == AlertActionStyle::Destructive)
         button->setTitleColor(SystemColor::systemRed(), ControlStateNormal);
     button->setEnabled(action->isEnabled());
