@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/LabelMetrics.h"
 #include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemColor.h"
@@ -312,7 +313,7 @@ double AlertController::layoutAlertBox(double width)
             continue;
         if (text)
             y += 2;
-        const double h = label->sizeThatFits({ w, kUnlimited }).height;
+        const double h = LabelMetrics::wholeTextHeight(*label, w);
         label->setFrame(Rect(kTextInset, y, w, h));
         y += h;
         text = true;
@@ -351,7 +352,7 @@ double AlertController::layoutSheetGroup(double width)
         if (!label || label->isHidden())
             continue;
         y += text ? 2 : kSheetTextPadding;
-        const double h = label->sizeThatFits({ w, kUnlimited }).height;
+        const double h = LabelMetrics::wholeTextHeight(*label, w);
         label->setFrame(Rect(kTextInset, y, w, h));
         y += h;
         text = true;
