@@ -2,9 +2,9 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LabelMetrics.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 
