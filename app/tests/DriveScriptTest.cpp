@@ -32,6 +32,18 @@ std::string describe(const DriveStep& step)
     case Kind::LongPress:
         out << "long press [" << step.text << "]";
         break;
+    case Kind::TapNear:
+        out << "tap near [" << step.text << "] " << step.index;
+        break;
+    case Kind::LongPressNear:
+        out << "long press near [" << step.text << "] " << step.index;
+        break;
+    case Kind::ClearText:
+        out << "clear text";
+        break;
+    case Kind::Audit:
+        out << "audit";
+        break;
     case Kind::Drag:
         out << "drag ";
         point(step.point);
