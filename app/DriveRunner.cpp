@@ -3,14 +3,20 @@
 #include "platform/foundation/DisplayText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/UITestDriver.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
 #include <ostream>
 #include <sstream>
 
@@ -78,7 +84,13 @@ DriveRunner::DriveRunner(tov::UITestDriver& driver, std::ostream& out, std::ostr
 bool DriveRunner::run(const DriveScript& script)
 {
     m_failedLine = 0;
+    int performed = 0;
     for (const DriveStep& step : script.steps()) {
+        if (m_options.stopAfterStep > 0 && performed == m_options.stopAfterStep) {
+            m_out << "stopped after step " << performed << ", as asked" << std::endl;
+            break;
+        }
+        ++performed;
         m_driver.runUntilIdle();
         const Outcome outcome = perform(step);
         m_out << "line " << step.line << ": " << step.source << ": " << (outcome.passed ? "ok" : "failed");
@@ -89,6 +101,11 @@ bool DriveRunner::run(const DriveScript& script)
             reportFailure(step, outcome.message);
             return false;
         }
+        auditIfScreenChanged(step);
+    }
+    if (m_findings > 0) {
+        m_report << "tovanique: the audit found " << m_findings << " problem(s) on " << m_audits << " screen(s)" << std::endl;
+        return false;
     }
     return true;
 }
@@ -101,11 +118,17 @@ DriveRunner::Outcome DriveRunner::perform(const DriveStep& step)
         return tapText(step, false);
     case Kind::LongPress:
         return tapText(step, true);
+    case Kind::TapNear:
+    case Kind::LongPressNear:
+        return tapNear(step);
     case Kind::TapBar:
     case Kind::TapCell:
         return tapIndexed(step);
-    case Kind::TapPoint:
-    case Kind::Drag: {
+    case Kind::Drag:
+        if (!step.text.empty())
+            return dragView(step);
+        [[fallthrough]];
+    case Kind::TapPoint: {
         if (!m_driver.window().bounds().contains(step.point))
             return { false, pointText(step.point) + " is off the screen" };
         if (step.kind == Kind::TapPoint)
@@ -124,6 +147,16 @@ DriveRunner::Outcome DriveRunner::perform(const DriveStep& step)
             return { false, "nothing takes typed text (no text field is active)" };
         m_driver.type(step.text);
         return {};
+    case Kind::ClearText: {
+        auto field = m_driver.window().firstResponder();
+        if (!field)
+            return { false, "no text field is active" };
+        // One backspace a character (UTF-8 lead bytes), as a user empties a field.
+        const std::string text = field->visibleText();
+        const auto characters = std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+        m_driver.type(std::string(static_cast<size_t>(characters), '\b'));
+        return {};
+    }
     case Kind::Wait:
         return waitFor(step, Until::Visible);
     case Kind::WaitGone:
@@ -147,15 +180,28 @@ DriveRunner::Outcome DriveRunner::perform(const DriveStep& step)
     }
     case Kind::Dump:
         return writeDump(step.text);
+    case Kind::Audit:
+        return audit(step);
     }
     return { false, "unknown step" };
 }
 
 DriveRunner::Outcome DriveRunner::tapText(const DriveStep& step, bool longPress)
 {
-    const auto matches = m_driver.findVisible(step.text);
+    auto matches = findVisible(step.text);
+    if (matches.empty() && !longPress) {
+        if (auto segment = visibleSegment(step.text)) {
+            m_driver.tap(*segment);
+            return { true, "tapped the segment" };
+        }
+    }
     if (matches.empty())
         return { false, quoted(step.text) + " is not visible" };
+    if (step.index > 1) {
+        if (static_cast<size_t>(step.index) > matches.size())
+            return { false, quoted(step.text) + " is visible " + std::to_string(matches.size()) + " time(s), not " + std::to_string(step.index) };
+        matches = { matches[step.index - 1] };
+    }
     for (const auto& view : matches) {
         if (!m_driver.isReachable(*view))
             continue;
@@ -168,6 +214,39 @@ DriveRunner::Outcome DriveRunner::tapText(const DriveStep& step, bool longPress)
     }
     auto hit = m_driver.hitTest(m_driver.tapPointOf(*matches.front()));
     return { false, quoted(step.text) + " is covered by " + (hit ? hit->className() : std::string("a view that takes no touches")) };
+}
+
+DriveRunner::Outcome DriveRunner::dragView(const DriveStep& step)
+{
+    const auto matches = findVisible(step.text);
+    if (matches.empty())
+        return { false, quoted(step.text) + " is not visible" };
+    const tov::Point from = m_driver.tapPointOf(*matches.front());
+    m_driver.drag(from, { from.x + step.to.x, from.y + step.to.y }, step.seconds,
+        std::max(kFewestDragMoves, static_cast<int>(std::ceil(step.seconds / kFrame))));
+    return {};
+}
+
+DriveRunner::Outcome DriveRunner::tapNear(const DriveStep& step)
+{
+    const auto matches = findVisible(step.text);
+    if (matches.empty())
+        return { false, quoted(step.text) + " is not visible" };
+    if (static_cast<size_t>(step.index) > matches.size())
+        return { false, quoted(step.text) + " is visible " + std::to_string(matches.size()) + " time(s), not " + std::to_string(step.index) };
+    auto control = m_driver.nearestControlTo(*matches[step.index - 1]);
+    if (!control)
+        return { false, "no control a touch reaches is visible near " + quoted(step.text) };
+    if (!m_driver.isReachable(*control)) {
+        auto hit = m_driver.hitTest(m_driver.tapPointOf(*control));
+        return { false, tov::ScreenAudit::describe(*control) + " near " + quoted(step.text) + " is covered by " + (hit ? hit->className() : std::string("a view that takes no touches")) };
+    }
+    if (step.kind == DriveStep::Kind::LongPressNear) {
+        m_driver.longPress(m_driver.tapPointOf(*control), kLongPressSeconds);
+        return { true, "held " + tov::ScreenAudit::describe(*control) };
+    }
+    m_driver.tap(m_driver.tapPointOf(*control));
+    return { true, "tapped " + tov::ScreenAudit::describe(*control) };
 }
 
 DriveRunner::Outcome DriveRunner::tapIndexed(const DriveStep& step)
@@ -246,14 +325,116 @@ DriveRunner::Outcome DriveRunner::writeDump(const std::string& path)
     return {};
 }
 
+std::vector<std::shared_ptr<tov::View>> DriveRunner::findVisible(const std::string& text) const
+{
+    auto matches = m_driver.findVisible(text);
+    // Views that show no text (a timeline) are found by their class.
+    if (matches.empty()) {
+        matches = m_driver.findAll([&](const tov::View& view) { return view.className() == text && !m_driver.visibleRectOf(view).isEmpty(); });
+        if (!matches.empty())
+            return matches;
+    }
+    if (m_options.textVariants) {
+        for (const auto& variant : m_options.textVariants(text)) {
+            if (variant == text)
+                continue;
+            auto more = m_driver.findVisible(variant);
+            matches.insert(matches.end(), more.begin(), more.end());
+        }
+    }
+    return matches;
+}
+
+std::optional<tov::Point> DriveRunner::visibleSegment(const std::string& text) const
+{
+    std::vector<std::string> titles { text };
+    if (m_options.textVariants) {
+        for (auto& variant : m_options.textVariants(text))
+            titles.push_back(std::move(variant));
+    }
+    for (const auto& view : m_driver.findAll([&](const tov::View& v) { return dynamic_cast<const tov::SegmentedControl*>(&v) && !m_driver.visibleRectOf(v).isEmpty(); })) {
+        auto& control = static_cast<tov::SegmentedControl&>(*view);
+        for (int64_t i = 0; i < control.numberOfSegments(); ++i) {
+            if (std::find(titles.begin(), titles.end(), control.titleForSegmentAtIndex(i)) != titles.end())
+                return control.convertPointToView(control.rectForSegmentAtIndex(i).center(), &m_driver.window());
+        }
+    }
+    return std::nullopt;
+}
+
 bool DriveRunner::isVisible(const std::string& text) const
 {
-    return !m_driver.findVisible(text).empty();
+    return !findVisible(text).empty();
+}
+
+std::vector<const void*> DriveRunner::screenSignature() const
+{
+    std::vector<const void*> signature;
+    // A HUD may stay in the tree, faded out, between its showings.
+    auto addShown = [&](const std::vector<std::shared_ptr<tov::View>>& views) {
+        for (const auto& view : views) {
+            if (!view->isHidden() && view->alpha() >= 0.01)
+                signature.push_back(view.get());
+        }
+    };
+    auto front = m_driver.frontScreen();
+    signature.push_back(front.get());
+    addShown(m_driver.window().subviews());
+    if (front && front->viewIfLoaded())
+        addShown(front->viewIfLoaded()->subviews());
+    return signature;
+}
+
+void DriveRunner::auditIfScreenChanged(const DriveStep& step)
+{
+    using Kind = DriveStep::Kind;
+    if (!m_options.auditEachScreen)
+        return;
+    if (step.kind != Kind::Wait && step.kind != Kind::WaitGone && step.kind != Kind::Expect && step.kind != Kind::Advance)
+        return;
+    if (screenSignature() == m_auditedSignature)
+        return;
+    const Outcome outcome = audit(step);
+    m_out << "line " << step.line << ": audit of the new screen: " << outcome.message << std::endl;
+}
+
+DriveRunner::Outcome DriveRunner::audit(const DriveStep& step)
+{
+    m_driver.runUntilIdle();
+    m_auditedSignature = screenSignature();
+    ++m_audits;
+    auto front = m_driver.frontScreen();
+    const std::string screen = front ? tov::ScreenAudit::screenName(*front) : std::string("Window");
+    const auto found = m_driver.audit(m_options.audit);
+    // A screen audited again (back from a sheet) repeats its findings: each is
+    // reported once.
+    for (const auto& finding : found) {
+        if (!m_reported.insert(finding.toString()).second)
+            continue;
+        m_report << "audit: line " << step.line << ": " << finding.toString() << std::endl;
+        ++m_findings;
+    }
+
+    std::string photo;
+    if (!m_options.screensFolder.empty()) {
+        std::ostringstream name;
+        name << std::setw(3) << std::setfill('0') << m_audits << "-" << screen << ".png";
+        photo = name.str();
+        const std::string path = (std::filesystem::path(m_options.screensFolder) / photo).string();
+        auto shot = m_driver.screenshot();
+        if (shot.isError() || shot.value()->writePNG(path).isError())
+            photo.clear();
+        std::ofstream index(std::filesystem::path(m_options.screensFolder) / "screens.tsv", std::ios::app);
+        index << m_audits << "\t" << step.line << "\t" << screen << "\t" << found.size() << "\t" << photo << "\n";
+    }
+    // An audit's findings fail the run at its end, not the step: the script goes on
+    // to audit the screens after it.
+    return { true, screen + (found.empty() ? ": passed" : ": " + std::to_string(found.size()) + " finding(s)") };
 }
 
 bool DriveRunner::isEnabled(const std::string& text) const
 {
-    for (const auto& view : m_driver.findVisible(text)) {
+    for (const auto& view : findVisible(text)) {
         bool enabled = true;
         for (auto v = view; v && enabled; v = v->superview()) {
             if (const auto* control = dynamic_cast<const tov::Control*>(v.get()))

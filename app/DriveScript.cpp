@@ -183,6 +183,8 @@ void parseArguments(DriveStep& step, Arguments& args)
         // "tap" takes a text or a point; the quotes tell which.
         if (const Token* next = args.peek(); !next || next->quoted) {
             step.text = args.text("\"TEXT\" or X,Y");
+            if (args.hasMore())
+                step.index = args.count("N");
         } else if (next->text.find(',') == std::string::npos) {
             throw LineError { "tap needs \"TEXT\" in double quotes or X,Y, not " + next->text };
         } else {
@@ -202,6 +204,12 @@ void parseArguments(DriveStep& step, Arguments& args)
     case Kind::TapCell:
         step.index = args.count("N");
         break;
+    case Kind::TapNear:
+    case Kind::LongPressNear:
+        step.text = args.text("\"TEXT\"");
+        if (args.hasMore())
+            step.index = args.count("N");
+        break;
     case Kind::LongPress:
     case Kind::Type:
     case Kind::Expect:
@@ -217,8 +225,15 @@ void parseArguments(DriveStep& step, Arguments& args)
         step.seconds = args.amount("SECONDS", true);
         break;
     case Kind::Drag:
-        step.point = args.point("X1,Y1");
-        step.to = args.point("X2,Y2");
+        // "drag" starts at a point or at a view, which the quotes tell; from a view it
+        // moves by an offset.
+        if (const Token* next = args.peek(); next && next->quoted) {
+            step.text = args.text("\"TEXT\" or X1,Y1");
+            step.to = args.point("DX,DY");
+        } else {
+            step.point = args.point("X1,Y1");
+            step.to = args.point("X2,Y2");
+        }
         step.seconds = args.hasMore() ? args.amount("SECONDS", false) : DriveStep::kDefaultDragSeconds;
         break;
     case Kind::Pinch:
@@ -231,6 +246,8 @@ void parseArguments(DriveStep& step, Arguments& args)
         step.text = args.path();
         break;
     case Kind::TapPoint:
+    case Kind::Audit:
+    case Kind::ClearText:
         break;
     }
     args.finish();
@@ -240,12 +257,15 @@ const std::map<std::string, Kind, std::less<>>& stepNames()
 {
     static const std::map<std::string, Kind, std::less<>> names {
         { "tap", Kind::TapText },
+        { "tap-near", Kind::TapNear },
+        { "long-press-near", Kind::LongPressNear },
         { "tap-bar", Kind::TapBar },
         { "tap-cell", Kind::TapCell },
         { "long-press", Kind::LongPress },
         { "drag", Kind::Drag },
         { "pinch", Kind::Pinch },
         { "type", Kind::Type },
+        { "clear-text", Kind::ClearText },
         { "wait", Kind::Wait },
         { "wait-gone", Kind::WaitGone },
         { "wait-enabled", Kind::WaitEnabled },
@@ -253,6 +273,7 @@ const std::map<std::string, Kind, std::less<>>& stepNames()
         { "expect", Kind::Expect },
         { "screenshot", Kind::Screenshot },
         { "dump", Kind::Dump },
+        { "audit", Kind::Audit },
     };
     return names;
 }

@@ -10,6 +10,8 @@
 struct DriveStep {
     enum class Kind {
         TapText,
+        TapNear,
+        LongPressNear,
         TapPoint,
         TapBar,
         TapCell,
@@ -17,6 +19,7 @@ struct DriveStep {
         Drag,
         Pinch,
         Type,
+        ClearText,
         Wait,
         WaitGone,
         WaitEnabled,
@@ -24,6 +27,7 @@ struct DriveStep {
         Expect,
         Screenshot,
         Dump,
+        Audit,
     };
 
     // How long a wait looks when the script names no time, and how long a drag takes:
@@ -36,10 +40,11 @@ struct DriveStep {
     int line { 0 };
     std::string source;
 
-    // TapText, LongPress, Type, Wait, WaitGone, WaitEnabled, Expect: the text;
-    // Screenshot, Dump: the path.
+    // TapText, TapNear, LongPressNear, LongPress, Type, Wait, WaitGone, WaitEnabled,
+    // Expect: the text; Screenshot, Dump: the path.
     std::string text;
-    // TapPoint: the point; Drag: from and to; Pinch: the centre.
+    // TapPoint: the point; Drag: from and to (from a view, when text is set: to is the
+    // offset); Pinch: the centre.
     tov::Point point;
     tov::Point to;
     // Wait, WaitGone, WaitEnabled, Advance, Drag: seconds.
@@ -47,7 +52,8 @@ struct DriveStep {
     // Pinch: the fingers' distance apart at the start and at the end.
     double fromDistance { 0 };
     double toDistance { 0 };
-    // TapBar, TapCell: counting from 1. TapBar: from the bar's right edge when right.
+    // TapBar, TapCell, TapText, TapNear, LongPressNear: counting from 1 (TapText and
+    // the near steps: which of the text's visible views, back to front). TapBar: from the bar's right edge when right.
     int index { 1 };
     bool right { false };
 };

@@ -2,8 +2,10 @@
 // folder's layout, says where it is, and runs the application with its delegate: in a
 // window, headless for one screenshot, or headless under a drive script.
 
+#include "app/AuditExceptions.h"
 #include "app/DriveRunner.h"
 #include "app/DriveScript.h"
+#include "app/LanguageTexts.h"
 #include "frame/AppDelegate.h"
 #include "frame/ZKServicePromptPresenter.h"
 #include "library/ZKFileEoesModel.h"
@@ -32,6 +34,7 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,7 +48,8 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: tovanique [--home PATH] [--device key=value]... [--screenshot PATH | --drive SCRIPT]\n"
+constexpr const char* kUsage = "usage: tovanique [--home PATH] [--device key=value]... [--screenshot PATH | --drive SCRIPT\n"
+                               "                 [--audit] [--screens FOLDER] [--stop-at N]]\n"
                                "       tovanique [--home PATH] [--device key=value]... --import FILE_OR_FOLDER...\n"
                                "       tovanique [OPTIONS]... --open FILE...\n"
                                "  --home PATH          the device folder (default: $TOVANIQUE_HOME, else\n"
@@ -55,6 +59,10 @@ constexpr const char* kUsage = "usage: tovanique [--home PATH] [--device key=val
                                "  --screenshot PATH    render the first screen headless to a new PNG and exit\n"
                                "  --drive SCRIPT       run the app headless under a script of taps, waits and\n"
                                "                       screenshots (- reads it from standard input); see README\n"
+                               "  --audit              with --drive: check every screen the script reaches as a\n"
+                               "                       user sees it (reachable controls, whole texts, translations)\n"
+                               "  --screens FOLDER     with --drive: photograph every audited screen into FOLDER\n"
+                               "  --stop-at N          with --drive: quit the app after the script's Nth step\n"
                                "  --open FILE...       after launch, hand the files to the app as another app\n"
                                "                       would (copied into Documents; Inbox files moved out)\n";
 
@@ -63,6 +71,9 @@ struct Options {
     std::map<std::string, std::string> deviceSettings;
     std::optional<std::string> screenshotPath;
     std::optional<std::string> drivePath;
+    bool audit { false };
+    std::optional<std::string> screensFolder;
+    int stopAfterStep { 0 };
 };
 
 // Accepts "--name value" and "--name=value". Returns false after printing the problem.
@@ -80,7 +91,16 @@ bool parseOptions(int argc, char** argv, Options& options)
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        if (name != "--home" && name != "--device" && name != "--screenshot" && name != "--drive") {
+        if (name == "--audit") {
+            if (value) {
+                std::fprintf(stderr, "tovanique: --audit takes no value\n%s", kUsage);
+                return false;
+            }
+            options.audit = true;
+            continue;
+        }
+        if (name != "--home" && name != "--device" && name != "--screenshot" && name != "--drive" && name != "--screens"
+            && name != "--stop-at") {
             std::fprintf(stderr, "tovanique: unknown option \"%s\"\n%s", argument.c_str(), kUsage);
             return false;
         }
@@ -107,6 +127,24 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.drivePath = *value;
             continue;
         }
+        if (name == "--screens") {
+            if (value->empty()) {
+                std::fprintf(stderr, "tovanique: --screens needs a folder\n");
+                return false;
+            }
+            options.screensFolder = *value;
+            continue;
+        }
+        if (name == "--stop-at") {
+            int step = 0;
+            auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), step);
+            if (error != std::errc() || end != value->data() + value->size() || step < 1) {
+                std::fprintf(stderr, "tovanique: --stop-at needs a step number from 1, not \"%s\"\n", value->c_str());
+                return false;
+            }
+            options.stopAfterStep = step;
+            continue;
+        }
         auto assignment = tov::DeviceSettings::parseAssignment(*value);
         if (assignment.isError()) {
             std::fprintf(stderr, "tovanique: %s\n", assignment.error().localizedDescription().c_str());
@@ -116,6 +154,10 @@ bool parseOptions(int argc, char** argv, Options& options)
     }
     if (options.screenshotPath && options.drivePath) {
         std::fprintf(stderr, "tovanique: --screenshot and --drive do not go together (a script takes its own screenshots)\n");
+        return false;
+    }
+    if (!options.drivePath && (options.audit || options.screensFolder || options.stopAfterStep)) {
+        std::fprintf(stderr, "tovanique: --audit, --screens and --stop-at go with --drive\n");
         return false;
     }
     return true;
@@ -147,11 +189,30 @@ std::optional<DriveScript> loadDriveScript(const std::string& path)
 
 // The app as a user drives it, headless, on the main loop's virtual clock (set
 // before launch, so every timer the app starts follows it).
-int runDriveScript(const DriveScript& script, const std::shared_ptr<tov::Window>& window)
+int runDriveScript(const DriveScript& script, const std::shared_ptr<tov::Window>& window, const Options& options)
 {
+    // Scripts are written in English; in another language their texts also find
+    // the translations, and the audit looks for English that should not show.
+    auto texts = std::make_shared<LanguageTexts>(LanguageTexts::load(tov::Bundle::main()->bundlePath()));
+    DriveRunner::Options run;
+    run.auditEachScreen = options.audit;
+    run.audit.untranslatedTexts = texts->translatedEnglishTexts();
+    run.audit.isAccepted = AuditExceptions::accepts;
+    run.screensFolder = options.screensFolder.value_or(std::string());
+    run.stopAfterStep = options.stopAfterStep;
+    run.textVariants = [texts](const std::string& text) { return texts->translationsOf(text); };
+    if (!run.screensFolder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(run.screensFolder, error);
+        if (error) {
+            std::fprintf(stderr, "tovanique: cannot make the folder %s: %s\n", run.screensFolder.c_str(), error.message().c_str());
+            return 1;
+        }
+    }
+
     tov::UITestDriver driver(window);
     driver.becomeActive();
-    DriveRunner runner(driver, std::cout, std::cerr);
+    DriveRunner runner(driver, std::cout, std::cerr, run);
     const bool passed = runner.run(script);
     driver.terminate();
     return passed ? 0 : 1;
@@ -161,7 +222,7 @@ int runDriveScript(const DriveScript& script, const std::shared_ptr<tov::Window>
 int runLaunchedApp(const Options& options, const std::optional<DriveScript>& script, const std::shared_ptr<tov::Window>& window)
 {
     if (script)
-        return runDriveScript(*script, window);
+        return runDriveScript(*script, window, options);
 
     if (options.screenshotPath) {
         // Headless: let start-up work run, draw the first screen, and exit.

@@ -42,6 +42,8 @@ void ZKHudPresenter::showTipViewWithMessage(const std::string& message)
         return;
     auto hud = tov::ProgressHUD::showHUDAddedTo(host, true);
     hud->setMode(tov::ProgressHUDMode::Text);
+    // Scripts wait for tips by this name whatever the language says in them.
+    hud->accessibilityIdentifier = "TipHUD";
     hud->detailsLabel()->setText(message);
     hud->detailsLabel()->setNumberOfLines(0);
     hud->setContentColor(kHUDContentColor);

@@ -1,5 +1,6 @@
 #include "frame/ZKLocalizeEoesUtil.h"
 
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Locale.h"
 
 #include <algorithm>
@@ -48,6 +49,12 @@ std::optional<std::string> ZKLocalizeEoesUtil::localizationForPreferredLanguages
     if (!contains(localizations, candidate))
         return std::nullopt;
     return candidate;
+}
+
+std::string ZKLocalizeEoesUtil::joinedPhrases(const std::string& first, const std::string& second)
+{
+    auto joined = tov::formatChecked(localizedStringForKeyWithDefault("%@, %@", "%@, %@"), first, second);
+    return joined.isError() ? first + ", " + second : joined.value();
 }
 
 std::shared_ptr<tov::Bundle> ZKLocalizeEoesUtil::cachedBundle()

@@ -20,6 +20,10 @@ public:
     // order, to the main bundle and to defaultText.
     static std::string localizedStringForKeyWithDefault(const std::string& key, const std::string& defaultText);
 
+    // Two phrases of one message joined as the language joins them ("Failed, Free
+    // space: 80.00 MB"; Arabic and Japanese have commas of their own).
+    static std::string joinedPhrases(const std::string& first, const std::string& second);
+
     // The language folder name chosen for the user's preferred languages among the
     // bundle's localisations: language-script when present ("zh-Hant"), else the
     // language alone ("pt" for "pt-BR"); "en" for an empty list; nothing when the bundle

@@ -205,6 +205,7 @@ std::shared_ptr<tov::ViewController> ZKServicePromptPresenter::makePage(const to
     message->setTextColor(tov::SystemColor::secondaryLabel());
     message->setNumberOfLines(hasFields ? 2 : 0);
     message->setText(request.message);
+    message->accessibilityIdentifier = "prompt.message";
     view->addSubview(message);
 
     struct Editor {
@@ -238,8 +239,12 @@ std::shared_ptr<tov::ViewController> ZKServicePromptPresenter::makePage(const to
             prepared->setTextColor(tov::SystemColor::secondaryLabel());
             prepared->setNumberOfLines(0);
             prepared->setText(field.text);
+            // As tall as the prepared text (the feedback mail's six blank lines and
+            // four facts need more than the least height), so none of it is cut off.
+            const double preparedHeight = std::max(kPreparedTextHeight, prepared->sizeThatFits({ width, 0 }).height);
+            prepared->setFrame({ kPageMargin, y, width, preparedHeight });
             view->addSubview(prepared);
-            y += kPreparedTextHeight;
+            y += preparedHeight;
         }
         editors.push_back({ textField, field.typesAtStart ? field.text : std::string() });
         y += 8;

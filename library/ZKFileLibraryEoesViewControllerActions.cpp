@@ -317,12 +317,12 @@ void ZKFileLibraryEoesViewController::documentPickerDidPickDocumentAtURL(const s
     auto moved = ZKLibraryFileTransfer::moveItem(path, destination);
     tov::logLine("documentPickerDidPickDocumentAtURL, move ori: " + path + ", to new: " + destination);
     if (moved.isError()) {
-        ZKSettingsConfig::shareInstance()->showTipViewWithMessage(localized("Failed") + ", " + moved.error().localizedDescription());
+        ZKSettingsConfig::shareInstance()->showTipViewWithMessage(ZKLocalizeEoesUtil::joinedPhrases(localized("Failed"), moved.error().localizedDescription()));
         return;
     }
     auto weak = weakSelf();
     tov::DispatchQueue::main()->after(kImportTipDelay, [weak, destination] {
-        ZKSettingsConfig::shareInstance()->showTipViewWithMessage(localized("Successed") + ", " + fs::path(destination).filename().string());
+        ZKSettingsConfig::shareInstance()->showTipViewWithMessage(ZKLocalizeEoesUtil::joinedPhrases(localized("Successed"), fs::path(destination).filename().string()));
         if (auto screen = weak.lock())
             screen->showAndScrollCompressVideoTableViewCellSelectStateForFilePath(destination);
     });

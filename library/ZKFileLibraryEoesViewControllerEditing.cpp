@@ -240,7 +240,7 @@ void ZKFileLibraryEoesViewController::onRecieveSavePhotosDoneNotification(const 
     const auto failed = list(ZKLibraryEoesNotifications::kSavePhotosFailureFiles);
     std::string summary = success;
     if (!saved.empty() && !failed.empty())
-        summary = success + ":" + std::to_string(saved.size()) + ", " + localized("Failed") + ":" + std::to_string(failed.size());
+        summary = ZKLocalizeEoesUtil::joinedPhrases(success + ":" + std::to_string(saved.size()), localized("Failed") + ":" + std::to_string(failed.size()));
     else if (saved.empty() && !failed.empty())
         summary = localized("Failed") + ":" + std::to_string(failed.size());
     if (failed.empty()) {

@@ -117,11 +117,12 @@ bool ZKJXFileEoesLibrary::moveAppGroupCopyFilesToDocument()
     }
     std::string reason = lastError ? lastError->localizedDescription() : std::string();
     if (urls.size() == 1)
-        showTip(moved ? successText() + ", " + lastMovedName : failedText() + ", " + reason);
+        showTip(moved ? ZKLocalizeEoesUtil::joinedPhrases(successText(), lastMovedName) : ZKLocalizeEoesUtil::joinedPhrases(failedText(), reason));
     else if (!failed)
         showTip(successText());
     else
-        showTip(successText() + ": " + std::to_string(moved) + ", " + failedText() + ": " + std::to_string(failed) + ", " + reason);
+        showTip(ZKLocalizeEoesUtil::joinedPhrases(
+            ZKLocalizeEoesUtil::joinedPhrases(successText() + ": " + std::to_string(moved), failedText() + ": " + std::to_string(failed)), reason));
     postCopiedFiles(lastDestination);
     return moved > 0;
 }
@@ -163,10 +164,10 @@ bool ZKJXFileEoesLibrary::handleOpenAppFromOtherAppForFile(const std::string& fi
     // Runs in place when called on the main thread.
     tov::dispatchSyncMain([&] {
         if (success) {
-            showTip(successText() + ", " + ZKOSFileEoesUtils::lastPathComponent(received.value()));
+            showTip(ZKLocalizeEoesUtil::joinedPhrases(successText(), ZKOSFileEoesUtils::lastPathComponent(received.value())));
             postCopiedFiles(received.value());
         } else {
-            showTip(failedText() + ", " + received.error().localizedDescription());
+            showTip(ZKLocalizeEoesUtil::joinedPhrases(failedText(), received.error().localizedDescription()));
             postCopiedFiles(std::nullopt);
         }
     });

@@ -21,7 +21,14 @@ TOVANIQUE_BUILD_DIR="$here/build" "$here/scripts/build.sh" -DTOVANIQUE_TESTS=ON
 "$here/scripts/check-texts.sh" --build "$here/build"
 cores="$(nproc)"
 export TOVANIQUE_TEST_JOBS="${TOVANIQUE_TEST_JOBS:-$cores}"
-ctest --test-dir "$here/build" --output-on-failure -j "$TOVANIQUE_TEST_JOBS" --timeout 600
+# The flows (label flows) drive the shipped app through every road with each screen
+# audited; their Japanese and Arabic runs (label flows_languages) are left out below
+# 8 cores, where English alone keeps the flows within their share of the hour.
+exclude=()
+if ((cores < 8)); then
+    exclude=(-LE flows_languages)
+fi
+ctest --test-dir "$here/build" --output-on-failure -j "$TOVANIQUE_TEST_JOBS" --timeout 600 "${exclude[@]}"
 
 # The sanitizer stage covers the archive layer, which parses hostile input, and the
 # layers whose work crosses threads that every module stands on: the runtime's queues

@@ -32,6 +32,18 @@ std::string describe(const DriveStep& step)
     case Kind::LongPress:
         out << "long press [" << step.text << "]";
         break;
+    case Kind::TapNear:
+        out << "tap near [" << step.text << "] " << step.index;
+        break;
+    case Kind::LongPressNear:
+        out << "long press near [" << step.text << "] " << step.index;
+        break;
+    case Kind::ClearText:
+        out << "clear text";
+        break;
+    case Kind::Audit:
+        out << "audit";
+        break;
     case Kind::Drag:
         out << "drag ";
         point(step.point);
@@ -139,7 +151,8 @@ TEST(DriveScript, EachKindOfBadLineIsRefusedWithItsReason)
         { "tap 1,x", R"(bad number "x")" },
         { "tap 1,2,3", R"(bad number "2,3")" },
         { "tap ,2", R"(bad number "")" },
-        { R"(tap "A" "B")", "too many arguments" },
+        { R"(tap "A" "B")", "needs N without quotes" },
+        { R"(tap "A" 2 3)", "too many arguments" },
         { "tap-bar middle", "left or right, not middle" },
         { "tap-bar left 0", R"(bad number "0")" },
         { "tap-bar right 1.5", R"(bad number "1.5")" },

@@ -33,6 +33,15 @@ void ZKCompressVideoEmslFactory::initRecommendParameter()
     formatParameter = std::move(format);
 }
 
+void ZKCompressVideoEmslFactory::reloadSourceBitRate()
+{
+    TOV_ASSERT_MAIN_THREAD("ZKCompressVideoEmslFactory::reloadSourceBitRate");
+    if (!firstAssetModel || !bitRateParameter || !resolutionParameter || !frameRateParameter)
+        return;
+    bitRateParameter->loadCommonRecommandValuesWithVideoResolutionFrameRate(std::to_string(firstAssetModel->beforeBitRate / 1000),
+        resolutionParameter->recommendedValue.value_or(""), frameRateParameter->recommendedValue.value_or(""));
+}
+
 std::string ZKCompressVideoEmslFactory::videoCodecTypeToString() const
 {
     return videoCodecType == 1 ? "H.265(HEVC)" : "H.264(AVC)";

@@ -38,6 +38,11 @@ public:
     // Builds the four parameters afresh from firstAssetModel (set it first), so a
     // second call resets every advanced choice to its recommendation.
     void initRecommendParameter();
+    // Loads the bit-rate parameter again, the same object, from firstAssetModel's
+    // bit rate: once the screen's probe has read the video track's own rate, the
+    // Original row offers the figure the screen shows. Before initRecommendParameter,
+    // nothing.
+    void reloadSourceBitRate();
     // "H.265(HEVC)" or "H.264(AVC)".
     std::string videoCodecTypeToString() const;
 

@@ -95,8 +95,8 @@ std::string ZKBatchCompressEndEmslViewController::screenTitle() const
 
 std::string ZKBatchCompressEndEmslViewController::resultTotalsText(uint64_t afterBytes, size_t count) const
 {
-    return appText("Compressed") + ": " + ZKStringFormat::stringWithFileSizeInThousands(afterBytes) + ", " + appText("Number of videos")
-        + ": " + std::to_string(count);
+    return ZKLocalizeEoesUtil::joinedPhrases(appText("Compressed") + ": " + ZKStringFormat::stringWithFileSizeInThousands(afterBytes),
+        appText("Number of videos") + ": " + std::to_string(count));
 }
 
 std::string ZKBatchCompressEndEmslViewController::sourceTotalsText(uint64_t beforeBytes) const
@@ -125,7 +125,7 @@ std::string ZKBatchCompressEndEmslViewController::saveFailedMessage(const ZKAsse
     std::string message = text("Failed");
     const uint64_t need = model.afterRealFileSize > UINT64_MAX / 2 ? UINT64_MAX : model.afterRealFileSize * 2;
     if (!ZKMemoryEorsUtil::hasEnoughSpaceForConvert(need))
-        message += ", " + text("Free space") + ": " + ZKMemoryEorsUtil::freeDiskSpaceInString();
+        message = ZKLocalizeEoesUtil::joinedPhrases(message, text("Free space") + ": " + ZKMemoryEorsUtil::freeDiskSpaceInString());
     return message;
 }
 
@@ -207,6 +207,8 @@ void ZKBatchCompressEndEmslViewController::buildViews()
     m_moreButton = button(appText("Export"), "zkos_emsl_share", &ZKBatchCompressEndEmslViewController::onBatchShareButtonTouched);
     m_archiveButton = button(archiveButtonTitle(), "zkos_emsl_zip",
         &ZKBatchCompressEndEmslViewController::onArchiveButtonTouched);
+    // Its title is built from two texts: scripts find it by this name in every language.
+    m_archiveButton->accessibilityIdentifier = "result.archive";
     m_beforeDeleteButton = button(appText("Delete all"), "zkos_emsl_delete", &ZKBatchCompressEndEmslViewController::onBeforeDeleteButtonTouched);
     for (const auto& subview : std::initializer_list<std::shared_ptr<tov::View>> { m_notEnoughSpaceLabel, m_afterTitleLabel, m_beforeTitleLabel,
              m_tableView, m_autoSaveSwitch, m_autoSaveLabel, m_saveAllButton, m_moreButton, m_archiveButton, m_beforeDeleteButton })
@@ -271,8 +273,9 @@ void ZKBatchCompressEndEmslViewController::detectRemainingSpace()
         m_notEnoughSpaceLabel->setText("");
     } else {
         m_notEnoughSpaceHeight = 30;
-        m_notEnoughSpaceLabel->setText(
-            text("Free space") + ": " + ZKMemoryEorsUtil::freeDiskSpaceInString() + ", " + appText("Save may fail, to free up space") + " >");
+        m_notEnoughSpaceLabel->setText(ZKLocalizeEoesUtil::joinedPhrases(text("Free space") + ": " + ZKMemoryEorsUtil::freeDiskSpaceInString(),
+                                           appText("Save may fail, to free up space"))
+            + " >");
     }
     view()->setNeedsLayout();
 }

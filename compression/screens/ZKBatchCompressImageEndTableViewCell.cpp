@@ -15,8 +15,10 @@ ZKBatchCompressImageEndTableViewCell::ZKBatchCompressImageEndTableViewCell(std::
     : ZKBrimvaleEndEmslTableViewCell(std::move(reuseIdentifier))
 {
     beforeOriginalLabel()->setText(ZKAppLocalizeEoesUtil::localizedStringForKeyWithDefault("Original Image", "Original Image") + ":");
-    // Photos are kept in Photos, not listed by path.
+    // Photos are kept in Photos, not listed by path; a photo has no play length.
     afterFilePathLabel()->setHidden(true);
+    afterTimeLengthLabel()->setHidden(true);
+    beforeTimeLengthLabel()->setHidden(true);
     // A photo is previewed, not played: the buttons cover the thumbnails without a glyph.
     afterPreviewButton()->setImage(nullptr, tov::ControlStateNormal);
     beforePreviewButton()->setImage(nullptr, tov::ControlStateNormal);

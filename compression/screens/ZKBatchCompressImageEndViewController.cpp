@@ -3,6 +3,7 @@
 #include "compression/engine/ZKOSCustomPhotoCataAlbum.h"
 #include "compression/screens/ZKBatchCompressImageEndTableViewCell.h"
 #include "compression/screens/ZKSourcePhotoEmslPreview.h"
+#include "frame/ZKLocalizeEoesUtil.h"
 #include "frame/ZKStringFormat.h"
 #include "library/ZKFileEoesModel.h"
 #include "library/ZKFilesPreviewEoesController.h"
@@ -27,8 +28,8 @@ void ZKBatchCompressImageEndViewController::viewDidLoad()
 
 std::string ZKBatchCompressImageEndViewController::resultTotalsText(uint64_t afterBytes, size_t count) const
 {
-    return appText("Compressed") + ": " + ZKStringFormat::stringWithFileSizeInThousands(afterBytes) + ", " + appText("Number of Images")
-        + ": " + std::to_string(count);
+    return ZKLocalizeEoesUtil::joinedPhrases(appText("Compressed") + ": " + ZKStringFormat::stringWithFileSizeInThousands(afterBytes),
+        appText("Number of Images") + ": " + std::to_string(count));
 }
 
 std::string ZKBatchCompressImageEndViewController::sourceTotalsText(uint64_t beforeBytes) const

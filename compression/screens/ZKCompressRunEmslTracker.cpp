@@ -53,9 +53,9 @@ std::string ZKCompressRunEmslTracker::progressDetailText(float fraction)
 {
     char percent[32];
     std::snprintf(percent, sizeof percent, "%0.1f%%", static_cast<double>(fraction * 100.0f));
-    return ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("Keep the application in the foreground",
-               "Keep the application in the foreground")
-        + ", " + percent;
+    return ZKLocalizeEoesUtil::joinedPhrases(
+        ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("Keep the application in the foreground", "Keep the application in the foreground"),
+        percent);
 }
 
 bool ZKCompressRunEmslTracker::start(const Models& models)

@@ -110,6 +110,9 @@ void ZKCompressVideoEmslViewController::viewDidLoad()
     showLoadingView();
     setupAssetModelFrameRateCompletion(m_videoAssetModels, [weak] {
         if (auto screen = weak.lock()) {
+            // The probe may have replaced the first video's bit rate by its track's:
+            // the bit-rate sheet's Original row shows what the rows show.
+            screen->m_factory->reloadSourceBitRate();
             screen->reloadPreviewTableViewData();
             screen->dismissLoadingView();
         }
@@ -328,7 +331,7 @@ void ZKCompressVideoEmslViewController::detectRemainingSpace()
         m_notEnoughSpaceHeight = kNotEnoughSpaceHeight;
         const std::string freeSpace = ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("Free space", "Free space") + ": "
             + ZKMemoryEorsUtil::freeDiskSpaceInString();
-        m_notEnoughSpaceLabel->setText(freeSpace + ", " + appText("Compression may fail, to free up space") + " >");
+        m_notEnoughSpaceLabel->setText(ZKLocalizeEoesUtil::joinedPhrases(freeSpace, appText("Compression may fail, to free up space")) + " >");
     }
     view()->setNeedsLayout();
 }

@@ -173,6 +173,8 @@ void ZKSingleCompressImageViewController::buildViews()
     m_photoSwitchDisplayButton->setImage(tov::ImageResources::named("zkos_eoes_photo_compare"), tov::ControlStateNormal);
     m_photoSwitchDisplayButton->setBackgroundColor(tov::Color::fromWhite(0, 0.4));
     m_photoSwitchDisplayButton->layer()->setCornerRadius(kCompareButtonSize / 2);
+    // An image-only button: scripts and tests find it by this name.
+    m_photoSwitchDisplayButton->accessibilityIdentifier = "photoSwitchDisplay";
     m_photoSwitchDisplayButton->addAction(action(&ZKSingleCompressImageViewController::photoSwitchDisplayBtnTouchDown),
         tov::ControlEventTouchDown);
     m_photoSwitchDisplayButton->addAction(action(&ZKSingleCompressImageViewController::photoSwitchDisplayBtnTouchUpInside),

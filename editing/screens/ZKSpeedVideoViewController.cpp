@@ -462,7 +462,7 @@ void ZKSpeedVideoViewController::onStartConvert(bool isPreview)
             hud->setProgress(progress);
             char percent[32];
             std::snprintf(percent, sizeof percent, "%.2f%%", static_cast<double>(progress) * 100);
-            hud->detailsLabel()->setText(keepInForeground() + ", " + percent);
+            hud->detailsLabel()->setText(ZKLocalizeEoesUtil::joinedPhrases(keepInForeground(), percent));
         });
 }
 

@@ -75,7 +75,7 @@ std::string ZKSplitVideoEndDoesViewController::saveFailedMessage(uint64_t segmen
 {
     std::string message = localized("Failed");
     if (!ZKMemoryEorsUtil::hasEnoughSpaceForConvert(segmentBytes * 2))
-        message += ", " + localized("Free space") + ": " + ZKMemoryEorsUtil::freeDiskSpaceInString();
+        message = ZKLocalizeEoesUtil::joinedPhrases(message, localized("Free space") + ": " + ZKMemoryEorsUtil::freeDiskSpaceInString());
     return message;
 }
 

@@ -289,6 +289,27 @@ TEST_F(TranslatedScreens, HomeAndMoreInArabicAndJapaneseDrawEveryGlyphAndFitThei
     }
 }
 
+// A message of two phrases ("Failed, Free space: ...") is joined with the comma the
+// language writes, not the English one.
+TEST_F(TranslatedTexts, TwoPhrasesAreJoinedWithTheLanguagesComma)
+{
+    const struct {
+        const char* language;
+        const char* joined;
+    } cases[] = {
+        { "en", "Failed, Free space" },
+        { "de", "Failed, Free space" },
+        { "ar", "Failed، Free space" },
+        { "ja", "Failed、Free space" },
+        { "zh-Hans", "Failed，Free space" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        useLanguages({ c.language });
+        EXPECT_EQ(ZKLocalizeEoesUtil::joinedPhrases("Failed", "Free space"), c.joined);
+    }
+}
+
 TEST_F(TranslatedTexts, SettingsRowsKeepDistinctTitlesInEveryLanguage)
 {
     const auto languages = shippedLanguages();

@@ -34,6 +34,8 @@ public:
 
     std::optional<std::string> lookup(const std::string& key) const;
     size_t size() const { return m_entries.size(); }
+    // Every key with its text, in no particular order.
+    const std::unordered_map<std::string, std::string>& entries() const { return m_entries; }
 
 private:
     std::unordered_map<std::string, std::string> m_entries;

@@ -83,6 +83,9 @@ void VideoPlayerStandardControlView::layoutSubviews()
     m_currentLabel->setFrame(Rect(8, 0, 44, 40));
     m_totalLabel->setFrame(Rect(b.size.width - 48, 0, 44, 40));
     m_slider->setFrame(Rect(56, 0, std::max(0.0, b.size.width - 112), 40));
+    // Where the view reaches down to the home indicator, the time bar stands above it.
+    if (const double bottom = safeAreaInsets().bottom; bottom > 0)
+        m_bottomBar->setFrame(m_bottomBar->frame().offsetBy(0, -bottom));
 }
 
 void VideoPlayerStandardControlView::setControlsAlpha(double alpha, bool animated)

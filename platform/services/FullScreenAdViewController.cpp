@@ -1,5 +1,6 @@
 #include "platform/services/FullScreenAdViewController.h"
 
+#include "platform/foundation/SystemText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -88,7 +89,8 @@ void FullScreenAdViewController::loadView()
 
     std::weak_ptr<FullScreenAdViewController> weakThis = std::static_pointer_cast<FullScreenAdViewController>(shared_from_this());
     const bool splash = m_format == AdFormat::AppOpen && m_network != AdNetworkKind::AdMob;
-    auto closeControl = button(splash ? "Skip" : "Close", Rect(size.width - kMargin - kCloseWidth, top, kCloseWidth, kControlHeight),
+    // The close control speaks the device's language, as the networks' own do.
+    auto closeControl = button(splash ? "Skip" : SystemText::localized("Close"), Rect(size.width - kMargin - kCloseWidth, top, kCloseWidth, kControlHeight),
         Color::black().withAlphaComponent(0.35));
     closeControl->autoresizingMask = AutoresizingFlexibleLeftMargin | AutoresizingFlexibleBottomMargin;
     closeControl->addAction([weakThis](Control&) {

@@ -2,11 +2,13 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/LabelMetrics.h"
 #include "platform/ui/PopoverPresentationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -28,6 +30,10 @@ constexpr double kPopoverWidth = 304;
 constexpr double kHairline = 1.0 / 3;
 // Labels measure against this height when they may take any number of lines.
 constexpr double kUnlimited = 100000;
+constexpr double kAlertButtonFontSize = 17;
+constexpr double kSheetButtonFontSize = 20;
+// The room a side-by-side button keeps on each side of its title.
+constexpr double kSideBySideTitleInset = 8;
 
 }
 
@@ -74,7 +80,18 @@ bool AlertController::isPopover() const
 
 bool AlertController::isSideBySide() const
 {
-    return m_style == AlertControllerStyle::Alert && m_actions.size() == 2;
+    if (m_style != AlertControllerStyle::Alert || m_actions.size() != 2)
+        return false;
+    // Two buttons stand side by side only when both titles fit half the alert (in
+    // the bold face either may take); otherwise they are stacked, as the platform
+    // does, rather than cut off.
+    const Font font = Font::systemFont(kAlertButtonFontSize, FontWeight::Semibold);
+    for (const auto& action : m_actions) {
+        const TextLayout title(AttributedString(action->title()), font, Color::black(), 0, 1, LineBreakMode::Clip, TextAlignment::Left);
+        if (title.size().width > kAlertWidth / 2 - 2 * kSideBySideTitleInset)
+            return false;
+    }
+    return true;
 }
 
 std::shared_ptr<AlertAction> AlertController::cancelAction() const
@@ -174,8 +191,12 @@ std::shared_ptr<Button> AlertController::makeButton(const std::shared_ptr<AlertA
     const bool bold = action->style() == AlertActionStyle::Cancel
         ? (!preferredAction || preferredAction == action)
         : preferredAction == action;
-    const double size = sheet ? 20 : 17;
+    const double size = sheet ? kSheetButtonFontSize : kAlertButtonFontSize;
     button->titleLabel()->setFont(bold ? Font::systemFont(size, FontWeight::Semibold) : Font::systemFont(size));
+    // A title longer than the alert is wide (a translation) shrinks to fit its line,
+    // as the platform's alert buttons do, rather than lose its end.
+    button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    button->titleLabel()->setMinimumScaleFactor(0.5);
     if (action->style() == AlertActionStyle::Destructive)
         button->setTitleColor(SystemColor::systemRed(), ControlStateNormal);
     button->setEnabled(action->isEnabled());
@@ -292,7 +313,7 @@ double AlertController::layoutAlertBox(double width)
             continue;
         if (text)
             y += 2;
-        const double h = label->sizeThatFits({ w, kUnlimited }).height;
+        const double h = LabelMetrics::wholeTextHeight(*label, w);
         label->setFrame(Rect(kTextInset, y, w, h));
         y += h;
         text = true;
@@ -331,7 +352,7 @@ double AlertController::layoutSheetGroup(double width)
         if (!label || label->isHidden())
             continue;
         y += text ? 2 : kSheetTextPadding;
-        const double h = label->sizeThatFits({ w, kUnlimited }).height;
+        const double h = LabelMetrics::wholeTextHeight(*label, w);
         label->setFrame(Rect(kTextInset, y, w, h));
         y += h;
         text = true;

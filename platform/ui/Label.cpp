@@ -168,20 +168,47 @@ Size Label::intrinsicContentSize() const
     return sizeThatFits({ m_numberOfLines == 1 ? 0 : bounds().width(), 0 });
 }
 
-void Label::drawRect(GraphicsContext& context, const Rect&)
+Point Label::drawingOrigin(const TextLayout& layout) const
 {
-    if (m_text.string().empty())
-        return;
     const Rect b = bounds();
-    auto layout = layoutFor(b.width(), effectiveFontSize());
-    const Size size = layout->size();
     // Centred vertically. One line stays centred even when its line is taller than the
     // bounds (a fallback font's tall line, a Japanese one in a label sized for Latin
     // text): its glyphs sit in the middle of that line, so they stay whole. Several
     // lines taller than the bounds start at the top, so that the first ones are read.
-    const double spare = (b.height() - size.height) / 2;
-    const double y = b.minY() + (m_numberOfLines == 1 ? spare : std::max(0.0, spare));
-    layout->draw(context.cairo(), { b.minX(), y });
+    const double spare = (b.height() - layout.size().height) / 2;
+    return { b.minX(), b.minY() + (m_numberOfLines == 1 ? spare : std::max(0.0, spare)) };
+}
+
+Rect Label::drawnTextRect() const
+{
+    if (m_text.string().empty())
+        return {};
+    auto layout = layoutFor(bounds().width(), effectiveFontSize());
+    const Rect ink = layout->inkRect();
+    const Point origin = drawingOrigin(*layout);
+    return ink.isEmpty() ? Rect() : ink.offsetBy(origin.x, origin.y);
+}
+
+Size Label::drawnTextSize() const
+{
+    if (m_text.string().empty())
+        return {};
+    return layoutFor(bounds().width(), effectiveFontSize())->size();
+}
+
+Rect Label::drawnCharacterRect(size_t index) const
+{
+    auto layout = layoutFor(bounds().width(), effectiveFontSize());
+    const Point origin = drawingOrigin(*layout);
+    return layout->characterRect(index).offsetBy(origin.x, origin.y);
+}
+
+void Label::drawRect(GraphicsContext& context, const Rect&)
+{
+    if (m_text.string().empty())
+        return;
+    auto layout = layoutFor(bounds().width(), effectiveFontSize());
+    layout->draw(context.cairo(), drawingOrigin(*layout));
 }
 
 } // namespace tov

@@ -41,6 +41,15 @@ public:
     double effectiveFontSize() const;
     // Whether the text, as drawn in the current bounds, is cut off.
     bool isTruncated() const;
+    // Where the drawn text's ink lies in the bounds' coordinates (it may reach past
+    // them when the text does not fit); empty without text.
+    Rect drawnTextRect() const;
+    // The size the text takes as drawn in the current bounds: its lines' width (past
+    // the bounds for a clipped line) and height.
+    Size drawnTextSize() const;
+    // The box of the character at a byte index of the text as drawn, in the bounds'
+    // coordinates.
+    Rect drawnCharacterRect(size_t index) const;
 
     Size sizeThatFits(Size size) const override;
     Size intrinsicContentSize() const override;
@@ -53,6 +62,8 @@ protected:
 
 private:
     std::unique_ptr<TextLayout> layoutFor(double width, double fontSize) const;
+    // Where drawRect puts the layout's top-left.
+    Point drawingOrigin(const TextLayout& layout) const;
     void changed();
 
     AttributedString m_text;

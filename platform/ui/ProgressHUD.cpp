@@ -3,6 +3,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LabelMetrics.h"
 #include "platform/ui/ViewAnimation.h"
 #include "platform/ui/Window.h"
 
@@ -206,6 +208,9 @@ void ProgressHUD::layoutBezel()
             continue;
         Size s = v->sizeThatFits({ maxWidth, kUnlimited });
         s.width = std::min(s.width, maxWidth);
+        // As tall as the glyphs reach (a fallback font's Arabic ones reach past the lines).
+        if (auto label = dynamic_cast<Label*>(v))
+            s.height = LabelMetrics::wholeTextHeight(*label, s.width);
         items.emplace_back(v, s);
     }
     if (!m_button->isHidden())

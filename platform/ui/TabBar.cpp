@@ -5,13 +5,15 @@
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
+#include <cmath>
+
 namespace tov {
 
 namespace {
 
-// Item images are drawn in a 25-point square above a 10-point title.
+// Item images are drawn in a 25-point square above a 10-point title, whose label is
+// as tall as the font's line so that descenders ("y", "q") are not cut off.
 constexpr double kImageSide = 25;
-constexpr double kTitleHeight = 12;
 constexpr double kTitleFontSize = 10;
 constexpr double kTranslucentAlpha = 0.94;
 
@@ -188,12 +190,13 @@ void TabBar::layoutSubviews()
     const Rect b = bounds();
     const double w = b.width() / double(m_views.size());
     const double h = std::max(0.0, b.height() - m_bottomInset);
-    const double contentTop = (h - kImageSide - kTitleHeight) / 2;
+    const double titleHeight = std::ceil(Font::systemFont(kTitleFontSize, FontWeight::Medium).lineHeight());
+    const double contentTop = (h - kImageSide - titleHeight) / 2;
     for (size_t i = 0; i < m_views.size(); ++i) {
         const ItemViews& v = m_views[i];
         v.button->setFrame(Rect(w * double(i), 0, w, h));
         v.image->setFrame(Rect((w - kImageSide) / 2, contentTop, kImageSide, kImageSide));
-        v.title->setFrame(Rect(0, contentTop + kImageSide, w, kTitleHeight));
+        v.title->setFrame(Rect(0, contentTop + kImageSide, w, titleHeight));
     }
 }
 

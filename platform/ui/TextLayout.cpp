@@ -191,6 +191,17 @@ PangoLayout* TextLayout::build(PangoContext* context, const std::string& languag
         // One line that is clipped (or wraps nowhere): no width limit.
         pango_layout_set_width(layout, -1);
     }
+    if (truncates && width > 0 && numberOfLines > 0 && pango_layout_get_line_count(layout) > numberOfLines) {
+        // Pango limits the lines of each paragraph; a label limits them in all, so a
+        // text with line breaks ends after its last allowed line, with an ellipsis.
+        const PangoLayoutLine* first = pango_layout_get_line_readonly(layout, numberOfLines);
+        std::string shown = text.string().substr(0, static_cast<size_t>(first->start_index));
+        while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r'))
+            shown.pop_back();
+        shown += "\u2026";
+        pango_layout_set_text(layout, shown.c_str(), static_cast<int>(shown.size()));
+        m_linesCut = true;
+    }
     return layout;
 }
 
@@ -222,7 +233,37 @@ std::vector<size_t> TextLayout::lineStarts() const
 
 bool TextLayout::isTruncated() const
 {
-    return pango_layout_is_ellipsized(m_layout);
+    return m_linesCut || pango_layout_is_ellipsized(m_layout);
+}
+
+Rect TextLayout::inkRect() const
+{
+    // The union of the runs' own ink: the layout's ink extents also take in an empty
+    // box at every blank line's baseline, which would make a text with blank lines
+    // seem to reach up to its first line.
+    Rect ink = Rect::null();
+    const double scale = PANGO_SCALE;
+    PangoLayoutIter* iter = pango_layout_get_iter(m_layout);
+    do {
+        if (!pango_layout_iter_get_run_readonly(iter))
+            continue;
+        PangoRectangle run;
+        pango_layout_iter_get_run_extents(iter, &run, nullptr);
+        if (run.width > 0 && run.height > 0)
+            ink = ink.unionWith({ { run.x / scale, run.y / scale }, { run.width / scale, run.height / scale } });
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    return ink.isNull() ? Rect() : ink;
+}
+
+Rect TextLayout::characterRect(size_t index) const
+{
+    PangoRectangle box;
+    pango_layout_index_to_pos(m_layout, static_cast<int>(std::min(index, m_text.string().size())), &box);
+    const double scale = PANGO_SCALE;
+    // A right-to-left character's box has a negative width.
+    const double x = std::min(box.x, box.x + box.width) / scale;
+    return { { x, box.y / scale }, { std::abs(box.width) / scale, box.height / scale } };
 }
 
 void TextLayout::draw(cairo_t* cr, Point origin) const

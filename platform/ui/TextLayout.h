@@ -48,6 +48,11 @@ public:
     std::vector<size_t> lineStarts() const;
     // True when text was cut off with an ellipsis.
     bool isTruncated() const;
+    // Where the glyphs' ink lies, relative to the layout's top-left (empty for no ink).
+    Rect inkRect() const;
+    // The box of the character at a byte index of the text, relative to the layout's
+    // top-left; its x is where the character is drawn, whatever the text's direction.
+    Rect characterRect(size_t index) const;
     // Draws with the layout's top-left at the origin.
     void draw(cairo_t* cr, Point origin) const;
     // The characters of the text that no installed font can show (they draw as boxes).
@@ -79,6 +84,8 @@ private:
     int m_numberOfLines;
     LineBreakMode m_mode;
     TextAlignment m_alignment;
+    // Set while building when lines past the limit were left out (see build).
+    mutable bool m_linesCut { false };
     PangoLayout* m_layout;
 };
 

@@ -4,11 +4,14 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/HeadlessHost.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/ViewControllerHierarchy.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -154,6 +157,42 @@ bool UITestDriver::isReachable(const View& view) const
 {
     auto hit = hitTest(tapPointOf(view));
     return hit && (hit.get() == &view || hit->isDescendantOf(&view) || view.isDescendantOf(hit.get()));
+}
+
+std::shared_ptr<View> UITestDriver::nearestControlTo(const View& view) const
+{
+    const Point from = tapPointOf(view);
+    const Rect windowBounds = m_window->bounds();
+    // In a row, the row's own controls (its accessory button) are the ones meant.
+    const View* row = nullptr;
+    for (const View* current = view.superview().get(); current && !row; current = current->superview().get()) {
+        if (dynamic_cast<const TableViewCell*>(current) || dynamic_cast<const CollectionViewCell*>(current))
+            row = current;
+    }
+    auto nearestOf = [&](bool inRow) {
+        std::shared_ptr<View> nearest;
+        double best = 0;
+        for (const auto& control : findAll([&](const View& v) { return ScreenAudit::isTappable(v, windowBounds); })) {
+            // A row is tapped by its own text; near a caption a user means a button.
+            const bool isRow = dynamic_cast<const TableViewCell*>(control.get()) || dynamic_cast<const CollectionViewCell*>(control.get());
+            if (isRow || view.isDescendantOf(control.get()) || visibleRectOf(*control).isEmpty())
+                continue;
+            if (inRow ? !control->isDescendantOf(row) : !isReachable(*control))
+                continue;
+            const Point to = tapPointOf(*control);
+            const double distance = (to.x - from.x) * (to.x - from.x) + (to.y - from.y) * (to.y - from.y);
+            if (!nearest || distance < best) {
+                nearest = control;
+                best = distance;
+            }
+        }
+        return nearest;
+    };
+    if (row) {
+        if (auto own = nearestOf(true))
+            return own;
+    }
+    return nearestOf(false);
 }
 
 std::shared_ptr<NavigationBar> UITestDriver::frontMostNavigationBar() const
@@ -388,6 +427,16 @@ bool UITestDriver::runUntil(const std::function<bool()>& predicate, double maxSe
 bool UITestDriver::runUntilAnimationsEnd(double maxSeconds)
 {
     return runUntil([] { return Layer::activeAnimationCount() == 0; }, maxSeconds);
+}
+
+std::shared_ptr<ViewController> UITestDriver::frontScreen() const
+{
+    return ViewControllerHierarchy::topMostPresentedFirst(m_window->rootViewController());
+}
+
+std::vector<ScreenAudit::Finding> UITestDriver::audit(const ScreenAudit::Options& options) const
+{
+    return ScreenAudit(*this).run(options);
 }
 
 ErrorOr<std::unique_ptr<Snapshot>> UITestDriver::screenshot(double scale) const

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/ErrorOr.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/ScreenAudit.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/Touch.h"
 
@@ -21,6 +22,7 @@ namespace tov {
 
 class NavigationBar;
 class View;
+class ViewController;
 class Window;
 
 class UITestDriver {
@@ -58,6 +60,12 @@ public:
     // Whether a touch at the view's tap point reaches it: the hit view is the view,
     // inside it, or an ancestor that handles touches for it (a label in a button).
     bool isReachable(const View& view) const;
+    // The control a user taps for an icon whose caption is the view: the visible
+    // control whose centre is nearest the view's, other than the view's ancestors and
+    // rows of lists; when the view lies in a row, the row's own (its accessory
+    // button, even when something covers it), else one a touch reaches. Null when
+    // there is none.
+    std::shared_ptr<View> nearestControlTo(const View& view) const;
     // The last visible navigation bar drawn, or null.
     std::shared_ptr<NavigationBar> frontMostNavigationBar() const;
     // The items of the front-most visible navigation bar on one side, counted from
@@ -101,6 +109,12 @@ public:
     // Advances in frame steps until no layer animation runs (a transition has
     // ended) or maxSeconds pass (false).
     bool runUntilAnimationsEnd(double maxSeconds = 1);
+
+    // The screen in front: the top-most presented controller, else the top of the
+    // navigation and tab containers below it (null without a root controller).
+    std::shared_ptr<ViewController> frontScreen() const;
+    // Checks the window as a user sees it now (see ScreenAudit); empty when it passes.
+    std::vector<ScreenAudit::Finding> audit(const ScreenAudit::Options& options = {}) const;
 
     ErrorOr<std::unique_ptr<Snapshot>> screenshot(double scale = 0) const;
     std::string dump() const;

@@ -93,6 +93,23 @@ TEST(ZKCompressVideoEmslFactory, TheSourceKbpsIsTheBitRateDividedBy1000)
     }
 }
 
+// The screen's probe replaces the file-based rate with the video track's: the
+// Original row then offers that one, on the object the pages already hold.
+TEST(ZKCompressVideoEmslFactory, ReloadingTheSourceBitRateFollowsTheProbedRate)
+{
+    auto factory = loadedFactory({ 640, 360 }, 1'650'000);
+    auto bitRate = factory->bitRateParameter;
+    EXPECT_EQ(bitRate->originalOption, "1650");
+    factory->firstAssetModel->beforeBitRate = 1'499'000;
+    factory->reloadSourceBitRate();
+    EXPECT_EQ(factory->bitRateParameter, bitRate);
+    EXPECT_EQ(bitRate->originalOption, "1499");
+
+    auto unloaded = ZKCompressVideoEmslFactory::create();
+    unloaded->reloadSourceBitRate();
+    EXPECT_FALSE(unloaded->bitRateParameter);
+}
+
 TEST(ZKCompressVideoEmslFactory, TheStoredDefaultContainerIsSelectedAndAnOutOfRangeIndexFallsBackToTheFirst)
 {
     struct Case {
