@@ -116,6 +116,10 @@ TEST(ZKCompositionEsecExporter, QuarterTurnedSourcesComeOutUprightAndCropsHoldOn
     spec.width = 320;
     spec.height = 180;
     spec.seconds = 0.5;
+    // Encoding twice moves a colour by a few steps from run to run (the encoder's rate
+    // control is not repeatable across its frame threads): grey around the red marker
+    // keeps the corners apart by far more than that.
+    spec.neutralChroma = true;
     spec.transform = AffineTransform::make(0, 1, -1, 0, 180, 0);
     auto portrait = preparedItem(test::makeClip("portrait.mp4", spec), 0, 0.5);
     auto outcome = std::make_shared<Outcome>();

@@ -232,6 +232,8 @@ TEST(ZKVideoSpeedExportSession, QuarterTurnedClipComesOutUpright)
     spec.width = 160;
     spec.height = 90;
     spec.seconds = 0.5;
+    // Grey around the red marker: the corners stay apart whatever the encoder's noise.
+    spec.neutralChroma = true;
     spec.transform = AffineTransform::make(0, 1, -1, 0, 90, 0);
     std::string source = test::makeClip("turned.mp4", spec);
     std::string destination = test::temporaryPath("upright.mp4");

@@ -79,7 +79,7 @@ std::shared_ptr<PixelBuffer> makePicture(const ClipSpec& spec, int index)
                     if (spec.noisy)
                         value += int(nextNoise(noise) % 48) - 24;
                 } else {
-                    value = 128 + int(40 * std::sin((x + index) * 0.1 + plane));
+                    value = spec.neutralChroma ? 128 : 128 + int(40 * std::sin((x + index) * 0.1 + plane));
                 }
                 value = std::clamp(value, 16, 240) << shift;
                 if (spec.tenBitSource)

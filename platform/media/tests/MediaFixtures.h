@@ -38,6 +38,9 @@ struct ClipSpec {
     // Source pictures at 10 bits, tagged with color (for HDR clips).
     bool tenBitSource { false };
     bool noisy { false };
+    // Chroma outside the marker stays neutral, so that the marker's red stands clear
+    // of everything else by far more than encoding noise moves a colour.
+    bool neutralChroma { false };
     // Draws each picture (given its index) instead of the gradient and marker;
     // the colour tags still come from color.
     std::function<void(PixelBuffer&, int)> paint;
