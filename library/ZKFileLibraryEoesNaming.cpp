@@ -1,6 +1,7 @@
 #include "library/ZKFileLibraryEoesNaming.h"
 
 #include "frame/ZKFileManagerPaths.h"
+#include "frame/ZKLocalizeEoesUtil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,11 +42,11 @@ std::string ZKFileLibraryEoesNaming::renamedName(const std::string& name, const 
 std::optional<std::string> ZKFileLibraryEoesNaming::renameProblem(const std::string& folder, const std::string& typed, const std::string& newName)
 {
     if (typed.empty())
-        return "The name can not be null";
+        return ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("The name can not be null", "The name can not be null");
     if (!ZKFileManagerPaths::isFileNameLegal(typed))
-        return "Illegal file name";
+        return ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("Illegal file name", "Illegal file name");
     if (ZKFileManagerPaths::isFileExists(folder + "/" + newName))
-        return "Name already exists";
+        return ZKLocalizeEoesUtil::localizedStringForKeyWithDefault("Name already exists", "Name already exists");
     return std::nullopt;
 }
 

@@ -19,7 +19,8 @@ public:
     static std::string editableName(const std::string& name, bool isFolder);
     // The new name of a rename: the typed text, with the file's extension kept.
     static std::string renamedName(const std::string& name, const std::string& typed, bool isFolder);
-    // What stops a rename in folder to newName, typed as typed; nothing when it may go on.
+    // What stops a rename in folder to newName, typed as typed, in the user's language;
+    // nothing when it may go on.
     static std::optional<std::string> renameProblem(const std::string& folder, const std::string& typed, const std::string& newName);
 
     // A new zip in folder named as typed (".zip" added unless it ends so, any case),

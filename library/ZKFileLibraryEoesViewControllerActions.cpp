@@ -124,7 +124,7 @@ void ZKFileLibraryEoesViewController::displayRenameAlertViewForFile(const std::s
         const bool folder = item->fileType() == ZKFileEoesTypeFolder;
         const std::string name = ZKFileLibraryEoesNaming::renamedName(item->fileName, typed, folder);
         if (auto problem = ZKFileLibraryEoesNaming::renameProblem(item->parentDirPath(), typed, name))
-            return screen->showTextMessageDismissAfter(localized(*problem), kMessageSeconds);
+            return screen->showTextMessageDismissAfter(*problem, kMessageSeconds);
         bool renamed = false;
         if (folder) {
             renamed = ZKFileManagerPaths::renameFolderToNewFolderName(item->filePath, typed);
