@@ -118,14 +118,7 @@ bool visibleThumbnailsIn(const ZKOSFenwaPhotoPickerIccpController& grid)
         auto cell = std::dynamic_pointer_cast<ZKOSFenwaAssetIccpCell>(visible);
         if (!cell)
             continue;
-        const auto image = cell->imageView()->image();
-        if (!image || !cell->hasFinalThumbnail() || !cell->model() || !cell->model()->asset)
-            return false;
-        const auto& asset = *cell->model()->asset;
-        const double cellPixels = std::floor(std::min(cell->bounds().width(), cell->bounds().height()) * scale);
-        const double assetPixels = static_cast<double>(std::min(asset.pixelWidth, asset.pixelHeight));
-        const tov::Size got = image->pixelSize();
-        if (std::min(got.width, got.height) + 1 < std::min(cellPixels, assetPixels))
+        if (!cell->showsSharpThumbnail(scale))
             return false;
     }
     return true;

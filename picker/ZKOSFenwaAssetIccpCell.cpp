@@ -12,6 +12,7 @@
 #include "platform/ui/ViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -479,4 +480,16 @@ ZKOSFenwaImagePickerIccpController::AssetCellViews ZKOSFenwaAssetIccpCell::hookV
 {
     return { std::static_pointer_cast<tov::CollectionViewCell>(shared_from_this()), m_imageView, m_selectImageView, m_indexLabel,
         m_bottomView, m_timeLength, m_videoImgView };
+}
+
+bool ZKOSFenwaAssetIccpCell::showsSharpThumbnail(double scale) const
+{
+    const auto image = m_imageView->image();
+    if (!image || !m_thumbnailIsFinal || !model() || !model()->asset)
+        return false;
+    const auto& asset = *model()->asset;
+    const double cellPixels = std::floor(std::min(bounds().width(), bounds().height()) * scale);
+    const double assetPixels = static_cast<double>(std::min(asset.pixelWidth, asset.pixelHeight));
+    const tov::Size got = image->pixelSize();
+    return std::min(got.width, got.height) + 1 >= std::min(cellPixels, assetPixels);
 }

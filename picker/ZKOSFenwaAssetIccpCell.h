@@ -60,6 +60,9 @@ public:
     // The thumbnail shown is the final one for the current item (not the early,
     // degraded picture and not the previous item's).
     bool hasFinalThumbnail() const { return m_thumbnailIsFinal; }
+    // The final thumbnail with as many pixels as the cell covers on a screen of the given
+    // scale, or all the item has when it has fewer: what a user sees as done.
+    bool showsSharpThumbnail(double scale) const;
     tov::ImageRequestID bigImageRequestID() const { return m_bigImageRequestID; }
 
     const std::shared_ptr<tov::ImageView>& imageView() const { return m_imageView; }

@@ -53,18 +53,10 @@ protected:
             auto cell = std::dynamic_pointer_cast<ZKOSFenwaAssetIccpCell>(visible);
             if (!cell)
                 continue;
-            const auto image = cell->imageView()->image();
-            if (!image || !cell->hasFinalThumbnail() || !cell->model()) {
-                why = std::string(image ? "" : "no image ") + (cell->hasFinalThumbnail() ? "" : "not final");
-                return false;
-            }
-            // As many pixels as the cell covers, or all the item has when it has fewer.
-            const auto& asset = *cell->model()->asset;
-            const double cellPixels = std::floor(cell->bounds().width() * scale);
-            const double assetPixels = static_cast<double>(std::min(asset.pixelWidth, asset.pixelHeight));
-            const tov::Size got = image->pixelSize();
-            if (std::min(got.width, got.height) + 1 < std::min(cellPixels, assetPixels)) {
-                why = "a cell of " + std::to_string(cellPixels) + " pixels shows " + tov::toString(got);
+            if (!cell->showsSharpThumbnail(scale)) {
+                const auto image = cell->imageView()->image();
+                why = !image ? "no image" : !cell->hasFinalThumbnail() ? "not final"
+                                                                       : "a cell of " + std::to_string(cell->bounds().width()) + " points shows " + tov::toString(image->pixelSize());
                 return false;
             }
         }
