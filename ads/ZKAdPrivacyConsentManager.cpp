@@ -1,6 +1,6 @@
 #include "ads/ZKAdPrivacyConsentManager.h"
 
-#include "frame/ZKWindowRoot.h"
+#include "frame/ui/ZKWindowRoot.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/UserDefaults.h"

@@ -10,7 +10,7 @@
 // Main thread only, but for setCurrent and current, which any thread may call (the
 // hub is made on whichever thread first asks for it).
 
-#include "frame/ZKAdsConfiguration.h"
+#include "frame/base/ZKAdsConfiguration.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "ads/ZKAdsStrategyController.h"
 
 #include "ads/ZKAdsEnvironment.h"
-#include "frame/ZKWindowRoot.h"
+#include "frame/ui/ZKWindowRoot.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/NavigationController.h"

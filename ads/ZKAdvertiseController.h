@@ -10,7 +10,7 @@
 // tests may install scripted ones. The network operations are virtual; the subclasses give them.
 // Main thread only; nothing is persisted.
 
-#include "frame/ZKAdsConfiguration.h"
+#include "frame/base/ZKAdsConfiguration.h"
 #include "platform/foundation/Error.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/services/AdNetworkKind.h"

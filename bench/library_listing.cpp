@@ -9,9 +9,9 @@
 
 #include "FrameStats.h"
 
-#include "library/ZKFileLibraryEoesViewController.h"
-#include "library/ZKFileParserEoesQueue.h"
-#include "library/ZKThumbnailerEoesQueue.h"
+#include "library/items/ZKFileParserEoesQueue.h"
+#include "library/items/ZKThumbnailerEoesQueue.h"
+#include "library/screens/ZKFileLibraryEoesViewController.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Sandbox.h"

@@ -9,7 +9,7 @@
 
 #include "FramePresenter.h"
 #include "FrameStats.h"
-#include "frame/AppDelegate.h"
+#include "frame/shell/AppDelegate.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/RunLoop.h"
@@ -22,7 +22,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
-#include "settings/ZKSettingsEorsViewController.h"
+#include "settings/screens/ZKSettingsEorsViewController.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,19 +1,19 @@
 # Shared helpers for the project's modules.
 #
-#   tov_add_module(NAME <name> [SOURCES <files...>] [DEPS <targets...>] [PKG <pkg-config names...>])
-#     Builds a static library tov_<name>. Without SOURCES it takes every .cpp and .h
-#     under the calling folder (tests/, bench/ and testing/ excluded, and so are
-#     sub-folders listed in TOVANIQUE_MODULES, which are modules of their own) that no
-#     earlier call in the same folder claimed. With SOURCES it takes those files
-#     (relative to the folder; a .cpp brings its .h along) and claims them, so one
-#     folder can hold several layers: list the small libraries first and let the
-#     last call take the rest. Headers are listed as sources so that every header
-#     belongs to exactly one library, which scripts/check-layers.sh relies on. The
-#     repository root is the include root, so headers are included as
+#   tov_add_module(NAME <name> [DEPS <targets...>] [PKG <pkg-config names...>])
+#     Builds a static library tov_<name> from every .cpp and .h under the calling folder
+#     (tests/, bench/ and testing/ excluded, and so are sub-folders listed in
+#     TOVANIQUE_MODULES, which are modules of their own): one folder is one library, so
+#     the folder a file sits in decides its library. Headers are listed as sources so
+#     that every header belongs to exactly one library, which scripts/check-layers.sh
+#     relies on. The repository root is the include root, so headers are included as
 #     "platform/foundation/ErrorOr.h".
 #
-#   tov_add_tests(NAME <name> [DEPS <targets...>])
-#     Builds tests/*.cpp of the calling folder into <name>_tests, registered with CTest.
+#   tov_add_tests(NAME <name> [DEPS <targets...>] [FOLDERS <folders...>])
+#     Builds tests/*.cpp of the calling folder, and of each sibling folder named in
+#     FOLDERS (relative to the calling one), into <name>_tests, registered with CTest
+#     under the label <name>. A subsystem whose libraries share one test program keeps
+#     each library's tests beside it and names their folders here.
 
 set(TOV_WARNINGS -Wall -Wextra -Wno-missing-field-initializers -Werror)
 
@@ -41,40 +41,27 @@ if(TOVANIQUE_SANITIZE)
 endif()
 
 function(tov_add_module)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;PKG" ${ARGN})
-  get_directory_property(claimed TOV_CLAIMED_SOURCES)
-  if(ARG_SOURCES)
-    set(sources "")
-    foreach(file IN LISTS ARG_SOURCES)
-      set(path "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
-      if(NOT EXISTS "${path}")
-        message(FATAL_ERROR "tov_add_module(${ARG_NAME}): no file ${file} in ${CMAKE_CURRENT_SOURCE_DIR}")
-      endif()
-      list(APPEND sources "${path}")
-      string(REGEX REPLACE "\\.cpp$" ".h" header "${path}")
-      if(NOT header STREQUAL path AND EXISTS "${header}")
-        list(APPEND sources "${header}")
-      endif()
-    endforeach()
-    list(REMOVE_DUPLICATES sources)
-    list(APPEND claimed ${sources})
-    set_directory_properties(PROPERTIES TOV_CLAIMED_SOURCES "${claimed}")
-  else()
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
-    list(FILTER sources EXCLUDE REGEX "/tests/")
-    list(FILTER sources EXCLUDE REGEX "/bench/")
-    list(FILTER sources EXCLUDE REGEX "/testing/")
-    foreach(module IN LISTS TOVANIQUE_MODULES)
-      set(module_dir "${PROJECT_SOURCE_DIR}/${module}")
-      string(FIND "${module_dir}" "${CMAKE_CURRENT_SOURCE_DIR}/" at)
-      if(at EQUAL 0)
-        list(FILTER sources EXCLUDE REGEX "^${module_dir}/")
-      endif()
-    endforeach()
-    if(claimed)
-      list(REMOVE_ITEM sources ${claimed})
-    endif()
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;PKG" ${ARGN})
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "tov_add_module(${ARG_NAME}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
   endif()
+  get_directory_property(declared TOV_MODULE)
+  if(declared)
+    message(FATAL_ERROR "tov_add_module(${ARG_NAME}): ${CMAKE_CURRENT_SOURCE_DIR} already holds tov_${declared}; "
+      "give each library a folder of its own")
+  endif()
+  set_directory_properties(PROPERTIES TOV_MODULE ${ARG_NAME})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  list(FILTER sources EXCLUDE REGEX "/tests/")
+  list(FILTER sources EXCLUDE REGEX "/bench/")
+  list(FILTER sources EXCLUDE REGEX "/testing/")
+  foreach(module IN LISTS TOVANIQUE_MODULES)
+    set(module_dir "${PROJECT_SOURCE_DIR}/${module}")
+    string(FIND "${module_dir}" "${CMAKE_CURRENT_SOURCE_DIR}/" at)
+    if(at EQUAL 0)
+      list(FILTER sources EXCLUDE REGEX "^${module_dir}/")
+    endif()
+  endforeach()
   set(target tov_${ARG_NAME})
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
@@ -93,8 +80,16 @@ function(tov_add_tests)
   if(NOT TOVANIQUE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;FOLDERS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
+  foreach(folder IN LISTS ARG_FOLDERS)
+    get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}/${folder}" ABSOLUTE)
+    if(NOT IS_DIRECTORY "${folder}")
+      message(FATAL_ERROR "tov_add_tests(${ARG_NAME}): no folder ${folder}")
+    endif()
+    file(GLOB folder_sources CONFIGURE_DEPENDS "${folder}/tests/*.cpp")
+    list(APPEND sources ${folder_sources})
+  endforeach()
   if(NOT sources)
     return()
   endif()

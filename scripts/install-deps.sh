@@ -31,7 +31,7 @@ PACKAGES=(
   p7zip-full zip libarchive-tools
   # the app's end-to-end tests make the videos and photos they import with ffmpeg
   ffmpeg
-  # rendering the picker's SVG icons into its resource bundle (picker/art/render.sh)
+  # rendering the picker's SVG icons into its resource bundle (picker/screens/art/render.sh)
   librsvg2-bin
 )
 

@@ -2,7 +2,7 @@
 
 #include "timeline/ZKTimelineTrrmmView.h"
 
-#include "frame/ZKLocalizeEoesUtil.h"
+#include "frame/base/ZKLocalizeEoesUtil.h"
 
 #include "platform/ui/Font.h"
 #include "platform/ui/TextLayout.h"

@@ -30,7 +30,7 @@
 #include "editing/engine/ZKEditSourceEsecCheck.h"
 #include "editing/engine/ZKTrimCompositionEsecBuilder.h"
 #include "editing/engine/ZKVideoSpeedExportSession.h"
-#include "frame/ZKFileManagerPaths.h"
+#include "frame/base/ZKFileManagerPaths.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DisplayText.h"
 #include "platform/foundation/RunLoop.h"

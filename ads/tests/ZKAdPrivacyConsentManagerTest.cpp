@@ -1,6 +1,6 @@
 #include "ads/ZKAdPrivacyConsentManager.h"
 
-#include "frame/tests/FrameTestHelpers.h"
+#include "frame/shell/tests/FrameTestHelpers.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/testing/TestEnvironment.h"

@@ -6,7 +6,7 @@
 #include "ads/ZKAdsStrategyInTurnAdmobTxBdController.h"
 #include "ads/ZKAdsStrategyPureTencentController.h"
 #include "ads/tests/ZKAdsTestSupport.h"
-#include "frame/ZKSettingsConfig.h"
+#include "frame/hub/ZKSettingsConfig.h"
 #include "platform/ui/WindowScene.h"
 
 #include <typeinfo>

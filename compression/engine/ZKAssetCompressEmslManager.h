@@ -10,7 +10,7 @@
 // is skipped, and observers may add or remove observers from a call.
 
 #include "compression/engine/ZKAssetCompressEmslManagerObserver.h"
-#include "frame/ZKObservable.h"
+#include "frame/base/ZKObservable.h"
 #include "platform/foundation/Error.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "compression/engine/ZKAssetModelCompressEocuUtil.h"
 
 #include "compression/engine/ZKAssetEmslModel.h"
-#include "frame/ZKFileManagerPaths.h"
+#include "frame/base/ZKFileManagerPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainThread.h"

@@ -6,8 +6,8 @@
 
 #include "compression/engine/ZKAssetEmslModel.h"
 #include "compression/engine/ZKImageCompressOemgTool.h"
-#include "frame/ZKFileManagerPaths.h"
-#include "picker/ZKOSFenwaImageIccpManager.h"
+#include "frame/base/ZKFileManagerPaths.h"
+#include "picker/service/ZKOSFenwaImageIccpManager.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Error.h"

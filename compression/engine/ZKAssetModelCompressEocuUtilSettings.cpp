@@ -7,7 +7,7 @@
 #include "compression/engine/EngineNumbers.h"
 #include "compression/engine/ZKAssetEmslModel.h"
 #include "compression/engine/ZKSpatialAudioUtil.h"
-#include "frame/ZKUserDefaultsConvenience.h"
+#include "frame/base/ZKUserDefaultsConvenience.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/Asset.h"
 #include "platform/photos/AssetResource.h"

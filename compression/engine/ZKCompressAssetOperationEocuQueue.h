@@ -6,7 +6,7 @@
 // on the main queue once each time it runs empty. Used from the main thread; the
 // operations run on the platform's workers. Lives for the process (sharedQueue).
 
-#include "frame/ZKSerialBatchQueue.h"
+#include "frame/base/ZKSerialBatchQueue.h"
 
 #include <memory>
 #include <vector>

@@ -12,8 +12,8 @@
 // and read on the main thread only.
 
 #include "compression/engine/ZKAssetEmslModel.h"
-#include "frame/ZKLocalizeEoesUtil.h"
-#include "frame/ZKObserverDelivery.h"
+#include "frame/base/ZKLocalizeEoesUtil.h"
+#include "frame/base/ZKObserverDelivery.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 

@@ -14,7 +14,7 @@
 #include "compression/engine/ZKAssetEmslModel.h"
 #include "compression/engine/ZKCompressVideoEmslFactory.h"
 #include "compression/screens/ZKBrimvaleEndEmslTableViewCellDelegate.h"
-#include "frame/ZKBaseViewController.h"
+#include "frame/screen/ZKBaseViewController.h"
 #include "platform/ui/ActivityItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"

@@ -1,7 +1,7 @@
 #include "compression/screens/ZKBatchCompressImageEndTableViewCell.h"
 
-#include "frame/ZKAppLocalizeEoesUtil.h"
-#include "library/ZKFileEoesModel.h"
+#include "frame/base/ZKAppLocalizeEoesUtil.h"
+#include "library/items/ZKFileEoesModel.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/services/ThumbnailGenerator.h"
 #include "platform/ui/Screen.h"

@@ -1,8 +1,8 @@
 #include "compression/screens/ZKBatchCompressImageTableViewCell.h"
 
 #include "compression/screens/ZKVideoRowEmslParts.h"
-#include "frame/ZKLabelFitting.h"
-#include "frame/ZKStringFormat.h"
+#include "frame/base/ZKStringFormat.h"
+#include "frame/ui/ZKLabelFitting.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TapGestureRecognizer.h"

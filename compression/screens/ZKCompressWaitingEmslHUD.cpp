@@ -1,7 +1,7 @@
 #include "compression/screens/ZKCompressWaitingEmslHUD.h"
 
-#include "frame/ZKAppLocalizeEoesUtil.h"
-#include "frame/ZKLocalizeEoesUtil.h"
+#include "frame/base/ZKAppLocalizeEoesUtil.h"
+#include "frame/base/ZKLocalizeEoesUtil.h"
 
 namespace ZKCompressWaitingEmslHUD {
 

@@ -1,8 +1,8 @@
 #include "compression/screens/ZKCustomDimensionEmslDialog.h"
 
-#include "frame/ZKAppLocalizeEoesUtil.h"
-#include "frame/ZKColorConstructors.h"
-#include "frame/ZKLocalizeEoesUtil.h"
+#include "frame/base/ZKAppLocalizeEoesUtil.h"
+#include "frame/base/ZKColorConstructors.h"
+#include "frame/base/ZKLocalizeEoesUtil.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/ui/ImageResources.h"
 #include "platform/ui/Label.h"

@@ -1,8 +1,8 @@
 #include "compression/screens/ZKDefaultExportFormatViewController.h"
 
 #include "compression/engine/ZKCompressVideoOutputFormatParameter.h"
-#include "frame/ZKAppLocalizeEoesUtil.h"
-#include "frame/ZKUserDefaultsConvenience.h"
+#include "frame/base/ZKAppLocalizeEoesUtil.h"
+#include "frame/base/ZKUserDefaultsConvenience.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/SystemColor.h"

@@ -1,6 +1,6 @@
 #include "compression/screens/ZKEasyBitrateTableViewCell.h"
 
-#include "frame/ZKAppLocalizeEoesUtil.h"
+#include "frame/base/ZKAppLocalizeEoesUtil.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/ui/SystemColor.h"
 

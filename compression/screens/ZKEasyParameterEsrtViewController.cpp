@@ -2,7 +2,7 @@
 
 #include "compression/screens/ZKEasyBitrateTableViewCell.h"
 #include "compression/screens/ZKEasyVideoSizeTableViewCell.h"
-#include "frame/ZKLocalizeEoesUtil.h"
+#include "frame/base/ZKLocalizeEoesUtil.h"
 #include "platform/foundation/MainThread.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "compression/screens/ZKExpertParameterEsrtViewController.h"
 
-#include "compression/screens/ZKParameterSheetsEmsl.h"
-#include "frame/ZKLocalizeEoesUtil.h"
+#include "compression/sheets/ZKParameterSheetsEmsl.h"
+#include "frame/base/ZKLocalizeEoesUtil.h"
 #include "platform/foundation/MainThread.h"
 
 #include <optional>

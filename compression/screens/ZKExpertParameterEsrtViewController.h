@@ -11,8 +11,8 @@
 
 #include "compression/engine/ZKCompressVideoEmslParameter.h"
 #include "compression/screens/ZKExpertParameterEsrtViewControllerDelegate.h"
-#include "compression/screens/ZKOSBaseActionSheetEmslDelegate.h"
 #include "compression/screens/ZKParameterEsrtPageViewController.h"
+#include "compression/sheets/ZKOSBaseActionSheetEmslDelegate.h"
 #include "platform/ui/Switch.h"
 
 class ZKExpertParameterEsrtViewController : public ZKParameterEsrtPageViewController, public ZKOSBaseActionSheetEmslDelegate {

@@ -1,6 +1,6 @@
 #include "compression/screens/ZKImageOptionEmslStrip.h"
 
-#include "frame/ZKColorConstructors.h"
+#include "frame/base/ZKColorConstructors.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>

@@ -12,7 +12,7 @@
 
 #include "compression/engine/ZKAssetEmslModel.h"
 #include "compression/engine/ZKCompressVideoEmslFactory.h"
-#include "frame/ZKTrimVideoEserViewControllerDelegate.h"
+#include "frame/screen/ZKTrimVideoEserViewControllerDelegate.h"
 #include "platform/photos/ImageManager.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"

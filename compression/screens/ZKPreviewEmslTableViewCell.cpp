@@ -1,9 +1,9 @@
 #include "compression/screens/ZKPreviewEmslTableViewCell.h"
 
 #include "compression/screens/ZKVideoRowEmslParts.h"
-#include "frame/ZKColorConstructors.h"
-#include "frame/ZKLabelFitting.h"
-#include "frame/ZKStringFormat.h"
+#include "frame/base/ZKColorConstructors.h"
+#include "frame/base/ZKStringFormat.h"
+#include "frame/ui/ZKLabelFitting.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/photos/PhotoAsset.h"
 #include "platform/ui/BezierPath.h"

@@ -11,7 +11,7 @@
 // file library or Photos. Main thread only; the home screen creates it and pushes it.
 
 #include "compression/screens/ZKCustomDimensionEmslDialog.h"
-#include "frame/ZKBaseViewController.h"
+#include "frame/screen/ZKBaseViewController.h"
 #include "platform/graphics/Image.h"
 #include "platform/photos/PhotoAsset.h"
 #include "platform/ui/Button.h"

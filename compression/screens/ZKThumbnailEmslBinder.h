@@ -9,7 +9,7 @@
 // not know its own request, so cancelling would stop the shown asset's request).
 // Main thread only; the row owns it; results that arrive off the main thread hop to it.
 
-#include "picker/ZKOSFenwaImageIccpManager.h"
+#include "picker/service/ZKOSFenwaImageIccpManager.h"
 #include "platform/photos/PhotosTypes.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "compression/screens/ZKVideoRowEmslParts.h"
 
-#include "frame/ZKStringFormat.h"
+#include "frame/base/ZKStringFormat.h"
 #include "platform/ui/BezierPath.h"
 #include "platform/ui/ImageResources.h"
 

@@ -3,7 +3,7 @@
 #include "compression/engine/ZKAssetEmslModel.h"
 #include "compression/engine/ZKAssetModelCompressEocuUtil.h"
 #include "compression/engine/ZKSpatialAudioUtil.h"
-#include "frame/ZKFileManagerPaths.h"
+#include "frame/base/ZKFileManagerPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainThread.h"

@@ -17,7 +17,7 @@
 #include "compression/engine/ZKEncodeDriverReport.h"
 #include "compression/engine/ZKOSKRAVAssetExportCataSession.h"
 #include "editing/engine/ZKAssetModelSplitVideoEmslUtilObserver.h"
-#include "frame/ZKObservable.h"
+#include "frame/base/ZKObservable.h"
 #include "platform/media/OutputSettings.h"
 #include "platform/media/TimeRange.h"
 

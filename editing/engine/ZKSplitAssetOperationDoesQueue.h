@@ -6,7 +6,7 @@
 // empty, also when every segment failed. Used from the main thread; the operations
 // run on the platform's workers. Lives for the process (sharedQueue).
 
-#include "frame/ZKSerialBatchQueue.h"
+#include "frame/base/ZKSerialBatchQueue.h"
 
 #include <memory>
 #include <vector>

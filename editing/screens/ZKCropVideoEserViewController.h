@@ -5,7 +5,7 @@
 // rectangle into Documents behind a waiting HUD, then pushes the edit result screen.
 // Main thread only; the home screen presents it inside a navigation controller.
 
-#include "frame/ZKBaseViewController.h"
+#include "frame/screen/ZKBaseViewController.h"
 
 #include "platform/foundation/Error.h"
 #include "platform/graphics/Geometry.h"

@@ -1,6 +1,6 @@
 #include "editing/screens/ZKEditEserOutputPath.h"
 
-#include "frame/ZKFileManagerPaths.h"
+#include "frame/base/ZKFileManagerPaths.h"
 
 namespace ZKEditEserOutputPath {
 

@@ -1,6 +1,6 @@
 #include "editing/screens/ZKEditEserWaitingHUD.h"
 
-#include "frame/ZKLocalizeEoesUtil.h"
+#include "frame/base/ZKLocalizeEoesUtil.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"

@@ -10,9 +10,9 @@
 // Main thread only; the home screen creates it and pushes it.
 
 #include "compression/engine/ZKAssetEmslModel.h"
-#include "compression/screens/ZKCompressRunEmslTrackerDelegate.h"
+#include "compression/sheets/ZKCompressRunEmslTrackerDelegate.h"
 #include "editing/engine/ZKAssetModelSplitVideoEmslUtilObserver.h"
-#include "frame/ZKBaseViewController.h"
+#include "frame/screen/ZKBaseViewController.h"
 #include "timeline/ZKOSTimelinePlayStatusDoesReceiver.h"
 
 #include "platform/graphics/Geometry.h"

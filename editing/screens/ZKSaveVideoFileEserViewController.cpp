@@ -2,11 +2,11 @@
 #include "editing/screens/ZKEditEserVideoPlayer.h"
 
 #include "compression/engine/ZKOSCustomPhotoCataAlbum.h"
-#include "frame/ZKAppLocalizeEoesUtil.h"
-#include "frame/ZKColorConstructors.h"
-#include "frame/ZKLocalizeEoesUtil.h"
-#include "frame/ZKObjectDispatch.h"
-#include "settings/ZKAskForRateEorsManager.h"
+#include "frame/base/ZKAppLocalizeEoesUtil.h"
+#include "frame/base/ZKColorConstructors.h"
+#include "frame/base/ZKLocalizeEoesUtil.h"
+#include "frame/base/ZKObjectDispatch.h"
+#include "settings/shared/ZKAskForRateEorsManager.h"
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/MainThread.h"

@@ -6,7 +6,7 @@
 // the whole editing stack and tells the home screen; back returns to the editing
 // screen. Main thread only; the editing screen pushes it onto its own stack.
 
-#include "frame/ZKBaseViewController.h"
+#include "frame/screen/ZKBaseViewController.h"
 
 #include "platform/photos/PhotoAsset.h"
 

@@ -2,9 +2,9 @@
 
 #include "compression/engine/ZKAssetEmslModel.h"
 #include "editing/screens/ZKVideoSpeedCustomSlider.h"
-#include "frame/ZKAppLocalizeEoesUtil.h"
-#include "frame/ZKColorConstructors.h"
-#include "frame/ZKStringFormat.h"
+#include "frame/base/ZKAppLocalizeEoesUtil.h"
+#include "frame/base/ZKColorConstructors.h"
+#include "frame/base/ZKStringFormat.h"
 
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageResources.h"

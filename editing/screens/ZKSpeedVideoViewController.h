@@ -12,8 +12,8 @@
 
 #include "compression/engine/ZKAssetEmslModel.h"
 #include "compression/engine/ZKCompressVideoEmslFactory.h"
-#include "compression/screens/ZKOSBaseActionSheetEmslDelegate.h"
-#include "frame/ZKBaseViewController.h"
+#include "compression/sheets/ZKOSBaseActionSheetEmslDelegate.h"
+#include "frame/screen/ZKBaseViewController.h"
 
 #include "platform/media/OutputSettings.h"
 #include "platform/ui/TableViewDataSource.h"

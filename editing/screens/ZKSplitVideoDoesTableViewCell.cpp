@@ -1,8 +1,8 @@
 #include "editing/screens/ZKSplitVideoDoesTableViewCell.h"
 
-#include "frame/ZKAppLocalizeEoesUtil.h"
-#include "frame/ZKColorConstructors.h"
-#include "frame/ZKStringFormat.h"
+#include "frame/base/ZKAppLocalizeEoesUtil.h"
+#include "frame/base/ZKColorConstructors.h"
+#include "frame/base/ZKStringFormat.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/media/Asset.h"

@@ -9,7 +9,7 @@
 
 #include "compression/engine/ZKAssetEmslModel.h"
 #include "editing/screens/ZKSplitVideoDoesTableViewCellDelegate.h"
-#include "frame/ZKBaseViewController.h"
+#include "frame/screen/ZKBaseViewController.h"
 
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"

@@ -7,9 +7,9 @@
 // startTime and stopTime. Main thread only; its openers present it as the root of a
 // navigation controller, full screen. The screen's views are built in code.
 
-#include "frame/ZKBaseViewController.h"
-#include "frame/ZKTrimRangeScreen.h"
-#include "frame/ZKTrimVideoEserViewControllerDelegate.h"
+#include "frame/screen/ZKBaseViewController.h"
+#include "frame/screen/ZKTrimRangeScreen.h"
+#include "frame/screen/ZKTrimVideoEserViewControllerDelegate.h"
 #include "timeline/ZKTimelinePlayStatusTrrmmReceiver.h"
 
 #include "platform/foundation/Error.h"

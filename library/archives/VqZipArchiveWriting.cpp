@@ -2,7 +2,7 @@
 
 #include "library/archives/VqZipArchive.h"
 
-#include "frame/ZKFileManagerPaths.h"
+#include "frame/base/ZKFileManagerPaths.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/StagedFile.h"
 

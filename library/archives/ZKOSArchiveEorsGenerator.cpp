@@ -1,7 +1,7 @@
 #include "library/archives/ZKOSArchiveEorsGenerator.h"
 
-#include "frame/ZKFileManagerPaths.h"
-#include "frame/ZKObjectDispatch.h"
+#include "frame/base/ZKFileManagerPaths.h"
+#include "frame/base/ZKObjectDispatch.h"
 #include "library/archives/VqZipArchive.h"
 #include "library/archives/ZKOS7zEorsArchive.h"
 #include "library/archives/ZKOSArchiveVolumeSet.h"

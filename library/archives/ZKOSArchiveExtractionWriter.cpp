@@ -3,8 +3,8 @@
 
 #include "library/archives/ZKOSArchiveExtractionWriter.h"
 
-#include "frame/ZKFileManagerPaths.h"
-#include "frame/ZKStringFormat.h"
+#include "frame/base/ZKFileManagerPaths.h"
+#include "frame/base/ZKStringFormat.h"
 #include "library/archives/ZKOSArchiveErrors.h"
 #include "library/archives/ZKOSArchiveScopedFd.h"
 #include "platform/foundation/DisplayText.h"

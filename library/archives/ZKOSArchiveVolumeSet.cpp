@@ -1,6 +1,6 @@
 #include "library/archives/ZKOSArchiveVolumeSet.h"
 
-#include "frame/ZKFileManagerPaths.h"
+#include "frame/base/ZKFileManagerPaths.h"
 #include "library/archives/ZKOSArchiveErrors.h"
 #include "library/archives/ZKOSRar4Blocks.h"
 #include "platform/foundation/Regex.h"

@@ -1,6 +1,6 @@
 #include "library/archives/ZKOSBaseEorsArchive.h"
 
-#include "frame/ZKObjectDispatch.h"
+#include "frame/base/ZKObjectDispatch.h"
 #include "library/archives/ZKOSArchiveEorsGenerator.h"
 
 std::shared_ptr<ZKOSBaseEorsArchive> ZKOSBaseEorsArchive::create(std::string path)

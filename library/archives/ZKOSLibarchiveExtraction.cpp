@@ -1,7 +1,7 @@
 #include "library/archives/ZKOSLibarchiveExtraction.h"
 
-#include "frame/ZKFileManagerPaths.h"
-#include "frame/ZKStringFormat.h"
+#include "frame/base/ZKFileManagerPaths.h"
+#include "frame/base/ZKStringFormat.h"
 #include "library/archives/ZKOSArchiveErrors.h"
 #include "library/archives/ZKOSArchiveExtractionWriter.h"
 #include "library/archives/ZKOSArchiveVolumeSet.h"

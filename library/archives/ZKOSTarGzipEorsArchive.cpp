@@ -1,6 +1,6 @@
 #include "library/archives/ZKOSTarGzipEorsArchive.h"
 
-#include "frame/ZKFileManagerPaths.h"
+#include "frame/base/ZKFileManagerPaths.h"
 #include "library/archives/ZKOSTarGzipReader.h"
 
 #include <filesystem>

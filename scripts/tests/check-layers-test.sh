@@ -188,9 +188,9 @@ copy_tree
 expect_pass "this tree as it is" "$build_dir" "$work/src"
 
 # The floor reaching up into the shell.
-echo '#include "frame/AppDelegate.h"' >>"$work/src/frame/ZKFileManagerPaths.cpp"
+echo '#include "frame/shell/AppDelegate.h"' >>"$work/src/frame/ZKFileManagerPaths.cpp"
 expect_failure "an upward include from the frame's floor" "$build_dir" "$work/src" \
-    "frame/ZKFileManagerPaths.cpp (tov_frame) includes frame/AppDelegate.h of tov_frame_shell"
+    "frame/base/ZKFileManagerPaths.cpp (tov_frame) includes frame/shell/AppDelegate.h of tov_frame_shell"
 
 copy_tree
 # The media layer reaching into the toolkit it does not link.
@@ -200,9 +200,9 @@ expect_failure "the media layer including the toolkit" "$build_dir" "$work/src" 
 
 copy_tree
 # A platform file including app code, even one no library compiles.
-echo '#include "frame/ZKObservable.h"' >>"$work/src/platform/foundation/tests/RunLoopTest.cpp"
+echo '#include "frame/base/ZKObservable.h"' >>"$work/src/platform/foundation/tests/RunLoopTest.cpp"
 expect_failure "platform code including app code" "$build_dir" "$work/src" \
-    "platform/foundation/tests/RunLoopTest.cpp is platform code and includes app code: frame/ZKObservable.h"
+    "platform/foundation/tests/RunLoopTest.cpp is platform code and includes app code: frame/base/ZKObservable.h"
 
 copy_tree
 # One feature screen opening another's screen directly.

@@ -71,7 +71,7 @@ copy_tree
 # A new text through the screen's wrapper, in English nowhere and in no language.
 echo 'void brandNew() { appText("A brand new text"); }' >>"$settings_cpp"
 expect_failure "a new text through a wrapper, missing from English" \
-    'en AppLocalize "A brand new text": looked up at settings/ZKSettingsEorsViewController.cpp'
+    'en AppLocalize "A brand new text": looked up at settings/screens/ZKSettingsEorsViewController.cpp'
 expect_failure "a new text through a wrapper, missing from a language" 'ko AppLocalize "A brand new text": missing' --lang ko
 
 copy_tree
@@ -80,7 +80,7 @@ cat >>"$src/library/ZKJXFileEoesLibrary.cpp" <<'CPP'
 constexpr const char* kBrandNewNotice = "A brand new notice";
 std::string brandNewNotice() { return ZKLocalizeEoesUtil::localizedStringForKeyWithDefault(kBrandNewNotice, kBrandNewNotice); }
 CPP
-expect_failure "a new text through a constant" 'en Localizable "A brand new notice": looked up at library/ZKJXFileEoesLibrary.cpp'
+expect_failure "a new text through a constant" 'en Localizable "A brand new notice": looked up at library/screens/ZKJXFileEoesLibrary.cpp'
 
 copy_tree
 echo '"cancel";' >>"$shared_en"
@@ -127,7 +127,7 @@ expect_failure "a computed key nobody listed" 'lookup with the computed key item
 copy_tree
 printf 'AppLocalize\tframe/ZKMainNewDoesViewController.cpp\t"A tile that left"\n' >>"$src/resources/i18n/computed.txt"
 expect_failure "a listed computed text its file no longer holds" \
-    'en AppLocalize "A tile that left": resources/i18n/computed.txt lists it, but frame/ZKMainNewDoesViewController.cpp no longer holds it'
+    'en AppLocalize "A tile that left": resources/i18n/computed.txt lists it, but frame/shell/ZKMainNewDoesViewController.cpp no longer holds it'
 
 if ((failures > 0)); then
     echo "$failures case(s) of the text check's test failed"

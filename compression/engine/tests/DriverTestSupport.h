@@ -8,7 +8,7 @@
 #include "compression/engine/ZKAssetCompressEmslManager.h"
 #include "compression/engine/ZKAssetEmslModel.h"
 #include "compression/engine/ZKAssetModelCompressEocuUtil.h"
-#include "frame/ZKFileManagerPaths.h"
+#include "frame/base/ZKFileManagerPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/testing/TestEnvironment.h"

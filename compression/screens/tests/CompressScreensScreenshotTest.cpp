@@ -7,7 +7,7 @@
 #include "compression/screens/ZKBatchCompressEndEmslViewController.h"
 #include "compression/screens/ZKCompressVideoEmslViewController.h"
 #include "compression/screens/ZKPreviewEmslTableViewCell.h"
-#include "frame/ZKColorConstructors.h"
+#include "frame/base/ZKColorConstructors.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/SystemColor.h"
 

@@ -14,7 +14,7 @@
 #include "platform/foundation/Sandbox.h"
 #include "platform/photos/AssetResource.h"
 #include "platform/ui/ProgressHUD.h"
-#include "settings/ZKAskForRateEorsManager.h"
+#include "settings/shared/ZKAskForRateEorsManager.h"
 
 #include <filesystem>
 #include <string>

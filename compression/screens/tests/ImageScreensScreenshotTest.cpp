@@ -7,8 +7,8 @@
 #include "compression/screens/ZKBatchCompressImageEndTableViewCell.h"
 #include "compression/screens/ZKBatchCompressImageEndViewController.h"
 #include "compression/screens/ZKBatchCompressImageTableViewCell.h"
-#include "frame/ZKColorConstructors.h"
-#include "frame/ZKFileManagerPaths.h"
+#include "frame/base/ZKColorConstructors.h"
+#include "frame/base/ZKFileManagerPaths.h"
 #include "platform/foundation/StagedFile.h"
 #include "platform/ui/SystemColor.h"
 

@@ -7,7 +7,7 @@
 #include "compression/screens/ZKEasyVideoSizeTableViewCell.h"
 #include "compression/screens/ZKExpertParameterEsrtViewController.h"
 #include "compression/screens/ZKPreviewEmslTableViewCell.h"
-#include "frame/ZKColorConstructors.h"
+#include "frame/base/ZKColorConstructors.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/SystemColor.h"

@@ -6,7 +6,7 @@
 #include "ImageScreenTestSupport.h"
 #include "compression/screens/ZKBatchCompressEndEmslViewController.h"
 #include "compression/screens/ZKBatchCompressImageEndViewController.h"
-#include "frame/tests/BannerCoverage.h"
+#include "frame/screen/tests/BannerCoverage.h"
 
 #include <functional>
 

@@ -6,7 +6,7 @@
 #include "compression/engine/ZKEditedVideoAsset.h"
 #include "compression/engine/ZKOSCustomPhotoCataAlbum.h"
 #include "compression/screens/ZKBatchCompressEndEmslViewController.h"
-#include "frame/ZKFileManagerPaths.h"
+#include "frame/base/ZKFileManagerPaths.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/photos/AssetCollection.h"
 #include "platform/photos/PhotoLibrary.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ProgressHUD.h"
-#include "settings/ZKAskForRateEorsManager.h"
+#include "settings/shared/ZKAskForRateEorsManager.h"
 
 #include <filesystem>
 #include <fstream>

@@ -8,9 +8,9 @@
 #include "compression/screens/ZKBatchCompressImageEndViewController.h"
 #include "compression/screens/ZKBatchCompressImageTableViewCell.h"
 #include "compression/screens/ZKSourcePhotoEmslPreview.h"
-#include "frame/ZKFileManagerPaths.h"
-#include "frame/ZKStringFormat.h"
-#include "library/ZKFilesPreviewEoesController.h"
+#include "frame/base/ZKFileManagerPaths.h"
+#include "frame/base/ZKStringFormat.h"
+#include "library/items/ZKFilesPreviewEoesController.h"
 #include "platform/graphics/Image.h"
 
 #include <set>

@@ -3,7 +3,7 @@
 // quick successive choices, the compare button, and Share.
 
 #include "ImageScreenTestSupport.h"
-#include "frame/ZKStringFormat.h"
+#include "frame/base/ZKStringFormat.h"
 #include "platform/ui/ActivityViewController.h"
 #include "platform/ui/Screen.h"
 

@@ -7,7 +7,7 @@
 #include "compression/screens/ZKPreviewEmslTableViewCell.h"
 #include "compression/screens/ZKThumbnailEmslBinder.h"
 #include "compression/screens/ZKVideoRowEmslParts.h"
-#include "frame/ZKColorConstructors.h"
+#include "frame/base/ZKColorConstructors.h"
 #include "platform/graphics/Image.h"
 #include "platform/photos/RequestInfo.h"
 #include "platform/ui/SystemColor.h"

@@ -2,16 +2,16 @@
 #include "platform/media/tests/MediaFixtures.h"
 
 #include "editing/engine/ZKBasicCompositionEsecBuilder.h"
-#include "editing/engine/ZKCompositionEsecBuilderFactory.h"
 #include "editing/engine/ZKCropCompositionEsec.h"
 #include "editing/engine/ZKCropCompositionEsecBuilder.h"
 #include "editing/engine/ZKCropVideoEsecItem.h"
 #include "editing/engine/ZKGearSpeedEsecCompositionBuilder.h"
-#include "editing/engine/ZKImageLayerCompositionEsecBuilder.h"
 #include "editing/engine/ZKMergeCompositionEsecBuilder.h"
 #include "editing/engine/ZKRotateCompositionEsecBuilder.h"
 #include "editing/engine/ZKTrimCompositionEsec.h"
 #include "editing/engine/ZKTrimCompositionEsecBuilder.h"
+#include "editing/overlays/ZKCompositionEsecBuilderFactory.h"
+#include "editing/overlays/ZKImageLayerCompositionEsecBuilder.h"
 
 #include "platform/graphics/Image.h"
 

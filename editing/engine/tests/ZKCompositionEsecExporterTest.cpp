@@ -3,9 +3,9 @@
 #include "platform/media/tests/MediaProbe.h"
 #include "platform/media/tests/SampleReading.h"
 
-#include "editing/engine/ZKCompositionEsecBuilderFactory.h"
 #include "editing/engine/ZKCompositionEsecExporter.h"
 #include "editing/engine/ZKCropVideoEsecItem.h"
+#include "editing/overlays/ZKCompositionEsecBuilderFactory.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/foundation/testing/TestEnvironment.h"
 

@@ -6,7 +6,7 @@
 
 #include "editing/screens/ZKSaveVideoFileEserViewController.h"
 #include "editing/screens/ZKSplitVideoEndDoesViewController.h"
-#include "frame/tests/BannerCoverage.h"
+#include "frame/screen/tests/BannerCoverage.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "EditScreensTestSupport.h"
 
-#include "compression/screens/ZKCompressRunEmslTracker.h"
+#include "compression/sheets/ZKCompressRunEmslTracker.h"
 #include "editing/engine/ZKSplitAssetOperationDoesQueue.h"
 #include "editing/screens/ZKOSSplitVideoViewController.h"
 #include "editing/screens/ZKSplitVideoDoesTableViewCell.h"

@@ -2,7 +2,7 @@
 
 #include "compression/engine/ZKOSCustomPhotoCataAlbum.h"
 #include "editing/screens/ZKSaveVideoFileEserViewController.h"
-#include "settings/ZKAskForRateEorsManager.h"
+#include "settings/shared/ZKAskForRateEorsManager.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/photos/AssetCollection.h"

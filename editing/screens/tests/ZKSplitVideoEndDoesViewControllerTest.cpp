@@ -5,9 +5,9 @@
 #include "editing/screens/ZKSaveVideoFileEserViewController.h"
 #include "editing/screens/ZKSplitVideoDoesTableViewCell.h"
 #include "editing/screens/ZKSplitVideoEndDoesViewController.h"
-#include "frame/ZKFileManagerPaths.h"
-#include "frame/ZKStringFormat.h"
-#include "settings/ZKAskForRateEorsManager.h"
+#include "frame/base/ZKFileManagerPaths.h"
+#include "frame/base/ZKStringFormat.h"
+#include "settings/shared/ZKAskForRateEorsManager.h"
 
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,7 +1,7 @@
 #include "library/archives/ZKOSArchiveEorsGenerator.h"
 
 #include "ArchiveTestSupport.h"
-#include "frame/ZKFileEoesLibrary.h"
+#include "frame/base/ZKFileEoesLibrary.h"
 #include "library/archives/VqZipArchive.h"
 #include "library/archives/ZKOSZipEorsArchive.h"
 #include "platform/foundation/RunLoop.h"

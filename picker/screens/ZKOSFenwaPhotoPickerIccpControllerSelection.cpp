@@ -1,0 +1,332 @@
+// The photo grid's selection rules and its Done: select and deselect through the
+// picker's selection, tell the delegate, and turn the selection into display images
+// delivered in selection order.
+
+#include "picker/screens/FenwaCollectionView.h"
+#include "picker/screens/UIViewFenwaLayout.h"
+#include "picker/screens/ZKOSFenwaAssetIccpCell.h"
+#include "picker/screens/ZKOSFenwaImageRequestIccpOperation.h"
+#include "picker/screens/ZKOSFenwaPhotoPickerIccpController.h"
+#include "picker/screens/ZKOSFenwaPhotoPreviewIccpController.h"
+#include "picker/service/FenwaImagePickerConfig.h"
+#include "picker/service/NSBundleFenwaImagePicker.h"
+#include "picker/service/ZKOSFenwaImageIccpManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertController.h"
+
+#include <cmath>
+
+void ZKOSFenwaPhotoPickerIccpController::postReloadNotification()
+{
+    auto p = picker();
+    if (p && (p->showSelectedIndex() || p->showPhotoCannotSelectLayer()))
+        tov::NotificationCenter::defaultCenter()->postNotificationName(ZKOSFenwaAssetIccpCell::kReloadNotification, p);
+}
+
+void ZKOSFenwaPhotoPickerIccpController::bounceBadge()
+{
+    if (m_numberImageView)
+        FenwaLayout::showOscillatoryAnimationWithLayerType(m_numberImageView->layer(), 1);
+}
+
+void ZKOSFenwaPhotoPickerIccpController::selectionHandler(const std::shared_ptr<ZKOSFenwaAssetIccpCell>& cell,
+    const std::shared_ptr<ZKOSFenwaAssetIccpModel>& item, bool isSelected)
+{
+    auto p = picker();
+    if (!p || !item || !item->asset)
+        return;
+    // The delegate's calls and the alerts may release the grid; keep it for the call.
+    auto self = shared_from_this();
+    if (isSelected) {
+        if (cell)
+            cell->selectPhotoButton()->setSelected(false);
+        item->isSelected = false;
+        const auto selected = p->selectedModels();
+        for (const auto& chosen : selected) {
+            if (chosen && chosen->asset && chosen->asset->localIdentifier == item->asset->localIdentifier) {
+                p->removeSelectedModel(chosen);
+                setAssetIsSelect(chosen->asset, false);
+                break;
+            }
+        }
+        refreshBottomToolBarStatus();
+        postReloadNotification();
+        bounceBadge();
+        if (item->iCloudFailed)
+            p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("iCloud sync failed"));
+        return;
+    }
+    if (static_cast<int64_t>(p->selectedModels().size()) >= p->maxImagesCount()) {
+        p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedFormat("Select a maximum of %zd photos", p->maxImagesCount()));
+        return;
+    }
+    if (ZKOSFenwaImageIccpManager::manager()->isAssetCannotBeSelected(*item->asset))
+        return;
+    const bool videoOrGif = item->type == FenwaAssetModelMediaType::Video || item->type == FenwaAssetModelMediaType::PhotoGif;
+    if (p->allowPreview || ((p->allowPickingMultipleVideo || !videoOrGif) && p->maxImagesCount() != 1)) {
+        if (cell)
+            cell->selectPhotoButton()->setSelected(true);
+        item->isSelected = true;
+        p->addSelectedModel(item);
+        postReloadNotification();
+        setAssetIsSelect(item->asset, true);
+        refreshBottomToolBarStatus();
+        bounceBadge();
+        return;
+    }
+    item->isSelected = true;
+    p->addSelectedModel(item);
+    doneButtonClick();
+}
+
+void ZKOSFenwaPhotoPickerIccpController::setAssetIsSelect(const AssetPointer& asset, bool isSelect)
+{
+    auto p = picker();
+    auto delegate = p ? p->pickerDelegate() : nullptr;
+    if (!delegate)
+        return;
+    if (isSelect ? delegate->implementsDidSelectAsset() : delegate->implementsDidDeselectAsset())
+        callDelegateIsSelect(asset, isSelect);
+}
+
+void ZKOSFenwaPhotoPickerIccpController::callDelegateIsSelect(const AssetPointer& asset, bool isSelect)
+{
+    std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
+    std::weak_ptr<ZKOSFenwaImagePickerIccpController> weakPicker = picker();
+    ZKOSFenwaImageIccpManager::manager()->getPhotoWithAssetCompletion(asset,
+        [weak, weakPicker, asset, isSelect](ImagePointer photo, const tov::RequestInfo&, bool isDegraded) {
+            auto self = weak.lock();
+            auto p = weakPicker.lock();
+            if (isDegraded || !self || !p)
+                return;
+            auto delegate = p->pickerDelegate();
+            if (!delegate)
+                return;
+            if (isSelect)
+                delegate->imagePickerControllerDidSelectAssetPhotoIsSelectOriginalPhoto(*p, asset, photo, self->isSelectOriginalPhoto);
+            else
+                delegate->imagePickerControllerDidDeselectAssetPhotoIsSelectOriginalPhoto(*p, asset, photo, self->isSelectOriginalPhoto);
+        });
+}
+
+void ZKOSFenwaPhotoPickerIccpController::previewButtonClick()
+{
+    // No items: the pager shows a copy of the picker's selection.
+    pushPhotoPrevireViewControllerNeedCheckSelectedModels(ZKOSFenwaPhotoPreviewIccpController::create(), true);
+}
+
+void ZKOSFenwaPhotoPickerIccpController::pushPhotoPrevireViewController(
+    const std::shared_ptr<ZKOSFenwaPhotoPreviewIccpController>& photoPreviewVc)
+{
+    pushPhotoPrevireViewControllerNeedCheckSelectedModels(photoPreviewVc, false);
+}
+
+void ZKOSFenwaPhotoPickerIccpController::pushPhotoPrevireViewControllerNeedCheckSelectedModels(
+    const std::shared_ptr<ZKOSFenwaPhotoPreviewIccpController>& photoPreviewVc, bool needCheckSelectedModels)
+{
+    auto p = picker();
+    if (!p)
+        return;
+    std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
+    photoPreviewVc->setIsSelectOriginalPhoto(isSelectOriginalPhoto);
+    photoPreviewVc->backButtonClickBlock = [weak, needCheckSelectedModels](bool selectOriginalPhoto) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->isSelectOriginalPhoto = selectOriginalPhoto;
+        if (needCheckSelectedModels)
+            self->checkSelectedModels();
+        if (self->m_collectionView)
+            self->m_collectionView->reloadData();
+        self->refreshBottomToolBarStatus();
+    };
+    photoPreviewVc->doneButtonClickBlock = [weak](bool selectOriginalPhoto) {
+        if (auto self = weak.lock()) {
+            self->isSelectOriginalPhoto = selectOriginalPhoto;
+            self->doneButtonClick();
+        }
+    };
+    photoPreviewVc->doneButtonClickBlockCropMode = [weak](const ImagePointer& cropImage, const AssetPointer& asset) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        std::vector<ImagePointer> photos;
+        std::vector<AssetPointer> assets;
+        if (cropImage)
+            photos.push_back(cropImage);
+        if (asset)
+            assets.push_back(asset);
+        self->didGetAllPhotosAssetsInfoArr(std::move(photos), std::move(assets), {});
+    };
+    p->pushViewController(photoPreviewVc, true);
+}
+
+void ZKOSFenwaPhotoPickerIccpController::doneButtonClick()
+{
+    auto p = picker();
+    if (!p)
+        return;
+    const auto& selected = p->selectedModels();
+    if (p->minImagesCount > 0 && static_cast<int64_t>(selected.size()) < p->minImagesCount) {
+        p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedFormat("Select a minimum of %zd photos", p->minImagesCount));
+        return;
+    }
+    p->showProgressHUD();
+    if (m_doneButton)
+        m_doneButton->setEnabled(false);
+    m_isFetchingMedia = true;
+
+    std::vector<AssetPointer> assets;
+    for (const auto& item : selected)
+        assets.push_back(item->asset);
+    if (p->onlyReturnAsset || assets.empty()) {
+        didGetAllPhotosAssetsInfoArr({}, std::move(assets), {});
+        return;
+    }
+
+    auto collector = std::make_shared<FenwaPickerDoneCollector>(assets);
+    ZKOSFenwaImageIccpManager::manager()->setShouldFixOrientation(true);
+    std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
+    const bool notScaleImage = FenwaImagePickerConfig::sharedInstance()->notScaleImage();
+    const double photoWidth = p->photoWidth();
+    for (size_t slot = 0; slot < assets.size(); ++slot) {
+        auto operation = ZKOSFenwaImageRequestIccpOperation::initWithAssetCompletionProgressHandler(
+            assets[slot],
+            [weak, collector, slot, notScaleImage, photoWidth](ImagePointer photo, const tov::RequestInfo& info, bool isDegraded) {
+                auto self = weak.lock();
+                if (isDegraded || !self)
+                    return;
+                if (photo && !notScaleImage && photo->size().width > 0) {
+                    const tov::Size size { photoWidth, std::floor(photoWidth * photo->size().height / photo->size().width) };
+                    photo = ZKOSFenwaImageIccpManager::scaleImageToSize(photo, size);
+                }
+                switch (collector->placeFinalResult(slot, std::move(photo), info)) {
+                case FenwaPickerDoneCollector::Outcome::Waiting:
+                case FenwaPickerDoneCollector::Outcome::Ignored:
+                    return;
+                case FenwaPickerDoneCollector::Outcome::Failed:
+                    self->failDone(collector->assets()[slot]);
+                    return;
+                case FenwaPickerDoneCollector::Outcome::Complete:
+                    break;
+                }
+                auto deliver = [weak, collector] {
+                    if (auto self = weak.lock())
+                        self->didGetAllPhotosAssetsInfoArr(collector->photos(), collector->assets(), collector->infos());
+                };
+                if (collector->alertFlag() && self->m_iCloudAlert) {
+                    auto alert = std::move(self->m_iCloudAlert);
+                    alert->dismissViewController(true, deliver);
+                    return;
+                }
+                deliver();
+            },
+            [weak, collector](double progress, const std::optional<tov::Error>&, bool&, const tov::RequestInfo&) {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                if (collector->progressShouldShowSyncAlert(progress, self->m_iCloudAlert != nullptr)) {
+                    if (auto p = self->picker())
+                        self->m_iCloudAlert = p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("Synchronizing photos from iCloud"));
+                }
+            });
+        m_operationQueue->addOperation(operation);
+    }
+}
+
+void ZKOSFenwaPhotoPickerIccpController::failDone(const AssetPointer& failedAsset)
+{
+    auto p = picker();
+    if (p)
+        p->hideProgressHUD();
+    if (m_doneButton)
+        m_doneButton->setEnabled(true);
+    m_isFetchingMedia = false;
+    if (!p)
+        return;
+    // The item is found by its asset: its cell's own iCloud check may already have
+    // taken it out of the selection.
+    const std::string identifier = failedAsset ? failedAsset->localIdentifier : std::string();
+    const auto selected = p->selectedModels();
+    for (const auto& item : selected) {
+        if (item && item->asset && item->asset->localIdentifier == identifier) {
+            p->removeSelectedModel(item);
+            setAssetIsSelect(item->asset, false);
+            break;
+        }
+    }
+    for (const auto& item : m_items->models()) {
+        if (item && item->asset && item->asset->localIdentifier == identifier) {
+            item->isSelected = false;
+            item->iCloudFailed = true;
+        }
+    }
+    refreshBottomToolBarStatus();
+    postReloadNotification();
+    if (m_collectionView)
+        m_collectionView->reloadData();
+    auto show = [weakPicker = std::weak_ptr<ZKOSFenwaImagePickerIccpController>(p)] {
+        if (auto p = weakPicker.lock(); p && !p->presentedViewController())
+            p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("iCloud sync failed"));
+    };
+    // The sync alert goes first: a screen presents one alert at a time.
+    if (m_iCloudAlert) {
+        auto alert = std::move(m_iCloudAlert);
+        alert->dismissViewController(true, show);
+        return;
+    }
+    show();
+}
+
+void ZKOSFenwaPhotoPickerIccpController::didGetAllPhotosAssetsInfoArr(std::vector<ImagePointer> photos,
+    std::vector<AssetPointer> assets, std::vector<tov::RequestInfo> infos)
+{
+    auto p = picker();
+    if (p)
+        p->hideProgressHUD();
+    if (m_doneButton)
+        m_doneButton->setEnabled(true);
+    m_isFetchingMedia = false;
+    if (p && p->autoDismiss) {
+        // Nobody may hold the picker once it has gone: the completion keeps it (and
+        // this grid) until the delegate has heard the result.
+        auto self = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
+        p->dismissViewController(true, [self, p, photos = std::move(photos), assets = std::move(assets), infos = std::move(infos)] {
+            self->callDelegateOfPicker(p, photos, assets, infos);
+        });
+        return;
+    }
+    callDelegateOfPicker(p, photos, assets, infos);
+}
+
+void ZKOSFenwaPhotoPickerIccpController::callDelegateMethodWithPhotosAssetsInfoArr(const std::vector<ImagePointer>& photos,
+    const std::vector<AssetPointer>& assets, const std::vector<tov::RequestInfo>& infos)
+{
+    callDelegateOfPicker(picker(), photos, assets, infos);
+}
+
+void ZKOSFenwaPhotoPickerIccpController::callDelegateOfPicker(const std::shared_ptr<ZKOSFenwaImagePickerIccpController>& p,
+    const std::vector<ImagePointer>& photos, const std::vector<AssetPointer>& assets, const std::vector<tov::RequestInfo>& infos)
+{
+    if (!p)
+        return;
+    auto delegate = p->pickerDelegate();
+    if (p->allowPickingVideo() && p->maxImagesCount() == 1 && !assets.empty() && assets.front()
+        && ZKOSFenwaImageIccpManager::isVideo(*assets.front())) {
+        const ImagePointer cover = photos.empty() ? nullptr : photos.front();
+        if (delegate)
+            delegate->imagePickerControllerDidFinishPickingVideoSourceAssets(*p, cover, assets.front());
+        if (p->didFinishPickingVideoHandle)
+            p->didFinishPickingVideoHandle(cover, assets.front());
+        return;
+    }
+    if (delegate) {
+        delegate->imagePickerControllerDidFinishPickingPhotosSourceAssetsIsSelectOriginalPhoto(*p, photos, assets, isSelectOriginalPhoto);
+        delegate->imagePickerControllerDidFinishPickingPhotosSourceAssetsIsSelectOriginalPhotoInfos(*p, photos, assets,
+            isSelectOriginalPhoto, infos);
+    }
+    if (p->didFinishPickingPhotosHandle)
+        p->didFinishPickingPhotosHandle(photos, assets, isSelectOriginalPhoto);
+    if (p->didFinishPickingPhotosWithInfosHandle)
+        p->didFinishPickingPhotosWithInfosHandle(photos, assets, isSelectOriginalPhoto, infos);
+}
