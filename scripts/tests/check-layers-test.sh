@@ -184,36 +184,50 @@ copy_tree() {
         tar -cf - --null -T -) | tar -xf - -C "$work/src"
 }
 
+# Appends a line to a file of the copied tree; the file must be there, or the case
+# would test nothing.
+append_line() { # LINE FILE
+    if [[ ! -f "$2" ]]; then
+        echo "FAIL: no file $2 in the copied tree"
+        failures=$((failures + 1))
+    fi
+    echo "$1" >>"$2"
+}
+
 copy_tree
 expect_pass "this tree as it is" "$build_dir" "$work/src"
 
 # The floor reaching up into the shell.
-echo '#include "frame/shell/AppDelegate.h"' >>"$work/src/frame/ZKFileManagerPaths.cpp"
+append_line '#include "frame/shell/AppDelegate.h"' "$work/src/frame/base/ZKFileManagerPaths.cpp"
 expect_failure "an upward include from the frame's floor" "$build_dir" "$work/src" \
     "frame/base/ZKFileManagerPaths.cpp (tov_frame) includes frame/shell/AppDelegate.h of tov_frame_shell"
 
 copy_tree
 # The media layer reaching into the toolkit it does not link.
-echo '#include "platform/ui/View.h"' >>"$work/src/platform/media/Player.cpp"
+append_line '#include "platform/ui/View.h"' "$work/src/platform/media/Player.cpp"
 expect_failure "the media layer including the toolkit" "$build_dir" "$work/src" \
     "platform/media/Player.cpp (tov_media) includes platform/ui/View.h of tov_ui"
 
 copy_tree
 # A platform file including app code, even one no library compiles.
-echo '#include "frame/base/ZKObservable.h"' >>"$work/src/platform/foundation/tests/RunLoopTest.cpp"
+append_line '#include "frame/base/ZKObservable.h"' "$work/src/platform/foundation/tests/RunLoopTest.cpp"
 expect_failure "platform code including app code" "$build_dir" "$work/src" \
     "platform/foundation/tests/RunLoopTest.cpp is platform code and includes app code: frame/base/ZKObservable.h"
 
 copy_tree
 # One feature screen opening another's screen directly.
-echo '#include "editing/screens/ZKTrimVideoEserViewController.h"' >>"$work/src/compression/screens/ZKCompressVideoEmslViewController.cpp"
+append_line '#include "editing/screens/ZKTrimVideoEserViewController.h"' "$work/src/compression/screens/ZKCompressVideoEmslViewController.cpp"
 expect_failure "a feature screen including another feature's screen" "$build_dir" "$work/src" \
     "includes editing/screens/ZKTrimVideoEserViewController.h of tov_editing_screens"
 
 copy_tree
 # The table of this tree out of step with its CMake files.
-sed -i 's/| `tov_archives` | library | `tov_foundation`, `tov_frame` |/| `tov_archives` | library | `tov_frame` |/' \
+sed -i 's/| `tov_archives` | library\/archives | `tov_foundation`, `tov_frame` |/| `tov_archives` | library\/archives | `tov_frame` |/' \
     "$work/src/docs/ARCHITECTURE.md"
+if ! grep -q '| `tov_archives` | library/archives | `tov_frame` |' "$work/src/docs/ARCHITECTURE.md"; then
+    echo "FAIL: the table's row for tov_archives is not where this test edits it"
+    failures=$((failures + 1))
+fi
 expect_failure "this tree's table missing a declared link" "$build_dir" "$work/src" \
     "tov_archives links tov_foundation, which the layer table does not list"
 

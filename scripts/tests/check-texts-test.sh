@@ -48,7 +48,7 @@ app_en="$src/resources/en.lproj/AppLocalize.strings"
 shared_en="$src/resources/Localize.bundle/en.lproj/Localizable.strings"
 app_ja="$src/resources/ja.lproj/AppLocalize.strings"
 app_ko="$src/resources/ko.lproj/AppLocalize.strings"
-settings_cpp="$src/settings/ZKSettingsEorsViewController.cpp"
+settings_cpp="$src/settings/screens/ZKSettingsEorsViewController.cpp"
 
 copy_tree
 if output="$(check)"; then
@@ -76,7 +76,7 @@ expect_failure "a new text through a wrapper, missing from a language" 'ko AppLo
 
 copy_tree
 # A new text through a constant, written out in the lookup.
-cat >>"$src/library/ZKJXFileEoesLibrary.cpp" <<'CPP'
+cat >>"$src/library/screens/ZKJXFileEoesLibrary.cpp" <<'CPP'
 constexpr const char* kBrandNewNotice = "A brand new notice";
 std::string brandNewNotice() { return ZKLocalizeEoesUtil::localizedStringForKeyWithDefault(kBrandNewNotice, kBrandNewNotice); }
 CPP
@@ -125,7 +125,7 @@ grep -v 'ZKMainNewDoesViewController' "$src/resources/i18n/computed.txt" >"$work
 expect_failure "a computed key nobody listed" 'lookup with the computed key item.title'
 
 copy_tree
-printf 'AppLocalize\tframe/ZKMainNewDoesViewController.cpp\t"A tile that left"\n' >>"$src/resources/i18n/computed.txt"
+printf 'AppLocalize\tframe/shell/ZKMainNewDoesViewController.cpp\t"A tile that left"\n' >>"$src/resources/i18n/computed.txt"
 expect_failure "a listed computed text its file no longer holds" \
     'en AppLocalize "A tile that left": resources/i18n/computed.txt lists it, but frame/shell/ZKMainNewDoesViewController.cpp no longer holds it'
 
