@@ -3,6 +3,7 @@
 #include "platform/foundation/DisplayText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/ViewController.h"
@@ -33,6 +34,9 @@ constexpr double kSettleSeconds = 1.0;
 constexpr double kLongPressSeconds = 1.0;
 // Drags move once per frame, and never in fewer moves than a quick swipe makes.
 constexpr int kFewestDragMoves = 10;
+// A drag that puts content at a place rests there before lifting, longer than the
+// last stretch of movement a lift's fling speed is measured over.
+constexpr double kPlacingHoldSeconds = 0.25;
 
 std::string quoted(const std::string& text)
 {
@@ -221,9 +225,27 @@ DriveRunner::Outcome DriveRunner::dragView(const DriveStep& step)
     const auto matches = findVisible(step.text);
     if (matches.empty())
         return { false, quoted(step.text) + " is not visible" };
-    const tov::Point from = m_driver.tapPointOf(*matches.front());
-    m_driver.drag(from, { from.x + step.to.x, from.y + step.to.y }, step.seconds,
-        std::max(kFewestDragMoves, static_cast<int>(std::ceil(step.seconds / kFrame))));
+    const tov::View& view = *matches.front();
+    tov::Point offset = step.to;
+    if (step.toXPercent || step.toYPercent) {
+        // What a percentage is of: how far a scroll view's content moves, which a
+        // wider screen may stretch differently from the view itself; else the view.
+        tov::Size whole = view.bounds().size;
+        if (const auto* scroll = dynamic_cast<const tov::ScrollView*>(&view)) {
+            const tov::Point lowest = scroll->minimumContentOffset(), highest = scroll->maximumContentOffset();
+            whole = { highest.x - lowest.x, highest.y - lowest.y };
+        }
+        if ((step.toXPercent && !(whole.width > 0)) || (step.toYPercent && !(whole.height > 0)))
+            return { false, quoted(step.text) + " has no extent to take a percentage of along that axis" };
+        if (step.toXPercent)
+            offset.x = step.to.x / 100 * whole.width;
+        if (step.toYPercent)
+            offset.y = step.to.y / 100 * whole.height;
+    }
+    const tov::Point from = m_driver.tapPointOf(view);
+    m_driver.drag(from, { from.x + offset.x, from.y + offset.y }, step.seconds,
+        std::max(kFewestDragMoves, static_cast<int>(std::ceil(step.seconds / kFrame))),
+        step.toXPercent || step.toYPercent ? kPlacingHoldSeconds : 0);
     return {};
 }
 

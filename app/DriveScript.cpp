@@ -146,6 +146,22 @@ public:
         return { parseNumber(token.substr(0, comma), what), parseNumber(token.substr(comma + 1), what) };
     }
 
+    // A drag's offset from a view: DX,DY, each in points or, ending in %, in percent.
+    void offset(DriveStep& step)
+    {
+        const std::string token = word("DX,DY");
+        const size_t comma = token.find(',');
+        if (comma == std::string::npos)
+            throw LineError { "bad offset " + shown(token) + " for DX,DY (in points, or in percent ending in %)" };
+        auto part = [&](std::string part, bool& percent) {
+            percent = !part.empty() && part.back() == '%';
+            if (percent)
+                part.pop_back();
+            return parseNumber(part, "DX,DY");
+        };
+        step.to = { part(token.substr(0, comma), step.toXPercent), part(token.substr(comma + 1), step.toYPercent) };
+    }
+
     void finish() const
     {
         if (hasMore())
@@ -229,7 +245,7 @@ void parseArguments(DriveStep& step, Arguments& args)
         // moves by an offset.
         if (const Token* next = args.peek(); next && next->quoted) {
             step.text = args.text("\"TEXT\" or X1,Y1");
-            step.to = args.point("DX,DY");
+            args.offset(step);
         } else {
             step.point = args.point("X1,Y1");
             step.to = args.point("X2,Y2");

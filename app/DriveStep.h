@@ -47,6 +47,11 @@ struct DriveStep {
     // offset); Pinch: the centre.
     tov::Point point;
     tov::Point to;
+    // Drag from a view: the offset's X (Y) is in percent instead of points, of how far
+    // the view scrolls along that axis when it is a scroll view (a timeline: its whole
+    // video), else of its size. Such an offset means the same on every screen width.
+    bool toXPercent { false };
+    bool toYPercent { false };
     // Wait, WaitGone, WaitEnabled, Advance, Drag: seconds.
     double seconds { 0 };
     // Pinch: the fingers' distance apart at the start and at the end.

@@ -36,7 +36,7 @@ namespace {
 
 class Rows : public TableViewDataSource, public TableViewDelegate {
 public:
-    int64_t tableViewNumberOfRowsInSection(TableView&, int64_t) override { return 10; }
+    int64_t tableViewNumberOfRowsInSection(TableView&, int64_t) override { return count; }
     std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table, const IndexPath& path) override
     {
         auto cell = table.dequeueReusableCellWithIdentifier("row");
@@ -47,6 +47,7 @@ public:
     }
     void tableViewDidSelectRowAtIndexPath(TableView&, const IndexPath& path) override { selected.push_back(path.row + 1); }
     std::vector<int64_t> selected;
+    int64_t count { 10 };
 };
 
 struct Outcome {
@@ -213,6 +214,43 @@ TEST_F(DriveRunnerTest, AStepThatCannotLandFailsWithItsReason)
     EXPECT_NE(drive("tap-bar left").out.find("no navigation bar is visible"), std::string::npos);
     table->removeFromSuperview();
     EXPECT_NE(drive("tap-cell 1").out.find("no cell of a table or collection view is visible"), std::string::npos);
+}
+
+// A drag by a percentage moves a list by that share of how far it scrolls, however
+// long the list (as a timeline's video spreads wider on a wider screen), and the list
+// stays where the finger put it instead of coasting on.
+TEST_F(DriveRunnerTest, ADragByAPercentageMovesTheSameShareOfAnyListAndStaysThere)
+{
+    struct Case {
+        int64_t rows;
+        const char* script;
+        double share;
+    };
+    const Case cases[] = {
+        { 10, "drag \"TableView\" 0,-50% 0.5", 0.5 },
+        { 20, "drag \"TableView\" 0,-50% 1", 0.5 },
+        { 20, "drag \"TableView\" 0,-25% 0.5", 0.25 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " rows: " + c.script);
+        rows->count = c.rows;
+        table->reloadData();
+        table->setContentOffset(table->minimumContentOffset());
+        driver->runUntilIdle();
+        const double extent = table->maximumContentOffset().y - table->minimumContentOffset().y;
+        ASSERT_GT(extent, 100);
+        const Outcome run = drive(c.script);
+        ASSERT_TRUE(run.passed) << run.out << run.report;
+        driver->advance(2);
+        const double moved = table->contentOffset().y - table->minimumContentOffset().y;
+        // The pan takes over after a few points of finger travel (its first move).
+        EXPECT_NEAR(moved, c.share * extent, 12) << "of " << extent;
+    }
+    EXPECT_TRUE(rows->selected.empty()) << "a drag is no tap";
+
+    const Outcome flat = drive("drag \"TableView\" 50%,0");
+    EXPECT_FALSE(flat.passed);
+    EXPECT_NE(flat.out.find("\"TableView\" has no extent to take a percentage of along that axis"), std::string::npos) << flat.out;
 }
 
 TEST_F(DriveRunnerTest, WaitsFollowTheMainLoopClockAndTheFirstFailureStopsTheRunWithAReport)

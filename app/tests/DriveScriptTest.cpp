@@ -45,10 +45,15 @@ std::string describe(const DriveStep& step)
         out << "audit";
         break;
     case Kind::Drag:
-        out << "drag ";
-        point(step.point);
-        out << " to ";
-        point(step.to);
+        if (step.text.empty()) {
+            out << "drag ";
+            point(step.point);
+            out << " to ";
+            point(step.to);
+        } else {
+            out << "drag [" << step.text << "] by " << step.to.x << (step.toXPercent ? "%" : "") << "," << step.to.y
+                << (step.toYPercent ? "%" : "");
+        }
         out << " in " << step.seconds;
         break;
     case Kind::Pinch:
@@ -105,6 +110,9 @@ TEST(DriveScript, EachStepReadsItsArgumentsAndDefaults)
         { R"(long-press "Video 1")", "long press [Video 1]" },
         { "drag 10,20 10,300", "drag 10,20 to 10,300 in 0.3" },
         { "drag 10,20 10,300 1.5", "drag 10,20 to 10,300 in 1.5" },
+        { R"(drag "Strip" -90,0)", "drag [Strip] by -90,0 in 0.3" },
+        { R"(drag "Strip" -33.5%,0 0.5)", "drag [Strip] by -33.5%,0 in 0.5" },
+        { R"(drag "List" 10,-50%)", "drag [List] by 10,-50% in 0.3" },
         { "pinch 195,400 100 200", "pinch at 195,400 from 100 to 200" },
         { R"(type "hello world")", "type [hello world]" },
         { R"(wait "Camera Roll")", "wait [Camera Roll] 10" },
@@ -163,6 +171,11 @@ TEST(DriveScript, EachKindOfBadLineIsRefusedWithItsReason)
         { "drag 1,2", "drag needs X2,Y2" },
         { "drag 1,2 3,4 0", "above 0" },
         { "drag 1,2 3,4 fast", R"(bad number "fast")" },
+        { "drag 1,2 3%,4", R"(bad number "3%")" },
+        { R"(drag "Strip" -90)", R"(bad offset "-90")" },
+        { R"(drag "Strip" 5%%,0)", R"(bad number "5%")" },
+        { R"(drag "Strip" %,0)", R"(bad number "")" },
+        { R"(drag "Strip" 0,1%0)", R"(bad number "1%0")" },
         { "pinch 1,2 100", "pinch needs TO" },
         { "pinch 1,2 -1 100", "above 0" },
         { "type hello", "in double quotes, not hello" },

@@ -9,6 +9,8 @@
 #include "platform/ui/BezierPath.h"
 #include "platform/ui/SystemColor.h"
 
+#include <algorithm>
+
 namespace {
 
 // The middle column holding the percentage.
@@ -16,6 +18,9 @@ constexpr double kPercentageColumnWidth = 48;
 constexpr double kSideMargin = 12;
 constexpr double kThumbnailTop = 10;
 constexpr double kThumbnailHeight = 80;
+// A thumbnail fills its half up to a phone's proportions; on a wider screen it keeps
+// them, centred, instead of showing a thin band across the video's middle.
+constexpr double kWidestThumbnail = 2 * kThumbnailHeight;
 constexpr double kTextLineHeight = 16;
 
 std::shared_ptr<tov::Label> makeTextLabel(double size, tov::FontWeight weight)
@@ -136,10 +141,10 @@ void ZKPreviewEmslTableViewCell::layoutSubviews()
     writeLabels();
     const tov::Rect b = contentView()->bounds();
     const double half = std::max(0.0, (b.width() - kPercentageColumnWidth) / 2);
-    const double thumbnailWidth = std::max(0.0, half - 2 * kSideMargin);
+    const double thumbnailWidth = std::clamp(half - 2 * kSideMargin, 0.0, kWidestThumbnail);
     auto placeHalf = [&](double x, tov::ImageView& image, tov::Label& size, tov::Label& rate, tov::Button& button, tov::Label& fileSize,
                          tov::Label& bitRate) {
-        const tov::Rect thumbnail { x + kSideMargin, kThumbnailTop, thumbnailWidth, kThumbnailHeight };
+        const tov::Rect thumbnail { x + (half - thumbnailWidth) / 2, kThumbnailTop, thumbnailWidth, kThumbnailHeight };
         ZKVideoRowEmslParts::layoutThumbnail(thumbnail, image, size, rate, button);
         fileSize.setFrame({ thumbnail.minX(), thumbnail.maxY() + 4, thumbnailWidth, kTextLineHeight });
         bitRate.setFrame({ thumbnail.minX(), thumbnail.maxY() + 4 + kTextLineHeight, thumbnailWidth, kTextLineHeight });

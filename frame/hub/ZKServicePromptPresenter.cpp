@@ -31,23 +31,33 @@ constexpr double kCaptionHeight = 18;
 constexpr double kFieldHeight = 40;
 constexpr double kPreparedTextHeight = 120;
 constexpr double kPageButtonSpacing = 8;
+// A page's texts, fields and buttons stand in one column, a phone's width plus some on
+// a wide screen, centred, rather than buttons a whole tablet wide.
+constexpr double kWidestPageColumn = 540;
 
 using PageButtons = std::vector<std::weak_ptr<tov::Button>>;
 
 // The page's buttons: one under the other at the bottom of the page, or, while the
 // keyboard is up (keyboardTop, in the page's coordinates), side by side in one row
 // just above it, where the keyboard does not cover them.
+// The column's left edge and width within the page's bounds.
+std::pair<double, double> pageColumn(const tov::Rect& bounds)
+{
+    const double width = std::clamp(bounds.size.width - 2 * kPageMargin, 0.0, kWidestPageColumn);
+    return { (bounds.size.width - width) / 2, width };
+}
+
 void placePageButtons(const PageButtons& buttons, const tov::View& page, std::optional<double> keyboardTop)
 {
     const tov::Rect bounds = page.bounds();
-    const double width = bounds.size.width - 2 * kPageMargin;
+    const auto [left, width] = pageColumn(bounds);
     const double count = static_cast<double>(buttons.size());
     if (keyboardTop) {
         const double cell = count > 0 ? (width - (count - 1) * kPageButtonSpacing) / count : 0;
         const double y = *keyboardTop - kPageButtonSpacing - kPageButtonHeight;
         for (size_t i = 0; i < buttons.size(); ++i) {
             if (auto button = buttons[i].lock())
-                button->setFrame({ kPageMargin + static_cast<double>(i) * (cell + kPageButtonSpacing), y, cell, kPageButtonHeight });
+                button->setFrame({ left + static_cast<double>(i) * (cell + kPageButtonSpacing), y, cell, kPageButtonHeight });
         }
         return;
     }
@@ -55,7 +65,7 @@ void placePageButtons(const PageButtons& buttons, const tov::View& page, std::op
     double y = bounds.size.height - tov::Screen::main().safeAreaInsets().bottom - kPageMargin - count * (kPageButtonHeight + kPageButtonSpacing);
     for (const auto& weak : buttons) {
         if (auto button = weak.lock())
-            button->setFrame({ kPageMargin, y, width, kPageButtonHeight });
+            button->setFrame({ left, y, width, kPageButtonHeight });
         y += kPageButtonHeight + kPageButtonSpacing;
     }
 }
@@ -191,16 +201,16 @@ std::shared_ptr<tov::ViewController> ZKServicePromptPresenter::makePage(const to
     view->setBackgroundColor(tov::SystemColor::systemBackground());
     const tov::Rect bounds = view->bounds();
     const tov::EdgeInsets safe = tov::Screen::main().safeAreaInsets();
-    const double width = bounds.size.width - 2 * kPageMargin;
+    const auto [left, width] = pageColumn(bounds);
 
-    auto title = tov::Label::create({ kPageMargin, safe.top + kPageMargin, width, 60 });
+    auto title = tov::Label::create({ left, safe.top + kPageMargin, width, 60 });
     title->setFont(tov::Font::systemFont(24, tov::FontWeight::Bold));
     title->setNumberOfLines(0);
     title->setText(request.title);
     view->addSubview(title);
     // With fields the message is only the head of the page: the fields show the rest.
     const bool hasFields = !request.fields.empty();
-    auto message = tov::Label::create({ kPageMargin, title->frame().maxY() + 8, width, hasFields ? kPageHeadHeight : 200 });
+    auto message = tov::Label::create({ left, title->frame().maxY() + 8, width, hasFields ? kPageHeadHeight : 200 });
     message->setFont(tov::Font::systemFont(16));
     message->setTextColor(tov::SystemColor::secondaryLabel());
     message->setNumberOfLines(hasFields ? 2 : 0);
@@ -216,13 +226,13 @@ std::shared_ptr<tov::ViewController> ZKServicePromptPresenter::makePage(const to
     double y = message->frame().maxY() + 8;
     for (size_t i = 0; i < request.fields.size(); ++i) {
         const auto& field = request.fields[i];
-        auto caption = tov::Label::create({ kPageMargin, y, width, kCaptionHeight });
+        auto caption = tov::Label::create({ left, y, width, kCaptionHeight });
         caption->setFont(tov::Font::systemFont(13));
         caption->setTextColor(tov::SystemColor::secondaryLabel());
         caption->setText(field.label);
         view->addSubview(caption);
         y += kCaptionHeight;
-        auto textField = tov::TextField::create({ kPageMargin, y, width, kFieldHeight });
+        auto textField = tov::TextField::create({ left, y, width, kFieldHeight });
         textField->setBorderStyle(tov::TextBorderStyle::RoundedRect);
         textField->setFont(tov::Font::systemFont(16));
         textField->accessibilityIdentifier = "prompt.field." + std::to_string(i);
@@ -234,7 +244,7 @@ std::shared_ptr<tov::ViewController> ZKServicePromptPresenter::makePage(const to
         view->addSubview(textField);
         y += kFieldHeight + 4;
         if (field.typesAtStart) {
-            auto prepared = tov::Label::create({ kPageMargin, y, width, kPreparedTextHeight });
+            auto prepared = tov::Label::create({ left, y, width, kPreparedTextHeight });
             prepared->setFont(tov::Font::systemFont(13));
             prepared->setTextColor(tov::SystemColor::secondaryLabel());
             prepared->setNumberOfLines(0);
@@ -242,7 +252,7 @@ std::shared_ptr<tov::ViewController> ZKServicePromptPresenter::makePage(const to
             // As tall as the prepared text (the feedback mail's six blank lines and
             // four facts need more than the least height), so none of it is cut off.
             const double preparedHeight = std::max(kPreparedTextHeight, prepared->sizeThatFits({ width, 0 }).height);
-            prepared->setFrame({ kPageMargin, y, width, preparedHeight });
+            prepared->setFrame({ left, y, width, preparedHeight });
             view->addSubview(prepared);
             y += preparedHeight;
         }

@@ -34,8 +34,11 @@ void BannerAdView::build()
 {
     setBackgroundColor(adNetworkColor(m_network));
     auto size = bounds().size;
+    // The banner is named by its network alone, the same on every screen width; the
+    // size it was asked for shows only in its text.
+    accessibilityLabel = "Test Ad \u00b7 " + adNetworkTitle(m_network);
     auto label = Label::create(Rect({ 0, 0 }, size));
-    label->setText("Test Ad \u00b7 " + adNetworkTitle(m_network) + " " + std::to_string(std::lround(size.width)) + "\u00d7" + std::to_string(std::lround(size.height)));
+    label->setText(accessibilityLabel + " " + std::to_string(std::lround(size.width)) + "\u00d7" + std::to_string(std::lround(size.height)));
     label->setTextColor(Color::fromWhite(1));
     label->setTextAlignment(TextAlignment::Center);
     label->autoresizingMask = AutoresizingFlexibleWidth | AutoresizingFlexibleHeight;

@@ -1,7 +1,8 @@
 #pragma once
 
 // A banner of a simulated ad network: a coloured view of the requested size that says
-// which network and ad unit it stands for ("Test Ad · AdMob 320×50"). A tap on it is an
+// which network and ad unit it stands for ("Test Ad · AdMob 320×50"), and whose
+// accessibility label names the network only ("Test Ad · AdMob"). A tap on it is an
 // ad click, reported to the delegate. Made by AdNetworkClient::loadBanner already
 // filled, or empty and loading itself (loadAd): it then asks the network's client for
 // a fill, reports the load or the failure, and with a refresh interval loads again at

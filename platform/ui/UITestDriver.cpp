@@ -321,7 +321,7 @@ void UITestDriver::longPress(Point point, double seconds)
     touchUp({ touch });
 }
 
-void UITestDriver::drag(Point from, Point to, double duration, int steps)
+void UITestDriver::drag(Point from, Point to, double duration, int steps, double holdSeconds)
 {
     steps = std::max(1, steps);
     auto touch = touchDown(from);
@@ -330,6 +330,8 @@ void UITestDriver::drag(Point from, Point to, double duration, int steps)
         const double t = static_cast<double>(i) / steps;
         touchMove({ { touch, { from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t } } });
     }
+    if (holdSeconds > 0)
+        advance(holdSeconds);
     touchUp({ touch });
 }
 

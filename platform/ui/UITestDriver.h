@@ -80,8 +80,10 @@ public:
     void tap(const View& view) { tap(centerOf(view)); }
     void doubleTap(Point point);
     void longPress(Point point, double seconds = 1.0);
-    // Moves one finger from one point to the other over the duration, in steps.
-    void drag(Point from, Point to, double duration = 0.3, int steps = 10);
+    // Moves one finger from one point to the other over the duration, in steps; with a
+    // hold, the finger then rests there that long before it lifts, so that what it
+    // dragged stays where it was put instead of flying on.
+    void drag(Point from, Point to, double duration = 0.3, int steps = 10, double holdSeconds = 0);
     // Two fingers around the centre, from one distance apart to another.
     void pinch(Point center, double startDistance, double endDistance, double duration = 0.3, int steps = 10);
     // Text to the first responder (a backspace character deletes backward).

@@ -226,6 +226,38 @@ TEST_F(PageTest, ThePreviewRowShowsTheModelAndWritesTheAssetsValuesIntoIt)
     EXPECT_EQ(taps.taps, (std::vector<std::pair<std::string, const void*>> { { "before", row.get() }, { "after", row.get() } }));
 }
 
+// On a phone each thumbnail fills its half; on a tablet's width it keeps the phone's
+// proportions, centred over its texts, instead of a thin band across the video.
+TEST_F(PageTest, ThePreviewRowsThumbnailsKeepTheirProportionsOnAWideScreen)
+{
+    struct Case {
+        double width;
+        double thumbnailWidth;
+    };
+    const Case cases[] = {
+        { 390, 147 },
+        { 744, 160 },
+        { 1024, 160 },
+        { 1366, 160 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto row = ZKPreviewEmslTableViewCell::create();
+        row->setFrame({ 0, 0, c.width, ZKPreviewEmslTableViewCell::kRowHeight });
+        row->layoutIfNeeded();
+        const double half = (c.width - row->savePercentageLabel()->frame().width()) / 2;
+        const tov::Rect before = row->beforeImageView()->frame();
+        const tov::Rect after = row->afterImageView()->frame();
+        EXPECT_DOUBLE_EQ(before.width(), c.thumbnailWidth);
+        EXPECT_DOUBLE_EQ(after.width(), c.thumbnailWidth);
+        EXPECT_DOUBLE_EQ(before.midX(), half / 2);
+        EXPECT_DOUBLE_EQ(after.midX(), c.width - half / 2);
+        EXPECT_EQ(row->beforeVideoFileSizeLabel()->frame().minX(), before.minX());
+        EXPECT_EQ(row->afterBitRateLabel()->frame().minX(), after.minX());
+        EXPECT_EQ(row->beforePreviewButton()->frame(), before);
+    }
+}
+
 TEST_F(PageTest, AReusedPreviewRowIsBlankUntilItsOwnPictureComes)
 {
     auto row = ZKPreviewEmslTableViewCell::create();

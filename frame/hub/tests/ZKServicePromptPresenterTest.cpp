@@ -5,6 +5,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
 
@@ -137,5 +138,43 @@ TEST(ZKServicePromptPresenter, APageWithFieldsKeepsItsButtonsAboveTheKeyboard)
         driver.advance(1);
         EXPECT_EQ(answer, std::optional<size_t>(chosen));
         EXPECT_FALSE(screen->presentedViewController());
+    }
+}
+
+TEST(ZKServicePromptPresenter, APageKeepsOneCentredColumnOnAWideScreen)
+{
+    // On a phone the page's texts, fields and buttons span it less the margins; on a
+    // tablet they keep to one centred column instead of buttons a screen wide.
+    struct Case {
+        const char* name;
+        tov::Screen screen;
+        double column;
+    };
+    const Case cases[] = {
+        { "phone", tov::Screen::phone(), 342 },
+        { "tablet", tov::Screen::tablet(), 540 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tov::Screen::main().configure(c.screen);
+        tov::UITestDriver driver;
+        auto screen = ZKBaseViewController::create();
+        driver.window().setRootViewController(screen);
+        auto page = request(tov::PromptRequest::Kind::FullScreen, "mail");
+        page.fields = { { "Subject", "Hello", false }, { "Body", "Device lines", true } };
+        ASSERT_FALSE(ZKServicePromptPresenter::create()->present(page, screen, [](size_t) {}).isError());
+        driver.advance(1);
+        const double middle = driver.window().bounds().width() / 2;
+        for (const char* identifier : { "prompt.message", "prompt.field.0", "prompt.field.1", "prompt.button.0", "prompt.button.1" }) {
+            SCOPED_TRACE(identifier);
+            auto view = driver.findByIdentifier(identifier);
+            ASSERT_TRUE(view);
+            const tov::Rect frame = view->convertRectToView(view->bounds(), nullptr);
+            EXPECT_DOUBLE_EQ(frame.width(), c.column);
+            EXPECT_DOUBLE_EQ(frame.midX(), middle);
+            if (dynamic_cast<const tov::Control*>(view.get())) {
+                EXPECT_TRUE(driver.isReachable(*view));
+            }
+        }
     }
 }

@@ -265,6 +265,36 @@ TEST_F(AdNetworkTest, BannersHaveTheRequestedSizeAndReportClicks)
     EXPECT_EQ(failure->code, static_cast<int64_t>(AdErrorCode::NoFill));
 }
 
+// A script or a screen reader names a banner the same way whatever width the screen
+// asks for (a phone's, a tablet's); only its text tells the size.
+TEST_F(AdNetworkTest, ABannerIsNamedByItsNetworkOnEveryWidth)
+{
+    struct Case {
+        AdNetworkKind network;
+        Size size;
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        { AdNetworkKind::AdMob, { 390, 50 }, "Test Ad \u00b7 AdMob", "Test Ad \u00b7 AdMob 390\u00d750" },
+        { AdNetworkKind::AdMob, { 1024, 90 }, "Test Ad \u00b7 AdMob", "Test Ad \u00b7 AdMob 1024\u00d790" },
+        { AdNetworkKind::Pangle, { 728.4, 90 }, "Test Ad \u00b7 Pangle", "Test Ad \u00b7 Pangle 728\u00d790" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        UITestDriver driver;
+        auto banner = BannerAdView::create(c.network, "banner-unit", c.size, 0);
+        driver.window().addSubview(banner);
+        driver.runUntilIdle();
+        const auto named = driver.findVisible(c.name);
+        ASSERT_EQ(named.size(), 1u);
+        EXPECT_EQ(named.front(), banner);
+        const auto shown = driver.findVisible(c.text);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown.front()->superview(), banner);
+    }
+}
+
 TEST_F(AdNetworkTest, LoadsAndStartsMayNeverAnswer)
 {
     test::setDeviceSettings({ { "network", "wifi" }, { "ad_tencent_start", "never" } });
