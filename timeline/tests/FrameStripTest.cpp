@@ -13,6 +13,7 @@
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace tov;
@@ -216,6 +217,50 @@ TEST(FrameStrip, ThumbnailsTakeTheTurnedTrackOrFourByThreeWithoutVideo)
         EXPECT_NEAR(view->timelineView()->strip().thumbnailFrameSize.width, c.expected.width, 1e-9);
         EXPECT_DOUBLE_EQ(view->timelineView()->strip().thumbnailFrameSize.height, c.expected.height);
     }
+}
+
+// The platform's generator behind the strip: batches of several zoom levels in flight
+// at once, one of them cancelled by a reload half-way, share one decoder. Every slot
+// still gets the picture of its own time: on a clip where every picture is a key frame,
+// the one within a frame of the slot's time.
+TEST(FrameStrip, EachThumbnailIsThePictureOfItsSlotsTime)
+{
+    auto asset = numberedClip(1);
+    UITestDriver driver(Window::create({ 0, 0, 315, 400 }));
+    auto view = ZKVideoTimelineTrrmmView::create({ 0, 0, 315, 136 });
+    driver.window().addSubview(view);
+    view->newWithAsset(asset);
+    auto& strip = view->timelineView()->strip();
+    auto& scroller = *view->timelineView()->scroller();
+    scroller.setStripWidth(strip.maxWidth);
+    strip.recomputeLayers();
+    strip.updateTimeTolerance();
+    strip.requestVisibleImages(0, 1, 0);
+    // A reload while both batches are out cancels them; its own batch follows.
+    strip.reloadFrames();
+    scroller.setStripWidth(strip.maxWidth);
+    strip.recomputeLayers();
+    strip.updateTimeTolerance();
+    scroller.setContentOffset({ strip.maxWidth / 2, 0 });
+    strip.requestVisibleImages(0, 1, 0);
+    scroller.setContentOffset({ strip.maxWidth, 0 });
+    strip.requestVisibleImages(0, 0, 0);
+    ASSERT_TRUE(test::runMainUntil([&] { return strip.pendingSourceCount() == 0; }));
+    EXPECT_TRUE(strip.requesting.empty());
+    int checked = 0;
+    for (size_t i = 0; i < strip.frameImagesArray().size(); ++i) {
+        const auto& image = strip.frameImagesArray()[i]->image();
+        if (!image)
+            continue;
+        SCOPED_TRACE(i);
+        // The drawn number has eight bits: picture 256 reads 0.
+        const double expected = std::fmod(strip.timeForIndex(static_cast<int>(i)) * 30, 256);
+        const double off = std::fabs(test::readFrameNumber(*image) - expected);
+        EXPECT_LE(std::min(off, 256 - off), 1) << "picture " << test::readFrameNumber(*image) << " for " << expected;
+        ++checked;
+    }
+    EXPECT_GE(checked, 10) << "the middle and the end of the clip at the maximum zoom";
+    view->stop();
 }
 
 TEST(FrameStrip, SplitMarkersCarryTheirTagLabelAndTime)
