@@ -13,6 +13,7 @@
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -112,9 +113,18 @@ TEST(FrameStrip, RequestWindowsFollowTheLayerDepthAndMargin)
         }
         ASSERT_EQ(timeline.log->batches.size(), 1u) << "one batch per request";
         EXPECT_EQ(timeline.slotsOf(timeline.log->batches[0]), c.expected);
-        EXPECT_TRUE(std::is_sorted(timeline.log->batches[0].begin(), timeline.log->batches[0].end(),
-            [](const MediaTime& a, const MediaTime& b) { return a.seconds() < b.seconds(); }))
-            << "slots are visited in ascending order";
+        // The visible slots 10 to 20 come first, then the margins, each in ascending order.
+        const auto& batch = timeline.log->batches[0];
+        const auto visible = [&](const MediaTime& time) {
+            const int slot = *strip.indexForTime(time.seconds());
+            return slot >= 10 && slot <= 20;
+        };
+        const auto margins = std::partition_point(batch.begin(), batch.end(), visible);
+        EXPECT_TRUE(std::none_of(margins, batch.end(), visible)) << "the visible slots are asked first";
+        EXPECT_EQ(margins - batch.begin(), static_cast<std::ptrdiff_t>(std::min<size_t>(11, batch.size())));
+        const auto ascending = [](const MediaTime& a, const MediaTime& b) { return a.seconds() < b.seconds(); };
+        EXPECT_TRUE(std::is_sorted(batch.begin(), margins, ascending) && std::is_sorted(margins, batch.end(), ascending))
+            << "each part in ascending order";
     }
 }
 
