@@ -4,10 +4,12 @@
 // laid out, given the thumbnails that arrived, and presented at the device's scale;
 // and the process's peak memory.
 //
-//   picker_grid WORK_FOLDER [ASSETS] [VIDEOS] [POINTS_PER_SECOND]
+//   picker_grid WORK_FOLDER [ASSETS] [VIDEOS] [POINTS_PER_SECOND] [VIDEO_SIZE [LARGE_EVERY]]
 //
 // The library (ASSETS items, VIDEOS of them movies; 10,000 and 200 by default) is made
-// in WORK_FOLDER/photos on the first run and reused afterwards. Prints one line per
+// in WORK_FOLDER/photos on the first run and reused afterwards. Its movies are 320×240
+// unless VIDEO_SIZE says otherwise (1920x1080 for a library of phone videos); with
+// LARGE_EVERY, every so many of them is 3840×2160. Prints one line per
 // measure; goals: first render within 150 ms, frames 6 ms mean, 12 ms at the 99th
 // percentile and 16 ms at worst. With TOVANIQUE_BENCH_SLOW set, each frame over 16 ms
 // also lists the kinds of layer it drew.
@@ -61,25 +63,40 @@ std::vector<uint8_t> photoBytes(int index)
     return image.isError() ? std::vector<uint8_t> {} : image.value()->jpegData(0.8).releaseValue();
 }
 
-// The library is made once: photos as small JPEGs, videos copied from one short movie
+bool makeClip(const std::string& clipTool, const std::filesystem::path& clip, const std::string& size)
+{
+    if (std::filesystem::exists(clip))
+        return true;
+    if (clipTool.empty())
+        return false;
+    const std::string command = "'" + clipTool + "' '" + clip.string() + "' --size " + size + " --fps 10 --seconds 2 >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 && std::filesystem::exists(clip);
+}
+
+struct VideoKinds {
+    std::string size { "320x240" };
+    int largeEvery { 0 };
+};
+
+// The library is made once: photos as small JPEGs, videos copied from short movies
 // written by the media framework's own test clip tool when it is there.
 bool makeLibrary(const std::shared_ptr<tov::PhotoLibrary>& library, const std::filesystem::path& work, int assets, int videos,
-    const std::string& clipTool)
+    const std::string& clipTool, const VideoKinds& kinds)
 {
     const auto staging = work / "staging";
     std::filesystem::create_directories(staging);
     const auto clip = staging / "clip.mp4";
-    bool haveClip = std::filesystem::exists(clip);
-    if (!haveClip && !clipTool.empty()) {
-        const std::string command = "'" + clipTool + "' '" + clip.string() + "' --size 320x240 --fps 10 --seconds 2 >/dev/null 2>&1";
-        haveClip = std::system(command.c_str()) == 0 && std::filesystem::exists(clip);
-    }
+    const auto largeClip = staging / "clip-large.mp4";
+    const bool haveClip = makeClip(clipTool, clip, kinds.size);
+    const bool haveLarge = kinds.largeEvery > 0 && makeClip(clipTool, largeClip, "3840x2160");
     std::vector<std::pair<std::string, bool>> files;
+    int made = 0;
     for (int i = 0; i < assets; ++i) {
         const bool video = haveClip && videos > 0 && i % std::max(1, assets / videos) == 0;
         const auto path = staging / ((video ? "v" : "p") + std::to_string(i) + (video ? ".mp4" : ".jpg"));
         if (video) {
-            std::filesystem::copy_file(clip, path, std::filesystem::copy_options::overwrite_existing);
+            const bool large = haveLarge && made++ % kinds.largeEvery == kinds.largeEvery - 1;
+            std::filesystem::copy_file(large ? largeClip : clip, path, std::filesystem::copy_options::overwrite_existing);
         } else {
             const auto bytes = photoBytes(i);
             std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -136,6 +153,11 @@ int main(int argc, char** argv)
     const int videos = argc > 3 ? std::atoi(argv[3]) : 200;
     const double speed = argc > 4 ? std::atof(argv[4]) : 8000;
     const std::string clipTool = std::getenv("TOVANIQUE_TESTCLIP") ? std::getenv("TOVANIQUE_TESTCLIP") : "";
+    VideoKinds kinds;
+    if (argc > 5)
+        kinds.size = argv[5];
+    if (argc > 6)
+        kinds.largeEvery = std::max(0, std::atoi(argv[6]));
 
     tov::RunLoop::main().bindToCurrentThread();
     tov::Sandbox::setHome(work / "home");
@@ -151,7 +173,7 @@ int main(int argc, char** argv)
     tov::PhotoLibrary::setSharedPhotoLibrary(library);
     if (!existed || tov::PhotoAsset::fetchAssetsWithOptions().count() == 0) {
         const benchsupport::Stopwatch made;
-        if (!makeLibrary(library, work, assets, videos, clipTool))
+        if (!makeLibrary(library, work, assets, videos, clipTool, kinds))
             return 1;
         std::printf("library: %zu assets made in %.1f s\n", tov::PhotoAsset::fetchAssetsWithOptions().count(), made.wallMilliseconds() / 1000);
     }

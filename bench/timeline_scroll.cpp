@@ -121,8 +121,9 @@ int main(int argc, char** argv)
     auto& scroller = *container.scroller();
     auto& strip = container.strip();
     auto& ruler = container.measure();
-    strip.imageSourceFactory = [threads](const std::shared_ptr<tov::Asset>& clip, const FrameImageSource::Settings& settings) {
-        return std::make_shared<CheckedSource>(FrameImageSource::makeGenerator(clip, settings), threads);
+    strip.imageSourceFactory = [threads, generators = FrameImageSource::makeGenerators()](
+                                   const std::shared_ptr<tov::Asset>& clip, const FrameImageSource::Settings& settings) {
+        return std::make_shared<CheckedSource>(generators(clip, settings), threads);
     };
 
     const benchsupport::Stopwatch opening;

@@ -32,6 +32,11 @@ public:
     // Answers every time not yet answered as cancelled (no image).
     virtual void cancel() = 0;
 
-    // An image generator with the preferred track transform applied.
-    static std::shared_ptr<FrameImageSource> makeGenerator(const std::shared_ptr<tov::Asset>& asset, const Settings& settings);
+    // Sources on the platform's image generator, with the preferred track transform
+    // applied. The sources one factory makes share one decoder per asset: a file
+    // opened once and read forward, one picture at a time, rather than a decoder per
+    // batch, each opening the file and all of them competing for the cores. The
+    // newest batch goes first, since it is what the strip shows now; each batch's
+    // times in the order given; a cancelled batch's times are answered at once.
+    static Factory makeGenerators();
 };

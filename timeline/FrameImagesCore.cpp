@@ -264,6 +264,12 @@ void FrameImagesCore::requestVisibleImages(int depth, float margin, float)
         const int e2 = static_cast<int>(0.2f * static_cast<float>(m)) - static_cast<int>(0.4f * static_cast<float>(span));
         queueWindow(deepFrames, e2);
     }
+    // The source answers in the batch's order: what is on screen first, the margins
+    // after it, each part in slot order.
+    std::stable_partition(batch.begin(), batch.end(), [&](const MediaTime& time) {
+        const auto index = indexForTime(time.seconds());
+        return index && *index >= lo && *index <= hi;
+    });
     if (!batch.empty())
         generateImages(std::move(batch));
 }

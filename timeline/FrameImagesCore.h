@@ -56,7 +56,7 @@ public:
     std::set<int> requesting;
     // Makes the source of each batch; the platform's image generator unless a test
     // puts in its own.
-    FrameImageSource::Factory imageSourceFactory { FrameImageSource::makeGenerator };
+    FrameImageSource::Factory imageSourceFactory { FrameImageSource::makeGenerators() };
 
     void reloadFrames();
     void startAnimating();

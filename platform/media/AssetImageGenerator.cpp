@@ -45,7 +45,7 @@ ErrorOr<std::shared_ptr<Image>> AssetImageGenerator::generate(const Settings& se
     if (time > m_asset->duration())
         return makeMediaError(kMediaErrorNoImageAtTime, "The requested time " + time.toString() + " lies after the end of the asset", m_asset->path());
     if (!seeker)
-        seeker = TRY(ff::FrameSeeker::open(m_asset->path(), track->streamIndex));
+        seeker = TRY(ff::FrameSeeker::open(m_asset->path(), track->streamIndex, m_asset->probedStreams()));
     auto picture = TRY(seeker->pictureAt(time, settings.before, settings.after));
 
     // Sizes: the stored picture (with its pixel aspect when asked), turned upright

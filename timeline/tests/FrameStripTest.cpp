@@ -13,6 +13,8 @@
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace tov;
@@ -111,9 +113,18 @@ TEST(FrameStrip, RequestWindowsFollowTheLayerDepthAndMargin)
         }
         ASSERT_EQ(timeline.log->batches.size(), 1u) << "one batch per request";
         EXPECT_EQ(timeline.slotsOf(timeline.log->batches[0]), c.expected);
-        EXPECT_TRUE(std::is_sorted(timeline.log->batches[0].begin(), timeline.log->batches[0].end(),
-            [](const MediaTime& a, const MediaTime& b) { return a.seconds() < b.seconds(); }))
-            << "slots are visited in ascending order";
+        // The visible slots 10 to 20 come first, then the margins, each in ascending order.
+        const auto& batch = timeline.log->batches[0];
+        const auto visible = [&](const MediaTime& time) {
+            const int slot = *strip.indexForTime(time.seconds());
+            return slot >= 10 && slot <= 20;
+        };
+        const auto margins = std::partition_point(batch.begin(), batch.end(), visible);
+        EXPECT_TRUE(std::none_of(margins, batch.end(), visible)) << "the visible slots are asked first";
+        EXPECT_EQ(margins - batch.begin(), static_cast<std::ptrdiff_t>(std::min<size_t>(11, batch.size())));
+        const auto ascending = [](const MediaTime& a, const MediaTime& b) { return a.seconds() < b.seconds(); };
+        EXPECT_TRUE(std::is_sorted(batch.begin(), margins, ascending) && std::is_sorted(margins, batch.end(), ascending))
+            << "each part in ascending order";
     }
 }
 
@@ -216,6 +227,50 @@ TEST(FrameStrip, ThumbnailsTakeTheTurnedTrackOrFourByThreeWithoutVideo)
         EXPECT_NEAR(view->timelineView()->strip().thumbnailFrameSize.width, c.expected.width, 1e-9);
         EXPECT_DOUBLE_EQ(view->timelineView()->strip().thumbnailFrameSize.height, c.expected.height);
     }
+}
+
+// The platform's generator behind the strip: batches of several zoom levels in flight
+// at once, one of them cancelled by a reload half-way, share one decoder. Every slot
+// still gets the picture of its own time: on a clip where every picture is a key frame,
+// the one within a frame of the slot's time.
+TEST(FrameStrip, EachThumbnailIsThePictureOfItsSlotsTime)
+{
+    auto asset = numberedClip(1);
+    UITestDriver driver(Window::create({ 0, 0, 315, 400 }));
+    auto view = ZKVideoTimelineTrrmmView::create({ 0, 0, 315, 136 });
+    driver.window().addSubview(view);
+    view->newWithAsset(asset);
+    auto& strip = view->timelineView()->strip();
+    auto& scroller = *view->timelineView()->scroller();
+    scroller.setStripWidth(strip.maxWidth);
+    strip.recomputeLayers();
+    strip.updateTimeTolerance();
+    strip.requestVisibleImages(0, 1, 0);
+    // A reload while both batches are out cancels them; its own batch follows.
+    strip.reloadFrames();
+    scroller.setStripWidth(strip.maxWidth);
+    strip.recomputeLayers();
+    strip.updateTimeTolerance();
+    scroller.setContentOffset({ strip.maxWidth / 2, 0 });
+    strip.requestVisibleImages(0, 1, 0);
+    scroller.setContentOffset({ strip.maxWidth, 0 });
+    strip.requestVisibleImages(0, 0, 0);
+    ASSERT_TRUE(test::runMainUntil([&] { return strip.pendingSourceCount() == 0; }));
+    EXPECT_TRUE(strip.requesting.empty());
+    int checked = 0;
+    for (size_t i = 0; i < strip.frameImagesArray().size(); ++i) {
+        const auto& image = strip.frameImagesArray()[i]->image();
+        if (!image)
+            continue;
+        SCOPED_TRACE(i);
+        // The drawn number has eight bits: picture 256 reads 0.
+        const double expected = std::fmod(strip.timeForIndex(static_cast<int>(i)) * 30, 256);
+        const double off = std::fabs(test::readFrameNumber(*image) - expected);
+        EXPECT_LE(std::min(off, 256 - off), 1) << "picture " << test::readFrameNumber(*image) << " for " << expected;
+        ++checked;
+    }
+    EXPECT_GE(checked, 10) << "the middle and the end of the clip at the maximum zoom";
+    view->stop();
 }
 
 TEST(FrameStrip, SplitMarkersCarryTheirTagLabelAndTime)

@@ -31,19 +31,21 @@ namespace timelinetest {
 
 // A 10 s portrait clip (90 × 160, so that 51 slots fit at the maximum zoom of an
 // 80-point strip) with its frame numbers drawn in and stereo sound; made once per test.
-inline std::shared_ptr<tov::Asset> numberedClip()
+// A key frame every 15 pictures, or as often as asked.
+inline std::shared_ptr<tov::Asset> numberedClip(int keyFrameInterval = 15)
 {
-    const std::string path = tov::test::temporaryPath("numbered.mp4");
+    const std::string name = keyFrameInterval == 15 ? "numbered.mp4" : "numbered-" + std::to_string(keyFrameInterval) + ".mp4";
+    const std::string path = tov::test::temporaryPath(name);
     if (std::filesystem::exists(path))
         return tov::Asset::createWithURL(path);
     tov::test::ClipSpec spec;
     spec.width = 90;
     spec.height = 160;
     spec.seconds = 10;
-    spec.maxKeyFrameInterval = 15;
+    spec.maxKeyFrameInterval = keyFrameInterval;
     spec.frameNumber = true;
     spec.audioChannels = { 2 };
-    return tov::Asset::createWithURL(tov::test::makeClip("numbered.mp4", spec));
+    return tov::Asset::createWithURL(tov::test::makeClip(name, spec));
 }
 
 // Holds every batch; the test answers them (with or without an image) when it likes.

@@ -35,12 +35,12 @@ std::optional<MediaTime> nearestKeyFrame(const AVStream* stream, const MediaTime
     return best;
 }
 
-ErrorOr<std::unique_ptr<FrameSeeker>> FrameSeeker::open(const std::string& path, int streamIndex)
+ErrorOr<std::unique_ptr<FrameSeeker>> FrameSeeker::open(const std::string& path, int streamIndex, const std::shared_ptr<const ProbedStreams>& known, unsigned maxFrameThreads)
 {
-    auto file = TRY(InputFile::open(path));
+    auto file = TRY(InputFile::open(path, known));
     if (streamIndex < 0 || unsigned(streamIndex) >= file->context()->nb_streams)
         return makeMediaError(kMediaErrorNoImageAtTime, "The file has no such video stream", path);
-    auto decoder = TRY(StreamDecoder::open(*file, streamIndex));
+    auto decoder = TRY(StreamDecoder::open(*file, streamIndex, maxFrameThreads));
     return std::unique_ptr<FrameSeeker>(new FrameSeeker(std::move(file), std::move(decoder), streamIndex));
 }
 
@@ -75,6 +75,7 @@ ErrorOr<void> FrameSeeker::seek(const MediaTime& time)
         TRY(m_file->seekTo(MediaTime::zero(), m_stream));
     avcodec_flush_buffers(m_decoder->context());
     m_draining = false;
+    m_drainedAlone = false;
     m_atEnd = false;
     m_current = {};
     m_lookahead = {};
@@ -97,6 +98,25 @@ ErrorOr<FramePtr> FrameSeeker::nextPicture()
     }
 }
 
+ErrorOr<FramePtr> FrameSeeker::keyPictureAlone()
+{
+    // A frame-threaded decoder gives its first picture only once every thread has a
+    // packet: the pictures after the key frame would be decoded for nothing. Draining
+    // right after the key frame's packet gives it alone; the drained decoder then
+    // needs a seek (which flushes it) before it decodes on.
+    bool got = TRY(m_file->readPacket(m_packet.get(), m_wanted));
+    if (!got || !(m_packet->flags & AV_PKT_FLAG_KEY)) {
+        av_packet_unref(m_packet.get());
+        return FramePtr();
+    }
+    auto sent = m_decoder->sendPacket(m_packet.get());
+    av_packet_unref(m_packet.get());
+    TRY(sent);
+    TRY(m_decoder->sendPacket(nullptr));
+    m_drainedAlone = true;
+    return m_decoder->receiveFrame();
+}
+
 ErrorOr<FrameSeeker::Picture> FrameSeeker::pictureAt(const MediaTime& requested, const MediaTime& before, const MediaTime& after)
 {
     MediaTime time = requested < MediaTime::zero() ? MediaTime::zero() : requested;
@@ -112,7 +132,12 @@ ErrorOr<FrameSeeker::Picture> FrameSeeker::pictureAt(const MediaTime& requested,
             if (m_current.frame && m_current.frame->key_frame && std::abs((m_current.time - *key).seconds()) < 1e-3)
                 return copy(m_current);
             TRY(seek(*key));
-            FramePtr frame = TRY(nextPicture());
+            FramePtr frame = TRY(keyPictureAlone());
+            if (!frame) {
+                // The first packet gave no picture on its own: decode forward as usual.
+                TRY(seek(*key));
+                frame = TRY(nextPicture());
+            }
             if (!frame)
                 return makeMediaError(kMediaErrorNoImageAtTime, "The video has no picture at " + time.toString(), m_file->path());
             m_current = { std::move(frame), MediaTime() };
@@ -122,7 +147,7 @@ ErrorOr<FrameSeeker::Picture> FrameSeeker::pictureAt(const MediaTime& requested,
     }
     // Going forward from the current picture is cheaper than seeking, unless a key
     // frame lies between it and the time.
-    bool forward = m_current.frame && m_current.time <= time;
+    bool forward = m_current.frame && m_current.time <= time && !m_drainedAlone;
     if (forward) {
         auto key = nearestKeyFrame(stream(), time, MediaTime::positiveInfinity(), MediaTime::zero());
         if (key && *key > m_current.time)

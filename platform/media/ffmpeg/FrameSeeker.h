@@ -25,7 +25,7 @@ std::optional<MediaTime> nearestKeyFrame(const AVStream* stream, const MediaTime
 
 class FrameSeeker {
 public:
-    static ErrorOr<std::unique_ptr<FrameSeeker>> open(const std::string& path, int streamIndex);
+    static ErrorOr<std::unique_ptr<FrameSeeker>> open(const std::string& path, int streamIndex, const std::shared_ptr<const ProbedStreams>& known = nullptr, unsigned maxFrameThreads = 4);
 
     struct Picture {
         FramePtr frame;
@@ -39,6 +39,9 @@ public:
 private:
     FrameSeeker(std::unique_ptr<InputFile> file, std::unique_ptr<StreamDecoder> decoder, int stream);
     ErrorOr<void> seek(const MediaTime& time);
+    // The key frame just sought to, decoded on its own; null when the next packet is
+    // no key frame or gives no picture by itself.
+    ErrorOr<FramePtr> keyPictureAlone();
     // The next decoded picture in presentation order; null at the end of the stream.
     ErrorOr<FramePtr> nextPicture();
     MediaTime timeOf(const AVFrame* frame);
@@ -50,6 +53,8 @@ private:
     PacketPtr m_packet;
     bool m_draining { false };
     bool m_atEnd { false };
+    // Drained after a key frame decoded alone: going on needs a seek first.
+    bool m_drainedAlone { false };
     // The last picture decoded and the one after it, if read ahead.
     Picture m_current;
     Picture m_lookahead;

@@ -10,8 +10,9 @@
 namespace tov {
 namespace {
 
-// A 2 s clip at 30 fps with a key frame every 0.5 s and its frame numbers drawn in.
-std::shared_ptr<Asset> numberedClip()
+// A 2 s clip at 30 fps with a key frame every 0.5 s and its frame numbers drawn in;
+// reordered, with B frames (pictures shown in another order than decoded).
+std::shared_ptr<Asset> numberedClip(bool reordered = false)
 {
     test::ClipSpec spec;
     spec.width = 320;
@@ -19,7 +20,9 @@ std::shared_ptr<Asset> numberedClip()
     spec.seconds = 2.0;
     spec.maxKeyFrameInterval = 15;
     spec.frameNumber = true;
-    return Asset::createWithURL(test::makeClip("numbered.mp4", spec));
+    if (reordered)
+        spec.allowFrameReordering = true;
+    return Asset::createWithURL(test::makeClip(reordered ? "reordered.mp4" : "numbered.mp4", spec));
 }
 
 TEST(AssetImageGenerator, ZeroToleranceGivesTheExactPictureAndAToleranceAKeyFrame)
@@ -51,6 +54,42 @@ TEST(AssetImageGenerator, ZeroToleranceGivesTheExactPictureAndAToleranceAKeyFram
         auto image = generator->copyCGImageAtTime(MediaTime::makeWithSeconds(c.seconds, 600), &actual);
         ASSERT_FALSE(image.isError()) << image.error().toString();
         EXPECT_EQ(test::readFrameNumber(*image.value()), c.frame) << "key frames every 15 pictures (x264 may add some at scene cuts)";
+        EXPECT_NEAR(actual.seconds(), c.frame / 30.0, 1e-3);
+    }
+}
+
+// A key frame taken within a tolerance is decoded on its own; the exact picture asked
+// next must not come from that decoder as if it had read on. With B frames and frame
+// threads, on one generator.
+TEST(AssetImageGenerator, KeyFramesAndExactPicturesInTurnEachGiveTheirOwnPicture)
+{
+    auto generator = AssetImageGenerator::create(numberedClip(true));
+    generator->maximumSize = { 160, 90 };
+    struct Case {
+        double seconds;
+        double tolerance;
+        int frame;
+    };
+    const Case cases[] = {
+        { 0.45, 0.1, 15 }, // the key frame after the time
+        { 0.6, 0, 18 }, // exact, after a key frame decoded alone
+        { 0.62, 0, 18 },
+        { 0.7, 0, 21 }, // reading on from the exact picture
+        { 1.05, 0.1, 30 },
+        { 1.05, 0.1, 30 }, // the same key frame again
+        { 1.1, 0, 33 },
+        { 0.0, 0.5, 0 },
+        { 1.95, 0, 58 },
+        { 1.6, 0.2, 45 }, // back to an earlier key frame within the tolerance
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " s within " << c.tolerance << " s");
+        generator->requestedTimeToleranceBefore = MediaTime::makeWithSeconds(c.tolerance, 600);
+        generator->requestedTimeToleranceAfter = MediaTime::makeWithSeconds(c.tolerance, 600);
+        MediaTime actual;
+        auto image = generator->copyCGImageAtTime(MediaTime::makeWithSeconds(c.seconds, 600), &actual);
+        ASSERT_FALSE(image.isError()) << image.error().toString();
+        EXPECT_EQ(test::readFrameNumber(*image.value()), c.frame);
         EXPECT_NEAR(actual.seconds(), c.frame / 30.0, 1e-3);
     }
 }
