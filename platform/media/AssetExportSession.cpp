@@ -59,13 +59,12 @@ ErrorOr<TimeRange> clippedRange(const TimeRange& range, MediaTime duration)
     return TimeRange::fromTimeToTime(range.start, end);
 }
 
-// What the thread waiting on one re-encoding export learns from its pump and writer.
+// What the thread waiting on one re-encoding export learns from its pump.
 struct PumpState {
     std::mutex mutex;
     std::condition_variable_any changed;
     bool lanesEnded { false };
     std::optional<Error> failure;
-    bool writerDone { false };
 };
 
 } // namespace
@@ -233,153 +232,175 @@ ErrorOr<void> AssetExportSession::runPassthrough(const Settings& settings)
 ErrorOr<void> AssetExportSession::runReencode(const Settings& settings)
 {
     TimeRange range = TRY(clippedRange(settings.range, m_asset->duration()));
-    auto videoTracks = tracksWithMedia(*m_asset, MediaType::Video);
-    auto audioTracks = tracksWithMedia(*m_asset, MediaType::Audio);
-    // A composition's pictures come out of its segments only through the compositor.
-    std::optional<VideoComposition> videoComposition = settings.videoComposition;
-    if (!videoComposition && m_asset->isComposition() && !videoTracks.empty())
-        videoComposition = VideoComposition::videoCompositionWithPropertiesOfAsset(m_asset);
     auto reader = TRY(AssetReader::create(m_asset));
     reader->timeRange = range;
     auto writer = TRY(AssetWriter::create(settings.outputPath, settings.fileType));
     writer->shouldOptimizeForNetworkUse = settings.optimize;
-
-    struct Lane {
-        std::shared_ptr<AssetReaderOutput> output;
-        std::shared_ptr<AssetWriterInput> input;
-        double frameInterval { 0 };
-    };
-    std::vector<Lane> lanes;
-    if (!videoTracks.empty()) {
-        Lane lane;
-        Size upright;
-        AffineTransform transform;
-        double sourceRate;
-        if (videoComposition) {
-            auto output = AssetReaderVideoCompositionOutput::create(videoTracks);
-            output->videoComposition = videoComposition;
-            lane.output = output;
-            // Fractional render sizes are rendered at whole pixels.
-            upright = { std::round(videoComposition->renderSize.width), std::round(videoComposition->renderSize.height) };
-            sourceRate = 1.0 / videoComposition->frameDuration.seconds();
-        } else {
-            const auto& track = videoTracks.front();
-            lane.output = AssetReaderTrackOutput::create(track);
-            upright = uprightSize(*track);
-            transform = track->preferredTransform;
-            sourceRate = track->nominalFrameRate;
-        }
-        Size out = m_preset->outputSize(upright);
-        bool turned = VideoOrientation::swapsWidthAndHeight(transform);
-        Size stored = turned ? Size { out.height, out.width } : out;
-        // The kept display matrix moves the turned picture by the stored size; scale that too.
-        Size storedSource = turned ? Size { upright.height, upright.width } : upright;
-        double scale = storedSource.width > 0 ? stored.width / storedSource.width : 1;
-        transform.tx *= scale;
-        transform.ty *= scale;
-        double rate = m_preset->outputFrameRate(sourceRate);
-        if (rate + 0.01 < sourceRate)
-            lane.frameInterval = 1.0 / rate;
-        VideoOutputSettings video;
-        video.codec = kVideoCodecTypeH264;
-        video.width = stored.width;
-        video.height = stored.height;
-        video.compressionProperties.averageBitRate = m_preset->videoBitRate(out, rate);
-        video.compressionProperties.profileLevel = m_preset->profileLevel;
-        // A key frame every two seconds keeps seeking in the result quick.
-        video.compressionProperties.maxKeyFrameInterval = std::max(1, int(std::lround(rate * 2)));
-        video.compressionProperties.expectedSourceFrameRate = rate;
-        // H.264 here is always SDR: an HDR source is tone-mapped to BT.709.
-        video.colorProperties = VideoColorProperties { kColorPrimariesITU_R_709_2, kTransferFunctionITU_R_709_2, kYCbCrMatrixITU_R_709_2 };
-        lane.input = AssetWriterInput::create(MediaType::Video, video);
-        lane.input->transform = transform;
-        lanes.push_back(std::move(lane));
-    }
-    if (!audioTracks.empty()) {
-        Lane lane;
-        auto output = AssetReaderAudioMixOutput::create(audioTracks);
-        output->audioMix = settings.audioMix;
-        lane.output = output;
-        int channels = 1;
-        for (const auto& track : audioTracks) {
-            for (const auto& format : track->formatDescriptions) {
-                if (format.streamDescription)
-                    channels = std::max(channels, int(format.streamDescription->channelsPerFrame));
-            }
-        }
-        AudioOutputSettings audio;
-        audio.formatID = kAudioFormatMPEG4AAC;
-        // Presets write mono or stereo; wider sources are mixed down.
-        audio.numberOfChannels = std::min(channels, 2);
-        audio.sampleRate = 44100;
-        audio.encoderBitRate = m_preset->audioBitRate;
-        lane.input = AssetWriterInput::create(MediaType::Audio, audio);
-        lanes.push_back(std::move(lane));
-    }
+    auto lanes = reencodeLanes(settings);
     for (auto& lane : lanes) {
         if (!reader->canAddOutput(lane.output) || !writer->canAddInput(lane.input))
             return makeMediaError(kMediaErrorExportFailed, "The export cannot read or write this asset's tracks");
         reader->addOutput(lane.output);
         writer->addInput(lane.input);
     }
-    {
-        std::lock_guard lock(m_mutex);
-        m_reader = reader;
-        m_writer = writer;
-    }
-    auto release = [&] {
-        std::lock_guard lock(m_mutex);
-        m_reader.reset();
-        m_writer.reset();
-    };
-    auto abandon = [&](Error error) -> ErrorOr<void> {
-        reader->cancelReading();
-        writer->cancelWriting();
-        release();
-        return error;
-    };
+    holdReaderAndWriter(reader, writer);
     if (!reader->startReading())
-        return abandon(reader->error().value_or(makeMediaError(kMediaErrorExportFailed, "The asset cannot be read")));
+        return abandon(*reader, *writer, reader->error().value_or(makeMediaError(kMediaErrorExportFailed, "The asset cannot be read")));
     if (!writer->startWriting())
-        return abandon(writer->error().value_or(makeMediaError(kMediaErrorExportFailed, "The output cannot be written")));
+        return abandon(*reader, *writer, writer->error().value_or(makeMediaError(kMediaErrorExportFailed, "The output cannot be written")));
     writer->startSessionAtSourceTime(range.start);
+    if (auto pumped = pumpLanes(lanes, *writer, range); pumped.isError())
+        return abandon(*reader, *writer, pumped.releaseError());
+    finishWriting(*writer);
+    holdReaderAndWriter(nullptr, nullptr);
+    if (writer->status() != AssetWriterStatus::Completed)
+        return writer->error().value_or(makeMediaError(kMediaErrorExportFailed, "The output could not be finished"));
+    return {};
+}
 
-    auto state = std::make_shared<PumpState>();
+std::vector<AssetExportSession::Lane> AssetExportSession::reencodeLanes(const Settings& settings) const
+{
+    auto videoTracks = tracksWithMedia(*m_asset, MediaType::Video);
+    auto audioTracks = tracksWithMedia(*m_asset, MediaType::Audio);
+    // A composition's pictures come out of its segments only through the compositor.
+    std::optional<VideoComposition> videoComposition = settings.videoComposition;
+    if (!videoComposition && m_asset->isComposition() && !videoTracks.empty())
+        videoComposition = VideoComposition::videoCompositionWithPropertiesOfAsset(m_asset);
+    std::vector<Lane> lanes;
+    if (!videoTracks.empty())
+        lanes.push_back(videoLane(videoTracks, videoComposition));
+    if (!audioTracks.empty())
+        lanes.push_back(audioLane(audioTracks, settings.audioMix));
+    return lanes;
+}
+
+AssetExportSession::Lane AssetExportSession::videoLane(const std::vector<std::shared_ptr<AssetTrack>>& tracks, const std::optional<VideoComposition>& composition) const
+{
+    Lane lane;
+    Size upright;
+    AffineTransform transform;
+    double sourceRate;
+    if (composition) {
+        auto output = AssetReaderVideoCompositionOutput::create(tracks);
+        output->videoComposition = composition;
+        lane.output = output;
+        // Fractional render sizes are rendered at whole pixels.
+        upright = { std::round(composition->renderSize.width), std::round(composition->renderSize.height) };
+        sourceRate = 1.0 / composition->frameDuration.seconds();
+    } else {
+        const auto& track = tracks.front();
+        lane.output = AssetReaderTrackOutput::create(track);
+        upright = uprightSize(*track);
+        transform = track->preferredTransform;
+        sourceRate = track->nominalFrameRate;
+    }
+    Size out = m_preset->outputSize(upright);
+    bool turned = VideoOrientation::swapsWidthAndHeight(transform);
+    Size stored = turned ? Size { out.height, out.width } : out;
+    // The kept display matrix moves the turned picture by the stored size; scale that too.
+    Size storedSource = turned ? Size { upright.height, upright.width } : upright;
+    double scale = storedSource.width > 0 ? stored.width / storedSource.width : 1;
+    transform.tx *= scale;
+    transform.ty *= scale;
+    double rate = m_preset->outputFrameRate(sourceRate);
+    if (rate + 0.01 < sourceRate)
+        lane.frameInterval = 1.0 / rate;
+    VideoOutputSettings video;
+    video.codec = kVideoCodecTypeH264;
+    video.width = stored.width;
+    video.height = stored.height;
+    video.compressionProperties.averageBitRate = m_preset->videoBitRate(out, rate);
+    video.compressionProperties.profileLevel = m_preset->profileLevel;
+    // A key frame every two seconds keeps seeking in the result quick.
+    video.compressionProperties.maxKeyFrameInterval = std::max(1, int(std::lround(rate * 2)));
+    video.compressionProperties.expectedSourceFrameRate = rate;
+    // H.264 here is always SDR: an HDR source is tone-mapped to BT.709.
+    video.colorProperties = VideoColorProperties { kColorPrimariesITU_R_709_2, kTransferFunctionITU_R_709_2, kYCbCrMatrixITU_R_709_2 };
+    lane.input = AssetWriterInput::create(MediaType::Video, video);
+    lane.input->transform = transform;
+    return lane;
+}
+
+AssetExportSession::Lane AssetExportSession::audioLane(const std::vector<std::shared_ptr<AssetTrack>>& tracks, const std::optional<AudioMix>& mix) const
+{
+    Lane lane;
+    auto output = AssetReaderAudioMixOutput::create(tracks);
+    output->audioMix = mix;
+    lane.output = output;
+    int channels = 1;
+    for (const auto& track : tracks) {
+        for (const auto& format : track->formatDescriptions) {
+            if (format.streamDescription)
+                channels = std::max(channels, int(format.streamDescription->channelsPerFrame));
+        }
+    }
+    AudioOutputSettings audio;
+    audio.formatID = kAudioFormatMPEG4AAC;
+    // Presets write mono or stereo; wider sources are mixed down.
+    audio.numberOfChannels = std::min(channels, 2);
+    audio.sampleRate = 44100;
+    audio.encoderBitRate = m_preset->audioBitRate;
+    lane.input = AssetWriterInput::create(MediaType::Audio, audio);
+    return lane;
+}
+
+void AssetExportSession::holdReaderAndWriter(std::shared_ptr<AssetReader> reader, std::shared_ptr<AssetWriter> writer)
+{
+    std::lock_guard lock(m_mutex);
+    m_reader = std::move(reader);
+    m_writer = std::move(writer);
+}
+
+ErrorOr<void> AssetExportSession::abandon(AssetReader& reader, AssetWriter& writer, Error error)
+{
+    reader.cancelReading();
+    writer.cancelWriting();
+    holdReaderAndWriter(nullptr, nullptr);
+    return error;
+}
+
+// The sample appended last on any lane moves the progress, up to 99% (finishing the file is the rest).
+std::function<bool(std::shared_ptr<SampleBuffer>)> AssetExportSession::laneDelivery(const Lane& lane, const TimeRange& range)
+{
+    std::weak_ptr<AssetWriterInput> weakInput = lane.input;
+    std::weak_ptr<AssetExportSession> weakSelf = weak_from_this();
+    auto nextFrame = std::make_shared<double>(-1e9);
+    double interval = lane.frameInterval;
     double start = range.start.seconds();
     double length = range.duration.seconds();
-    std::weak_ptr<AssetExportSession> weakSelf = weak_from_this();
+    return [=](std::shared_ptr<SampleBuffer> sample) {
+        auto input = weakInput.lock();
+        auto self = weakSelf.lock();
+        if (!input || !self)
+            return false;
+        // The picture on screen at the start began before it; the file opens on it.
+        if (sample->mediaType() == MediaType::Video && sample->presentationTimeStamp() < range.start) {
+            MediaTime duration = sample->duration().isNumeric() ? sample->duration() - (range.start - sample->presentationTimeStamp()) : sample->duration();
+            sample = SampleBuffer::createForImage(sample->imageBuffer(), range.start, duration);
+        }
+        double time = sample->presentationTimeStamp().seconds();
+        if (interval > 0 && sample->mediaType() == MediaType::Video) {
+            // Lower frame rate: keep the first picture of every interval.
+            if (time + 1e-6 < *nextFrame)
+                return true;
+            *nextFrame = std::max(*nextFrame + interval, time + interval * 0.5);
+        }
+        // A failing append ends the lane; the writer's failure is read once every lane has ended.
+        if (!input->appendSampleBuffer(sample))
+            return false;
+        if (length > 0)
+            self->setProgress((time - start) / length * 0.99);
+        return true;
+    };
+}
+
+ErrorOr<void> AssetExportSession::pumpLanes(const std::vector<Lane>& lanes, AssetWriter& writer, const TimeRange& range)
+{
+    auto state = std::make_shared<PumpState>();
     auto stop = m_stop.get_token();
     auto pump = SamplePump::create();
-    for (auto& lane : lanes) {
-        std::weak_ptr<AssetWriterInput> weakInput = lane.input;
-        auto nextFrame = std::make_shared<double>(-1e9);
-        double interval = lane.frameInterval;
-        auto deliver = [=](std::shared_ptr<SampleBuffer> sample) {
-            auto input = weakInput.lock();
-            auto self = weakSelf.lock();
-            if (!input || !self)
-                return false;
-            // The picture on screen at the start began before it; the file opens on it.
-            if (sample->mediaType() == MediaType::Video && sample->presentationTimeStamp() < range.start) {
-                MediaTime duration = sample->duration().isNumeric() ? sample->duration() - (range.start - sample->presentationTimeStamp()) : sample->duration();
-                sample = SampleBuffer::createForImage(sample->imageBuffer(), range.start, duration);
-            }
-            double time = sample->presentationTimeStamp().seconds();
-            if (interval > 0 && sample->mediaType() == MediaType::Video) {
-                // Lower frame rate: keep the first picture of every interval.
-                if (time + 1e-6 < *nextFrame)
-                    return true;
-                *nextFrame = std::max(*nextFrame + interval, time + interval * 0.5);
-            }
-            // A failing append ends the lane; the writer's failure is read once every lane has ended.
-            if (!input->appendSampleBuffer(sample))
-                return false;
-            if (length > 0)
-                self->setProgress((time - start) / length * 0.99);
-            return true;
-        };
-        pump->addLane(lane.input, DispatchQueue::createSerial("AssetExportSession.pump"), SamplePump::sourceFromOutput(lane.output), deliver);
-    }
+    for (const auto& lane : lanes)
+        pump->addLane(lane.input, DispatchQueue::createSerial("AssetExportSession.pump"), SamplePump::sourceFromOutput(lane.output), laneDelivery(lane, range));
     pump->start([stop] { return stop.stop_requested(); }, [state](std::optional<Error> failure) {
         std::lock_guard lock(state->mutex);
         state->failure = std::move(failure);
@@ -390,29 +411,34 @@ ErrorOr<void> AssetExportSession::runReencode(const Settings& settings)
         state->changed.wait(lock, stop, [&] { return state->lanesEnded; });
     }
     if (stop.stop_requested())
-        return abandon(makeMediaError(kMediaErrorOperationCancelled, "The export was cancelled"));
+        return makeMediaError(kMediaErrorOperationCancelled, "The export was cancelled");
     std::optional<Error> failure;
     {
         std::lock_guard lock(state->mutex);
         failure = state->failure;
     }
-    if (!failure && writer->status() == AssetWriterStatus::Failed)
-        failure = writer->error();
+    if (!failure && writer.status() == AssetWriterStatus::Failed)
+        failure = writer.error();
     if (failure)
-        return abandon(*failure);
-    writer->finishWritingWithCompletionHandler([state] {
-        std::lock_guard lock(state->mutex);
-        state->writerDone = true;
-        state->changed.notify_all();
-    });
-    {
-        std::unique_lock lock(state->mutex);
-        state->changed.wait(lock, [&] { return state->writerDone; });
-    }
-    release();
-    if (writer->status() != AssetWriterStatus::Completed)
-        return writer->error().value_or(makeMediaError(kMediaErrorExportFailed, "The output could not be finished"));
+        return *failure;
     return {};
+}
+
+void AssetExportSession::finishWriting(AssetWriter& writer)
+{
+    struct Done {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool finished { false };
+    };
+    auto done = std::make_shared<Done>();
+    writer.finishWritingWithCompletionHandler([done] {
+        std::lock_guard lock(done->mutex);
+        done->finished = true;
+        done->changed.notify_all();
+    });
+    std::unique_lock lock(done->mutex);
+    done->changed.wait(lock, [&] { return done->finished; });
 }
 
 void AssetExportSession::finish(ErrorOr<void> result)

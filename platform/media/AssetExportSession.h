@@ -29,7 +29,11 @@
 namespace tov {
 
 class AssetReader;
+class AssetReaderOutput;
+class AssetTrack;
 class AssetWriter;
+class AssetWriterInput;
+class SampleBuffer;
 
 enum class AssetExportSessionStatus {
     Unknown = 0,
@@ -93,6 +97,27 @@ private:
     void run(Settings settings);
     ErrorOr<void> runPassthrough(const Settings& settings);
     ErrorOr<void> runReencode(const Settings& settings);
+
+    // The steps of a re-encoding export. A lane carries one kind of media from the
+    // reader to the writer.
+    struct Lane {
+        std::shared_ptr<AssetReaderOutput> output;
+        std::shared_ptr<AssetWriterInput> input;
+        // Seconds between kept pictures when the preset lowers the frame rate; 0 keeps all.
+        double frameInterval { 0 };
+    };
+    std::vector<Lane> reencodeLanes(const Settings& settings) const;
+    Lane videoLane(const std::vector<std::shared_ptr<AssetTrack>>& tracks, const std::optional<VideoComposition>& composition) const;
+    Lane audioLane(const std::vector<std::shared_ptr<AssetTrack>>& tracks, const std::optional<AudioMix>& mix) const;
+    // The session holds its reader and writer while an export runs; nulls release them.
+    void holdReaderAndWriter(std::shared_ptr<AssetReader> reader, std::shared_ptr<AssetWriter> writer);
+    // Stops both (the writer removes its partial file) and fails with error.
+    ErrorOr<void> abandon(AssetReader& reader, AssetWriter& writer, Error error);
+    std::function<bool(std::shared_ptr<SampleBuffer>)> laneDelivery(const Lane& lane, const TimeRange& range);
+    // Runs every lane to its end; fails on a cancel, a lane's failure or the writer's.
+    ErrorOr<void> pumpLanes(const std::vector<Lane>& lanes, AssetWriter& writer, const TimeRange& range);
+    // Waits until the writer has finished the file, well or not.
+    void finishWriting(AssetWriter& writer);
     void finish(ErrorOr<void> result);
     void setProgress(double fraction);
 

@@ -115,112 +115,173 @@ void PlaybackDecoder::run(std::stop_token stop)
         m_config.wake();
 }
 
-ErrorOr<void> PlaybackDecoder::compositionLoop(std::stop_token stop)
-{
-    const std::shared_ptr<Asset>& asset = m_config.composition;
-    auto withMedia = [&](MediaType type) {
-        auto tracks = asset->tracksWithMediaType(type);
+// Decode thread only.
+class PlaybackDecoder::CompositionRun {
+public:
+    CompositionRun(PlaybackDecoder& decoder, std::stop_token stop)
+        : m_decoder(decoder)
+        , m_config(decoder.m_config)
+        , m_stop(std::move(stop))
+        , m_videoTracks(m_config.videoStream >= 0 ? tracksWithMedia(MediaType::Video) : std::vector<std::shared_ptr<AssetTrack>> {})
+        , m_audioTracks(m_config.audioStream >= 0 && m_config.audio ? tracksWithMedia(MediaType::Audio) : std::vector<std::shared_ptr<AssetTrack>> {})
+        , m_video(m_config.videoComposition.value_or(VideoComposition::videoCompositionWithPropertiesOfAsset(m_config.composition)))
+        , m_outRate(m_config.audio ? m_config.audio->sampleRate() : AudioOutput::kSampleRate)
+    {
+    }
+    ~CompositionRun()
+    {
+        if (m_reader)
+            m_reader->cancelReading();
+    }
+
+    ErrorOr<void> seek(const SeekRequest& request);
+    // Each step does one piece of work if it can and says whether it did.
+    ErrorOr<bool> stepPictures();
+    ErrorOr<bool> stepSound();
+    bool finished() const { return m_picturesEnded && m_soundEnded; }
+
+private:
+    std::vector<std::shared_ptr<AssetTrack>> tracksWithMedia(MediaType type) const
+    {
+        auto tracks = m_config.composition->tracksWithMediaType(type);
         std::erase_if(tracks, [](const auto& track) { return !track->hasMedia(); });
         return tracks;
-    };
-    auto videoTracks = m_config.videoStream >= 0 ? withMedia(MediaType::Video) : std::vector<std::shared_ptr<AssetTrack>> {};
-    auto audioTracks = m_config.audioStream >= 0 && m_config.audio ? withMedia(MediaType::Audio) : std::vector<std::shared_ptr<AssetTrack>> {};
-    VideoComposition video = m_config.videoComposition.value_or(VideoComposition::videoCompositionWithPropertiesOfAsset(asset));
-    const int outRate = m_config.audio ? m_config.audio->sampleRate() : AudioOutput::kSampleRate;
-    const int audioCapacity = outRate;
-
-    ImageMaker maker;
-    uint64_t generation = 0;
-    std::shared_ptr<AssetReader> reader;
-    std::shared_ptr<AssetReaderOutput> pictures, sound;
-    bool picturesEnded = true, soundEnded = true;
-    // Each seek starts a new reader at the target; the compositor's first picture is
-    // the first on its frame grid at or after it.
-    auto open = [&](double seconds) -> ErrorOr<void> {
-        if (reader)
-            reader->cancelReading();
-        reader = TRY(AssetReader::create(asset));
-        reader->timeRange = TimeRange::make(MediaTime::makeWithSeconds(std::max(0.0, seconds), 90000), MediaTime::positiveInfinity());
-        pictures.reset();
-        sound.reset();
-        if (!videoTracks.empty()) {
-            PixelBufferAttributes attributes;
-            auto output = AssetReaderVideoCompositionOutput::create(videoTracks, attributes);
-            output->videoComposition = video;
-            pictures = output;
-            reader->addOutput(output);
-        }
-        if (!audioTracks.empty()) {
-            AudioOutputSettings settings;
-            settings.formatID = kAudioFormatLinearPCM;
-            settings.sampleRate = outRate;
-            settings.numberOfChannels = 2;
-            auto output = AssetReaderAudioMixOutput::create(audioTracks, settings);
-            output->audioMix = m_config.audioMix;
-            sound = output;
-            reader->addOutput(output);
-        }
-        picturesEnded = !pictures;
-        soundEnded = !sound;
-        if (!reader->startReading())
-            return reader->error().value_or(makeMediaError(kMediaErrorUnknown, "The composition cannot be read"));
-        return {};
-    };
-    auto endPictures = [&] {
-        picturesEnded = true;
-        {
-            std::lock_guard lock(m_mutex);
-            m_videoEnded = true;
-        }
+    }
+    ErrorOr<void> openAt(double seconds);
+    void endPictures();
+    void wake() const
+    {
         if (m_config.wake)
             m_config.wake();
-    };
-
-    while (!stop.stop_requested()) {
-        std::optional<SeekRequest> request;
-        {
-            std::lock_guard lock(m_mutex);
-            request = std::exchange(m_seek, std::nullopt);
-        }
-        if (request) {
-            generation = request->generation;
-            TRY(open(request->seconds));
-        }
-        bool progressed = false;
-        if (!picturesEnded && queuedFrames() < kFrameQueueCapacity) {
-            auto sample = TRY(pictures->copyNextSampleBuffer());
-            if (!sample) {
-                endPictures();
-            } else {
-                const AVFrame* frame = sample->imageBuffer()->frame();
-                auto image = TRY(maker.makeImage(frame, frame->width, frame->height));
-                pushFrame(Frame { image, sample->presentationTimeStamp().seconds(), sample->duration().seconds(), generation }, stop);
-                if (m_config.wake)
-                    m_config.wake();
-            }
-            progressed = true;
-        }
-        if (!soundEnded && m_config.audio->bufferedFrames() < int(audioCapacity * kAudioFillFraction)) {
-            auto sample = TRY(sound->copyNextSampleBuffer());
-            if (!sample) {
-                soundEnded = true;
-                m_config.audio->markEndOfStream();
-            } else {
-                m_config.audio->write(reinterpret_cast<const float*>(sample->audioData()), int(sample->numSamples()), sample->presentationTimeStamp().seconds(), stop, generation);
-            }
-            if (m_config.wake)
-                m_config.wake();
-            progressed = true;
-        }
-        if (!progressed) {
-            // Nothing to do until the player takes a picture or some sound, or asks for a seek.
-            std::unique_lock lock(m_mutex);
-            m_changed.wait_for(lock, stop, std::chrono::milliseconds(picturesEnded && soundEnded ? 50 : 5), [&] { return m_seek.has_value(); });
-        }
     }
-    if (reader)
-        reader->cancelReading();
+
+    PlaybackDecoder& m_decoder;
+    const Config& m_config;
+    const std::stop_token m_stop;
+    const std::vector<std::shared_ptr<AssetTrack>> m_videoTracks;
+    const std::vector<std::shared_ptr<AssetTrack>> m_audioTracks;
+    const VideoComposition m_video;
+    const int m_outRate;
+
+    ImageMaker m_maker;
+    uint64_t m_generation { 0 };
+    std::shared_ptr<AssetReader> m_reader;
+    std::shared_ptr<AssetReaderOutput> m_pictures;
+    std::shared_ptr<AssetReaderOutput> m_sound;
+    bool m_picturesEnded { true };
+    bool m_soundEnded { true };
+};
+
+ErrorOr<void> PlaybackDecoder::CompositionRun::seek(const SeekRequest& request)
+{
+    m_generation = request.generation;
+    return openAt(request.seconds);
+}
+
+// Each seek starts a new reader at the target; the compositor's first picture is
+// the first on its frame grid at or after it.
+ErrorOr<void> PlaybackDecoder::CompositionRun::openAt(double seconds)
+{
+    if (m_reader)
+        m_reader->cancelReading();
+    m_reader = TRY(AssetReader::create(m_config.composition));
+    m_reader->timeRange = TimeRange::make(MediaTime::makeWithSeconds(std::max(0.0, seconds), 90000), MediaTime::positiveInfinity());
+    m_pictures.reset();
+    m_sound.reset();
+    if (!m_videoTracks.empty()) {
+        PixelBufferAttributes attributes;
+        auto output = AssetReaderVideoCompositionOutput::create(m_videoTracks, attributes);
+        output->videoComposition = m_video;
+        m_pictures = output;
+        m_reader->addOutput(output);
+    }
+    if (!m_audioTracks.empty()) {
+        AudioOutputSettings settings;
+        settings.formatID = kAudioFormatLinearPCM;
+        settings.sampleRate = m_outRate;
+        settings.numberOfChannels = 2;
+        auto output = AssetReaderAudioMixOutput::create(m_audioTracks, settings);
+        output->audioMix = m_config.audioMix;
+        m_sound = output;
+        m_reader->addOutput(output);
+    }
+    m_picturesEnded = !m_pictures;
+    m_soundEnded = !m_sound;
+    if (!m_reader->startReading())
+        return m_reader->error().value_or(makeMediaError(kMediaErrorUnknown, "The composition cannot be read"));
     return {};
+}
+
+void PlaybackDecoder::CompositionRun::endPictures()
+{
+    m_picturesEnded = true;
+    {
+        std::lock_guard lock(m_decoder.m_mutex);
+        m_decoder.m_videoEnded = true;
+    }
+    wake();
+}
+
+// Pictures: compose the next one while the picture queue has room.
+ErrorOr<bool> PlaybackDecoder::CompositionRun::stepPictures()
+{
+    if (m_picturesEnded || m_decoder.queuedFrames() >= kFrameQueueCapacity)
+        return false;
+    auto sample = TRY(m_pictures->copyNextSampleBuffer());
+    if (!sample) {
+        endPictures();
+        return true;
+    }
+    const AVFrame* frame = sample->imageBuffer()->frame();
+    auto image = TRY(m_maker.makeImage(frame, frame->width, frame->height));
+    m_decoder.pushFrame(Frame { image, sample->presentationTimeStamp().seconds(), sample->duration().seconds(), m_generation }, m_stop);
+    wake();
+    return true;
+}
+
+// Sound: mix while the audio stream is less than half full.
+ErrorOr<bool> PlaybackDecoder::CompositionRun::stepSound()
+{
+    // The stream holds about one second (see AudioOutput).
+    const int audioCapacity = m_outRate;
+    if (m_soundEnded || m_config.audio->bufferedFrames() >= int(audioCapacity * kAudioFillFraction))
+        return false;
+    auto sample = TRY(m_sound->copyNextSampleBuffer());
+    if (!sample) {
+        m_soundEnded = true;
+        m_config.audio->markEndOfStream();
+    } else {
+        m_config.audio->write(reinterpret_cast<const float*>(sample->audioData()), int(sample->numSamples()), sample->presentationTimeStamp().seconds(), m_stop, m_generation);
+    }
+    wake();
+    return true;
+}
+
+ErrorOr<void> PlaybackDecoder::compositionLoop(std::stop_token stop)
+{
+    CompositionRun run(*this, stop);
+    while (!stop.stop_requested()) {
+        if (auto request = takeSeek())
+            TRY(run.seek(*request));
+        bool pictures = TRY(run.stepPictures());
+        bool sound = TRY(run.stepSound());
+        if (!(pictures || sound))
+            idle(stop, run.finished());
+    }
+    return {};
+}
+
+std::optional<PlaybackDecoder::SeekRequest> PlaybackDecoder::takeSeek()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_seek, std::nullopt);
+}
+
+void PlaybackDecoder::idle(std::stop_token stop, bool finished)
+{
+    // Nothing to do until the player takes a picture or some sound, or asks for a seek.
+    std::unique_lock lock(m_mutex);
+    m_changed.wait_for(lock, stop, std::chrono::milliseconds(finished ? 50 : 5), [&] { return m_seek.has_value(); });
 }
 
 bool PlaybackDecoder::pushFrame(Frame frame, std::stop_token stop)
@@ -502,23 +563,15 @@ ErrorOr<void> PlaybackDecoder::decodeLoop(std::stop_token stop)
     Run run(*this, stop);
     TRY(run.open());
     while (!stop.stop_requested()) {
-        std::optional<SeekRequest> request;
-        {
-            std::lock_guard lock(m_mutex);
-            request = std::exchange(m_seek, std::nullopt);
-        }
-        if (request)
+        if (auto request = takeSeek())
             TRY(run.seek(*request));
         // Every step gets its turn, whatever the others did.
         bool video = TRY(run.stepVideo());
         bool audio = TRY(run.stepAudio());
         bool demux = TRY(run.stepDemux());
         const bool finished = run.finished();
-        if (!(video || audio || demux) || finished) {
-            // Nothing to do until the player takes a picture or some sound, or asks for a seek.
-            std::unique_lock lock(m_mutex);
-            m_changed.wait_for(lock, stop, std::chrono::milliseconds(finished ? 50 : 5), [&] { return m_seek.has_value(); });
-        }
+        if (!(video || audio || demux) || finished)
+            idle(stop, finished);
     }
     return {};
 }

@@ -73,17 +73,30 @@ public:
     std::optional<Error> failure() const;
 
 private:
+    struct SeekRequest {
+        double seconds;
+        double before;
+        double after;
+        uint64_t generation;
+    };
     // One run of the decode thread: the open file, its decoders and what the steps
     // carry from one turn of the loop to the next (PlaybackDecoder.cpp).
     class Run;
+    // The same over a composition: one reader through the compositor and the mix,
+    // opened again at each seek.
+    class CompositionRun;
 
     void run(std::stop_token stop);
     // The loop: apply a requested seek, then one step each of video, sound and
     // demuxing; sleep when none of them could do anything.
     ErrorOr<void> decodeLoop(std::stop_token stop);
-    // The same loop over a composition: one reader through the compositor and the mix,
-    // opened again at each seek.
+    // The same loop over a composition.
     ErrorOr<void> compositionLoop(std::stop_token stop);
+    // The seek asked for since the last call, if any.
+    std::optional<SeekRequest> takeSeek();
+    // Waits a moment on the decode thread: short while work may come back, longer
+    // when everything has ended; a seek or a stop ends the wait at once.
+    void idle(std::stop_token stop, bool finished);
     // Waits on the decode thread until the queue is not full or a seek is asked for;
     // false when the frame is no longer wanted (stop, seek, older generation).
     bool pushFrame(Frame frame, std::stop_token stop);
@@ -95,12 +108,6 @@ private:
     std::deque<Frame> m_frames;
     uint64_t m_generation { 0 };
     bool m_videoEnded { false };
-    struct SeekRequest {
-        double seconds;
-        double before;
-        double after;
-        uint64_t generation;
-    };
     std::optional<SeekRequest> m_seek;
     std::optional<Error> m_failure;
 

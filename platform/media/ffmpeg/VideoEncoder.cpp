@@ -210,7 +210,15 @@ std::string VideoEncoder::rateControlParameters(int64_t kbps, RateBound bound) c
     // ABR alone gave them (no starved second). A VBV at the rate itself would hold as
     // well but starves the key frames of still and screen-like pictures, whose cost
     // comes all at once (SSIM 0.945 instead of 0.963 on a still 1080p clip at 6 Mb/s).
-    return "ratetol=0.1:" + vbv(2 * kbps, 2 * kbps);
+    // Below kSteadyQuantizerBitsPerPixel the tolerance mostly makes the quantizer swing
+    // from picture to picture: a 4K 10-bit source going to 1080p at 6 Mb/s (0.1 bit a
+    // pixel) lost 0.0037 SSIM to it, all of it luma, against ffmpeg's plain ABR.
+    // Holding the quantizer to two steps from one picture to the next won 0.0009 of it
+    // back. A looser tolerance won more (0.0018 with two tenths) but let noisy 360p and
+    // 720p clips at 0.1 bit a pixel end up to 1.4% over their rate.
+    double pixelsPerSecond = double(m_width) * double(m_height) * av_q2d(m_frameRate);
+    bool steady = pixelsPerSecond > 0 && double(kbps) * 1000 / pixelsPerSecond < kSteadyQuantizerBitsPerPixel;
+    return std::string("ratetol=0.1:") + (steady ? "qpstep=2:" : "") + vbv(2 * kbps, 2 * kbps);
 }
 
 ErrorOr<CodecContextPtr> VideoEncoder::makeEncoder(double bitRate, RateBound bound) const

@@ -62,6 +62,9 @@ public:
     static constexpr size_t kMaxHeldBytes = size_t(512) << 20;
     // The first attempt, three corrected ones and the bounded one.
     static constexpr int kMaxAttempts = 5;
+    // Below this many bits a pixel (1080p at 6 Mb/s is 0.1) x264's quantizer moves at
+    // most two steps from one picture to the next (see rateControlParameters).
+    static constexpr double kSteadyQuantizerBitsPerPixel = 0.12;
 
     // x264's frame threads on a process that may run on cores cores: three
     // quarters of them (at least two where there are two), since decoding and

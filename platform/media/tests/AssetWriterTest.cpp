@@ -186,6 +186,9 @@ TEST(AssetWriter, VideoAverageStaysAtOrUnderAHighSettingOnNoisyPictures)
         { "h264-1080p-2s.mp4", kVideoCodecTypeH264, 1920, 1080, 2, 14000000, false },
         { "h264-360p-9s.mp4", kVideoCodecTypeH264, 640, 360, 9, 3000000, true },
         { "hevc-360p-9s.mp4", kVideoCodecTypeHEVC, 640, 360, 9, 3000000, true },
+        // About a tenth of a bit a pixel, where x264 holds its quantizer steadier.
+        { "h264-360p-9s-tenth-bit.mp4", kVideoCodecTypeH264, 640, 360, 9, 700000, true },
+        { "h264-720p-6s-tenth-bit.mp4", kVideoCodecTypeH264, 1280, 720, 6, 2700000, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
