@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include "platform/ui/SystemColor.h"
+#include "platform/ui/TableViewEditingControl.h"
 #include "platform/ui/TableViewScrollTarget.h"
 #include "platform/ui/TableViewSectionHeights.h"
 
@@ -360,16 +361,13 @@ void TableView::configureCell(TableViewCell& cell, const IndexPath& path, const 
         auto ds = dataSource();
         auto delegate = tableDelegate();
         const bool canEdit = ds && ds->tableViewCanEditRowAtIndexPath(*this, path);
-        std::shared_ptr<TableViewCellAccessoryView> control;
+        std::optional<TableViewCellAccessoryGlyph> glyph;
         if (canEdit) {
             const auto style = delegate ? delegate->tableViewEditingStyleForRowAtIndexPath(*this, path) : TableViewCellEditingStyle::Delete;
             const bool indent = !delegate || delegate->tableViewShouldIndentWhileEditingRowAtIndexPath(*this, path);
-            if (selectionCirclesShown() && style != TableViewCellEditingStyle::None)
-                control = TableViewCellAccessoryView::create(TableViewCellAccessoryGlyph::SelectionCircle);
-            else if (!selectionCirclesShown() && style == TableViewCellEditingStyle::Delete && indent)
-                control = TableViewCellAccessoryView::create(TableViewCellAccessoryGlyph::DeleteControl);
+            glyph = TableViewEditingControl::glyph(canEdit, style, indent, selectionCirclesShown());
         }
-        cell.setEditingControl(control);
+        cell.setEditingControl(glyph ? TableViewCellAccessoryView::create(*glyph) : nullptr);
     }
     cell.setSelected(m_selection.selected.count(path) > 0);
     cell.setHighlighted(m_selection.highlighted() == path);

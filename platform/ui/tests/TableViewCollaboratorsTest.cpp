@@ -1,7 +1,9 @@
 // The table view's collaborators on their own: where a row scrolls to, the heights a
-// table gives, what a released swipe does, and which headers and footers show.
+// table gives, what a released swipe does, which edit control a row shows, and which
+// headers and footers show.
 
 #include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/TableViewEditingControl.h"
 #include "platform/ui/TableViewScrollTarget.h"
 #include "platform/ui/TableViewSectionHeights.h"
 #include "platform/ui/TableViewSupplementaryViews.h"
@@ -99,6 +101,23 @@ TEST(TableViewSwipeRelease, AFullSwipeDeletesAFlickDecidesAndOtherwiseHalfTheBut
     };
     for (const auto& [name, ended, reveal, velocity, outcome] : cases)
         EXPECT_EQ(TableViewSwipeRelease::outcome(ended, reveal, velocity, 320, 80), outcome) << name;
+}
+
+TEST(TableViewEditingControl, CirclesWhenPickingSeveralTheDeleteControlOtherwiseAndNoneForARowThatDrawsItsOwn)
+{
+    using Glyph = TableViewCellAccessoryGlyph;
+    using Style = TableViewCellEditingStyle;
+    const std::tuple<const char*, bool, Style, bool, bool, std::optional<Glyph>> cases[] = {
+        { "a deletable row", true, Style::Delete, true, false, Glyph::DeleteControl },
+        { "a deletable row that does not indent", true, Style::Delete, false, false, std::nullopt },
+        { "a row that cannot be edited", false, Style::Delete, true, true, std::nullopt },
+        { "picking several", true, Style::Delete, true, true, Glyph::SelectionCircle },
+        { "picking several, a row that does not indent", true, Style::Insert, false, true, Glyph::SelectionCircle },
+        { "picking several, a row drawing its own mark", true, Style::None, true, true, std::nullopt },
+        { "an insert row", true, Style::Insert, true, false, std::nullopt },
+    };
+    for (const auto& [name, canEdit, style, indents, circles, glyph] : cases)
+        EXPECT_EQ(TableViewEditingControl::glyph(canEdit, style, indents, circles), glyph) << name;
 }
 
 // Three sections of two 44-point rows with 30-point headers; only the middle section
