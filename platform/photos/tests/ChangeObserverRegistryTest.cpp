@@ -2,6 +2,8 @@
 
 #include "platform/photos/internal/ChangeObserverRegistry.h"
 
+#include <future>
+
 namespace tov::test {
 
 namespace {
@@ -39,9 +41,10 @@ TEST(ChangeObserverRegistry, TellsEachObserverOnceInTheOrderOfTheChanges)
     EXPECT_EQ(told(*second), expected);
 }
 
-TEST(ChangeObserverRegistry, AnObserverHearsOnlyWhileRegisteredAndAGoneOneIsSkipped)
+TEST(ChangeObserverRegistry, ObserversAreChosenWhenAChangeIsToldAndOneUnregisteredBeforeItsTurnIsSkipped)
 {
-    photos::ChangeObserverRegistry registry(DispatchQueue::createSerial("test.observers"));
+    auto queue = DispatchQueue::createSerial("test.observers");
+    photos::ChangeObserverRegistry registry(queue);
     auto late = std::make_shared<RecordingObserver>();
     auto leaving = std::make_shared<RecordingObserver>();
     std::weak_ptr<RecordingObserver> gone;
@@ -51,12 +54,17 @@ TEST(ChangeObserverRegistry, AnObserverHearsOnlyWhileRegisteredAndAGoneOneIsSkip
         registry.add(temporary);
     }
     registry.add(leaving);
-    registry.tell(inserted("before"));
+    // The observer queue is held, so the first change's turn comes only after the
+    // registrations below.
+    std::promise<void> gate;
+    queue->async([opened = gate.get_future().share()] { opened.wait(); });
+    registry.tell(inserted("first"));
     registry.add(late);
     registry.remove(leaving.get());
-    registry.tell(inserted("after"));
-    registry.observerQueue()->sync([] {});
-    EXPECT_EQ(told(*late), std::vector<std::string> { "after" });
+    gate.set_value();
+    registry.tell(inserted("second"));
+    queue->sync([] {});
+    EXPECT_EQ(told(*late), std::vector<std::string> { "second" }) << "registered after the first change was told";
     EXPECT_EQ(told(*leaving), std::vector<std::string> {}) << "unregistered before its turn came";
     EXPECT_TRUE(gone.expired()) << "the registry does not keep an observer alive";
 }
