@@ -4,7 +4,6 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/foundation/SystemText.h"
 #include "platform/photos/DefaultMediaProber.h"
 #include "platform/photos/PhotoChange.h"
 #include "platform/photos/internal/AccessAuthorization.h"
@@ -20,9 +19,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <future>
 #include <map>
+#include <mutex>
 
 namespace tov {
 
