@@ -4,18 +4,24 @@
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Sandbox.h"
-#include "platform/foundation/SystemText.h"
 #include "platform/photos/DefaultMediaProber.h"
 #include "platform/photos/PhotoChange.h"
+#include "platform/photos/internal/AccessAuthorization.h"
+#include "platform/photos/internal/ChangeObserverRegistry.h"
 #include "platform/photos/internal/ChangeTransaction.h"
+#include "platform/photos/internal/CloudStore.h"
+#include "platform/photos/internal/CollectionCatalog.h"
+#include "platform/photos/internal/DeletionConfirmation.h"
 #include "platform/photos/internal/FileStore.h"
 #include "platform/photos/internal/LibraryRecovery.h"
+#include "platform/photos/internal/PhotoChangeApplier.h"
 #include "platform/photos/internal/PhotoIndex.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <future>
 #include <map>
+#include <mutex>
 
 namespace tov {
 
@@ -48,68 +54,17 @@ std::optional<Error>& sharedOpenError()
     return error;
 }
 
+Error accessError(AuthorizationStatus status)
+{
+    if (status == AuthorizationStatus::Restricted)
+        return Error::make(kPhotosErrorDomain, PhotosErrorCode::AccessRestricted, "Access to the photo library is restricted.");
+    return Error::make(kPhotosErrorDomain, PhotosErrorCode::AccessUserDenied, "The user has not allowed access to the photo library.");
+}
+
 double wallNow()
 {
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
-}
-
-struct SmartAlbum {
-    AssetCollectionSubtype subtype;
-    // English; shown in the system's language (smartAlbumTitle).
-    const char* title;
-};
-// The smart albums in the order the library lists them.
-constexpr SmartAlbum kSmartAlbums[] = {
-    { AssetCollectionSubtype::SmartAlbumUserLibrary, "Recents" },
-    { AssetCollectionSubtype::SmartAlbumVideos, "Videos" },
-    { AssetCollectionSubtype::SmartAlbumFavorites, "Favorites" },
-    { AssetCollectionSubtype::SmartAlbumRecentlyAdded, "Recently Added" },
-    { AssetCollectionSubtype::SmartAlbumAllHidden, "Hidden" },
-    { AssetCollectionSubtype::SmartAlbumRecentlyDeleted, "Recently Deleted" },
-};
-
-// Smart albums have fixed identifiers, so they stay the same across restarts.
-std::string smartAlbumIdentifier(AssetCollectionSubtype subtype)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "00000000-0000-0000-0000-%012lld/L0/040", static_cast<long long>(subtype));
-    return text;
-}
-
-// A smart album's name in the system's language.
-std::string smartAlbumTitle(AssetCollectionSubtype subtype)
-{
-    switch (subtype) {
-    case AssetCollectionSubtype::SmartAlbumUserLibrary:
-        return SystemText::localized("Recents");
-    case AssetCollectionSubtype::SmartAlbumVideos:
-        return SystemText::localized("Videos");
-    case AssetCollectionSubtype::SmartAlbumFavorites:
-        return SystemText::localized("Favorites");
-    case AssetCollectionSubtype::SmartAlbumRecentlyAdded:
-        return SystemText::localized("Recently Added");
-    case AssetCollectionSubtype::SmartAlbumAllHidden:
-        return SystemText::localized("Hidden");
-    case AssetCollectionSubtype::SmartAlbumRecentlyDeleted:
-        return SystemText::localized("Recently Deleted");
-    default:
-        break;
-    }
-    for (const auto& album : kSmartAlbums) {
-        if (album.subtype == subtype)
-            return album.title;
-    }
-    return {};
-}
-
-std::optional<AssetCollectionSubtype> smartAlbumForIdentifier(const std::string& identifier)
-{
-    for (const auto& album : kSmartAlbums) {
-        if (smartAlbumIdentifier(album.subtype) == identifier)
-            return album.subtype;
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -117,8 +72,8 @@ std::optional<AssetCollectionSubtype> smartAlbumForIdentifier(const std::string&
 PhotoLibrary::PhotoLibrary(PhotoLibraryConfiguration configuration)
     : m_configuration(std::move(configuration))
     , m_changeQueue(DispatchQueue::createSerial("com.tovanique.photos.changes"))
-    , m_observerQueue(DispatchQueue::createSerial("com.tovanique.photos.observers"))
     , m_callbackQueue(DispatchQueue::createSerial("com.tovanique.photos.callbacks"))
+    , m_observers(std::make_unique<photos::ChangeObserverRegistry>(DispatchQueue::createSerial("com.tovanique.photos.observers")))
 {
     m_prober = m_configuration.prober ? m_configuration.prober : std::make_shared<DefaultMediaProber>();
 }
@@ -130,6 +85,14 @@ ErrorOr<std::shared_ptr<PhotoLibrary>> PhotoLibrary::open(PhotoLibraryConfigurat
     if (configuration.rootPath.empty())
         return Error::make(kPhotosErrorDomain, PhotosErrorCode::InvalidParameter, "The photo library needs a folder.");
     auto library = std::shared_ptr<PhotoLibrary>(new PhotoLibrary(std::move(configuration)));
+    std::weak_ptr<PhotoLibrary> weakLibrary = library;
+    library->m_access = photos::AccessAuthorization::create(library->m_callbackQueue,
+        [weakLibrary](const AuthorizationAnswer& answer, std::function<void()> kept) {
+            if (auto library = weakLibrary.lock())
+                library->storeAuthorization(answer, std::move(kept));
+            else
+                kept();
+        });
     TRY(library->prepareOnOpen());
     return library;
 }
@@ -226,6 +189,7 @@ ErrorOr<void> PhotoLibrary::prepareOnOpen()
         return error;
     }
     m_index = index.releaseValue();
+    m_cloud = std::make_unique<photos::CloudStore>(*m_index, root);
 
     // Leftovers of changes whose process was killed go; stored files no row names
     // (a lost or emptied index) come back as items. See LibraryRecovery.
@@ -257,55 +221,13 @@ ErrorOr<void> PhotoLibrary::prepareOnOpen()
                 TRY(m_index->addAllowedIdentifier(record.localIdentifier));
         }
     }
-    m_status = status;
-    return applyCloudSettings();
-}
-
-ErrorOr<void> PhotoLibrary::applyCloudSettings()
-{
-    std::set<std::string> cloudNames;
-    for (const auto& name : m_configuration.cloudOnlyOriginalFilenames)
-        cloudNames.insert(photos::toLower(name));
-    AssetQuery everything;
-    everything.options.includeHiddenAssets = true;
-    for (auto record : TRY(m_index->fetchAssets(everything))) {
-        bool wanted = m_configuration.cloudOnlyEverything || cloudNames.count(photos::toLower(record.originalFilename));
-        if (wanted != record.cloudOnly)
-            TRY(setStoredInCloud(record, wanted));
-    }
-    return {};
-}
-
-ErrorOr<void> PhotoLibrary::moveStoredFile(const AssetRecord& record, bool toCloud)
-{
-    std::string media = m_configuration.rootPath + "/media/" + record.storedFilename;
-    std::string offloaded = m_configuration.rootPath + "/offloaded/" + record.storedFilename;
-    return toCloud ? photos::moveFile(media, offloaded) : photos::moveFile(offloaded, media);
-}
-
-ErrorOr<void> PhotoLibrary::setStoredInCloud(AssetRecord record, bool cloudOnly)
-{
-    // Under the index's write lock, so another process never sees the file moved and
-    // its row not yet changed; a kill in between is mended by the next open.
-    TRY(m_index->begin());
-    if (auto moved = moveStoredFile(record, cloudOnly); moved.isError()) {
-        m_index->rollback();
-        return moved;
-    }
-    record.cloudOnly = cloudOnly;
-    auto result = m_index->updateAsset(record);
-    if (!result.isError())
-        result = m_index->commit();
-    if (result.isError()) {
-        (void)moveStoredFile(record, !cloudOnly);
-        m_index->rollback();
-    }
-    return result;
+    m_access->setStatus(status);
+    return m_cloud->applySettings(m_configuration.cloudOnlyEverything, m_configuration.cloudOnlyOriginalFilenames);
 }
 
 std::string PhotoLibrary::storedFilePath(const AssetRecord& record) const
 {
-    return m_configuration.rootPath + (record.cloudOnly ? "/offloaded/" : "/media/") + record.storedFilename;
+    return m_cloud->storedFilePath(record);
 }
 
 std::string PhotoLibrary::thumbnailFolder() const { return m_configuration.rootPath + "/thumbnails"; }
@@ -313,125 +235,47 @@ std::string PhotoLibrary::stagingFolder() const { return m_configuration.rootPat
 
 // MARK: Access
 
-AuthorizationStatus PhotoLibrary::statusForLevel(AuthorizationStatus status, std::optional<AccessLevel> level)
-{
-    if (status == AuthorizationStatus::Limited && level != AccessLevel::ReadWrite)
-        return AuthorizationStatus::Authorized;
-    return status;
-}
-
 AuthorizationStatus PhotoLibrary::authorizationStatus() const
 {
-    std::lock_guard lock(m_mutex);
-    return statusForLevel(m_status, std::nullopt);
+    return m_access->status(std::nullopt);
 }
 
 AuthorizationStatus PhotoLibrary::authorizationStatusForAccessLevel(AccessLevel level) const
 {
-    std::lock_guard lock(m_mutex);
-    return statusForLevel(m_status, level);
+    return m_access->status(level);
 }
 
 bool PhotoLibrary::canRead() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_status == AuthorizationStatus::Authorized || m_status == AuthorizationStatus::Limited;
+    return m_access->canRead();
 }
 
 void PhotoLibrary::requestAuthorization(std::function<void(AuthorizationStatus)> handler)
 {
-    requestAccess(std::nullopt, std::move(handler));
+    m_access->request(std::nullopt, std::move(handler));
 }
 
 void PhotoLibrary::requestAuthorizationForAccessLevel(AccessLevel level, std::function<void(AuthorizationStatus)> handler)
 {
-    requestAccess(level, std::move(handler));
+    m_access->request(level, std::move(handler));
 }
 
-void PhotoLibrary::requestAccess(std::optional<AccessLevel> level, std::function<void(AuthorizationStatus)> handler, bool direct)
+void PhotoLibrary::setAuthorizationPrompt(std::weak_ptr<AuthorizationPrompt> prompt)
 {
-    std::unique_lock lock(m_mutex);
-    if (m_status != AuthorizationStatus::NotDetermined) {
-        auto status = statusForLevel(m_status, level);
-        lock.unlock();
-        if (direct) {
-            handler(status);
-            return;
-        }
-        m_callbackQueue->async([handler = std::move(handler), status] {
-            if (handler)
-                handler(status);
-        });
-        return;
-    }
-    m_pendingAuthorizations.push_back({ level, std::move(handler), direct });
-    if (m_promptInFlight)
-        return;
-    m_promptInFlight = true;
-    lock.unlock();
-    std::weak_ptr<PhotoLibrary> weakSelf = weak_from_this();
-    DispatchQueue::main()->async([weakSelf] {
-        auto self = weakSelf.lock();
-        if (!self)
-            return;
-        std::shared_ptr<AuthorizationPrompt> prompt;
-        {
-            std::lock_guard lock(self->m_mutex);
-            prompt = self->m_authorizationPrompt.lock();
-        }
-        if (!prompt) {
-            logLine("PhotoLibrary: no authorisation prompt is set; access stays not determined");
-            self->answerAuthorization({ AuthorizationStatus::NotDetermined, {} });
-            return;
-        }
-        auto answered = std::make_shared<std::once_flag>();
-        prompt->promptForAuthorization(AccessLevel::ReadWrite, [weakSelf, answered](AuthorizationAnswer answer) {
-            std::call_once(*answered, [&] {
-                if (auto self = weakSelf.lock())
-                    self->answerAuthorization(std::move(answer));
-            });
-        });
-    });
+    m_access->setAuthorizationPrompt(std::move(prompt));
 }
 
-void PhotoLibrary::answerAuthorization(AuthorizationAnswer answer)
+void PhotoLibrary::setConfirmationPrompt(std::weak_ptr<ConfirmationPrompt> prompt)
 {
-    std::vector<PendingAuthorization> pending;
-    AuthorizationStatus status;
-    {
-        std::lock_guard lock(m_mutex);
-        m_promptInFlight = false;
-        pending.swap(m_pendingAuthorizations);
-        if (answer.status != AuthorizationStatus::NotDetermined)
-            m_status = answer.status;
-        status = m_status;
-    }
-    std::vector<PendingAuthorization> queued;
-    for (auto& request : pending) {
-        // A change waiting on the change queue hears at once; the rest after the answer
-        // is kept, so a caller that reopens the library finds it there.
-        if (request.direct)
-            request.handler(statusForLevel(status, request.level));
-        else
-            queued.push_back(std::move(request));
-    }
-    auto tellQueued = [callbackQueue = m_callbackQueue, status](std::vector<PendingAuthorization> requests) {
-        for (auto& request : requests) {
-            auto readStatus = statusForLevel(status, request.level);
-            callbackQueue->async([handler = std::move(request.handler), readStatus] {
-                if (handler)
-                    handler(readStatus);
-            });
-        }
-    };
-    if (answer.status == AuthorizationStatus::NotDetermined) {
-        tellQueued(std::move(queued));
-        return;
-    }
+    m_access->setConfirmationPrompt(std::move(prompt));
+}
+
+void PhotoLibrary::storeAuthorization(const AuthorizationAnswer& answer, std::function<void()> kept)
+{
     // Index writes belong to the change queue; the task keeps the library alive until
     // the answer is written.
     auto self = shared_from_this();
-    m_changeQueue->async([self, answer, queued = std::move(queued), tellQueued]() mutable {
+    m_changeQueue->async([self, answer, kept = std::move(kept)]() mutable {
         auto result = self->m_index->setMetaValue(kAuthorizationKey, std::to_string(static_cast<int64_t>(answer.status)));
         if (!result.isError() && answer.status == AuthorizationStatus::Limited)
             result = self->m_index->setAllowedIdentifiers(answer.allowedIdentifiers);
@@ -440,21 +284,9 @@ void PhotoLibrary::answerAuthorization(AuthorizationAnswer answer)
         PhotoChange change;
         change.authorizationChanged = true;
         self->notifyObservers(std::move(change));
-        tellQueued(std::move(queued));
+        kept();
         releaseOffLibraryQueues(std::move(self));
     });
-}
-
-void PhotoLibrary::setAuthorizationPrompt(std::weak_ptr<AuthorizationPrompt> prompt)
-{
-    std::lock_guard lock(m_mutex);
-    m_authorizationPrompt = std::move(prompt);
-}
-
-void PhotoLibrary::setConfirmationPrompt(std::weak_ptr<ConfirmationPrompt> prompt)
-{
-    std::lock_guard lock(m_mutex);
-    m_confirmationPrompt = std::move(prompt);
 }
 
 ErrorOr<void> PhotoLibrary::setAuthorization(AuthorizationStatus status, const std::set<std::string>& allowedIdentifiers)
@@ -466,10 +298,7 @@ ErrorOr<void> PhotoLibrary::setAuthorization(AuthorizationStatus status, const s
             result = m_index->setAllowedIdentifiers(allowedIdentifiers);
     });
     TRY(result);
-    {
-        std::lock_guard lock(m_mutex);
-        m_status = status;
-    }
+    m_access->setStatus(status);
     PhotoChange change;
     change.authorizationChanged = true;
     notifyObservers(std::move(change));
@@ -480,112 +309,55 @@ ErrorOr<void> PhotoLibrary::setAuthorization(AuthorizationStatus status, const s
 
 void PhotoLibrary::registerChangeObserver(std::weak_ptr<PhotoLibraryChangeObserver> observer)
 {
-    auto target = observer.lock();
-    if (!target)
-        return;
-    // The list holds the observer alive while it is called, so the raw pointer is safe.
-    m_observers->addIfAbsent(target, 0, [object = target.get()](const PhotoChange& change) { object->photoLibraryDidChange(change); });
+    m_observers->add(std::move(observer));
 }
 
 void PhotoLibrary::unregisterChangeObserver(const PhotoLibraryChangeObserver* observer)
 {
-    m_observers->removeAll(observer);
+    m_observers->remove(observer);
 }
 
 void PhotoLibrary::notifyObservers(PhotoChange change)
 {
-    // Chosen now, told later: an observer registered after this change is told from
-    // the next one; one unregistered before its turn is skipped (the list's rule).
-    auto chosen = m_observers->snapshot([](int) { return true; });
-    m_observerQueue->async([observers = m_observers, chosen = std::move(chosen), change = std::move(change)] { observers->notifySnapshot(chosen, change); });
+    m_observers->tell(std::move(change));
 }
 
 // MARK: Fetches
 
 FetchResult<PhotoAsset> PhotoLibrary::fetchAssets(AssetQuery query)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_status != AuthorizationStatus::Authorized && m_status != AuthorizationStatus::Limited)
-            return {};
-        query.onlyAllowed = m_status == AuthorizationStatus::Limited;
-    }
+    const auto status = m_access->status(AccessLevel::ReadWrite);
+    if (status != AuthorizationStatus::Authorized && status != AuthorizationStatus::Limited)
+        return {};
+    query.onlyAllowed = status == AuthorizationStatus::Limited;
     query.recentlyAddedSince = wallNow() - m_configuration.recentlyAddedSeconds;
-    auto records = m_index->fetchAssets(query);
-    if (records.isError()) {
-        logLine("PhotoLibrary: fetch failed: " + records.error().toString());
+    // Each row becomes its asset as it is read: no second list of every record.
+    std::vector<std::shared_ptr<const PhotoAsset>> assets;
+    const std::weak_ptr<PhotoLibrary> library = weak_from_this();
+    auto read = m_index->visitAssets(query, [&](AssetRecord&& record) { assets.push_back(PhotoAsset::create(std::move(record), library)); });
+    if (read.isError()) {
+        logLine("PhotoLibrary: fetch failed: " + read.error().toString());
         return {};
     }
     if (query.scope == AssetQuery::Scope::Identifiers && query.options.sortDescriptors.empty()) {
         std::map<std::string, size_t> order;
         for (size_t i = 0; i < query.identifiers.size(); ++i)
             order.emplace(query.identifiers[i], i);
-        std::stable_sort(records->begin(), records->end(), [&](const AssetRecord& a, const AssetRecord& b) {
-            return order[a.localIdentifier] < order[b.localIdentifier];
+        std::stable_sort(assets.begin(), assets.end(), [&](const auto& a, const auto& b) {
+            return order[a->localIdentifier] < order[b->localIdentifier];
         });
     }
-    std::vector<std::shared_ptr<const PhotoAsset>> assets;
-    assets.reserve(records->size());
-    for (auto& record : records.value())
-        assets.push_back(PhotoAsset::create(std::move(record), weak_from_this()));
     return FetchResult<PhotoAsset>(std::move(assets));
 }
 
 FetchResult<AssetCollection> PhotoLibrary::fetchCollections(std::optional<AssetCollectionType> type, AssetCollectionSubtype subtype,
     const FetchOptions& options, const std::vector<std::string>& identifiers, const std::optional<std::string>& containingAsset)
 {
-    bool readable = canRead();
-    bool limited = authorizationStatusForAccessLevel(AccessLevel::ReadWrite) == AuthorizationStatus::Limited;
-    std::vector<std::shared_ptr<const AssetCollection>> collections;
-    auto wanted = [&](AssetCollectionSubtype candidate) {
-        return subtype == AssetCollectionSubtype::Any || subtype == candidate;
-    };
-    auto titleMatches = [&](const std::string& title) {
-        return !options.localizedTitle || *options.localizedTitle == title;
-    };
-    std::set<std::string> identifierSet(identifiers.begin(), identifiers.end());
-
-    if ((!type || type == AssetCollectionType::SmartAlbum) && !containingAsset) {
-        for (const auto& album : kSmartAlbums) {
-            std::string identifier = smartAlbumIdentifier(album.subtype);
-            // Titles are matched as shown, in the user's language, as the phone's library does.
-            const std::string title = smartAlbumTitle(album.subtype);
-            if (!wanted(album.subtype) || !titleMatches(title) || (!identifiers.empty() && !identifierSet.count(identifier)))
-                continue;
-            AssetQuery query;
-            query.scope = AssetQuery::Scope::SmartAlbum;
-            query.smartAlbum = album.subtype;
-            size_t count = 0;
-            if (readable) {
-                query.onlyAllowed = limited;
-                query.recentlyAddedSince = wallNow() - m_configuration.recentlyAddedSeconds;
-                count = m_index->countAssets(query).valueOr(0);
-            }
-            collections.push_back(AssetCollection::create(identifier, AssetCollectionType::SmartAlbum, album.subtype, title, count));
-        }
-    }
-    if ((!type || type == AssetCollectionType::Album) && wanted(AssetCollectionSubtype::AlbumRegular)) {
-        std::vector<std::string> albumIdentifiers;
-        for (const auto& identifier : identifiers) {
-            if (!smartAlbumForIdentifier(identifier))
-                albumIdentifiers.push_back(identifier);
-        }
-        if (identifiers.empty() || !albumIdentifiers.empty()) {
-            auto albums = containingAsset ? m_index->albumsContaining(*containingAsset, limited)
-                                          : m_index->albums(albumIdentifiers, options.localizedTitle, limited);
-            if (albums.isError()) {
-                logLine("PhotoLibrary: album fetch failed: " + albums.error().toString());
-            } else {
-                for (const auto& album : albums.value()) {
-                    if (!titleMatches(album.title))
-                        continue;
-                    collections.push_back(AssetCollection::create(album.localIdentifier, AssetCollectionType::Album,
-                        AssetCollectionSubtype::AlbumRegular, album.title, readable ? album.assetCount : 0));
-                }
-            }
-        }
-    }
-    return FetchResult<AssetCollection>(std::move(collections));
+    photos::CollectionCatalog::Access access;
+    access.readable = canRead();
+    access.limited = authorizationStatusForAccessLevel(AccessLevel::ReadWrite) == AuthorizationStatus::Limited;
+    access.recentlyAddedSince = wallNow() - m_configuration.recentlyAddedSeconds;
+    return photos::CollectionCatalog::fetch(*m_index, { type, subtype, options, identifiers, containingAsset }, access);
 }
 
 std::optional<AssetRecord> PhotoLibrary::currentRecord(const std::string& localIdentifier)
@@ -596,24 +368,111 @@ std::optional<AssetRecord> PhotoLibrary::currentRecord(const std::string& localI
     return record.value();
 }
 
+// MARK: Changes
+
+void PhotoLibrary::performChanges(std::function<void()> changes, std::function<void(bool, std::optional<Error>)> completion)
+{
+    auto self = shared_from_this();
+    m_changeQueue->async([self, changes = std::move(changes), completion = std::move(completion)]() mutable {
+        auto callbackQueue = self->m_callbackQueue;
+        self->runChanges(changes, false, [&callbackQueue, completion = std::move(completion)](ErrorOr<void> result) mutable {
+            callbackQueue->async([completion = std::move(completion), result = std::move(result)] {
+                if (!completion)
+                    return;
+                if (result.isError())
+                    completion(false, result.error());
+                else
+                    completion(true, std::nullopt);
+            });
+        });
+        callbackQueue.reset();
+        releaseOffLibraryQueues(std::move(self));
+    });
+}
+
+ErrorOr<void> PhotoLibrary::performChangesAndWait(std::function<void()> changes)
+{
+    ErrorOr<void> outcome;
+    m_changeQueue->sync([&] {
+        runChanges(changes, false, [&](ErrorOr<void> result) { outcome = std::move(result); });
+    });
+    return outcome;
+}
+
+ErrorOr<void> PhotoLibrary::performSystemChangesAndWait(std::function<void()> changes)
+{
+    ErrorOr<void> outcome;
+    m_changeQueue->sync([&] {
+        runChanges(changes, true, [&](ErrorOr<void> result) { outcome = std::move(result); });
+    });
+    return outcome;
+}
+
+void PhotoLibrary::runChanges(const std::function<void()>& changes, bool asSystem, std::function<void(ErrorOr<void>)> done)
+{
+    ChangeTransaction transaction;
+    {
+        ChangeTransaction::Scope scope(transaction);
+        if (changes)
+            changes();
+    }
+    auto change = apply(transaction, asSystem);
+    if (change.isError()) {
+        logLine("PhotoLibrary: change failed: " + change.error().toString());
+        done(change.releaseError());
+        return;
+    }
+    if (!change->isEmpty())
+        notifyObservers(change.releaseValue());
+    done({});
+}
+
+ErrorOr<void> PhotoLibrary::ensureWriteAccess()
+{
+    auto status = authorizationStatusForAccessLevel(AccessLevel::ReadWrite);
+    if (status == AuthorizationStatus::NotDetermined) {
+        // The first change asks, as the system does. The answer is taken directly, not
+        // through the callback queue, which may itself be waiting on this change.
+        std::promise<AuthorizationStatus> answered;
+        auto answer = answered.get_future();
+        m_access->request(
+            AccessLevel::ReadWrite, [&answered](AuthorizationStatus result) { answered.set_value(result); }, true);
+        status = answer.get();
+    }
+    if (status == AuthorizationStatus::Authorized || status == AuthorizationStatus::Limited)
+        return {};
+    return accessError(status);
+}
+
+ErrorOr<void> PhotoLibrary::confirmDeletion(const std::vector<std::string>& identifiers)
+{
+    std::vector<AssetRecord> records;
+    for (const auto& identifier : identifiers) {
+        if (auto record = TRY(m_index->assetWithIdentifier(identifier)))
+            records.push_back(*record);
+    }
+    return photos::DeletionConfirmation::ask(m_access->confirmationPrompt(), m_configuration.applicationName, records);
+}
+
+ErrorOr<PhotoChange> PhotoLibrary::apply(ChangeTransaction& transaction, bool asSystem)
+{
+    if (transaction.isEmpty())
+        return PhotoChange {};
+    if (!asSystem) {
+        TRY(ensureWriteAccess());
+        if (!transaction.deletedAssets.empty())
+            TRY(confirmDeletion(transaction.deletedAssets));
+    }
+    const bool limited = authorizationStatusForAccessLevel(AccessLevel::ReadWrite) == AuthorizationStatus::Limited;
+    return photos::PhotoChangeApplier({ *m_index, *m_prober, m_configuration.rootPath, limited }, transaction).run();
+}
+
 // MARK: Cloud
 
 ErrorOr<void> PhotoLibrary::setAssetCloudOnly(const std::string& localIdentifier, bool cloudOnly)
 {
     ErrorOr<void> result;
-    m_changeQueue->sync([&] {
-        auto record = m_index->assetWithIdentifier(localIdentifier);
-        if (record.isError()) {
-            result = record.releaseError();
-            return;
-        }
-        if (!record.value()) {
-            result = Error::make(kPhotosErrorDomain, PhotosErrorCode::IdentifierNotFound, "No asset " + localIdentifier);
-            return;
-        }
-        if (record.value()->cloudOnly != cloudOnly)
-            result = setStoredInCloud(*record.value(), cloudOnly);
-    });
+    m_changeQueue->sync([&] { result = m_cloud->setCloudOnly(localIdentifier, cloudOnly); });
     return result;
 }
 

@@ -9,7 +9,6 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/ErrorOr.h"
-#include "platform/foundation/ObserverList.h"
 #include "platform/photos/AssetCollection.h"
 #include "platform/photos/AuthorizationPrompt.h"
 #include "platform/photos/ConfirmationPrompt.h"
@@ -20,7 +19,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -32,6 +30,12 @@ class ChangeTransaction;
 class MediaProber;
 class PhotoIndex;
 struct PhotoChange;
+
+namespace photos {
+class AccessAuthorization;
+class ChangeObserverRegistry;
+class CloudStore;
+}
 
 class PhotoLibrary : public std::enable_shared_from_this<PhotoLibrary> {
 public:
@@ -117,48 +121,24 @@ public:
 private:
     explicit PhotoLibrary(PhotoLibraryConfiguration configuration);
     ErrorOr<void> prepareOnOpen();
-    ErrorOr<void> applyCloudSettings();
-    ErrorOr<void> moveStoredFile(const AssetRecord& record, bool toCloud);
-    ErrorOr<void> setStoredInCloud(AssetRecord record, bool cloudOnly);
-    // One change block's application: staging, the index transaction, the files
-    // (PhotoLibraryChanges.cpp).
-    class ChangeApplication;
     ErrorOr<PhotoChange> apply(ChangeTransaction& transaction, bool asSystem);
     ErrorOr<void> ensureWriteAccess();
     ErrorOr<void> confirmDeletion(const std::vector<std::string>& identifiers);
     void runChanges(const std::function<void()>& changes, bool asSystem, std::function<void(ErrorOr<void>)> done);
-    // direct: the handler runs on the answering thread instead of the callback queue
-    // (for the change queue, which may be waited on from the callback queue).
-    void requestAccess(std::optional<AccessLevel> level, std::function<void(AuthorizationStatus)> handler, bool direct = false);
-    void answerAuthorization(AuthorizationAnswer answer);
+    // Keeps the user's answer in the index on the change queue and tells observers.
+    void storeAuthorization(const AuthorizationAnswer& answer, std::function<void()> kept);
     void notifyObservers(PhotoChange change);
-    static AuthorizationStatus statusForLevel(AuthorizationStatus status, std::optional<AccessLevel> level);
 
     PhotoLibraryConfiguration m_configuration;
     std::unique_ptr<PhotoIndex> m_index;
     std::shared_ptr<MediaProber> m_prober;
     std::shared_ptr<DispatchQueue> m_changeQueue;
-    std::shared_ptr<DispatchQueue> m_observerQueue;
     std::shared_ptr<DispatchQueue> m_callbackQueue;
-
-    struct PendingAuthorization {
-        std::optional<AccessLevel> level;
-        std::function<void(AuthorizationStatus)> handler;
-        bool direct { false };
-    };
-
-    // Guarded by m_mutex.
-    mutable std::mutex m_mutex;
-    AuthorizationStatus m_status { AuthorizationStatus::NotDetermined };
-    bool m_promptInFlight { false };
-    std::vector<PendingAuthorization> m_pendingAuthorizations;
-    std::weak_ptr<AuthorizationPrompt> m_authorizationPrompt;
-    std::weak_ptr<ConfirmationPrompt> m_confirmationPrompt;
-
-    // Thread-safe itself; shared with the deliveries queued on the observer queue, so
-    // that they never need the library alive.
-    using ChangeObservers = ObserverList<int, const PhotoChange&>;
-    const std::shared_ptr<ChangeObservers> m_observers { std::make_shared<ChangeObservers>() };
+    // The work behind the face: access and its prompts, the observers, the cloud
+    // stand-in (change queue only).
+    std::shared_ptr<photos::AccessAuthorization> m_access;
+    std::unique_ptr<photos::ChangeObserverRegistry> m_observers;
+    std::unique_ptr<photos::CloudStore> m_cloud;
 };
 
 } // namespace tov

@@ -1,6 +1,9 @@
 #include "platform/ui/TableView.h"
 
 #include "platform/ui/SystemColor.h"
+#include "platform/ui/TableViewEditingControl.h"
+#include "platform/ui/TableViewScrollTarget.h"
+#include "platform/ui/TableViewSectionHeights.h"
 
 #include <algorithm>
 #include <cassert>
@@ -11,12 +14,6 @@ namespace tov {
 
 namespace {
 
-// Section header and footer heights when the table decides: a plain header or
-// footer with a title is a 28-point bar; grouped sections keep 18 points between
-// them and give a title 38.
-constexpr double kPlainTitleHeight = 28;
-constexpr double kGroupedGap = 18;
-constexpr double kGroupedTitleHeight = 38;
 // Grouped tables end with this margin under the last section.
 constexpr double kGroupedBottomPadding = 18;
 
@@ -132,6 +129,13 @@ void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell)
         m_cells.enqueue(cell->reuseIdentifier(), cell);
 }
 
+void TableView::recycleSupplementary(const std::shared_ptr<View>& view)
+{
+    // Only the table's own title views are queued; the delegate's views are its own.
+    if (auto header = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view); header && header->reuseIdentifier().empty())
+        m_headerFooterViews.enqueue("", header);
+}
+
 void TableView::recycleAllCells()
 {
     auto delegate = tableDelegate();
@@ -142,42 +146,23 @@ void TableView::recycleAllCells()
         if (delegate)
             delegate->tableViewDidEndDisplayingCellForRowAtIndexPath(*this, *cell, path);
     }
-    for (auto* map : { &m_visibleHeaders, &m_visibleFooters }) {
-        for (const auto& [section, view] : *map) {
-            view->removeFromSuperview();
-            if (auto header = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view); header && header->reuseIdentifier().empty())
-                m_headerFooterViews.enqueue("", header);
-        }
-        map->clear();
-    }
+    m_supplementaryViews.removeAll([this](const std::shared_ptr<View>& view) { recycleSupplementary(view); });
 }
 
 // Geometry.
 
 double TableView::headerHeightFor(int64_t section, bool hasTitle, bool hasView)
 {
-    if (auto d = tableDelegate()) {
-        if (auto h = d->tableViewHeightForHeaderInSection(*this, section); h && *h != kTableViewAutomaticDimension)
-            return *h;
-    }
-    if (sectionHeaderHeight != kTableViewAutomaticDimension)
-        return sectionHeaderHeight;
-    if (m_style == TableViewStyle::Grouped)
-        return hasTitle ? kGroupedTitleHeight : kGroupedGap;
-    return hasTitle || hasView ? kPlainTitleHeight : 0;
+    auto d = tableDelegate();
+    return TableViewSectionHeights::header(
+        { d ? d->tableViewHeightForHeaderInSection(*this, section) : std::nullopt, sectionHeaderHeight, m_style == TableViewStyle::Grouped, hasTitle, hasView });
 }
 
 double TableView::footerHeightFor(int64_t section, bool hasTitle, bool hasView)
 {
-    if (auto d = tableDelegate()) {
-        if (auto h = d->tableViewHeightForFooterInSection(*this, section); h && *h != kTableViewAutomaticDimension)
-            return *h;
-    }
-    if (sectionFooterHeight != kTableViewAutomaticDimension)
-        return sectionFooterHeight;
-    if (m_style == TableViewStyle::Grouped)
-        return hasTitle ? kGroupedTitleHeight : (section + 1 < m_layout.numberOfSections() ? 0 : 0);
-    return hasTitle || hasView ? kPlainTitleHeight : 0;
+    auto d = tableDelegate();
+    return TableViewSectionHeights::footer(
+        { d ? d->tableViewHeightForFooterInSection(*this, section) : std::nullopt, sectionFooterHeight, m_style == TableViewStyle::Grouped, hasTitle, hasView });
 }
 
 void TableView::rebuildLayout()
@@ -193,11 +178,10 @@ void TableView::rebuildLayout()
         section.rowHeights.resize(static_cast<size_t>(rows));
         section.estimated.resize(static_cast<size_t>(rows));
         for (int64_t r = 0; r < rows; ++r) {
-            std::optional<double> h = delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, { s, r }) : std::nullopt;
-            const double height = h.value_or(rowHeight);
-            const bool automatic = height == kTableViewAutomaticDimension;
-            section.rowHeights[static_cast<size_t>(r)] = automatic ? estimatedRowHeight : height;
-            section.estimated[static_cast<size_t>(r)] = automatic;
+            const auto height = TableViewSectionHeights::row(
+                delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, { s, r }) : std::nullopt, rowHeight, estimatedRowHeight);
+            section.rowHeights[static_cast<size_t>(r)] = height.height;
+            section.estimated[static_cast<size_t>(r)] = height.estimated;
         }
         const bool headerTitle = ds->tableViewTitleForHeaderInSection(*this, s).has_value();
         const bool footerTitle = ds->tableViewTitleForFooterInSection(*this, s).has_value();
@@ -377,16 +361,13 @@ void TableView::configureCell(TableViewCell& cell, const IndexPath& path, const 
         auto ds = dataSource();
         auto delegate = tableDelegate();
         const bool canEdit = ds && ds->tableViewCanEditRowAtIndexPath(*this, path);
-        std::shared_ptr<TableViewCellAccessoryView> control;
+        std::optional<TableViewCellAccessoryGlyph> glyph;
         if (canEdit) {
             const auto style = delegate ? delegate->tableViewEditingStyleForRowAtIndexPath(*this, path) : TableViewCellEditingStyle::Delete;
             const bool indent = !delegate || delegate->tableViewShouldIndentWhileEditingRowAtIndexPath(*this, path);
-            if (selectionCirclesShown() && style != TableViewCellEditingStyle::None)
-                control = TableViewCellAccessoryView::create(TableViewCellAccessoryGlyph::SelectionCircle);
-            else if (!selectionCirclesShown() && style == TableViewCellEditingStyle::Delete && indent)
-                control = TableViewCellAccessoryView::create(TableViewCellAccessoryGlyph::DeleteControl);
+            glyph = TableViewEditingControl::glyph(canEdit, style, indent, selectionCirclesShown());
         }
-        cell.setEditingControl(control);
+        cell.setEditingControl(glyph ? TableViewCellAccessoryView::create(*glyph) : nullptr);
     }
     cell.setSelected(m_selection.selected.count(path) > 0);
     cell.setHighlighted(m_selection.highlighted() == path);
@@ -418,42 +399,9 @@ std::shared_ptr<View> TableView::makeSupplementary(int64_t section, bool footer)
 
 void TableView::tileHeadersAndFooters(double minY, double maxY)
 {
-    const double width = bounds().width();
-    std::set<int64_t> sections;
-    for (int64_t s : m_layout.sectionsInRange(minY, maxY))
-        sections.insert(s);
-    auto tileOne = [&](std::map<int64_t, std::shared_ptr<View>>& shown, bool footer) {
-        for (auto it = shown.begin(); it != shown.end();) {
-            const int64_t s = it->first;
-            const double y = footer ? m_layout.footerY(s) : m_layout.sectionY(s);
-            const double h = footer ? m_layout.footerHeight(s) : m_layout.headerHeight(s);
-            if (sections.count(s) && h > 0 && y < maxY && y + h > minY) {
-                ++it;
-                continue;
-            }
-            it->second->removeFromSuperview();
-            if (auto header = std::dynamic_pointer_cast<TableViewHeaderFooterView>(it->second); header && header->reuseIdentifier().empty())
-                m_headerFooterViews.enqueue("", header);
-            it = shown.erase(it);
-        }
-        for (int64_t s : sections) {
-            const double y = footer ? m_layout.footerY(s) : m_layout.sectionY(s);
-            const double h = footer ? m_layout.footerHeight(s) : m_layout.headerHeight(s);
-            if (h <= 0 || y >= maxY || y + h <= minY)
-                continue;
-            auto it = shown.find(s);
-            if (it == shown.end()) {
-                auto view = makeSupplementary(s, footer);
-                if (!view)
-                    continue;
-                it = shown.emplace(s, view).first;
-                addSubview(view);
-            }
-            it->second->setFrame(Rect(0, y, width, h));
-        }
-    };
-    tileOne(m_visibleHeaders, false);
-    tileOne(m_visibleFooters, true);
+    m_supplementaryViews.tile(
+        *this, m_layout, minY, maxY, bounds().width(), [this](int64_t section, bool footer) { return makeSupplementary(section, footer); },
+        [this](const std::shared_ptr<View>& view) { recycleSupplementary(view); });
 }
 
 // Rows and cells.
@@ -540,15 +488,13 @@ Rect TableView::rectForFooterInSection(int64_t section)
 std::shared_ptr<View> TableView::headerViewForSection(int64_t section)
 {
     tile();
-    auto it = m_visibleHeaders.find(section);
-    return it == m_visibleHeaders.end() ? nullptr : it->second;
+    return m_supplementaryViews.header(section);
 }
 
 std::shared_ptr<View> TableView::footerViewForSection(int64_t section)
 {
     tile();
-    auto it = m_visibleFooters.find(section);
-    return it == m_visibleFooters.end() ? nullptr : it->second;
+    return m_supplementaryViews.footer(section);
 }
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated)
@@ -558,25 +504,13 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
     if (!m_layout.isValid(indexPath))
         return;
     const Rect row = rectForRowAtIndexPath(indexPath);
-    const EdgeInsets insets = adjustedContentInset();
-    const double visibleHeight = bounds().height() - insets.top - insets.bottom;
-    double y = contentOffset().y;
-    switch (position) {
-    case TableViewScrollPosition::Top:
-        y = row.minY() - insets.top;
-        break;
-    case TableViewScrollPosition::Middle:
-        y = row.midY() - insets.top - visibleHeight / 2;
-        break;
-    case TableViewScrollPosition::Bottom:
-        y = row.maxY() - insets.top - visibleHeight;
-        break;
-    case TableViewScrollPosition::None:
+    const auto y = TableViewScrollTarget::offsetY(
+        row, position, { bounds().height(), adjustedContentInset(), minimumContentOffset().y, maximumContentOffset().y });
+    if (!y) {
         scrollRectToVisible(row, animated);
         return;
     }
-    y = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
-    setContentOffset({ contentOffset().x, y }, animated);
+    setContentOffset({ contentOffset().x, *y }, animated);
 }
 
 } // namespace tov

@@ -26,6 +26,8 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TableViewHeaderFooterView.h"
 #include "platform/ui/TableViewLayout.h"
+#include "platform/ui/TableViewSupplementaryViews.h"
+#include "platform/ui/TableViewTypes.h"
 
 #include <functional>
 #include <map>
@@ -35,26 +37,6 @@
 #include <vector>
 
 namespace tov {
-
-enum class TableViewStyle { Plain,
-    Grouped };
-
-enum class TableViewScrollPosition { None,
-    Top,
-    Middle,
-    Bottom };
-
-enum class TableViewRowAnimation { Fade,
-    Right,
-    Left,
-    Top,
-    Bottom,
-    None,
-    Middle,
-    Automatic };
-
-enum class TableViewCellSeparatorStyle { None,
-    SingleLine };
 
 class TableView : public ScrollView {
 public:
@@ -178,6 +160,7 @@ private:
     void enqueue(const std::shared_ptr<TableViewCell>& cell);
     void recycleAllCells();
     void tileHeadersAndFooters(double minY, double maxY);
+    void recycleSupplementary(const std::shared_ptr<View>& view);
     std::shared_ptr<View> makeSupplementary(int64_t section, bool footer);
     void applyUpdates(ListUpdate record);
     void selectFromTouch(const IndexPath& path);
@@ -196,8 +179,7 @@ private:
     ReusePool<TableViewCell> m_cells;
     ReusePool<TableViewHeaderFooterView> m_headerFooterViews;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> m_visibleCells;
-    std::map<int64_t, std::shared_ptr<View>> m_visibleHeaders;
-    std::map<int64_t, std::shared_ptr<View>> m_visibleFooters;
+    TableViewSupplementaryViews m_supplementaryViews;
     std::shared_ptr<View> m_tableHeaderView;
     std::shared_ptr<View> m_tableFooterView;
     TableViewLayout m_layout;

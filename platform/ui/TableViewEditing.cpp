@@ -8,6 +8,7 @@
 
 #include "platform/foundation/SystemText.h"
 #include "platform/ui/TableViewEditingDataSource.h"
+#include "platform/ui/TableViewSwipeRelease.h"
 #include "platform/ui/ViewAnimation.h"
 
 #include <algorithm>
@@ -19,10 +20,6 @@ namespace {
 // Edit mode comes and goes at the pace of row updates.
 constexpr double kUpdateDuration = ListUpdateAnimator<TableViewCell>::kDuration;
 constexpr double kSwipeDuration = 0.25;
-// A swipe that opens the row further than this share of its width deletes it.
-constexpr double kFullSwipeFraction = 0.6;
-// A swipe released faster than this (points per second) opens or closes the row.
-constexpr double kSwipeFlickVelocity = 300;
 
 }
 
@@ -171,18 +168,18 @@ void TableView::handleSwipe()
     }
     if (state != GestureState::Ended && state != GestureState::Cancelled)
         return;
-    const double reveal = cell->swipeReveal();
-    const double velocity = m_swipe->velocityInView(nullptr).x;
-    if (state == GestureState::Ended && reveal > width * kFullSwipeFraction) {
+    switch (TableViewSwipeRelease::outcome(state == GestureState::Ended, cell->swipeReveal(), m_swipe->velocityInView(nullptr).x,
+        width, TableViewCell::kDeleteButtonWidth)) {
+    case TableViewSwipeRelease::Outcome::Delete:
         deleteConfirmed(*cell);
-        return;
-    }
-    const bool open = state == GestureState::Ended
-        && (velocity < -kSwipeFlickVelocity || (velocity <= kSwipeFlickVelocity && reveal > TableViewCell::kDeleteButtonWidth / 2));
-    if (open)
+        break;
+    case TableViewSwipeRelease::Outcome::Open:
         openSwipe(*m_swipedRow, true);
-    else
+        break;
+    case TableViewSwipeRelease::Outcome::Close:
         closeSwipe(true);
+        break;
+    }
 }
 
 } // namespace tov

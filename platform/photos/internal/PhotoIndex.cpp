@@ -49,6 +49,16 @@ CREATE INDEX IF NOT EXISTS album_assets_by_asset ON album_assets(asset_seq);
 CREATE TABLE IF NOT EXISTS allowed_assets(local_id TEXT PRIMARY KEY);
 )sql";
 
+// Version 2: the date sorts read in index order instead of sorting every row. Each
+// index ends with the row's seq in ascending order, as every sort's tie-break does, so
+// each direction needs its own index.
+constexpr const char* kSortIndexes = R"sql(
+CREATE INDEX IF NOT EXISTS assets_by_creation_date ON assets(creation_date ASC);
+CREATE INDEX IF NOT EXISTS assets_by_creation_date_desc ON assets(creation_date DESC);
+CREATE INDEX IF NOT EXISTS assets_by_modification_date ON assets(modification_date ASC);
+CREATE INDEX IF NOT EXISTS assets_by_modification_date_desc ON assets(modification_date DESC);
+)sql";
+
 constexpr const char* kAssetColumns = "a.seq, a.local_id, a.media_type, a.media_subtypes, a.pixel_width, a.pixel_height, "
                                       "a.duration, a.frame_rate, a.orientation, a.creation_date, a.modification_date, a.added_date, "
                                       "a.latitude, a.longitude, a.altitude, a.favorite, a.hidden, a.original_filename, "
@@ -209,10 +219,12 @@ ErrorOr<void> PhotoIndex::migrate(SqliteDatabase& db)
     }
     if (version == kSchemaVersion)
         return {};
-    // Version 0 is a new file. Later versions add their steps here, each in the
-    // same transaction as the version bump.
+    // Version 0 is a new file. Each later version adds its step here, in the same
+    // transaction as the version bump.
     TRY(db.execute("BEGIN IMMEDIATE"));
-    auto result = db.execute(kSchema);
+    auto result = version < 1 ? db.execute(kSchema) : ErrorOr<void> {};
+    if (!result.isError())
+        result = db.execute(kSortIndexes);
     if (!result.isError())
         result = db.execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
     if (result.isError()) {
@@ -222,23 +234,50 @@ ErrorOr<void> PhotoIndex::migrate(SqliteDatabase& db)
     return db.execute("COMMIT");
 }
 
-ErrorOr<std::vector<AssetRecord>> PhotoIndex::fetchAssets(const AssetQuery& query)
+std::string PhotoIndex::selectSql(const AssetQuery& query, std::vector<SqliteValue>& values)
 {
-    if (query.scope == AssetQuery::Scope::Identifiers && query.identifiers.empty())
-        return std::vector<AssetRecord> {};
     BuiltQuery built = buildQuery(query);
     std::string sql = std::string("SELECT ") + kAssetColumns + built.from + " WHERE " + built.where + built.order;
     if (query.options.fetchLimit > 0) {
         sql += " LIMIT ?";
         built.values.emplace_back(static_cast<int64_t>(query.options.fetchLimit));
     }
+    values = std::move(built.values);
+    return sql;
+}
+
+ErrorOr<std::vector<AssetRecord>> PhotoIndex::fetchAssets(const AssetQuery& query)
+{
+    std::vector<AssetRecord> records;
+    TRY(visitAssets(query, [&](AssetRecord&& record) { records.push_back(std::move(record)); }));
+    return records;
+}
+
+ErrorOr<void> PhotoIndex::visitAssets(const AssetQuery& query, const std::function<void(AssetRecord&&)>& visit)
+{
+    if (query.scope == AssetQuery::Scope::Identifiers && query.identifiers.empty())
+        return {};
+    std::vector<SqliteValue> values;
+    const std::string sql = selectSql(query, values);
     std::lock_guard lock(m_readMutex);
     auto statement = TRY(m_reader->prepare(sql));
-    TRY(statement->bindAll(built.values));
-    std::vector<AssetRecord> records;
+    TRY(statement->bindAll(values));
     while (TRY(statement->step()))
-        records.push_back(readAsset(*statement));
-    return records;
+        visit(readAsset(*statement));
+    return {};
+}
+
+ErrorOr<std::string> PhotoIndex::queryPlan(const AssetQuery& query)
+{
+    std::vector<SqliteValue> values;
+    const std::string sql = "EXPLAIN QUERY PLAN " + selectSql(query, values);
+    std::lock_guard lock(m_readMutex);
+    auto statement = TRY(m_reader->prepare(sql));
+    TRY(statement->bindAll(values));
+    std::string plan;
+    while (TRY(statement->step()))
+        plan += statement->textAt(3) + "\n";
+    return plan;
 }
 
 ErrorOr<size_t> PhotoIndex::countAssets(const AssetQuery& query)

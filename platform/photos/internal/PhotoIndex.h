@@ -12,6 +12,7 @@
 #include "platform/photos/internal/AssetRecord.h"
 #include "platform/photos/internal/SqliteDatabase.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,12 +24,18 @@ namespace tov {
 
 class PhotoIndex {
 public:
-    static constexpr int64_t kSchemaVersion = 1;
+    static constexpr int64_t kSchemaVersion = 2;
 
     static ErrorOr<std::unique_ptr<PhotoIndex>> open(const std::string& path);
 
     // Reads: any thread.
     ErrorOr<std::vector<AssetRecord>> fetchAssets(const AssetQuery& query);
+    // The same rows handed over one at a time, in order, so a caller that keeps its
+    // own objects never holds the whole list twice. visit runs under the read lock:
+    // it must not call back into the index.
+    ErrorOr<void> visitAssets(const AssetQuery& query, const std::function<void(AssetRecord&&)>& visit);
+    // SQLite's plan for the query's rows, one step a line (for tests and tuning).
+    ErrorOr<std::string> queryPlan(const AssetQuery& query);
     ErrorOr<size_t> countAssets(const AssetQuery& query);
     ErrorOr<std::optional<AssetRecord>> assetWithIdentifier(const std::string& identifier);
     // Albums in creation order; an empty identifier list means all of them.
@@ -67,6 +74,7 @@ private:
     {
     }
     static ErrorOr<void> migrate(SqliteDatabase& db);
+    static std::string selectSql(const AssetQuery& query, std::vector<SqliteValue>& values);
     ErrorOr<std::vector<AlbumRecord>> readAlbums(const std::string& sql, const std::vector<SqliteValue>& values);
 
     std::mutex m_readMutex;

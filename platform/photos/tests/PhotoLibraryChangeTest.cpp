@@ -10,25 +10,6 @@ namespace tov::test {
 
 namespace {
 
-// Collects every change it is told of, on whatever thread tells it.
-class RecordingObserver final : public PhotoLibraryChangeObserver {
-public:
-    void photoLibraryDidChange(const PhotoChange& change) override
-    {
-        std::lock_guard lock(mutex);
-        changes.push_back(change);
-        onChange();
-    }
-    size_t count()
-    {
-        std::lock_guard lock(mutex);
-        return changes.size();
-    }
-    std::mutex mutex;
-    std::vector<PhotoChange> changes;
-    std::function<void()> onChange = [] {};
-};
-
 class PhotoLibraryChanges : public PhotoLibraryTest {
 protected:
     void SetUp() override

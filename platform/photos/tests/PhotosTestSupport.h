@@ -230,6 +230,25 @@ private:
     bool m_confirm;
 };
 
+// Collects every change it is told of, on whatever thread tells it.
+class RecordingObserver final : public PhotoLibraryChangeObserver {
+public:
+    void photoLibraryDidChange(const PhotoChange& change) override
+    {
+        std::lock_guard lock(mutex);
+        changes.push_back(change);
+        onChange();
+    }
+    size_t count()
+    {
+        std::lock_guard lock(mutex);
+        return changes.size();
+    }
+    std::mutex mutex;
+    std::vector<PhotoChange> changes;
+    std::function<void()> onChange = [] {};
+};
+
 // A library of the test's own, shared for its length.
 class PhotoLibraryTest : public ::testing::Test {
 protected:
