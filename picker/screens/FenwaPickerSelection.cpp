@@ -40,3 +40,12 @@ void FenwaPickerSelection::setAssets(Assets assets)
         add(model);
     }
 }
+
+FenwaPickerSelection::AssetModel FenwaPickerSelection::modelOfAsset(const std::string& localIdentifier) const
+{
+    for (size_t index = 0; index < m_assetIds.size() && index < m_models.size(); ++index) {
+        if (m_assetIds[index] == localIdentifier)
+            return m_models[index];
+    }
+    return nullptr;
+}

@@ -21,6 +21,10 @@ public:
     const std::vector<std::string>& assetIds() const { return m_assetIds; }
     const Assets& assets() const { return m_assets; }
 
+    // The selected model of that asset, or null: a grid's model and the selection's may
+    // be two objects of one asset.
+    AssetModel modelOfAsset(const std::string& localIdentifier) const;
+
     // A model without an asset is not picked.
     void add(const AssetModel& model);
     // Removes that model object and the identifier beside it; a model that is not in

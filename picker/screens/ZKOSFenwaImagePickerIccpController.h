@@ -80,6 +80,8 @@ public:
     // The picked items in selection order, and their assets' identifiers beside them.
     const AssetModels& selectedModels() const { return m_selection.models(); }
     const std::vector<std::string>& selectedAssetIds() const { return m_selection.assetIds(); }
+    // The selected model of that asset (whichever model object the grid holds for it), or null.
+    AssetModel selectedModelOfAsset(const std::string& localIdentifier) const { return m_selection.modelOfAsset(localIdentifier); }
     void addSelectedModel(const AssetModel& model);
     // Removes that model object and its identifier.
     void removeSelectedModel(const AssetModel& model);

@@ -7,6 +7,7 @@
 #include "picker/screens/FenwaCollectionView.h"
 #include "picker/screens/FenwaCommonTools.h"
 #include "picker/screens/FenwaDeviceCapabilities.h"
+#include "picker/screens/FenwaPhotoGridCellRouting.h"
 #include "picker/screens/UIImageMyBundle.h"
 #include "picker/screens/UIViewFenwaLayout.h"
 #include "picker/screens/ZKOSFenwaAssetCameraIccpCell.h"
@@ -398,30 +399,23 @@ void ZKOSFenwaPhotoPickerIccpController::navLeftBarButtonClick()
 
 // ---- Cells.
 
-bool ZKOSFenwaPhotoPickerIccpController::cameraCellFirst() const
+FenwaPhotoGridCellRouting ZKOSFenwaPhotoPickerIccpController::cellRouting() const
 {
     auto p = picker();
-    return m_showTakePhotoBtn && p && !p->sortAscendingByModificationDate();
-}
-
-size_t ZKOSFenwaPhotoPickerIccpController::itemIndexForIndexPath(const tov::IndexPath& indexPath) const
-{
-    const int64_t index = indexPath.item() - (cameraCellFirst() ? 1 : 0);
-    return static_cast<size_t>(std::max<int64_t>(0, index));
+    return { m_items->models().size(), m_showTakePhotoBtn, m_showTakePhotoBtn && p && !p->sortAscendingByModificationDate() };
 }
 
 int64_t ZKOSFenwaPhotoPickerIccpController::collectionViewNumberOfItemsInSection(tov::CollectionView&, int64_t)
 {
-    return static_cast<int64_t>(m_items->models().size()) + (m_showTakePhotoBtn ? 1 : 0);
+    return cellRouting().cellCount();
 }
 
 std::shared_ptr<tov::CollectionViewCell> ZKOSFenwaPhotoPickerIccpController::collectionViewCellForItemAtIndexPath(
     tov::CollectionView& collectionView, const tov::IndexPath& indexPath)
 {
     auto p = picker();
-    const bool isCameraItem = m_showTakePhotoBtn
-        && (cameraCellFirst() ? indexPath.item() == 0 : indexPath.item() == static_cast<int64_t>(m_items->models().size()));
-    if (isCameraItem) {
+    const auto routing = cellRouting();
+    if (routing.isCameraCell(indexPath.item())) {
         auto cell = std::static_pointer_cast<ZKOSFenwaAssetCameraIccpCell>(
             collectionView.dequeueReusableCellWithReuseIdentifierForIndexPath(kCameraCellIdentifier, indexPath));
         if (p) {
@@ -434,7 +428,7 @@ std::shared_ptr<tov::CollectionViewCell> ZKOSFenwaPhotoPickerIccpController::col
     }
     auto cell = std::static_pointer_cast<ZKOSFenwaAssetIccpCell>(
         collectionView.dequeueReusableCellWithReuseIdentifierForIndexPath(kAssetCellIdentifier, indexPath));
-    const size_t index = itemIndexForIndexPath(indexPath);
+    const size_t index = routing.itemIndex(indexPath.item());
     if (index >= m_items->models().size() || !p)
         return cell;
     auto item = m_items->models()[index];
@@ -476,41 +470,46 @@ void ZKOSFenwaPhotoPickerIccpController::collectionViewDidSelectItemAtIndexPath(
     auto p = picker();
     if (!p)
         return;
-    const bool isCameraItem = m_showTakePhotoBtn
-        && (cameraCellFirst() ? indexPath.item() == 0 : indexPath.item() == static_cast<int64_t>(m_items->models().size()));
-    if (isCameraItem) {
+    const auto routing = cellRouting();
+    const size_t index = routing.itemIndex(indexPath.item());
+    const auto item = index < m_items->models().size() ? m_items->models()[index] : nullptr;
+    using Route = FenwaPhotoGridCellRouting::Route;
+    const auto route = routing.routeOfTap(indexPath.item(), item ? item->type : FenwaAssetModelMediaType::Photo,
+        { !p->selectedModels().empty(), p->allowPickingGif, p->allowPickingMultipleVideo });
+    if (route != Route::Camera && route != Route::Nothing)
+        p->isHiddenTopTip(true);
+    switch (route) {
+    case Route::Camera:
         takePhoto();
         return;
-    }
-    const size_t index = itemIndexForIndexPath(indexPath);
-    if (index >= m_items->models().size())
+    case Route::Nothing:
         return;
-    auto item = m_items->models()[index];
-    p->isHiddenTopTip(true);
-    if (item->type == FenwaAssetModelMediaType::Video && !p->allowPickingMultipleVideo) {
-        if (!p->selectedModels().empty()) {
-            p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("Can not choose both video and photo"));
-            return;
-        }
+    case Route::RefuseVideoBesideSelection:
+        p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("Can not choose both video and photo"));
+        return;
+    case Route::RefuseGifBesideSelection:
+        p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("Can not choose both photo and GIF"));
+        return;
+    case Route::VideoPlayer: {
         auto preview = ZKOSFenwaVideoPlayerIccpController::create();
         preview->setModel(item);
         p->pushViewController(preview, true);
         return;
     }
-    if (item->type == FenwaAssetModelMediaType::PhotoGif && p->allowPickingGif && !p->allowPickingMultipleVideo) {
-        if (!p->selectedModels().empty()) {
-            p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("Can not choose both photo and GIF"));
-            return;
-        }
+    case Route::GifPreview: {
         auto gifPreview = ZKOSFenwaGifPhotoPreviewIccpController::create();
         gifPreview->model = item;
         p->pushViewController(gifPreview, true);
         return;
     }
-    auto photoPreview = ZKOSFenwaPhotoPreviewIccpController::create();
-    photoPreview->setCurrentIndex(static_cast<int64_t>(index));
-    photoPreview->models = m_items->models();
-    pushPhotoPrevireViewController(photoPreview);
+    case Route::PhotoPager: {
+        auto photoPreview = ZKOSFenwaPhotoPreviewIccpController::create();
+        photoPreview->setCurrentIndex(static_cast<int64_t>(index));
+        photoPreview->models = m_items->models();
+        pushPhotoPrevireViewController(photoPreview);
+        return;
+    }
+    }
 }
 
 void ZKOSFenwaPhotoPickerIccpController::takePhoto()

@@ -14,6 +14,7 @@
 // Library changes arrive on the library's queue and are moved to main. The picker's
 // navigation stack holds the grid; its blocks and requests hold it weakly.
 
+#include "picker/screens/FenwaPhotoGridCellRouting.h"
 #include "picker/screens/FenwaPhotoGridItems.h"
 #include "picker/screens/FenwaPhotoGridSort.h"
 #include "picker/screens/FenwaPickerDoneCollector.h"
@@ -173,9 +174,8 @@ protected:
 private:
     std::shared_ptr<ZKOSFenwaImagePickerIccpController> picker() const;
     bool showTakePhotoBtn() const { return m_showTakePhotoBtn; }
-    // Whether the camera cell stands before the items.
-    bool cameraCellFirst() const;
-    size_t itemIndexForIndexPath(const tov::IndexPath& indexPath) const;
+    // The cells as they stand: the items and the camera cell's place.
+    FenwaPhotoGridCellRouting cellRouting() const;
     // The items were replaced (by a fetch, with the camera roll when it listed it anew, or by the filter).
     void itemsDidChange(std::shared_ptr<ZKOSFenwaAlbumIccpModel> newCameraRoll);
     void applyFilterTint();

@@ -3,6 +3,7 @@
 // state follows the picker's selection.
 
 #include "picker/screens/FenwaCollectionView.h"
+#include "picker/screens/FenwaPickerBottomBarState.h"
 #include "picker/screens/ZKOSFenwaPhotoPickerIccpController.h"
 #include "picker/service/FenwaImagePickerConfig.h"
 #include "picker/service/ZKOSFenwaImageIccpManager.h"
@@ -22,7 +23,7 @@ void ZKOSFenwaPhotoPickerIccpController::configBottomToolBar()
                 ((*self).*action)();
         };
     };
-    const bool hasSelection = !p->selectedModels().empty();
+    const auto state = FenwaPickerBottomBarState::forSelection(p->selectedModels().size(), p->alwaysEnableDoneBtn, isSelectOriginalPhoto);
 
     m_bottomToolBar = tov::View::create();
     m_bottomToolBar->accessibilityIdentifier = "picker.bottomBar";
@@ -35,7 +36,7 @@ void ZKOSFenwaPhotoPickerIccpController::configBottomToolBar()
     m_previewButton->setTitle(p->previewBtnTitleStr, tov::ControlStateDisabled);
     m_previewButton->setTitleColor(tov::SystemColor::label(), tov::ControlStateNormal);
     m_previewButton->setTitleColor(tov::Color::lightGray(), tov::ControlStateDisabled);
-    m_previewButton->setEnabled(hasSelection);
+    m_previewButton->setEnabled(state.previewEnabled);
 
     if (p->allowPickingOriginalPhoto) {
         m_originalPhotoButton = tov::Button::create();
@@ -51,7 +52,7 @@ void ZKOSFenwaPhotoPickerIccpController::configBottomToolBar()
         m_originalPhotoButton->imageView()->setContentMode(tov::ContentMode::ScaleAspectFit);
         m_originalPhotoButton->imageView()->setClipsToBounds(true);
         m_originalPhotoButton->setSelected(isSelectOriginalPhoto);
-        m_originalPhotoButton->setEnabled(hasSelection);
+        m_originalPhotoButton->setEnabled(state.originalPhotoEnabled);
         m_originalPhotoLabel = tov::Label::create();
         m_originalPhotoLabel->setTextAlignment(tov::TextAlignment::Left);
         m_originalPhotoLabel->setFont(tov::Font::systemFont(16));
@@ -68,22 +69,22 @@ void ZKOSFenwaPhotoPickerIccpController::configBottomToolBar()
     m_doneButton->setTitle(p->doneBtnTitleStr, tov::ControlStateDisabled);
     m_doneButton->setTitleColor(p->oKButtonTitleColorNormal, tov::ControlStateNormal);
     m_doneButton->setTitleColor(p->oKButtonTitleColorDisabled, tov::ControlStateDisabled);
-    m_doneButton->setEnabled(hasSelection || p->alwaysEnableDoneBtn);
+    m_doneButton->setEnabled(state.doneEnabled);
 
     m_numberImageView = tov::ImageView::create();
     m_numberImageView->setImage(p->photoNumberIconImage);
     m_numberImageView->setClipsToBounds(true);
     m_numberImageView->setContentMode(tov::ContentMode::ScaleAspectFit);
     m_numberImageView->setBackgroundColor(tov::Color::clear());
-    m_numberImageView->setHidden(!hasSelection);
+    m_numberImageView->setHidden(!state.countShown);
     m_numberLabel = tov::Label::create();
     m_numberLabel->accessibilityIdentifier = "picker.count";
     m_numberLabel->setFont(tov::Font::systemFont(15));
     m_numberLabel->setAdjustsFontSizeToFitWidth(true);
     m_numberLabel->setTextColor(tov::Color::white());
     m_numberLabel->setTextAlignment(tov::TextAlignment::Center);
-    m_numberLabel->setText(std::to_string(p->selectedModels().size()));
-    m_numberLabel->setHidden(!hasSelection);
+    m_numberLabel->setText(state.countText);
+    m_numberLabel->setHidden(!state.countShown);
     m_numberLabel->addGestureRecognizer(tov::TapGestureRecognizer::create([weak](tov::GestureRecognizer&) {
         if (auto self = weak.lock())
             self->doneButtonClick();
@@ -127,16 +128,16 @@ void ZKOSFenwaPhotoPickerIccpController::refreshBottomToolBarStatus()
     auto p = picker();
     if (!p || !m_bottomToolBar)
         return;
-    const bool hasSelection = !p->selectedModels().empty();
-    m_previewButton->setEnabled(hasSelection);
-    m_doneButton->setEnabled(hasSelection || p->alwaysEnableDoneBtn);
-    m_numberImageView->setHidden(!hasSelection);
-    m_numberLabel->setHidden(!hasSelection);
-    m_numberLabel->setText(std::to_string(p->selectedModels().size()));
+    const auto state = FenwaPickerBottomBarState::forSelection(p->selectedModels().size(), p->alwaysEnableDoneBtn, isSelectOriginalPhoto);
+    m_previewButton->setEnabled(state.previewEnabled);
+    m_doneButton->setEnabled(state.doneEnabled);
+    m_numberImageView->setHidden(!state.countShown);
+    m_numberLabel->setHidden(!state.countShown);
+    m_numberLabel->setText(state.countText);
     if (m_originalPhotoButton) {
-        m_originalPhotoButton->setEnabled(hasSelection);
-        m_originalPhotoButton->setSelected(isSelectOriginalPhoto && m_originalPhotoButton->isEnabled());
-        m_originalPhotoLabel->setHidden(!m_originalPhotoButton->isSelected());
+        m_originalPhotoButton->setEnabled(state.originalPhotoEnabled);
+        m_originalPhotoButton->setSelected(state.originalPhotoSelected);
+        m_originalPhotoLabel->setHidden(!state.originalPhotoSizeShown);
     }
     if (isSelectOriginalPhoto)
         getSelectedPhotoBytes();
@@ -160,8 +161,7 @@ void ZKOSFenwaPhotoPickerIccpController::getSelectedPhotoBytes()
     auto p = picker();
     if (!p)
         return;
-    // On the narrowest screens the Vietnamese title leaves no room for the count.
-    if (FenwaImagePickerConfig::sharedInstance()->preferredLanguage() == "vi" && view()->bounds().width() <= 320)
+    if (!FenwaPickerBottomBarState::showsOriginalPhotoSize(FenwaImagePickerConfig::sharedInstance()->preferredLanguage().value_or(std::string()), view()->bounds().width()))
         return;
     std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
     ZKOSFenwaImageIccpManager::manager()->getPhotosBytesWithArrayCompletion(p->selectedModels(), [weak](std::string totalBytes) {

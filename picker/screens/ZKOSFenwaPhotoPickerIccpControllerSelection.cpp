@@ -3,6 +3,7 @@
 // delivered in selection order.
 
 #include "picker/screens/FenwaCollectionView.h"
+#include "picker/screens/FenwaPhotoGridSelectionRules.h"
 #include "picker/screens/UIViewFenwaLayout.h"
 #include "picker/screens/ZKOSFenwaAssetIccpCell.h"
 #include "picker/screens/ZKOSFenwaImageRequestIccpOperation.h"
@@ -14,7 +15,15 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
 
-#include <cmath>
+namespace {
+
+FenwaPhotoGridSelectionRules::Limits limitsOf(const ZKOSFenwaImagePickerIccpController& picker)
+{
+    return { picker.maxImagesCount(), picker.minImagesCount, picker.allowPreview, picker.allowPickingMultipleVideo,
+        picker.allowPickingVideo() };
+}
+
+}
 
 void ZKOSFenwaPhotoPickerIccpController::postReloadNotification()
 {
@@ -37,17 +46,17 @@ void ZKOSFenwaPhotoPickerIccpController::selectionHandler(const std::shared_ptr<
         return;
     // The delegate's calls and the alerts may release the grid; keep it for the call.
     auto self = shared_from_this();
-    if (isSelected) {
+    using Rules = FenwaPhotoGridSelectionRules;
+    const auto limits = limitsOf(*p);
+    const bool refused = !isSelected && ZKOSFenwaImageIccpManager::manager()->isAssetCannotBeSelected(*item->asset);
+    switch (Rules::outcomeOfTap(isSelected, p->selectedModels().size(), refused, item->type, limits)) {
+    case Rules::TapOutcome::Deselect:
         if (cell)
             cell->selectPhotoButton()->setSelected(false);
         item->isSelected = false;
-        const auto selected = p->selectedModels();
-        for (const auto& chosen : selected) {
-            if (chosen && chosen->asset && chosen->asset->localIdentifier == item->asset->localIdentifier) {
-                p->removeSelectedModel(chosen);
-                setAssetIsSelect(chosen->asset, false);
-                break;
-            }
+        if (auto chosen = p->selectedModelOfAsset(item->asset->localIdentifier)) {
+            p->removeSelectedModel(chosen);
+            setAssetIsSelect(chosen->asset, false);
         }
         refreshBottomToolBarStatus();
         postReloadNotification();
@@ -55,15 +64,12 @@ void ZKOSFenwaPhotoPickerIccpController::selectionHandler(const std::shared_ptr<
         if (item->iCloudFailed)
             p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("iCloud sync failed"));
         return;
-    }
-    if (static_cast<int64_t>(p->selectedModels().size()) >= p->maxImagesCount()) {
+    case Rules::TapOutcome::RefuseAtMaximum:
         p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedFormat("Select a maximum of %zd photos", p->maxImagesCount()));
         return;
-    }
-    if (ZKOSFenwaImageIccpManager::manager()->isAssetCannotBeSelected(*item->asset))
+    case Rules::TapOutcome::RefuseByDelegate:
         return;
-    const bool videoOrGif = item->type == FenwaAssetModelMediaType::Video || item->type == FenwaAssetModelMediaType::PhotoGif;
-    if (p->allowPreview || ((p->allowPickingMultipleVideo || !videoOrGif) && p->maxImagesCount() != 1)) {
+    case Rules::TapOutcome::SelectAndStay:
         if (cell)
             cell->selectPhotoButton()->setSelected(true);
         item->isSelected = true;
@@ -73,10 +79,12 @@ void ZKOSFenwaPhotoPickerIccpController::selectionHandler(const std::shared_ptr<
         refreshBottomToolBarStatus();
         bounceBadge();
         return;
+    case Rules::TapOutcome::SelectAndFinish:
+        item->isSelected = true;
+        p->addSelectedModel(item);
+        doneButtonClick();
+        return;
     }
-    item->isSelected = true;
-    p->addSelectedModel(item);
-    doneButtonClick();
 }
 
 void ZKOSFenwaPhotoPickerIccpController::setAssetIsSelect(const AssetPointer& asset, bool isSelect)
@@ -167,7 +175,7 @@ void ZKOSFenwaPhotoPickerIccpController::doneButtonClick()
     if (!p)
         return;
     const auto& selected = p->selectedModels();
-    if (p->minImagesCount > 0 && static_cast<int64_t>(selected.size()) < p->minImagesCount) {
+    if (FenwaPhotoGridSelectionRules::isDoneRefused(selected.size(), limitsOf(*p))) {
         p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedFormat("Select a minimum of %zd photos", p->minImagesCount));
         return;
     }
@@ -196,10 +204,8 @@ void ZKOSFenwaPhotoPickerIccpController::doneButtonClick()
                 auto self = weak.lock();
                 if (isDegraded || !self)
                     return;
-                if (photo && !notScaleImage && photo->size().width > 0) {
-                    const tov::Size size { photoWidth, std::floor(photoWidth * photo->size().height / photo->size().width) };
-                    photo = ZKOSFenwaImageIccpManager::scaleImageToSize(photo, size);
-                }
+                if (photo && !notScaleImage)
+                    photo = ZKOSFenwaImageIccpManager::scaleImageToSize(photo, FenwaPhotoGridSelectionRules::doneImageSize(photoWidth, photo->size()));
                 switch (collector->placeFinalResult(slot, std::move(photo), info)) {
                 case FenwaPickerDoneCollector::Outcome::Waiting:
                 case FenwaPickerDoneCollector::Outcome::Ignored:
@@ -247,13 +253,9 @@ void ZKOSFenwaPhotoPickerIccpController::failDone(const AssetPointer& failedAsse
     // The item is found by its asset: its cell's own iCloud check may already have
     // taken it out of the selection.
     const std::string identifier = failedAsset ? failedAsset->localIdentifier : std::string();
-    const auto selected = p->selectedModels();
-    for (const auto& item : selected) {
-        if (item && item->asset && item->asset->localIdentifier == identifier) {
-            p->removeSelectedModel(item);
-            setAssetIsSelect(item->asset, false);
-            break;
-        }
+    if (auto chosen = p->selectedModelOfAsset(identifier)) {
+        p->removeSelectedModel(chosen);
+        setAssetIsSelect(chosen->asset, false);
     }
     for (const auto& item : m_items->models()) {
         if (item && item->asset && item->asset->localIdentifier == identifier) {
@@ -311,8 +313,7 @@ void ZKOSFenwaPhotoPickerIccpController::callDelegateOfPicker(const std::shared_
     if (!p)
         return;
     auto delegate = p->pickerDelegate();
-    if (p->allowPickingVideo() && p->maxImagesCount() == 1 && !assets.empty() && assets.front()
-        && ZKOSFenwaImageIccpManager::isVideo(*assets.front())) {
+    if (FenwaPhotoGridSelectionRules::finishesAsVideo(limitsOf(*p), assets.empty() ? nullptr : assets.front())) {
         const ImagePointer cover = photos.empty() ? nullptr : photos.front();
         if (delegate)
             delegate->imagePickerControllerDidFinishPickingVideoSourceAssets(*p, cover, assets.front());

@@ -1,34 +1,22 @@
-// The service object, its settings, photo-library access, and the listing of albums
-// and assets. Images, data, byte counts and saving are in ZKOSFenwaImageIccpManagerMedia.cpp.
+// The service object: its settings and photo-library access; every other call hands
+// a snapshot of the settings to the collaborator that does the work.
 
 #include "picker/service/ZKOSFenwaImageIccpManager.h"
 
+#include "picker/service/FenwaAssetMediaRules.h"
+#include "picker/service/FenwaPickerScreenMetrics.h"
+#include "picker/service/internal/FenwaVideoRotation.h"
 #include "platform/foundation/Device.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/media/AssetExportPreset.h"
 #include "platform/photos/PhotoLibrary.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
 #include <utility>
 
 namespace {
 
-// Screens wider than this are tablets, whose thumbnails are drawn at 1.5 pixels per point.
-constexpr double kTabletScreenWidth = 700;
-// The grid's outer margins (12 points in all) and the gap at each cell (4 points).
-constexpr double kGridMargins = 12;
-constexpr double kCellGap = 4;
-
-// The service's three process-wide values; every user of the service shares them.
-std::mutex g_screenMutex;
-// Guarded by g_screenMutex.
-double g_referenceWidth = 0;
-double g_scale = 2;
-tov::Size g_thumbnailSize;
-// The screen's own pixels per point, which a thumbnail must fill to look sharp.
-double g_pixelScale = 2;
+// The album poster is drawn at this width (points).
+constexpr double kPosterWidth = 80;
 
 std::mutex g_managerMutex;
 // Guarded by g_managerMutex.
@@ -39,18 +27,12 @@ std::shared_ptr<tov::PhotoLibrary> library()
     return tov::PhotoLibrary::sharedPhotoLibrary();
 }
 
+FenwaPickerScreenMetrics& metrics()
+{
+    return FenwaPickerScreenMetrics::shared();
 }
 
-// What the asset filters read, taken once per listing so that a listing on a worker
-// sees one consistent set of values.
-struct ZKOSFenwaImageIccpManager::Filters {
-    std::shared_ptr<FenwaImagePickerControllerDelegate> delegate;
-    bool allowPickingVideo { false };
-    bool allowPickingImage { false };
-    bool hideWhenCanNotSelect { false };
-    int64_t minPhotoWidthSelectable { 0 };
-    int64_t minPhotoHeightSelectable { 0 };
-};
+}
 
 std::shared_ptr<ZKOSFenwaImageIccpManager> ZKOSFenwaImageIccpManager::manager()
 {
@@ -126,8 +108,7 @@ void ZKOSFenwaImageIccpManager::setPhotoWidth(double value)
         std::lock_guard lock(m_mutex);
         m_settings.photoWidth = value;
     }
-    std::lock_guard lock(g_screenMutex);
-    g_referenceWidth = value * 0.5;
+    metrics().setReferenceWidth(value * 0.5);
 }
 
 int64_t ZKOSFenwaImageIccpManager::columnNumber() const
@@ -143,13 +124,7 @@ void ZKOSFenwaImageIccpManager::setColumnNumber(int64_t value)
         m_settings.columnNumber = value;
     }
     configFenwaScreenWidth();
-    const double screenWidth = tov::Device::current().screenWidth;
-    std::lock_guard lock(g_screenMutex);
-    // No columns means no grid to size; the last thumbnail size stays.
-    if (value > 0) {
-        const double side = g_scale * ((screenWidth - kGridMargins) / static_cast<double>(value) - kCellGap);
-        g_thumbnailSize = { side, side };
-    }
+    metrics().setColumnCount(value, tov::Device::current().screenWidth);
 }
 
 void ZKOSFenwaImageIccpManager::loadSortPreferences(const tov::UserDefaults& defaults)
@@ -164,45 +139,33 @@ void ZKOSFenwaImageIccpManager::loadSortPreferences(const tov::UserDefaults& def
 
 double ZKOSFenwaImageIccpManager::referenceWidth()
 {
-    std::lock_guard lock(g_screenMutex);
-    return g_referenceWidth;
+    return metrics().referenceWidth();
 }
 
 double ZKOSFenwaImageIccpManager::screenScale()
 {
-    std::lock_guard lock(g_screenMutex);
-    return g_scale;
+    return metrics().scale();
 }
 
 tov::Size ZKOSFenwaImageIccpManager::thumbnailSize()
 {
-    std::lock_guard lock(g_screenMutex);
-    return g_thumbnailSize;
+    return metrics().thumbnailSize();
 }
 
 void ZKOSFenwaImageIccpManager::configFenwaScreenWidth()
 {
     const auto device = tov::Device::current();
-    const double screenWidth = device.screenWidth;
-    const double pixelScale = device.scale > 0 ? device.scale : 2.0;
-    std::lock_guard lock(g_screenMutex);
-    g_referenceWidth = screenWidth;
-    g_scale = screenWidth > kTabletScreenWidth ? 1.5 : 2.0;
-    g_pixelScale = pixelScale;
+    metrics().configure(device.screenWidth, device.scale);
 }
 
 double ZKOSFenwaImageIccpManager::screenPixelScale()
 {
-    std::lock_guard lock(g_screenMutex);
-    return g_pixelScale;
+    return metrics().pixelScale();
 }
 
 void ZKOSFenwaImageIccpManager::setScreenPixelScale(double scale)
 {
-    if (!(scale > 0))
-        return;
-    std::lock_guard lock(g_screenMutex);
-    g_pixelScale = scale;
+    metrics().setPixelScale(scale);
 }
 
 // MARK: Access
@@ -244,36 +207,27 @@ void ZKOSFenwaImageIccpManager::requestAuthorizationWithCompletion(std::function
     });
 }
 
-// MARK: Fetch options
+// MARK: Listing
 
 tov::FetchOptions ZKOSFenwaImageIccpManager::fetchOptionsFor(const Settings& settings, const FenwaImagePickerConfig::Values& config)
 {
-    tov::FetchOptions options;
-    if (!config.allowPickingVideo)
-        options.mediaType = tov::AssetMediaType::Image;
-    if (!config.allowPickingImage)
-        options.mediaType = tov::AssetMediaType::Video;
-    if (!settings.sortAscendingByModificationDate) {
-        const bool ascending = settings.sortAsc;
-        switch (settings.assetSort) {
-        case kSortByCreationDate:
-            options.sortDescriptors = { { tov::AssetSortKey::CreationDate, ascending } };
-            break;
-        case kSortByModificationDate:
-            options.sortDescriptors = { { tov::AssetSortKey::ModificationDate, ascending } };
-            break;
-        case kSortBySize:
-            options.sortDescriptors = { { tov::AssetSortKey::Duration, ascending }, { tov::AssetSortKey::PixelWidth, ascending },
-                { tov::AssetSortKey::PixelHeight, ascending } };
-            break;
-        default:
-            break;
-        }
-    }
-    return options;
+    return FenwaAlbumQuery::fetchOptions(config.allowPickingVideo, config.allowPickingImage,
+        { settings.sortAscendingByModificationDate, settings.assetSort, settings.sortAsc });
 }
 
-// MARK: Albums
+FenwaAlbumQuery ZKOSFenwaImageIccpManager::albumQuery() const
+{
+    const auto config = FenwaImagePickerConfig::sharedInstance()->snapshot();
+    return { fetchOptionsFor(settings(), config), tov::Device::current().systemVersion, pickerDelegate().lock(),
+        config.appAlbumName.value_or(std::string()) };
+}
+
+FenwaAssetFilter ZKOSFenwaImageIccpManager::filterSnapshot(bool allowPickingVideo, bool allowPickingImage) const
+{
+    std::lock_guard lock(m_mutex);
+    return { m_pickerDelegate.lock(), allowPickingVideo, allowPickingImage, m_settings.hideWhenCanNotSelect,
+        m_settings.minPhotoWidthSelectable, m_settings.minPhotoHeightSelectable };
+}
 
 void ZKOSFenwaImageIccpManager::getCameraRollAlbumAllowPickingImageNeedFetchAssetsCompletion(bool allowPickingVideo,
     bool allowPickingImage, bool needFetchAssets, const std::function<void(std::shared_ptr<ZKOSFenwaAlbumIccpModel>)>& completion)
@@ -287,20 +241,10 @@ void ZKOSFenwaImageIccpManager::getCameraRollAlbumAllowPickingImageNeedFetchAsse
 void ZKOSFenwaImageIccpManager::getCameraRollAlbumWithFetchAssetsCompletion(bool needFetchAssets,
     const std::function<void(std::shared_ptr<ZKOSFenwaAlbumIccpModel>)>& completion)
 {
-    const auto options = fetchOptionsFor(settings(), FenwaImagePickerConfig::sharedInstance()->snapshot());
-    const auto smartAlbums = tov::AssetCollection::fetchAssetCollectionsWithType(tov::AssetCollectionType::SmartAlbum,
-        tov::AssetCollectionSubtype::Any);
-    for (const auto& collection : smartAlbums) {
-        if (!collection || collection->estimatedAssetCount == 0 || !isCameraRollAlbum(*collection))
-            continue;
-        auto result = tov::PhotoAsset::fetchAssetsInAssetCollection(*collection, options);
-        auto model = modelWithResultCollectionIsCameraRollNeedFetchAssetsOptions(std::move(result), collection, true,
-            needFetchAssets, options);
-        if (completion)
-            completion(std::move(model));
-        return;
-    }
     // An empty library has no camera roll: the completion is not called.
+    auto model = albumQuery().cameraRoll(needFetchAssets);
+    if (model && completion)
+        completion(std::move(model));
 }
 
 void ZKOSFenwaImageIccpManager::getAllAlbumsAllowPickingImageNeedFetchAssetsCompletion(bool allowPickingVideo,
@@ -315,53 +259,7 @@ void ZKOSFenwaImageIccpManager::getAllAlbumsAllowPickingImageNeedFetchAssetsComp
 void ZKOSFenwaImageIccpManager::getAllAlbumsWithFetchAssetsCompletion(bool needFetchAssets,
     const std::function<void(AlbumModels)>& completion)
 {
-    const auto config = FenwaImagePickerConfig::sharedInstance()->snapshot();
-    const auto options = fetchOptionsFor(settings(), config);
-    const auto delegate = pickerDelegate().lock();
-    const std::string appAlbumName = config.appAlbumName.value_or(std::string());
-
-    using tov::AssetCollection;
-    using tov::AssetCollectionSubtype;
-    using tov::AssetCollectionType;
-    const tov::FetchResult<AssetCollection> lists[] = {
-        AssetCollection::fetchAssetCollectionsWithType(AssetCollectionType::Album, AssetCollectionSubtype::AlbumMyPhotoStream),
-        AssetCollection::fetchAssetCollectionsWithType(AssetCollectionType::SmartAlbum, AssetCollectionSubtype::Any),
-        AssetCollection::fetchTopLevelUserCollections(),
-        AssetCollection::fetchAssetCollectionsWithType(AssetCollectionType::Album, AssetCollectionSubtype::AlbumSyncedAlbum),
-        AssetCollection::fetchAssetCollectionsWithType(AssetCollectionType::Album, AssetCollectionSubtype::AlbumCloudShared),
-    };
-
-    AlbumModels albums;
-    for (const auto& list : lists) {
-        for (const auto& collection : list) {
-            if (!collection)
-                continue;
-            const bool cameraRoll = isCameraRollAlbum(*collection);
-            if (collection->estimatedAssetCount == 0 && !cameraRoll)
-                continue;
-            auto result = tov::PhotoAsset::fetchAssetsInAssetCollection(*collection, options);
-            if (result.empty() && !cameraRoll)
-                continue;
-            if (delegate) {
-                if (auto allowed = delegate->isAlbumCanSelectResult(collection->localizedTitle, result); allowed && !*allowed)
-                    continue;
-            }
-            const auto subtype = collection->assetCollectionSubtype;
-            if (subtype == AssetCollectionSubtype::SmartAlbumAllHidden || subtype == AssetCollectionSubtype::SmartAlbumRecentlyDeleted)
-                continue;
-
-            if (cameraRoll) {
-                albums.insert(albums.begin(),
-                    modelWithResultCollectionIsCameraRollNeedFetchAssetsOptions(std::move(result), collection, true, needFetchAssets, options));
-            } else if (!appAlbumName.empty() && collection->localizedTitle == appAlbumName) {
-                albums.insert(albums.begin(),
-                    modelWithResultCollectionIsCameraRollNeedFetchAssetsOptions(std::move(result), collection, false, needFetchAssets, options));
-            } else {
-                albums.push_back(
-                    modelWithResultCollectionIsCameraRollNeedFetchAssetsOptions(std::move(result), collection, false, needFetchAssets, options));
-            }
-        }
-    }
+    auto albums = albumQuery().allAlbums(needFetchAssets);
     if (completion)
         completion(std::move(albums));
 }
@@ -370,24 +268,7 @@ std::shared_ptr<ZKOSFenwaAlbumIccpModel> ZKOSFenwaImageIccpManager::modelWithRes
     tov::FetchResult<tov::PhotoAsset> result, std::shared_ptr<const tov::AssetCollection> collection, bool isCameraRoll,
     bool needFetchAssets, const tov::FetchOptions& options)
 {
-    auto model = ZKOSFenwaAlbumIccpModel::create();
-    const auto count = static_cast<int64_t>(result.count());
-    model->setResultNeedFetchAssets(std::move(result), needFetchAssets);
-    model->name = collection ? collection->localizedTitle : std::string();
-    model->collection = std::move(collection);
-    model->options = options;
-    model->isCameraRoll = isCameraRoll;
-    model->count = count;
-    return model;
-}
-
-// MARK: Assets
-
-ZKOSFenwaImageIccpManager::Filters ZKOSFenwaImageIccpManager::filtersSnapshot(bool allowPickingVideo, bool allowPickingImage) const
-{
-    std::lock_guard lock(m_mutex);
-    return { m_pickerDelegate.lock(), allowPickingVideo, allowPickingImage, m_settings.hideWhenCanNotSelect,
-        m_settings.minPhotoWidthSelectable, m_settings.minPhotoHeightSelectable };
+    return FenwaAlbumQuery::albumModel(std::move(result), std::move(collection), isCameraRoll, needFetchAssets, options);
 }
 
 void ZKOSFenwaImageIccpManager::getAssetsFromFetchResultAllowPickingVideoAllowPickingImageCompletion(
@@ -404,13 +285,7 @@ void ZKOSFenwaImageIccpManager::getAssetsFromFetchResultCompletion(const tov::Fe
     const std::function<void(AssetModels)>& completion)
 {
     const auto config = FenwaImagePickerConfig::sharedInstance()->snapshot();
-    const auto filters = filtersSnapshot(config.allowPickingVideo, config.allowPickingImage);
-    AssetModels models;
-    models.reserve(result.count());
-    for (const auto& asset : result) {
-        if (auto model = modelWithFilters(asset, filters))
-            models.push_back(std::move(model));
-    }
+    auto models = FenwaAlbumQuery::assetsIn(result, filterSnapshot(config.allowPickingVideo, config.allowPickingImage));
     if (completion)
         completion(std::move(models));
 }
@@ -429,7 +304,7 @@ void ZKOSFenwaImageIccpManager::getAssetFromFetchResultAtIndexCompletion(const t
     size_t index, const std::function<void(std::shared_ptr<ZKOSFenwaAssetIccpModel>)>& completion)
 {
     const auto config = FenwaImagePickerConfig::sharedInstance()->snapshot();
-    auto model = modelWithFilters(result.objectAtIndex(index), filtersSnapshot(config.allowPickingVideo, config.allowPickingImage));
+    auto model = filterSnapshot(config.allowPickingVideo, config.allowPickingImage).modelForAsset(result.objectAtIndex(index));
     if (completion)
         completion(std::move(model));
 }
@@ -437,122 +312,54 @@ void ZKOSFenwaImageIccpManager::getAssetFromFetchResultAtIndexCompletion(const t
 std::shared_ptr<ZKOSFenwaAssetIccpModel> ZKOSFenwaImageIccpManager::assetModelWithAssetAllowPickingVideoAllowPickingImage(
     const AssetPointer& asset, bool allowPickingVideo, bool allowPickingImage)
 {
-    return modelWithFilters(asset, filtersSnapshot(allowPickingVideo, allowPickingImage));
-}
-
-std::shared_ptr<ZKOSFenwaAssetIccpModel> ZKOSFenwaImageIccpManager::modelWithFilters(const AssetPointer& asset, const Filters& filters)
-{
-    if (!asset)
-        return nullptr;
-    if (filters.delegate) {
-        // The newer display question alone decides when implemented.
-        auto allowed = filters.delegate->isAssetCanBeDisplayed(*asset);
-        if (!allowed)
-            allowed = filters.delegate->isAssetCanSelect(*asset);
-        if (allowed && !*allowed)
-            return nullptr;
-    }
-
-    const auto type = getAssetType(*asset);
-    if (type == FenwaAssetModelMediaType::Video && !filters.allowPickingVideo)
-        return nullptr;
-    if ((type == FenwaAssetModelMediaType::Photo || type == FenwaAssetModelMediaType::PhotoGif) && !filters.allowPickingImage)
-        return nullptr;
-
-    if (filters.hideWhenCanNotSelect
-        && (asset->pixelWidth < filters.minPhotoWidthSelectable || asset->pixelHeight < filters.minPhotoHeightSelectable))
-        return nullptr;
-
-    const int64_t seconds = type == FenwaAssetModelMediaType::Video ? roundedDurationSeconds(asset->duration) : 0;
-    return ZKOSFenwaAssetIccpModel::modelWithAssetTypeTimeLength(asset, type, getNewTimeFromDurationSecond(seconds));
+    return filterSnapshot(allowPickingVideo, allowPickingImage).modelForAsset(asset);
 }
 
 std::shared_ptr<ZKOSFenwaAssetIccpModel> ZKOSFenwaImageIccpManager::createModelWithAsset(const AssetPointer& asset)
 {
-    if (!asset)
-        return nullptr;
-    const auto type = getAssetType(*asset);
-    const int64_t seconds = type == FenwaAssetModelMediaType::Video ? roundedDurationSeconds(asset->duration) : 0;
-    return ZKOSFenwaAssetIccpModel::modelWithAssetTypeTimeLength(asset, type, getNewTimeFromDurationSecond(seconds));
+    return FenwaAssetMediaRules::modelForAsset(asset);
 }
+
+// MARK: Media rules
 
 bool ZKOSFenwaImageIccpManager::isGifAsset(const tov::PhotoAsset& asset)
 {
-    // A GIF is a GIF whatever the case of its extension: "a.gif" as well as "A.GIF".
-    const std::string name = asset.valueForKey("filename");
-    if (name.size() < 3)
-        return false;
-    std::string tail = name.substr(name.size() - 3);
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::toupper(c); });
-    return tail == "GIF";
+    return FenwaAssetMediaRules::isGifAsset(asset);
 }
 
 FenwaAssetModelMediaType ZKOSFenwaImageIccpManager::getAssetType(const tov::PhotoAsset& asset)
 {
-    switch (asset.mediaType) {
-    case tov::AssetMediaType::Video:
-        return FenwaAssetModelMediaType::Video;
-    case tov::AssetMediaType::Audio:
-        return FenwaAssetModelMediaType::Audio;
-    case tov::AssetMediaType::Image:
-        return isGifAsset(asset) ? FenwaAssetModelMediaType::PhotoGif : FenwaAssetModelMediaType::Photo;
-    default:
-        return FenwaAssetModelMediaType::Photo;
-    }
+    return FenwaAssetMediaRules::mediaTypeOf(asset);
 }
 
 int64_t ZKOSFenwaImageIccpManager::roundedDurationSeconds(double seconds)
 {
-    // What "%0.0f" prints: nearest, an exact half to the even neighbour (the default
-    // floating-point rounding mode).
-    if (!std::isfinite(seconds))
-        return 0;
-    return static_cast<int64_t>(std::nearbyint(seconds));
+    return FenwaAssetMediaRules::roundedDurationSeconds(seconds);
 }
 
 std::string ZKOSFenwaImageIccpManager::getNewTimeFromDurationSecond(int64_t seconds)
 {
-    if (seconds <= 9)
-        return "0:0" + std::to_string(seconds);
-    if (seconds <= 59)
-        return "0:" + std::to_string(seconds);
-    const int64_t minutes = seconds / 60;
-    const int64_t rest = seconds % 60;
-    return std::to_string(minutes) + (rest <= 9 ? ":0" : ":") + std::to_string(rest);
+    return FenwaAssetMediaRules::durationText(seconds);
 }
 
 tov::AssetCollectionSubtype ZKOSFenwaImageIccpManager::cameraRollSubtypeForSystemVersion(const std::string& version)
 {
-    std::string digits;
-    for (char c : version) {
-        if (c != '.')
-            digits.push_back(c);
-    }
-    if (digits.size() < 2)
-        digits += "00";
-    else if (digits.size() == 2)
-        digits += "0";
-    const long number = std::strtol(digits.c_str(), nullptr, 10);
-    // Systems 8.0.0 to 8.0.2 had no user library album; "Recently Added" stood for it.
-    if (number >= 800 && number <= 802)
-        return tov::AssetCollectionSubtype::SmartAlbumRecentlyAdded;
-    return tov::AssetCollectionSubtype::SmartAlbumUserLibrary;
+    return FenwaAssetMediaRules::cameraRollSubtypeForSystemVersion(version);
 }
 
 bool ZKOSFenwaImageIccpManager::isCameraRollAlbum(const tov::AssetCollection& collection)
 {
-    return collection.assetCollectionSubtype == cameraRollSubtypeForSystemVersion(tov::Device::current().systemVersion);
+    return FenwaAssetMediaRules::isCameraRollAlbum(collection, tov::Device::current().systemVersion);
 }
 
 bool ZKOSFenwaImageIccpManager::isVideo(const tov::PhotoAsset& asset)
 {
-    return asset.mediaType == tov::AssetMediaType::Video;
+    return FenwaAssetMediaRules::isVideo(asset);
 }
 
 bool ZKOSFenwaImageIccpManager::isPhotoSelectableWithAsset(const tov::PhotoAsset& asset) const
 {
-    const auto current = settings();
-    return asset.pixelWidth >= current.minPhotoWidthSelectable && asset.pixelHeight >= current.minPhotoHeightSelectable;
+    return filterSnapshot(true, true).isLargeEnough(asset);
 }
 
 bool ZKOSFenwaImageIccpManager::isAssetCannotBeSelected(const tov::PhotoAsset& asset) const
@@ -562,4 +369,216 @@ bool ZKOSFenwaImageIccpManager::isAssetCannotBeSelected(const tov::PhotoAsset& a
             return !*allowed;
     }
     return false;
+}
+
+std::string ZKOSFenwaImageIccpManager::getBytesFromDataLength(int64_t dataLength)
+{
+    return FenwaAssetMediaRules::byteCountText(dataLength);
+}
+
+// MARK: Display images
+
+tov::Size ZKOSFenwaImageIccpManager::targetSizeForPhotoWidth(double photoWidth, int64_t assetPixelWidth, int64_t assetPixelHeight,
+    double photoPreviewMaxWidth)
+{
+    return metrics().targetSizeForPhotoWidth(photoWidth, assetPixelWidth, assetPixelHeight, photoPreviewMaxWidth);
+}
+
+double ZKOSFenwaImageIccpManager::defaultPhotoWidth() const
+{
+    return metrics().defaultPhotoWidth(photoPreviewMaxWidth());
+}
+
+tov::ImageRequestID ZKOSFenwaImageIccpManager::getPhotoWithAssetCompletion(const AssetPointer& asset, PhotoCompletion completion)
+{
+    return getPhotoWithAssetPhotoWidthCompletionProgressHandlerNetworkAccessAllowed(asset, defaultPhotoWidth(), std::move(completion),
+        nullptr, true);
+}
+
+tov::ImageRequestID ZKOSFenwaImageIccpManager::getPhotoWithAssetPhotoWidthCompletion(const AssetPointer& asset, double photoWidth,
+    PhotoCompletion completion)
+{
+    return getPhotoWithAssetPhotoWidthCompletionProgressHandlerNetworkAccessAllowed(asset, photoWidth, std::move(completion), nullptr, true);
+}
+
+tov::ImageRequestID ZKOSFenwaImageIccpManager::getPhotoWithAssetCompletionProgressHandlerNetworkAccessAllowed(const AssetPointer& asset,
+    PhotoCompletion completion, ProgressHandler progressHandler, bool networkAccessAllowed)
+{
+    return getPhotoWithAssetPhotoWidthCompletionProgressHandlerNetworkAccessAllowed(asset, defaultPhotoWidth(), std::move(completion),
+        std::move(progressHandler), networkAccessAllowed);
+}
+
+tov::ImageRequestID ZKOSFenwaImageIccpManager::getPhotoWithAssetPhotoWidthCompletionProgressHandlerNetworkAccessAllowed(
+    const AssetPointer& asset, double photoWidth, PhotoCompletion completion, ProgressHandler progressHandler, bool networkAccessAllowed)
+{
+    if (!asset)
+        return kNoRequest;
+    const auto current = settings();
+    FenwaImageRequestPipeline::DisplayRequest request;
+    request.target = targetSizeForPhotoWidth(photoWidth, asset->pixelWidth, asset->pixelHeight, current.photoPreviewMaxWidth);
+    request.fixUpright = current.shouldFixOrientation;
+    request.scaleDownloads = !FenwaImagePickerConfig::sharedInstance()->notScaleImage();
+    request.networkAccessAllowed = networkAccessAllowed;
+    return FenwaImageRequestPipeline::requestDisplayImage(asset, request, std::move(completion), std::move(progressHandler));
+}
+
+tov::ImageRequestID ZKOSFenwaImageIccpManager::getPostImageWithAlbumModelCompletion(const ZKOSFenwaAlbumIccpModel& album,
+    std::function<void(ImagePointer)> completion)
+{
+    const auto& result = album.result();
+    if (result.empty())
+        return kNoRequest;
+    const auto asset = sortAscendingByModificationDate() ? result.lastObject() : result.firstObject();
+    return manager()->getPhotoWithAssetPhotoWidthCompletion(asset, kPosterWidth,
+        [completion = std::move(completion)](ImagePointer photo, const tov::RequestInfo&, bool) {
+            if (completion)
+                completion(std::move(photo));
+        });
+}
+
+// MARK: Data and original photos
+
+tov::ImageRequestID ZKOSFenwaImageIccpManager::requestImageDataForAssetCompletionProgressHandler(const AssetPointer& asset,
+    ImageDataCompletion completion, ProgressHandler progressHandler)
+{
+    return FenwaImageRequestPipeline::requestImageData(asset, std::move(completion), std::move(progressHandler));
+}
+
+tov::ImageRequestID ZKOSFenwaImageIccpManager::getOriginalPhotoWithAssetCompletion(const AssetPointer& asset,
+    OriginalPhotoCompletion completion)
+{
+    return getOriginalPhotoWithAssetProgressHandlerNewCompletion(asset, nullptr,
+        [completion = std::move(completion)](ImagePointer photo, const tov::RequestInfo& info, bool) {
+            if (completion)
+                completion(std::move(photo), info);
+        });
+}
+
+tov::ImageRequestID ZKOSFenwaImageIccpManager::getOriginalPhotoWithAssetNewCompletion(const AssetPointer& asset, PhotoCompletion completion)
+{
+    return getOriginalPhotoWithAssetProgressHandlerNewCompletion(asset, nullptr, std::move(completion));
+}
+
+tov::ImageRequestID ZKOSFenwaImageIccpManager::getOriginalPhotoWithAssetProgressHandlerNewCompletion(const AssetPointer& asset,
+    ProgressHandler progressHandler, PhotoCompletion completion)
+{
+    return FenwaImageRequestPipeline::requestOriginalPhoto(asset, shouldFixOrientation(), std::move(progressHandler),
+        std::move(completion));
+}
+
+tov::ImageRequestID ZKOSFenwaImageIccpManager::getOriginalPhotoDataWithAssetCompletion(const AssetPointer& asset,
+    OriginalDataCompletion completion)
+{
+    return getOriginalPhotoDataWithAssetProgressHandlerCompletion(asset, nullptr, std::move(completion));
+}
+
+tov::ImageRequestID ZKOSFenwaImageIccpManager::getOriginalPhotoDataWithAssetProgressHandlerCompletion(const AssetPointer& asset,
+    ProgressHandler progressHandler, OriginalDataCompletion completion)
+{
+    return FenwaImageRequestPipeline::requestOriginalData(asset, std::move(progressHandler), std::move(completion));
+}
+
+void ZKOSFenwaImageIccpManager::getPhotosBytesWithArrayCompletion(const AssetModels& models,
+    std::function<void(std::string totalBytes)> completion)
+{
+    FenwaImageRequestPipeline::countBytes(models, std::move(completion));
+}
+
+// MARK: Image utilities
+
+ZKOSFenwaImageIccpManager::ImagePointer ZKOSFenwaImageIccpManager::scaleImageToSize(const ImagePointer& image, tov::Size size)
+{
+    return FenwaImageRequestPipeline::scaleImageToSize(image, size);
+}
+
+ZKOSFenwaImageIccpManager::ImagePointer ZKOSFenwaImageIccpManager::fixOrientation(const ImagePointer& image) const
+{
+    return shouldFixOrientation() ? redrawUpright(image) : image;
+}
+
+ZKOSFenwaImageIccpManager::ImagePointer ZKOSFenwaImageIccpManager::redrawUpright(const ImagePointer& image)
+{
+    return FenwaImageRequestPipeline::redrawUpright(image);
+}
+
+// MARK: Videos
+
+tov::ImageRequestID ZKOSFenwaImageIccpManager::getVideoWithAssetCompletion(const AssetPointer& asset, VideoCompletion completion)
+{
+    return getVideoWithAssetProgressHandlerCompletion(asset, {}, std::move(completion));
+}
+
+tov::ImageRequestID ZKOSFenwaImageIccpManager::getVideoWithAssetProgressHandlerCompletion(const AssetPointer& asset,
+    ProgressHandler progressHandler, VideoCompletion completion)
+{
+    return FenwaVideoExporter::requestPlayerItem(asset, std::move(progressHandler), std::move(completion));
+}
+
+int ZKOSFenwaImageIccpManager::degressFromVideoFileWithAsset(tov::Asset& asset)
+{
+    return FenwaVideoRotation::degreesOfFirstVideoTrack(asset);
+}
+
+tov::VideoComposition ZKOSFenwaImageIccpManager::fixedCompositionWithAsset(const std::shared_ptr<tov::Asset>& asset)
+{
+    return FenwaVideoRotation::fixedCompositionWithAsset(asset);
+}
+
+void ZKOSFenwaImageIccpManager::getVideoOutputPathWithAssetSuccessFailure(const AssetPointer& asset, ExportSuccess success,
+    ExportFailure failure)
+{
+    getVideoOutputPathWithAssetPresetNameSuccessFailure(asset, tov::kAssetExportPresetMediumQuality, std::move(success), std::move(failure));
+}
+
+void ZKOSFenwaImageIccpManager::getVideoOutputPathWithAssetPresetNameSuccessFailure(const AssetPointer& asset,
+    const std::string& presetName, ExportSuccess success, ExportFailure failure)
+{
+    getVideoOutputPathWithAssetPresetNameTimeRangeSuccessFailure(asset, presetName, tov::TimeRange::zero(), std::move(success),
+        std::move(failure));
+}
+
+void ZKOSFenwaImageIccpManager::getVideoOutputPathWithAssetPresetNameTimeRangeSuccessFailure(const AssetPointer& asset,
+    const std::string& presetName, const tov::TimeRange& timeRange, ExportSuccess success, ExportFailure failure)
+{
+    FenwaVideoExporter::exportVideo(asset, presetName, timeRange, std::move(success), std::move(failure));
+}
+
+ZKOSFenwaImageIccpManager::ImagePointer ZKOSFenwaImageIccpManager::getImageWithVideoURL(const std::string& path)
+{
+    return FenwaVideoExporter::firstFrameOfVideoFile(path);
+}
+
+tov::ErrorOr<std::string> ZKOSFenwaImageIccpManager::getVideoOutputPath()
+{
+    return FenwaVideoExporter::reserveOutputPath();
+}
+
+// MARK: Saving
+
+void ZKOSFenwaImageIccpManager::savePhotoWithImageCompletion(const ImagePointer& image, SaveCompletion completion)
+{
+    FenwaLibrarySaver::savePhoto(image, std::nullopt, std::move(completion));
+}
+
+void ZKOSFenwaImageIccpManager::savePhotoWithImageLocationCompletion(const ImagePointer& image, std::optional<tov::GeoLocation> location,
+    SaveCompletion completion)
+{
+    FenwaLibrarySaver::savePhoto(image, location, std::move(completion));
+}
+
+void ZKOSFenwaImageIccpManager::saveVideoWithUrlCompletion(const std::string& path, SaveCompletion completion)
+{
+    FenwaLibrarySaver::saveVideo(path, std::nullopt, std::move(completion));
+}
+
+void ZKOSFenwaImageIccpManager::saveVideoWithUrlLocationCompletion(const std::string& path, std::optional<tov::GeoLocation> location,
+    SaveCompletion completion)
+{
+    FenwaLibrarySaver::saveVideo(path, location, std::move(completion));
+}
+
+void ZKOSFenwaImageIccpManager::fetchAssetByIocalIdentifierRetryCountCompletion(const std::string& localIdentifier, int retryCount,
+    SaveCompletion completion)
+{
+    FenwaLibrarySaver::fetchAssetWithRetries(localIdentifier, retryCount, std::move(completion));
 }

@@ -6,6 +6,13 @@
 // original photos and data with iCloud download, adds up byte counts, and saves new
 // photos and videos into the library.
 //
+// It holds the settings and hands the work to its collaborators, each usable alone:
+// FenwaAlbumQuery (albums and asset listings), FenwaAssetFilter and
+// FenwaAssetMediaRules (what is shown, media kinds, duration and size texts),
+// FenwaPickerScreenMetrics (thumbnail and request sizes), FenwaImageRequestPipeline
+// (images, data and byte counts), FenwaVideoExporter (player items, exports) and
+// FenwaLibrarySaver (saving).
+//
 // Threads: settings are written on the main thread and read by listings and requests
 // that run on global queues, so they sit behind a mutex and every call works on a
 // snapshot taken when it starts. Listing runs synchronously on the caller's thread and
@@ -13,8 +20,13 @@
 // delivers them (the main queue); the progress handlers this service moves, and the
 // save results, run on the main queue. Lives for the process.
 
+#include "picker/service/FenwaAlbumQuery.h"
+#include "picker/service/FenwaAssetFilter.h"
 #include "picker/service/FenwaImagePickerConfig.h"
 #include "picker/service/FenwaImagePickerControllerDelegate.h"
+#include "picker/service/FenwaImageRequestPipeline.h"
+#include "picker/service/FenwaLibrarySaver.h"
+#include "picker/service/FenwaVideoExporter.h"
 #include "picker/service/ZKOSFenwaAlbumIccpModel.h"
 #include "picker/service/ZKOSFenwaAssetIccpModel.h"
 #include "platform/foundation/ErrorOr.h"
@@ -47,24 +59,23 @@ public:
     using AssetPointer = std::shared_ptr<const tov::PhotoAsset>;
     using ImagePointer = std::shared_ptr<tov::Image>;
     using ProgressHandler = tov::RequestProgressHandler;
-    using PhotoCompletion = std::function<void(ImagePointer photo, const tov::RequestInfo& info, bool isDegraded)>;
+    using PhotoCompletion = FenwaImageRequestPipeline::PhotoCompletion;
     using OriginalPhotoCompletion = std::function<void(ImagePointer photo, const tov::RequestInfo& info)>;
-    using ImageDataCompletion = std::function<void(std::optional<std::vector<uint8_t>> data, const std::string& dataUTI,
-        int orientation, const tov::RequestInfo& info)>;
-    using OriginalDataCompletion = std::function<void(std::vector<uint8_t> data, const tov::RequestInfo& info, bool isDegraded)>;
-    using SaveCompletion = std::function<void(AssetPointer asset, const std::optional<tov::Error>& error)>;
-    using ExportSuccess = std::function<void(const std::string& outputPath)>;
-    using ExportFailure = std::function<void(const std::string& errorMessage, const std::optional<tov::Error>& error)>;
+    using ImageDataCompletion = FenwaImageRequestPipeline::ImageDataCompletion;
+    using OriginalDataCompletion = FenwaImageRequestPipeline::OriginalDataCompletion;
+    using SaveCompletion = FenwaLibrarySaver::SaveCompletion;
+    using ExportSuccess = FenwaVideoExporter::ExportSuccess;
+    using ExportFailure = FenwaVideoExporter::ExportFailure;
 
     // The request identifier answered when no request was made.
-    static constexpr tov::ImageRequestID kNoRequest = -1;
+    static constexpr tov::ImageRequestID kNoRequest = FenwaImageRequestPipeline::kNoRequest;
     // The user's sort choice, as the grid stores it.
     static constexpr const char* kSortTypeKey = "Key_PhotoLibrary_Sort_Type";
     static constexpr const char* kSortAscKey = "Key_PhotoLibrary_Sort_Asc";
     // assetSort codes.
-    static constexpr int64_t kSortByCreationDate = 0;
-    static constexpr int64_t kSortByModificationDate = 1;
-    static constexpr int64_t kSortBySize = 2;
+    static constexpr int64_t kSortByCreationDate = FenwaAlbumQuery::kSortByCreationDate;
+    static constexpr int64_t kSortByModificationDate = FenwaAlbumQuery::kSortByModificationDate;
+    static constexpr int64_t kSortBySize = FenwaAlbumQuery::kSortBySize;
 
     struct Settings {
         bool shouldFixOrientation { false };
@@ -226,7 +237,7 @@ public:
     // is downloaded first). The item is made and the completion called on the main
     // queue (the toolkit's player items belong to it); progress is moved to main.
     // Without an item, the info carries the error.
-    using VideoCompletion = std::function<void(std::shared_ptr<tov::PlayerItem> item, const tov::RequestInfo& info)>;
+    using VideoCompletion = FenwaVideoExporter::VideoCompletion;
     tov::ImageRequestID getVideoWithAssetCompletion(const AssetPointer& asset, VideoCompletion completion);
     tov::ImageRequestID getVideoWithAssetProgressHandlerCompletion(const AssetPointer& asset, ProgressHandler progressHandler,
         VideoCompletion completion);
@@ -268,11 +279,9 @@ public:
     ZKOSFenwaImageIccpManager();
 
 private:
-    struct Filters;
-    Filters filtersSnapshot(bool allowPickingVideo, bool allowPickingImage) const;
-    static std::shared_ptr<ZKOSFenwaAssetIccpModel> modelWithFilters(const AssetPointer& asset, const Filters& filters);
-    void saveWithChange(std::function<std::optional<std::string>()> makeRequest, const char* errorFormat,
-        SaveCompletion completion);
+    FenwaAssetFilter filterSnapshot(bool allowPickingVideo, bool allowPickingImage) const;
+    // The query of a listing: the configuration's media filter, the user's sort, the delegate.
+    FenwaAlbumQuery albumQuery() const;
 
     mutable std::mutex m_mutex;
     // Guarded by m_mutex.

@@ -60,6 +60,24 @@ TEST_F(PickerSelection, IdentifiersStayBesideTheirModelsInSelectionOrder)
     EXPECT_EQ(selection.assetIds(), idsOf({ 2, 1 }));
 }
 
+TEST_F(PickerSelection, AnAssetFindsTheSelectionsOwnModelNotTheGridsCopy)
+{
+    FenwaPickerSelection selection;
+    const auto a = modelOf(0), b = modelOf(1);
+    selection.add(a);
+    selection.add(b);
+    // The grid holds another model object of the same asset; deselecting through it
+    // must take out the selection's own.
+    const auto gridCopy = modelOf(1);
+    const auto found = selection.modelOfAsset(gridCopy->asset->localIdentifier);
+    EXPECT_EQ(found, b);
+    selection.remove(found);
+    EXPECT_EQ(selection.models(), (FenwaPickerSelection::AssetModels { a }));
+    EXPECT_EQ(selection.modelOfAsset(assets[1]->localIdentifier), nullptr);
+    EXPECT_EQ(selection.modelOfAsset(assets[2]->localIdentifier), nullptr);
+    EXPECT_EQ(selection.modelOfAsset(""), nullptr);
+}
+
 TEST_F(PickerSelection, HandedInAssetsBecomeSelectedModelsInTheirOrder)
 {
     FenwaPickerSelection selection;

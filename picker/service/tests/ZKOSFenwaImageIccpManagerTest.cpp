@@ -1,5 +1,6 @@
 #include "picker/service/ZKOSFenwaImageIccpManager.h"
 #include "picker/service/FenwaImagePickerConfig.h"
+#include "picker/service/tests/PickerAssetRecords.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/graphics/Image.h"
 #include "platform/photos/PhotoAsset.h"
@@ -11,19 +12,7 @@
 
 namespace {
 
-std::shared_ptr<const tov::PhotoAsset> makeAsset(tov::AssetMediaType type, const std::string& filename, int64_t width = 100,
-    int64_t height = 100, double duration = 0)
-{
-    static int next = 0;
-    tov::AssetRecord record;
-    record.localIdentifier = "asset-" + std::to_string(++next);
-    record.mediaType = type;
-    record.originalFilename = filename;
-    record.pixelWidth = width;
-    record.pixelHeight = height;
-    record.duration = duration;
-    return tov::PhotoAsset::create(record, {});
-}
+using picker_test::makeAsset;
 
 class Manager : public ::testing::Test {
 protected:

@@ -1,10 +1,10 @@
-// The photo-library service's video export: a library video exported to a temporary
-// file for the in-picker trim screen, and the first picture of a video file.
+#include "picker/service/FenwaVideoExporter.h"
 
-#include "picker/service/ZKOSFenwaImageIccpManager.h"
-
+#include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Sandbox.h"
 #include "platform/media/AssetExportPreset.h"
 #include "platform/media/AssetExportSession.h"
 #include "platform/media/AssetImageGenerator.h"
@@ -12,25 +12,24 @@
 #include "platform/photos/ImageManager.h"
 #include "platform/photos/VideoRequestOptions.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <mutex>
+#include <random>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
 // The first picture is asked for at time 0 on a 60 ticks a second scale.
 constexpr int32_t kFirstFrameTimescale = 60;
 
-tov::VideoRequestOptions videoRequestOptions()
-{
-    tov::VideoRequestOptions options;
-    options.deliveryMode = tov::VideoRequestDeliveryMode::Automatic;
-    options.networkAccessAllowed = true;
-    return options;
-}
-
 // Ends an export on main by its status, as the trim screen expects to hear it.
 void handleVideoExportResult(const std::shared_ptr<tov::AssetExportSession>& session, const std::string& outputPath,
-    const ZKOSFenwaImageIccpManager::ExportSuccess& success, const ZKOSFenwaImageIccpManager::ExportFailure& failure)
+    const FenwaVideoExporter::ExportSuccess& success, const FenwaVideoExporter::ExportFailure& failure)
 {
     switch (session->status()) {
     case tov::AssetExportSessionStatus::Completed:
@@ -65,21 +64,35 @@ void handleVideoExportResult(const std::shared_ptr<tov::AssetExportSession>& ses
 
 }
 
-void ZKOSFenwaImageIccpManager::getVideoOutputPathWithAssetSuccessFailure(const AssetPointer& asset, ExportSuccess success,
-    ExportFailure failure)
+tov::ImageRequestID FenwaVideoExporter::requestPlayerItem(const AssetPointer& asset, tov::RequestProgressHandler progressHandler,
+    VideoCompletion completion)
 {
-    getVideoOutputPathWithAssetPresetNameSuccessFailure(asset, tov::kAssetExportPresetMediumQuality, std::move(success), std::move(failure));
+    if (!asset)
+        return -1;
+    tov::VideoRequestOptions options;
+    options.networkAccessAllowed = true;
+    if (progressHandler) {
+        options.progressHandler = [progressHandler](double progress, const std::optional<tov::Error>& error, bool&,
+                                      const tov::RequestInfo& info) {
+            tov::DispatchQueue::main()->async([progressHandler, progress, error, info] {
+                bool stop = false;
+                progressHandler(progress, error, stop, info);
+            });
+        };
+    }
+    // The platform answers on its callback queue; player items belong to main.
+    return tov::ImageManager::defaultManager()->requestAVAssetForVideo(*asset, options,
+        [completion = std::move(completion)](std::shared_ptr<tov::Asset> video, const tov::RequestInfo& info) {
+            tov::DispatchQueue::main()->async([completion, video = std::move(video), info] {
+                auto item = video ? tov::PlayerItem::create(video) : nullptr;
+                if (completion)
+                    completion(std::move(item), info);
+            });
+        });
 }
 
-void ZKOSFenwaImageIccpManager::getVideoOutputPathWithAssetPresetNameSuccessFailure(const AssetPointer& asset,
-    const std::string& presetName, ExportSuccess success, ExportFailure failure)
-{
-    getVideoOutputPathWithAssetPresetNameTimeRangeSuccessFailure(asset, presetName, tov::TimeRange::zero(), std::move(success),
-        std::move(failure));
-}
-
-void ZKOSFenwaImageIccpManager::getVideoOutputPathWithAssetPresetNameTimeRangeSuccessFailure(const AssetPointer& asset,
-    const std::string& presetName, const tov::TimeRange& timeRange, ExportSuccess success, ExportFailure failure)
+void FenwaVideoExporter::exportVideo(const AssetPointer& asset, const std::string& presetName, const tov::TimeRange& timeRange,
+    ExportSuccess success, ExportFailure failure)
 {
     auto fail = [failure](std::string message, std::optional<tov::Error> error) {
         tov::dispatchAsyncMain([failure, message = std::move(message), error = std::move(error)] {
@@ -92,14 +105,17 @@ void ZKOSFenwaImageIccpManager::getVideoOutputPathWithAssetPresetNameTimeRangeSu
         return;
     }
     const std::string preset = presetName.empty() ? std::string(tov::kAssetExportPresetMediumQuality) : presetName;
-    tov::ImageManager::defaultManager()->requestAVAssetForVideo(*asset, videoRequestOptions(),
+    tov::VideoRequestOptions options;
+    options.deliveryMode = tov::VideoRequestDeliveryMode::Automatic;
+    options.networkAccessAllowed = true;
+    tov::ImageManager::defaultManager()->requestAVAssetForVideo(*asset, options,
         [preset, timeRange, success, failure, fail](std::shared_ptr<tov::Asset> media, const tov::RequestInfo& info) {
             auto session = media ? tov::AssetExportSession::create(media, preset) : nullptr;
             if (!session) {
                 fail("视频导出失败", info.error);
                 return;
             }
-            auto reserved = getVideoOutputPath();
+            auto reserved = reserveOutputPath();
             if (reserved.isError()) {
                 fail("视频导出失败", reserved.error());
                 return;
@@ -121,7 +137,37 @@ void ZKOSFenwaImageIccpManager::getVideoOutputPathWithAssetPresetNameTimeRangeSu
         });
 }
 
-ZKOSFenwaImageIccpManager::ImagePointer ZKOSFenwaImageIccpManager::getImageWithVideoURL(const std::string& path)
+tov::ErrorOr<std::string> FenwaVideoExporter::reserveOutputPath()
+{
+    const auto folder = tov::Sandbox::current()->temporaryDirectory();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    static std::mutex randomMutex;
+    static std::mt19937 random { std::random_device {}() };
+    // A clash of time and random number is very unlikely; a few tries make it moot.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int number = 0;
+        {
+            std::lock_guard lock(randomMutex);
+            number = std::uniform_int_distribution<int>(0, 9999999)(random);
+        }
+        const std::string stamp = tov::DateFormatter::format(std::chrono::system_clock::now(), "yyyy-MM-dd-HH-mm-ss-SSS");
+        auto name = tov::formatChecked("video-%@-%d.mp4", stamp, number);
+        if (name.isError())
+            return name.releaseError();
+        const std::string path = (folder / name.value()).string();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST)
+            return tov::Error::fromErrno(errno, path);
+    }
+    return tov::Error::make("ZKOSFenwaImageIccpManager", EEXIST, "no free name for the exported video");
+}
+
+std::shared_ptr<tov::Image> FenwaVideoExporter::firstFrameOfVideoFile(const std::string& path)
 {
     auto generator = tov::AssetImageGenerator::create(tov::Asset::createWithURL(path));
     generator->appliesPreferredTrackTransform = true;
