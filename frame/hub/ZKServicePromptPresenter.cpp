@@ -37,9 +37,6 @@ constexpr double kWidestPageColumn = 540;
 
 using PageButtons = std::vector<std::weak_ptr<tov::Button>>;
 
-// The page's buttons: one under the other at the bottom of the page, or, while the
-// keyboard is up (keyboardTop, in the page's coordinates), side by side in one row
-// just above it, where the keyboard does not cover them.
 // The column's left edge and width within the page's bounds.
 std::pair<double, double> pageColumn(const tov::Rect& bounds)
 {
@@ -47,6 +44,9 @@ std::pair<double, double> pageColumn(const tov::Rect& bounds)
     return { (bounds.size.width - width) / 2, width };
 }
 
+// The page's buttons: one under the other at the bottom of the page, or, while the
+// keyboard is up (keyboardTop, in the page's coordinates), side by side in one row
+// just above it, where the keyboard does not cover them.
 void placePageButtons(const PageButtons& buttons, const tov::View& page, std::optional<double> keyboardTop)
 {
     const tov::Rect bounds = page.bounds();

@@ -3,13 +3,13 @@
 #include <cmath>
 
 FenwaPhotoGridSelectionRules::TapOutcome FenwaPhotoGridSelectionRules::outcomeOfTap(bool wasSelected, size_t selectedCount,
-    bool refusedByDelegate, FenwaAssetModelMediaType type, const Limits& limits)
+    const std::function<bool()>& refusedByDelegate, FenwaAssetModelMediaType type, const Limits& limits)
 {
     if (wasSelected)
         return TapOutcome::Deselect;
     if (static_cast<int64_t>(selectedCount) >= limits.maxImagesCount)
         return TapOutcome::RefuseAtMaximum;
-    if (refusedByDelegate)
+    if (refusedByDelegate && refusedByDelegate())
         return TapOutcome::RefuseByDelegate;
     const bool videoOrGif = type == FenwaAssetModelMediaType::Video || type == FenwaAssetModelMediaType::PhotoGif;
     if (limits.allowPreview || ((limits.allowPickingMultipleVideo || !videoOrGif) && limits.maxImagesCount != 1))

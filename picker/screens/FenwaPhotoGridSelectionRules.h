@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class FenwaPhotoGridSelectionRules {
@@ -33,8 +34,9 @@ public:
         bool allowPickingVideo { true };
     };
 
-    static TapOutcome outcomeOfTap(bool wasSelected, size_t selectedCount, bool refusedByDelegate, FenwaAssetModelMediaType type,
-        const Limits& limits);
+    // The delegate is asked (refusedByDelegate called) only when the maximum leaves room.
+    static TapOutcome outcomeOfTap(bool wasSelected, size_t selectedCount, const std::function<bool()>& refusedByDelegate,
+        FenwaAssetModelMediaType type, const Limits& limits);
     static bool isDoneRefused(size_t selectedCount, const Limits& limits);
     // A single pick whose first asset is a video goes out through the video callbacks.
     static bool finishesAsVideo(const Limits& limits, const std::shared_ptr<const tov::PhotoAsset>& firstAsset);

@@ -48,7 +48,7 @@ void ZKOSFenwaPhotoPickerIccpController::selectionHandler(const std::shared_ptr<
     auto self = shared_from_this();
     using Rules = FenwaPhotoGridSelectionRules;
     const auto limits = limitsOf(*p);
-    const bool refused = !isSelected && ZKOSFenwaImageIccpManager::manager()->isAssetCannotBeSelected(*item->asset);
+    const auto refused = [&item] { return ZKOSFenwaImageIccpManager::manager()->isAssetCannotBeSelected(*item->asset); };
     switch (Rules::outcomeOfTap(isSelected, p->selectedModels().size(), refused, item->type, limits)) {
     case Rules::TapOutcome::Deselect:
         if (cell)

@@ -2,7 +2,7 @@
 
 // The picker's questions to the photo library: the fetch options its media-type filter
 // and the user's sort make, the camera roll, every album worth showing (the camera
-// roll and the app's own album first; empty, hidden and deleted ones and those the
+// roll first, after the app's own album; empty, hidden and deleted ones and those the
 // delegate refuses left out), and the assets of a fetch result as a filter allows.
 // A query is a plain value made once per listing; it runs synchronously on the
 // caller's thread.
@@ -45,7 +45,7 @@ public:
     // Decides which smart album is the camera roll.
     std::string systemVersion;
     std::shared_ptr<FenwaImagePickerControllerDelegate> delegate;
-    // Listed right after the camera roll when not empty.
+    // Listed first, before the camera roll, when not empty.
     std::string appAlbumName;
 
     // The camera roll, or null when the library has none with assets.

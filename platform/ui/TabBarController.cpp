@@ -64,6 +64,10 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
         }
     }
     m_tabs = std::move(controllers);
+    // A tab that left may be freed, and a new one made at its address.
+    std::erase_if(m_prepared, [this](const ViewController* tab) {
+        return std::none_of(m_tabs.begin(), m_tabs.end(), [tab](const auto& c) { return c.get() == tab; });
+    });
     size_t index = kNoSelection;
     if (!m_tabs.empty()) {
         auto it = std::find(m_tabs.begin(), m_tabs.end(), previous);
@@ -235,7 +239,8 @@ void TabBarController::prepareNextUnshownTab()
     if (!isViewLoaded())
         return;
     for (const auto& tab : m_tabs) {
-        if (tab == m_shown || wasPreparedOffScreen(*tab) || (tab->isViewLoaded() && tab->view()->superview()))
+        // A tab whose view is loaded was shown, or is shown now: it has been laid out.
+        if (tab == m_shown || wasPreparedOffScreen(*tab) || tab->isViewLoaded())
             continue;
         m_prepared.push_back(tab.get());
         prepareOffScreen(*tab);

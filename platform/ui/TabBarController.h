@@ -88,7 +88,8 @@ private:
     // The screen whose view is in the controller's view.
     std::shared_ptr<ViewController> m_shown;
     bool m_barHidden { false };
-    // Tabs laid out ahead (compared by address only, never followed).
+    // Tabs laid out ahead (compared by address only, never followed; a tab that leaves
+    // the controller leaves this list).
     std::vector<const ViewController*> m_prepared;
 };
 

@@ -46,8 +46,16 @@ TEST(FenwaPhotoGridSelectionRules, ATapDeselectsRefusesSelectsOrFinishesASingleP
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        EXPECT_EQ(Rules::outcomeOfTap(testCase.wasSelected, testCase.selected, testCase.refused, testCase.type, testCase.limits),
-            testCase.expected);
+        int asked = 0;
+        const auto refused = [&] {
+            ++asked;
+            return testCase.refused;
+        };
+        EXPECT_EQ(Rules::outcomeOfTap(testCase.wasSelected, testCase.selected, refused, testCase.type, testCase.limits), testCase.expected);
+        // A deselection or a full selection never asks the delegate.
+        if (testCase.expected == Outcome::Deselect || testCase.expected == Outcome::RefuseAtMaximum) {
+            EXPECT_EQ(asked, 0);
+        }
     }
 }
 
