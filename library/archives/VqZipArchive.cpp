@@ -222,6 +222,11 @@ private:
             return isWrongPassword(zip_error_code_zip(zip_get_error(archive))) ? ZKOSArchiveErrors::zipWrongPassword() : entryOpenFailed();
         if (!described || !rawName)
             return infoFailed();
+        // PKWARE's traditional encryption checks a password against one byte, so one wrong
+        // password in 256 gets past it and decrypts to noise: for such an entry, data that
+        // fails its checks means the password is wrong.
+        const bool traditional = isEncrypted(status) && status.encryption_method == ZIP_EM_TRAD_PKWARE;
+        auto failure = [traditional](tov::Error error) { return traditional ? ZKOSArchiveErrors::zipWrongPassword() : error; };
         std::string raw = rawName;
 
         std::string name = ZKOSZipUnicodePaths::nameFor(raw, unicodePaths(raw));
@@ -254,7 +259,7 @@ private:
                 while (true) {
                     zip_int64_t got = zip_fread(entry.get(), block.data(), block.size());
                     if (got < 0)
-                        return readFailure(entry.get());
+                        return failure(readFailure(entry.get()));
                     if (got == 0)
                         break;
                     TRY(m_writer.write(*file, block.data(), static_cast<size_t>(got)));
@@ -268,7 +273,7 @@ private:
         }
         zip_file_t* closing = entry.release();
         if (zip_fclose(closing) == ZIP_ER_CRC)
-            return checksumFailed();
+            return failure(checksumFailed());
         return {};
     }
 
@@ -399,6 +404,40 @@ bool VqZipArchive::isFilePasswordProtectedAtPath(const std::string& path)
     return false;
 }
 
+namespace {
+
+// PKWARE's traditional encryption checks a password against one byte, so one wrong
+// password in 256 gets past it: only a whole entry whose CRC holds proves it. The
+// smallest encrypted entry is read, so the answer stays quick on large archives.
+bool traditionalPasswordHolds(zip_t* zip, const std::string& password)
+{
+    std::optional<zip_uint64_t> smallest;
+    zip_uint64_t smallestSize = 0;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        zip_stat_t status;
+        const auto at = static_cast<zip_uint64_t>(index);
+        if (zip_stat_index(zip, at, 0, &status) == 0 && isEncrypted(status) && status.encryption_method == ZIP_EM_TRAD_PKWARE
+            && (!smallest || status.size < smallestSize)) {
+            smallest = at;
+            smallestSize = status.size;
+        }
+    }
+    if (!smallest)
+        return false;
+    EntryHandle entry(openEntry(zip, *smallest, password));
+    if (!entry)
+        return false;
+    std::vector<char> block(kReadBlock);
+    zip_int64_t got;
+    while ((got = zip_fread(entry.get(), block.data(), block.size())) > 0) { }
+    if (got < 0)
+        return false;
+    return zip_fclose(entry.release()) == 0;
+}
+
+} // namespace
+
 bool VqZipArchive::isPasswordValidForArchiveAtPathPasswordError(const std::string& path, const std::string& password, tov::Error* error)
 {
     if (error)
@@ -431,6 +470,8 @@ bool VqZipArchive::isPasswordValidForArchiveAtPathPasswordError(const std::strin
         zip_stat_t status;
         if (zip_stat_index(zip, at, 0, &status) != 0)
             return fail(infoFailed());
+        if (isEncrypted(status) && status.encryption_method == ZIP_EM_TRAD_PKWARE)
+            return traditionalPasswordHolds(zip, password);
         if (isEncrypted(status)) {
             char probe[kPasswordProbeBytes];
             if (zip_fread(entry.get(), probe, std::min<zip_uint64_t>(sizeof probe, status.size)) >= 0)
