@@ -267,6 +267,10 @@ ImageRequestID ImageManager::requestImageForAsset(const PhotoAsset& asset, Size 
 
 ErrorOr<std::shared_ptr<Image>> ImageManager::PosterReads::read(ThumbnailCache& thumbnails, const AssetRecord& record, const std::string& path)
 {
+    // A kept poster is a JPEG read like any thumbnail: only a first frame still to be
+    // decoded waits for the one decoder.
+    if (auto kept = thumbnails.cachedPoster(record))
+        return kept;
     std::lock_guard lock(mutex);
     const size_t alive = ++decoders;
     size_t seen = peak.load();

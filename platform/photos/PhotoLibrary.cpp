@@ -276,9 +276,7 @@ void PhotoLibrary::storeAuthorization(const AuthorizationAnswer& answer, std::fu
     // the answer is written.
     auto self = shared_from_this();
     m_changeQueue->async([self, answer, kept = std::move(kept)]() mutable {
-        auto result = self->m_index->setMetaValue(kAuthorizationKey, std::to_string(static_cast<int64_t>(answer.status)));
-        if (!result.isError() && answer.status == AuthorizationStatus::Limited)
-            result = self->m_index->setAllowedIdentifiers(answer.allowedIdentifiers);
+        auto result = self->writeAuthorization(answer.status, answer.allowedIdentifiers);
         if (result.isError())
             logLine("PhotoLibrary: could not keep the access answer: " + result.error().toString());
         PhotoChange change;
@@ -292,16 +290,21 @@ void PhotoLibrary::storeAuthorization(const AuthorizationAnswer& answer, std::fu
 ErrorOr<void> PhotoLibrary::setAuthorization(AuthorizationStatus status, const std::set<std::string>& allowedIdentifiers)
 {
     ErrorOr<void> result;
-    m_changeQueue->sync([&] {
-        result = m_index->setMetaValue(kAuthorizationKey, std::to_string(static_cast<int64_t>(status)));
-        if (!result.isError() && status == AuthorizationStatus::Limited)
-            result = m_index->setAllowedIdentifiers(allowedIdentifiers);
-    });
+    m_changeQueue->sync([&] { result = writeAuthorization(status, allowedIdentifiers); });
     TRY(result);
     m_access->setStatus(status);
     PhotoChange change;
     change.authorizationChanged = true;
     notifyObservers(std::move(change));
+    return {};
+}
+
+// On the change queue: the answer, and with limited access the assets it allows.
+ErrorOr<void> PhotoLibrary::writeAuthorization(AuthorizationStatus status, const std::set<std::string>& allowedIdentifiers)
+{
+    TRY(m_index->setMetaValue(kAuthorizationKey, std::to_string(static_cast<int64_t>(status))));
+    if (status == AuthorizationStatus::Limited)
+        TRY(m_index->setAllowedIdentifiers(allowedIdentifiers));
     return {};
 }
 

@@ -127,6 +127,7 @@ private:
     void runChanges(const std::function<void()>& changes, bool asSystem, std::function<void(ErrorOr<void>)> done);
     // Keeps the user's answer in the index on the change queue and tells observers.
     void storeAuthorization(const AuthorizationAnswer& answer, std::function<void()> kept);
+    ErrorOr<void> writeAuthorization(AuthorizationStatus status, const std::set<std::string>& allowedIdentifiers);
     void notifyObservers(PhotoChange change);
 
     PhotoLibraryConfiguration m_configuration;

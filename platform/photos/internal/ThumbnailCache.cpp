@@ -46,15 +46,27 @@ ErrorOr<std::shared_ptr<Image>> ThumbnailCache::thumbnail(const AssetRecord& rec
 
 ErrorOr<std::shared_ptr<Image>> ThumbnailCache::poster(const AssetRecord& record, const std::string& storedPath)
 {
-    std::string path = pathFor(record);
-    path.insert(path.size() - 4, "-poster");
-    if (auto cached = Image::fromFile(path); !cached.isError())
-        return cached.releaseValue();
+    if (auto cached = cachedPoster(record))
+        return cached;
+    std::string path = posterPathFor(record);
     auto poster = TRY(photos::readPosterFrame(storedPath));
     // The cache is a convenience: a poster that cannot be kept is still shown.
     if (auto bytes = poster->jpegData(0.9); !bytes.isError())
         (void)store(path, bytes.value());
     return poster;
+}
+
+std::shared_ptr<Image> ThumbnailCache::cachedPoster(const AssetRecord& record) const
+{
+    auto cached = Image::fromFile(posterPathFor(record));
+    return cached.isError() ? nullptr : cached.releaseValue();
+}
+
+std::string ThumbnailCache::posterPathFor(const AssetRecord& record) const
+{
+    std::string path = pathFor(record);
+    path.insert(path.size() - 4, "-poster");
+    return path;
 }
 
 ErrorOr<void> ThumbnailCache::store(const std::string& path, const std::vector<uint8_t>& bytes)

@@ -38,9 +38,11 @@ public:
     std::shared_ptr<Image> cachedThumbnail(const AssetRecord& record) const;
     // A video's upright first picture at full size, kept once read from storedPath.
     ErrorOr<std::shared_ptr<Image>> poster(const AssetRecord& record, const std::string& storedPath);
+    std::shared_ptr<Image> cachedPoster(const AssetRecord& record) const;
     std::string pathFor(const AssetRecord& record) const;
 
 private:
+    std::string posterPathFor(const AssetRecord& record) const;
     ErrorOr<void> store(const std::string& path, const std::vector<uint8_t>& bytes);
     std::string m_folder;
 };

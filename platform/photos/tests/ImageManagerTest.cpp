@@ -147,6 +147,19 @@ TEST_F(ImageRequests, AGridOfVideosReadsOneFirstFrameAtATimeAndKeepsASharpThumbn
         ASSERT_FALSE(kept.isError());
         EXPECT_EQ(kept.value()->pixelSize(), (Size { 711, 400 })) << entry.path();
     }
+
+    // Larger than the small copies: served from the kept posters, no decoder opened.
+    manager = ImageManager::create();
+    deliveries.clear();
+    for (const auto& video : videos)
+        requestImage(*video, { 1280, 720 }, ImageContentMode::AspectFit);
+    ASSERT_TRUE(runMainUntil([&] { return std::count_if(deliveries.begin(), deliveries.end(), [](const auto& d) { return !d.info.degraded; }) == 6; }));
+    for (const auto& delivery : deliveries) {
+        if (!delivery.info.degraded) {
+            EXPECT_EQ(delivery.image->pixelSize(), (Size { 1280, 720 }));
+        }
+    }
+    EXPECT_EQ(manager->workPeaks().posterDecoders, 0u);
 }
 
 TEST_F(ImageRequests, HighQualityAndFastRequestsAnswerOnceAndNeverEnlarge)
