@@ -1,5 +1,6 @@
 #include "picker/service/FenwaVideoExporter.h"
 
+#include "picker/service/FenwaImageRequestPipeline.h"
 #include "platform/foundation/DateFormatter.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Format.h"
@@ -71,15 +72,7 @@ tov::ImageRequestID FenwaVideoExporter::requestPlayerItem(const AssetPointer& as
         return -1;
     tov::VideoRequestOptions options;
     options.networkAccessAllowed = true;
-    if (progressHandler) {
-        options.progressHandler = [progressHandler](double progress, const std::optional<tov::Error>& error, bool&,
-                                      const tov::RequestInfo& info) {
-            tov::DispatchQueue::main()->async([progressHandler, progress, error, info] {
-                bool stop = false;
-                progressHandler(progress, error, stop, info);
-            });
-        };
-    }
+    options.progressHandler = FenwaImageRequestPipeline::progressOnMain(std::move(progressHandler));
     // The platform answers on its callback queue; player items belong to main.
     return tov::ImageManager::defaultManager()->requestAVAssetForVideo(*asset, options,
         [completion = std::move(completion)](std::shared_ptr<tov::Asset> video, const tov::RequestInfo& info) {
