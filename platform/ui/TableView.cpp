@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <glib.h>
 
 namespace tov {
 
@@ -16,14 +15,6 @@ namespace {
 
 // Grouped tables end with this margin under the last section.
 constexpr double kGroupedBottomPadding = 18;
-
-std::string uppercased(const std::string& text)
-{
-    gchar* upper = g_utf8_strup(text.c_str(), static_cast<gssize>(text.size()));
-    std::string out = upper ? upper : text;
-    g_free(upper);
-    return out;
-}
 
 }
 
@@ -109,20 +100,7 @@ void TableView::registerHeaderFooterFactory(const std::string& reuseIdentifier, 
 
 std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFooterViewWithIdentifier(const std::string& reuseIdentifier)
 {
-    if (auto view = m_headerFooterViews.takeQueued(reuseIdentifier))
-        return view;
-    if (m_headerFooterViews.hasFactory(reuseIdentifier))
-        return m_headerFooterViews.make(reuseIdentifier);
-    if (reuseIdentifier.empty())
-        return TableViewHeaderFooterView::create();
-    return nullptr;
-}
-
-void TableView::recycleSupplementary(const std::shared_ptr<View>& view)
-{
-    // Only the table's own title views are queued; the delegate's views are its own.
-    if (auto header = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view); header && header->reuseIdentifier().empty())
-        m_headerFooterViews.enqueue("", header);
+    return m_headerFooterViews.dequeue(reuseIdentifier);
 }
 
 void TableView::cellWentAway(TableViewCell& cell, const IndexPath& path)
@@ -133,20 +111,6 @@ void TableView::cellWentAway(TableViewCell& cell, const IndexPath& path)
 
 // Geometry.
 
-double TableView::headerHeightFor(int64_t section, bool hasTitle, bool hasView)
-{
-    auto d = tableDelegate();
-    return TableViewSectionHeights::header(
-        { d ? d->tableViewHeightForHeaderInSection(*this, section) : std::nullopt, sectionHeaderHeight, m_style == TableViewStyle::Grouped, hasTitle, hasView });
-}
-
-double TableView::footerHeightFor(int64_t section, bool hasTitle, bool hasView)
-{
-    auto d = tableDelegate();
-    return TableViewSectionHeights::footer(
-        { d ? d->tableViewHeightForFooterInSection(*this, section) : std::nullopt, sectionFooterHeight, m_style == TableViewStyle::Grouped, hasTitle, hasView });
-}
-
 void TableView::rebuildLayout()
 {
     auto ds = dataSource();
@@ -155,8 +119,15 @@ void TableView::rebuildLayout()
     source.sections = ds ? ds->numberOfSectionsInTableView(*this) : 0;
     source.rowsInSection = [&](int64_t s) { return ds->tableViewNumberOfRowsInSection(*this, s); };
     source.rowHeight = [&](const IndexPath& path) { return delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, path) : std::nullopt; };
-    source.headerHeight = [&](int64_t s) { return headerHeightFor(s, ds->tableViewTitleForHeaderInSection(*this, s).has_value(), false); };
-    source.footerHeight = [&](int64_t s) { return footerHeightFor(s, ds->tableViewTitleForFooterInSection(*this, s).has_value(), false); };
+    const bool grouped = m_style == TableViewStyle::Grouped;
+    source.headerHeight = [&](int64_t s) {
+        return TableViewSectionHeights::header({ delegate ? delegate->tableViewHeightForHeaderInSection(*this, s) : std::nullopt,
+            sectionHeaderHeight, grouped, ds->tableViewTitleForHeaderInSection(*this, s).has_value(), false });
+    };
+    source.footerHeight = [&](int64_t s) {
+        return TableViewSectionHeights::footer({ delegate ? delegate->tableViewHeightForFooterInSection(*this, s) : std::nullopt,
+            sectionFooterHeight, grouped, ds->tableViewTitleForFooterInSection(*this, s).has_value(), false });
+    };
     source.defaultRowHeight = rowHeight;
     source.estimatedRowHeight = estimatedRowHeight;
     source.tableHeaderHeight = m_tableHeaderView ? m_tableHeaderView->frame().height() : 0;
@@ -192,11 +163,6 @@ void TableView::setTableFooterView(std::shared_ptr<View> view)
     setNeedsLayout();
 }
 
-Rect TableView::visibleBand() const
-{
-    return bounds();
-}
-
 // Tiling.
 
 void TableView::layoutSubviews()
@@ -219,41 +185,24 @@ void TableView::tile()
     if (m_needsReload) {
         m_needsReload = false;
         m_cells.removeAll([this](TableViewCell& cell, const IndexPath& path) { cellWentAway(cell, path); });
-        m_supplementaryViews.removeAll([this](const std::shared_ptr<View>& view) { recycleSupplementary(view); });
+        m_supplementaryViews.removeAll([this](const std::shared_ptr<View>& view) { m_headerFooterViews.recycle(view); });
         rebuildLayout();
     }
     auto ds = dataSource();
-    auto delegate = tableDelegate();
     const double width = bounds().width();
-    // Cells made to measure their rows, shown below if their rows still are.
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> fresh;
     if (ds)
-        measureRowsOnScreen(fresh);
+        measureRowsOnScreen();
 
-    const Rect band = visibleBand();
-    const std::vector<IndexPath> rows = ds ? m_geometry.layout().rowsInRange(band.minY(), band.maxY()) : std::vector<IndexPath> {};
-    m_cells.keepOnly({ rows.begin(), rows.end() }, [this](TableViewCell& cell, const IndexPath& path) { cellWentAway(cell, path); });
-    for (const IndexPath& path : rows) {
-        const Rect frame = m_geometry.rectForRow(path, width);
-        if (auto cell = m_cells.cell(path)) {
-            configureCell(*cell, path, frame);
-            continue;
-        }
-        auto f = fresh.find(path);
-        auto cell = f != fresh.end() ? f->second : ds->tableViewCellForRowAtIndexPath(*this, path);
-        if (!cell)
-            continue;
-        m_cells.show(path, cell);
-        configureCell(*cell, path, frame);
-        if (cell->superview().get() != this)
-            insertSubview(cell, 0);
-        if (delegate)
-            delegate->tableViewWillDisplayCellForRowAtIndexPath(*this, *cell, path);
-    }
-    m_cells.orderIn(*this);
-    for (const auto& [path, cell] : fresh)
-        if (cell && m_cells.cell(path) != cell)
-            m_cells.enqueue(cell);
+    const Rect band = bounds();
+    TableViewVisibleCells::Tiling tiling;
+    tiling.make = [&](const IndexPath& path) { return ds->tableViewCellForRowAtIndexPath(*this, path); };
+    tiling.configure = [&](TableViewCell& cell, const IndexPath& path) { configureCell(cell, path, m_geometry.rectForRow(path, width)); };
+    tiling.willDisplay = [this](TableViewCell& cell, const IndexPath& path) {
+        if (auto delegate = tableDelegate())
+            delegate->tableViewWillDisplayCellForRowAtIndexPath(*this, cell, path);
+    };
+    tiling.gone = [this](TableViewCell& cell, const IndexPath& path) { cellWentAway(cell, path); };
+    m_cells.tile(*this, ds ? m_geometry.layout().rowsInRange(band.minY(), band.maxY()) : std::vector<IndexPath> {}, tiling);
     tileHeadersAndFooters(band.minY(), band.maxY());
     if (m_tableHeaderView)
         m_tableHeaderView->setFrame(Rect(0, 0, width, m_tableHeaderView->frame().height()));
@@ -264,16 +213,13 @@ void TableView::tile()
 
 // Rows with automatic heights are measured as they come on screen; a row above the
 // top that changes height moves the offset with it, so nothing on screen jumps.
-void TableView::measureRowsOnScreen(std::map<IndexPath, std::shared_ptr<TableViewCell>>& fresh)
+void TableView::measureRowsOnScreen()
 {
     const double width = bounds().width();
     auto ds = dataSource();
-    const auto measured = m_geometry.measureEstimatedRows(visibleBand(), [&](const IndexPath& path, double height) -> std::optional<double> {
-        auto cell = m_cells.cell(path);
-        if (!cell) {
-            auto f = fresh.find(path);
-            cell = f != fresh.end() ? f->second : (fresh[path] = ds->tableViewCellForRowAtIndexPath(*this, path));
-        }
+    auto make = [&](const IndexPath& path) { return ds->tableViewCellForRowAtIndexPath(*this, path); };
+    const auto measured = m_geometry.measureEstimatedRows(bounds(), [&](const IndexPath& path, double height) -> std::optional<double> {
+        auto cell = m_cells.cellToMeasure(path, make);
         if (!cell)
             return std::nullopt;
         cell->setFrame(Rect(0, 0, width, height));
@@ -285,11 +231,6 @@ void TableView::measureRowsOnScreen(std::map<IndexPath, std::shared_ptr<TableVie
     if (measured.shift != 0)
         setBounds(bounds().offsetBy(0, measured.shift));
     updateContentSize();
-}
-
-bool TableView::selectionCirclesShown() const
-{
-    return m_editing && allowsMultipleSelectionDuringEditing;
 }
 
 void TableView::configureCell(TableViewCell& cell, const IndexPath& path, const Rect& frame)
@@ -305,7 +246,7 @@ void TableView::configureCell(TableViewCell& cell, const IndexPath& path, const 
         if (canEdit) {
             const auto style = delegate ? delegate->tableViewEditingStyleForRowAtIndexPath(*this, path) : TableViewCellEditingStyle::Delete;
             const bool indent = !delegate || delegate->tableViewShouldIndentWhileEditingRowAtIndexPath(*this, path);
-            glyph = TableViewEditingControl::glyph(canEdit, style, indent, selectionCirclesShown());
+            glyph = TableViewEditingControl::glyph(canEdit, style, indent, allowsMultipleSelectionDuringEditing);
         }
         cell.setEditingControl(glyph ? TableViewCellAccessoryView::create(*glyph) : nullptr);
     }
@@ -330,18 +271,14 @@ std::shared_ptr<View> TableView::makeSupplementary(int64_t section, bool footer)
                     : std::nullopt;
     if (!title)
         return nullptr;
-    auto view = dequeueReusableHeaderFooterViewWithIdentifier("");
-    const bool grouped = m_style == TableViewStyle::Grouped;
-    view->configure(grouped, footer);
-    view->textLabel()->setText(grouped && !footer ? uppercased(*title) : *title);
-    return view;
+    return m_headerFooterViews.titleView(*title, m_style == TableViewStyle::Grouped, footer);
 }
 
 void TableView::tileHeadersAndFooters(double minY, double maxY)
 {
     m_supplementaryViews.tile(
         *this, m_geometry.layout(), minY, maxY, bounds().width(), [this](int64_t section, bool footer) { return makeSupplementary(section, footer); },
-        [this](const std::shared_ptr<View>& view) { recycleSupplementary(view); });
+        [this](const std::shared_ptr<View>& view) { m_headerFooterViews.recycle(view); });
 }
 
 // Rows and cells.

@@ -17,13 +17,14 @@
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ListSelectionTracker.h"
 #include "platform/ui/ListUpdate.h"
-#include "platform/ui/ListUpdateAnimator.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/ReusePool.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableViewBatchUpdates.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/TableViewHeaderFooterPool.h"
 #include "platform/ui/TableViewHeaderFooterView.h"
 #include "platform/ui/TableViewRowGeometry.h"
 #include "platform/ui/TableViewRowSelection.h"
@@ -153,32 +154,27 @@ protected:
 private:
     void rebuildLayout();
     void updateContentSize();
-    double headerHeightFor(int64_t section, bool hasTitle, bool hasView);
-    double footerHeightFor(int64_t section, bool hasTitle, bool hasView);
     void tile();
-    void measureRowsOnScreen(std::map<IndexPath, std::shared_ptr<TableViewCell>>& fresh);
+    void measureRowsOnScreen();
     void configureCell(TableViewCell& cell, const IndexPath& path, const Rect& frame);
     void cellWentAway(TableViewCell& cell, const IndexPath& path);
     void tileHeadersAndFooters(double minY, double maxY);
-    void recycleSupplementary(const std::shared_ptr<View>& view);
     std::shared_ptr<View> makeSupplementary(int64_t section, bool footer);
     void applyUpdates(ListUpdate record);
     bool multipleSelection() const;
     TableViewRowSelection::Host selectionHost();
-    bool selectionCirclesShown() const;
     void accessoryButtonTapped(TableViewCell& cell);
     void editingControlTapped(TableViewCell& cell);
     void deleteConfirmed(TableViewCell& cell);
     TableViewSwipeToDelete::Host swipeHost();
     std::optional<IndexPath> swipeStartRow();
     void handleSwipe();
-    Rect visibleBand() const;
 
     TableViewStyle m_style;
     std::weak_ptr<TableViewDataSource> m_dataSource;
     std::weak_ptr<TableViewDelegate> m_tableDelegate;
     TableViewVisibleCells m_cells;
-    ReusePool<TableViewHeaderFooterView> m_headerFooterViews;
+    TableViewHeaderFooterPool m_headerFooterViews;
     TableViewSupplementaryViews m_supplementaryViews;
     std::shared_ptr<View> m_tableHeaderView;
     std::shared_ptr<View> m_tableFooterView;
@@ -189,8 +185,7 @@ private:
     ListSelectionTracker m_selection;
     TableViewRowSelection m_rowSelection;
     bool m_editing { false };
-    ListUpdateAnimator<TableViewCell> m_updates;
-    std::vector<std::function<void(bool)>> m_updateCompletions;
+    TableViewBatchUpdates m_updates;
 
     std::shared_ptr<PanGestureRecognizer> m_swipe;
     TableViewSwipeToDelete m_swipeToDelete;

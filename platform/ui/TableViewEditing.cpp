@@ -56,7 +56,7 @@ void TableView::setEditing(bool editing, bool animated)
     };
     // Edit mode comes and goes at the pace of row updates.
     if (animated)
-        ViewAnimation::animate(ListUpdateAnimator<TableViewCell>::kDuration, apply);
+        ViewAnimation::animate(TableViewBatchUpdates::kDuration, apply);
     else
         apply();
 }

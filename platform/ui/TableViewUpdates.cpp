@@ -6,16 +6,11 @@
 
 #include "platform/ui/TableView.h"
 
-#include "platform/foundation/RunLoop.h"
-
 #include <algorithm>
 
 namespace tov {
 
 namespace {
-
-// How long row insertions, deletions and reloads animate.
-constexpr double kUpdateDuration = ListUpdateAnimator<TableViewCell>::kDuration;
 
 bool animates(TableViewRowAnimation animation) { return animation != TableViewRowAnimation::None; }
 
@@ -75,29 +70,17 @@ void TableView::deleteSections(const std::set<int64_t>& sections, TableViewRowAn
     applyUpdates({ .deletedSections = sections, .animated = animates(animation) });
 }
 
-void TableView::beginUpdates() { m_updates.beginBatch(); }
+void TableView::beginUpdates() { m_updates.begin(); }
 
 void TableView::endUpdates()
 {
-    auto record = m_updates.endBatch();
-    if (!record)
-        return;
-    auto completions = std::exchange(m_updateCompletions, {});
-    applyUpdates(std::move(*record));
-    if (!completions.empty()) {
-        RunLoop::main().postAfter(kUpdateDuration, [completions] {
-            for (const auto& c : completions)
-                if (c)
-                    c(true);
-        });
-    }
+    if (auto record = m_updates.end())
+        applyUpdates(std::move(*record));
 }
 
 void TableView::performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion)
 {
-    beginUpdates();
-    if (completion)
-        m_updateCompletions.push_back(std::move(completion));
+    m_updates.begin(std::move(completion));
     if (updates)
         updates();
     endUpdates();
@@ -117,7 +100,7 @@ void TableView::applyUpdates(ListUpdate record)
 
     // Where the old rows go: cells, selection and measured heights follow them.
     const TableViewLayout old = m_geometry.layout();
-    auto departure = m_updates.depart(m_cells.shown(), record);
+    m_updates.depart(m_cells, record);
     m_selection.remap([&](const IndexPath& path) { return record.map(path, true); });
     rebuildLayout();
     m_geometry.keepMeasuredHeights(old, [&](const IndexPath& path) { return record.map(path); });
@@ -128,17 +111,10 @@ void TableView::applyUpdates(ListUpdate record)
     if (limited.y != offset.y && !isDragging())
         setContentOffset({ offset.x, std::max(limited.y, minimumContentOffset().y) });
 
-    m_cells.setShown(std::move(departure.staying));
-    for (auto& [cell, path] : departure.gone) {
-        cellWentAway(*cell, path);
-        if (record.animated)
-            m_cells.fadeAway(cell, kUpdateDuration, weak_from_this());
-        else
-            m_cells.enqueue(cell);
-    }
+    m_updates.leave(
+        m_cells, [this](TableViewCell& cell, const IndexPath& path) { cellWentAway(cell, path); }, weak_from_this());
     tile();
-    // Rows that moved slide from their old place; new rows fade in.
-    m_updates.arrive(m_cells.shown(), record.animated);
+    m_updates.arrive(m_cells);
 }
 
 } // namespace tov

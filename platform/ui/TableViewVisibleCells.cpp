@@ -3,6 +3,8 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewAnimation.h"
 
+#include <utility>
+
 namespace tov {
 
 void TableViewVisibleCells::registerFactory(const std::string& reuseIdentifier, Factory factory)
@@ -33,6 +35,40 @@ std::optional<IndexPath> TableViewVisibleCells::path(const TableViewCell& cell) 
         if (shown.get() == &cell)
             return path;
     return std::nullopt;
+}
+
+std::shared_ptr<TableViewCell> TableViewVisibleCells::cellToMeasure(const IndexPath& row, const Make& make)
+{
+    if (auto shown = cell(row))
+        return shown;
+    // A row the data source gave no cell is not asked again before the tile.
+    auto made = m_measured.find(row);
+    return made != m_measured.end() ? made->second : (m_measured[row] = make(row));
+}
+
+void TableViewVisibleCells::tile(View& container, const std::vector<IndexPath>& rows, const Tiling& tiling)
+{
+    const Shown measured = std::exchange(m_measured, {});
+    keepOnly({ rows.begin(), rows.end() }, tiling.gone);
+    for (const IndexPath& row : rows) {
+        if (auto shown = cell(row)) {
+            tiling.configure(*shown, row);
+            continue;
+        }
+        auto made = measured.find(row);
+        auto cell = made != measured.end() ? made->second : tiling.make(row);
+        if (!cell)
+            continue;
+        m_shown[row] = cell;
+        tiling.configure(*cell, row);
+        if (cell->superview().get() != &container)
+            container.insertSubview(cell, 0);
+        tiling.willDisplay(*cell, row);
+    }
+    orderIn(container);
+    for (const auto& [row, cell] : measured)
+        if (cell && this->cell(row) != cell)
+            enqueue(cell);
 }
 
 void TableViewVisibleCells::keepOnly(const std::set<IndexPath>& wanted, const Gone& gone)

@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tov {
 
@@ -29,6 +30,16 @@ public:
     using Shown = std::map<IndexPath, std::shared_ptr<TableViewCell>>;
     // Told of each cell taken off screen, once it is back in its queue.
     using Gone = std::function<void(TableViewCell&, const IndexPath&)>;
+    // The data source's cell for a row (null for none).
+    using Make = std::function<std::shared_ptr<TableViewCell>(const IndexPath&)>;
+    struct Tiling {
+        Make make;
+        // Frames and fills a cell for its row, new or kept.
+        std::function<void(TableViewCell&, const IndexPath&)> configure;
+        // Told of a cell coming on screen, once it is in the container.
+        std::function<void(TableViewCell&, const IndexPath&)> willDisplay;
+        Gone gone;
+    };
 
     void registerFactory(const std::string& reuseIdentifier, Factory factory);
     // A queued cell, else a new one from the identifier's factory; null when neither.
@@ -41,6 +52,13 @@ public:
     std::optional<IndexPath> path(const TableViewCell& cell) const;
     void show(const IndexPath& path, std::shared_ptr<TableViewCell> cell) { m_shown[path] = std::move(cell); }
     void setShown(Shown shown) { m_shown = std::move(shown); }
+    // The cell to measure row with: the shown one, or one made for it (kept for the
+    // next tile to show). Null when the data source gives none.
+    std::shared_ptr<TableViewCell> cellToMeasure(const IndexPath& row, const Make& make);
+    // Shows exactly rows in container: cells keep their rows, rows without a cell get
+    // the one made to measure them or a new one, the other cells are queued (so are
+    // cells made to measure rows that are not shown after all).
+    void tile(View& container, const std::vector<IndexPath>& rows, const Tiling& tiling);
     // Queues every shown cell whose row is not wanted.
     void keepOnly(const std::set<IndexPath>& wanted, const Gone& gone);
     void removeAll(const Gone& gone);
@@ -57,6 +75,8 @@ public:
 private:
     ReusePool<TableViewCell> m_pool;
     Shown m_shown;
+    // Cells made to measure rows since the last tile.
+    Shown m_measured;
 };
 
 } // namespace tov

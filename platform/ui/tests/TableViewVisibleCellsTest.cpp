@@ -66,6 +66,51 @@ TEST(TableViewVisibleCells, ACellThatLeftComesBackPreparedAndNothingNewIsMade)
     EXPECT_EQ(f.cells.createdCount(), 4u);
 }
 
+TEST(TableViewVisibleCells, TilingShowsExactlyTheRowsWithTheCellsMadeToMeasureThem)
+{
+    Shown f;
+    std::vector<IndexPath> made;
+    auto make = [&](const IndexPath& path) -> std::shared_ptr<TableViewCell> {
+        made.push_back(path);
+        return path.row == 6 ? nullptr : rowCell();
+    };
+    auto measuredThree = f.cells.cellToMeasure({ 0, 3 }, make);
+    EXPECT_EQ(f.cells.cellToMeasure({ 0, 3 }, make), measuredThree);
+    auto measuredFive = f.cells.cellToMeasure({ 0, 5 }, make);
+    EXPECT_EQ(f.cells.cellToMeasure({ 0, 0 }, make), f.cells.cell({ 0, 0 })) << "a shown row measures on its own cell";
+    EXPECT_FALSE(f.cells.cellToMeasure({ 0, 6 }, make));
+    EXPECT_FALSE(f.cells.cellToMeasure({ 0, 6 }, make));
+    EXPECT_EQ(made, (std::vector<IndexPath> { { 0, 3 }, { 0, 5 }, { 0, 6 } })) << "each row asked once";
+    made.clear();
+
+    auto leaving = f.cells.cell({ 0, 0 });
+    std::vector<IndexPath> configured, announced;
+    TableViewVisibleCells::Tiling tiling;
+    tiling.make = make;
+    tiling.configure = [&](TableViewCell&, const IndexPath& path) { configured.push_back(path); };
+    tiling.willDisplay = [&](TableViewCell& cell, const IndexPath& path) {
+        EXPECT_EQ(cell.superview(), f.table);
+        announced.push_back(path);
+    };
+    tiling.gone = f.recordGone();
+    f.cells.tile(*f.table, { { 0, 1 }, { 0, 2 }, { 0, 3 }, { 0, 4 } }, tiling);
+
+    EXPECT_EQ(made, (std::vector<IndexPath> { { 0, 4 } })) << "row 3 shows the cell made to measure it";
+    EXPECT_EQ(f.cells.cell({ 0, 3 }), measuredThree);
+    EXPECT_EQ(configured, (std::vector<IndexPath> { { 0, 1 }, { 0, 2 }, { 0, 3 }, { 0, 4 } }));
+    EXPECT_EQ(announced, (std::vector<IndexPath> { { 0, 3 }, { 0, 4 } })) << "only cells coming on screen";
+    ASSERT_EQ(f.gone.size(), 1u);
+    EXPECT_EQ(f.gone[0].first, (IndexPath { 0, 0 }));
+    const std::vector<std::shared_ptr<View>> inRowOrder { f.cells.cell({ 0, 1 }), f.cells.cell({ 0, 2 }), measuredThree, f.cells.cell({ 0, 4 }) };
+    EXPECT_EQ(f.table->subviews(), inRowOrder);
+    EXPECT_EQ(f.cells.dequeue("row"), measuredFive) << "a cell measured for a row not shown after all is queued";
+    EXPECT_EQ(f.cells.dequeue("row"), leaving);
+
+    made.clear();
+    f.cells.tile(*f.table, { { 0, 1 } }, tiling);
+    EXPECT_TRUE(made.empty()) << "cells made to measure are used by one tile only";
+}
+
 TEST(TableViewVisibleCells, OnlyCellsWithAnIdentifierAreQueued)
 {
     TableViewVisibleCells cells;
