@@ -37,8 +37,8 @@ TableView::TableView(TableViewStyle style)
               if (auto cell = cellForRowAtIndexPath(path))
                   cell->setHighlighted(highlighted);
           })
-    , m_rowSelection(m_selection.selected, selectionHost())
-    , m_swipeToDelete(swipeHost())
+    , m_rowSelection(m_selection.selected, TableViewRowSelection::hostFor(*this))
+    , m_swipeToDelete(TableViewSwipeToDelete::hostFor(*this))
 {
     alwaysBounceVertical = true;
     if (style == TableViewStyle::Grouped)

@@ -162,11 +162,9 @@ private:
     std::shared_ptr<View> makeSupplementary(int64_t section, bool footer);
     void applyUpdates(ListUpdate record);
     bool multipleSelection() const;
-    TableViewRowSelection::Host selectionHost();
     void accessoryButtonTapped(TableViewCell& cell);
     void editingControlTapped(TableViewCell& cell);
     void deleteConfirmed(TableViewCell& cell);
-    TableViewSwipeToDelete::Host swipeHost();
     std::optional<IndexPath> swipeStartRow();
     void handleSwipe();
 

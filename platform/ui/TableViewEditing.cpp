@@ -5,41 +5,10 @@
 
 #include "platform/ui/TableView.h"
 
-#include "platform/foundation/SystemText.h"
 #include "platform/ui/TableViewEditingDataSource.h"
 #include "platform/ui/ViewAnimation.h"
 
 namespace tov {
-
-TableViewSwipeToDelete::Host TableView::swipeHost()
-{
-    TableViewSwipeToDelete::Host host;
-    host.cellAt = [this](const IndexPath& path) { return cellForRowAtIndexPath(path); };
-    host.canDelete = [this](const IndexPath& path) {
-        auto ds = dataSource();
-        if (!ds || !ds->tableViewCanEditRowAtIndexPath(*this, path))
-            return false;
-        auto delegate = tableDelegate();
-        return !delegate || delegate->tableViewEditingStyleForRowAtIndexPath(*this, path) == TableViewCellEditingStyle::Delete;
-    };
-    host.deleteTitle = [this](const IndexPath& path) {
-        auto delegate = tableDelegate();
-        return delegate ? delegate->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, path) : SystemText::localized("Delete");
-    };
-    host.willBeginEditing = [this](const IndexPath& path) {
-        if (auto delegate = tableDelegate())
-            delegate->tableViewWillBeginEditingRowAtIndexPath(*this, path);
-    };
-    host.didEndEditing = [this](const IndexPath& path) {
-        if (auto delegate = tableDelegate())
-            delegate->tableViewDidEndEditingRowAtIndexPath(*this, path);
-    };
-    host.commitDelete = [this](const IndexPath& path) {
-        if (auto editing = std::dynamic_pointer_cast<TableViewEditingDataSource>(dataSource()))
-            editing->tableViewCommitEditingStyleForRowAtIndexPath(*this, TableViewCellEditingStyle::Delete, path);
-    };
-    return host;
-}
 
 void TableView::setEditing(bool editing, bool animated)
 {

@@ -1,6 +1,37 @@
 #include "platform/ui/TableViewRowSelection.h"
 
+#include "platform/ui/TableView.h"
+
 namespace tov {
+
+TableViewRowSelection::Host TableViewRowSelection::hostFor(TableView& table)
+{
+    TableViewRowSelection::Host host;
+    host.isValid = [&table](const IndexPath& path) {
+        return path.section >= 0 && path.section < table.numberOfSections() && path.row >= 0 && path.row < table.numberOfRowsInSection(path.section);
+    };
+    host.showSelected = [&table](const IndexPath& path, bool selected, bool animated) {
+        if (auto cell = table.cellForRowAtIndexPath(path))
+            cell->setSelected(selected, animated);
+    };
+    host.willSelect = [&table](const IndexPath& path) {
+        auto delegate = table.tableDelegate();
+        return delegate ? delegate->tableViewWillSelectRowAtIndexPath(table, path) : path;
+    };
+    host.willDeselect = [&table](const IndexPath& path) {
+        auto delegate = table.tableDelegate();
+        return delegate ? delegate->tableViewWillDeselectRowAtIndexPath(table, path) : path;
+    };
+    host.didSelect = [&table](const IndexPath& path) {
+        if (auto delegate = table.tableDelegate())
+            delegate->tableViewDidSelectRowAtIndexPath(table, path);
+    };
+    host.didDeselect = [&table](const IndexPath& path) {
+        if (auto delegate = table.tableDelegate())
+            delegate->tableViewDidDeselectRowAtIndexPath(table, path);
+    };
+    return host;
+}
 
 TableViewRowSelection::TableViewRowSelection(std::set<IndexPath>& selected, Host host)
     : m_selected(selected)

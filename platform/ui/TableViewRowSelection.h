@@ -16,6 +16,8 @@
 
 namespace tov {
 
+class TableView;
+
 class TableViewRowSelection {
 public:
     struct Host {
@@ -28,6 +30,9 @@ public:
         std::function<void(const IndexPath&)> didSelect;
         std::function<void(const IndexPath&)> didDeselect;
     };
+
+    // The host that asks table's delegate.
+    static Host hostFor(TableView& table);
 
     TableViewRowSelection(std::set<IndexPath>& selected, Host host);
 

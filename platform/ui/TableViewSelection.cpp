@@ -8,33 +8,6 @@
 
 namespace tov {
 
-TableViewRowSelection::Host TableView::selectionHost()
-{
-    TableViewRowSelection::Host host;
-    host.isValid = [this](const IndexPath& path) { return m_geometry.layout().isValid(path); };
-    host.showSelected = [this](const IndexPath& path, bool selected, bool animated) {
-        if (auto cell = m_cells.cell(path))
-            cell->setSelected(selected, animated);
-    };
-    host.willSelect = [this](const IndexPath& path) {
-        auto delegate = tableDelegate();
-        return delegate ? delegate->tableViewWillSelectRowAtIndexPath(*this, path) : path;
-    };
-    host.willDeselect = [this](const IndexPath& path) {
-        auto delegate = tableDelegate();
-        return delegate ? delegate->tableViewWillDeselectRowAtIndexPath(*this, path) : path;
-    };
-    host.didSelect = [this](const IndexPath& path) {
-        if (auto delegate = tableDelegate())
-            delegate->tableViewDidSelectRowAtIndexPath(*this, path);
-    };
-    host.didDeselect = [this](const IndexPath& path) {
-        if (auto delegate = tableDelegate())
-            delegate->tableViewDidDeselectRowAtIndexPath(*this, path);
-    };
-    return host;
-}
-
 bool TableView::multipleSelection() const { return m_editing ? allowsMultipleSelectionDuringEditing : allowsMultipleSelection; }
 
 void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated, TableViewScrollPosition position)

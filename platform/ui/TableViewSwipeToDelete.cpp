@@ -1,7 +1,10 @@
 #include "platform/ui/TableViewSwipeToDelete.h"
 
+#include "platform/foundation/SystemText.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewEditingDataSource.h"
 #include "platform/ui/TableViewSwipeRelease.h"
 #include "platform/ui/ViewAnimation.h"
 
@@ -9,6 +12,36 @@
 #include <cmath>
 
 namespace tov {
+
+TableViewSwipeToDelete::Host TableViewSwipeToDelete::hostFor(TableView& table)
+{
+    TableViewSwipeToDelete::Host host;
+    host.cellAt = [&table](const IndexPath& path) { return table.cellForRowAtIndexPath(path); };
+    host.canDelete = [&table](const IndexPath& path) {
+        auto ds = table.dataSource();
+        if (!ds || !ds->tableViewCanEditRowAtIndexPath(table, path))
+            return false;
+        auto delegate = table.tableDelegate();
+        return !delegate || delegate->tableViewEditingStyleForRowAtIndexPath(table, path) == TableViewCellEditingStyle::Delete;
+    };
+    host.deleteTitle = [&table](const IndexPath& path) {
+        auto delegate = table.tableDelegate();
+        return delegate ? delegate->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(table, path) : SystemText::localized("Delete");
+    };
+    host.willBeginEditing = [&table](const IndexPath& path) {
+        if (auto delegate = table.tableDelegate())
+            delegate->tableViewWillBeginEditingRowAtIndexPath(table, path);
+    };
+    host.didEndEditing = [&table](const IndexPath& path) {
+        if (auto delegate = table.tableDelegate())
+            delegate->tableViewDidEndEditingRowAtIndexPath(table, path);
+    };
+    host.commitDelete = [&table](const IndexPath& path) {
+        if (auto editing = std::dynamic_pointer_cast<TableViewEditingDataSource>(table.dataSource()))
+            editing->tableViewCommitEditingStyleForRowAtIndexPath(table, TableViewCellEditingStyle::Delete, path);
+    };
+    return host;
+}
 
 TableViewSwipeToDelete::TableViewSwipeToDelete(Host host)
     : m_host(std::move(host))

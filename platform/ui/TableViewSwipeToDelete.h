@@ -18,6 +18,7 @@
 
 namespace tov {
 
+class TableView;
 class TableViewCell;
 
 class TableViewSwipeToDelete {
@@ -34,6 +35,9 @@ public:
     };
 
     static constexpr double kAnimationDuration = 0.25;
+
+    // The host that asks table's data source and delegate.
+    static Host hostFor(TableView& table);
 
     explicit TableViewSwipeToDelete(Host host);
 
