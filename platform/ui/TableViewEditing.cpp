@@ -1,5 +1,5 @@
 // TableView's edit mode and swipe to delete: what edit mode shows in each row, and
-// the glue between the table's touches and delegate and its swipe state. Members of
+// the table's swipe gesture and cell buttons handed to its swipe state. Members of
 // TableView kept in a file of their own because they read apart from tiling and
 // selection; the class is declared in TableView.h.
 

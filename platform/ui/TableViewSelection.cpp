@@ -1,5 +1,5 @@
-// TableView's selection: the glue between the table's touches and delegate and its
-// row selection. Members of TableView kept in a file of their own; the class is
+// TableView's selection: the table's touches and selectors handed to its row
+// selection. Members of TableView kept in a file of their own; the class is
 // declared in TableView.h.
 
 #include "platform/ui/TableView.h"
