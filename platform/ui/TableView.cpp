@@ -118,7 +118,14 @@ void TableView::rebuildLayout()
     TableViewRowGeometry::Source source;
     source.sections = ds ? ds->numberOfSectionsInTableView(*this) : 0;
     source.rowsInSection = [&](int64_t s) { return ds->tableViewNumberOfRowsInSection(*this, s); };
-    source.rowHeight = [&](const IndexPath& path) { return delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, path) : std::nullopt; };
+    source.rowHeights = [this, d = delegate.get()](int64_t s, std::vector<std::optional<double>>& heights) {
+        if (!d)
+            return;
+        std::optional<double>* out = heights.data();
+        const auto rows = static_cast<int64_t>(heights.size());
+        for (int64_t r = 0; r < rows; ++r)
+            out[r] = d->tableViewHeightForRowAtIndexPath(*this, { s, r });
+    };
     const bool grouped = m_style == TableViewStyle::Grouped;
     source.headerHeight = [&](int64_t s) {
         return TableViewSectionHeights::header({ delegate ? delegate->tableViewHeightForHeaderInSection(*this, s) : std::nullopt,

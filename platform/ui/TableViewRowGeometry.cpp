@@ -23,9 +23,10 @@ void TableViewRowGeometry::rebuild(const Source& source)
         const auto rows = static_cast<size_t>(std::max<int64_t>(0, source.rowsInSection(s)));
         section.rowHeights.resize(rows);
         section.estimated.resize(rows);
+        m_asked.assign(rows, std::nullopt);
+        source.rowHeights(s, m_asked);
         for (size_t r = 0; r < rows; ++r) {
-            const auto height = TableViewSectionHeights::row(source.rowHeight({ s, static_cast<int64_t>(r) }), source.defaultRowHeight,
-                source.estimatedRowHeight);
+            const auto height = TableViewSectionHeights::row(m_asked[r], source.defaultRowHeight, source.estimatedRowHeight);
             section.rowHeights[r] = height.height;
             section.estimated[r] = height.estimated;
         }

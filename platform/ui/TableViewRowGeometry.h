@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace tov {
 
@@ -21,8 +22,10 @@ public:
     struct Source {
         int64_t sections { 0 };
         std::function<int64_t(int64_t section)> rowsInSection;
-        // The delegate's height for the row, if it gives one.
-        std::function<std::optional<double>(const IndexPath&)> rowHeight;
+        // Fills in the delegate's height for each of a section's rows (sized to its
+        // count), none where it gives none. A whole section per call: tables of many
+        // thousand rows are rebuilt on every reload.
+        std::function<void(int64_t section, std::vector<std::optional<double>>& heights)> rowHeights;
         std::function<double(int64_t section)> headerHeight;
         std::function<double(int64_t section)> footerHeight;
         double defaultRowHeight { 44 };
@@ -61,6 +64,8 @@ public:
 
 private:
     TableViewLayout m_layout;
+    // The delegate's answers for one section, kept to spare an allocation per reload.
+    std::vector<std::optional<double>> m_asked;
 };
 
 } // namespace tov

@@ -21,7 +21,10 @@ TableViewRowGeometry::Source sourceOf(const std::vector<std::vector<std::optiona
     TableViewRowGeometry::Source source;
     source.sections = static_cast<int64_t>(heights.size());
     source.rowsInSection = [heights](int64_t s) { return static_cast<int64_t>(heights[static_cast<size_t>(s)].size()); };
-    source.rowHeight = [heights](const IndexPath& p) { return heights[static_cast<size_t>(p.section)][static_cast<size_t>(p.row)]; };
+    source.rowHeights = [heights](int64_t s, std::vector<std::optional<double>>& asked) {
+        for (size_t r = 0; r < asked.size(); ++r)
+            asked[r] = heights[static_cast<size_t>(s)][r];
+    };
     source.headerHeight = [](int64_t) { return 0.0; };
     source.footerHeight = [](int64_t) { return 0.0; };
     return source;
