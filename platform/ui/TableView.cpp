@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <glib.h>
 
 namespace tov {
 
@@ -16,14 +15,6 @@ namespace {
 
 // Grouped tables end with this margin under the last section.
 constexpr double kGroupedBottomPadding = 18;
-
-std::string uppercased(const std::string& text)
-{
-    gchar* upper = g_utf8_strup(text.c_str(), static_cast<gssize>(text.size()));
-    std::string out = upper ? upper : text;
-    g_free(upper);
-    return out;
-}
 
 }
 
@@ -46,6 +37,8 @@ TableView::TableView(TableViewStyle style)
               if (auto cell = cellForRowAtIndexPath(path))
                   cell->setHighlighted(highlighted);
           })
+    , m_rowSelection(m_selection.selected, TableViewRowSelection::hostFor(*this))
+    , m_swipeToDelete(TableViewSwipeToDelete::hostFor(*this))
 {
     alwaysBounceVertical = true;
     if (style == TableViewStyle::Grouped)
@@ -85,12 +78,7 @@ void TableView::registerCellFactory(const std::string& reuseIdentifier, CellFact
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& reuseIdentifier)
 {
-    if (auto cell = m_cells.takeQueued(reuseIdentifier))
-        return cell;
-    auto cell = m_cells.make(reuseIdentifier);
-    if (cell && cell->m_reuseIdentifier.empty())
-        cell->m_reuseIdentifier = reuseIdentifier;
-    return cell;
+    return m_cells.dequeue(reuseIdentifier);
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifierForIndexPath(const std::string& reuseIdentifier,
@@ -100,7 +88,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifierForIn
     assert(cell && "register a cell factory for this reuse identifier before dequeuing with an index path");
     if (!cell)
         return nullptr;
-    const double height = m_layout.isValid(indexPath) ? m_layout.rowHeight(indexPath) : rowHeight;
+    const double height = m_geometry.layout().isValid(indexPath) ? m_geometry.layout().rowHeight(indexPath) : rowHeight;
     cell->setFrame(Rect(0, cell->frame().minY(), bounds().width(), height > 0 ? height : cell->frame().height()));
     return cell;
 }
@@ -112,88 +100,51 @@ void TableView::registerHeaderFooterFactory(const std::string& reuseIdentifier, 
 
 std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFooterViewWithIdentifier(const std::string& reuseIdentifier)
 {
-    if (auto view = m_headerFooterViews.takeQueued(reuseIdentifier))
-        return view;
-    if (m_headerFooterViews.hasFactory(reuseIdentifier))
-        return m_headerFooterViews.make(reuseIdentifier);
-    if (reuseIdentifier.empty())
-        return TableViewHeaderFooterView::create();
-    return nullptr;
+    return m_headerFooterViews.dequeue(reuseIdentifier);
 }
 
-void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell)
+void TableView::cellWentAway(TableViewCell& cell, const IndexPath& path)
 {
-    cell->removeFromSuperview();
-    cell->setHighlighted(false);
-    if (!cell->reuseIdentifier().empty())
-        m_cells.enqueue(cell->reuseIdentifier(), cell);
-}
-
-void TableView::recycleSupplementary(const std::shared_ptr<View>& view)
-{
-    // Only the table's own title views are queued; the delegate's views are its own.
-    if (auto header = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view); header && header->reuseIdentifier().empty())
-        m_headerFooterViews.enqueue("", header);
-}
-
-void TableView::recycleAllCells()
-{
-    auto delegate = tableDelegate();
-    const auto shown = std::move(m_visibleCells);
-    m_visibleCells.clear();
-    for (const auto& [path, cell] : shown) {
-        enqueue(cell);
-        if (delegate)
-            delegate->tableViewDidEndDisplayingCellForRowAtIndexPath(*this, *cell, path);
-    }
-    m_supplementaryViews.removeAll([this](const std::shared_ptr<View>& view) { recycleSupplementary(view); });
+    if (auto delegate = tableDelegate())
+        delegate->tableViewDidEndDisplayingCellForRowAtIndexPath(*this, cell, path);
 }
 
 // Geometry.
-
-double TableView::headerHeightFor(int64_t section, bool hasTitle, bool hasView)
-{
-    auto d = tableDelegate();
-    return TableViewSectionHeights::header(
-        { d ? d->tableViewHeightForHeaderInSection(*this, section) : std::nullopt, sectionHeaderHeight, m_style == TableViewStyle::Grouped, hasTitle, hasView });
-}
-
-double TableView::footerHeightFor(int64_t section, bool hasTitle, bool hasView)
-{
-    auto d = tableDelegate();
-    return TableViewSectionHeights::footer(
-        { d ? d->tableViewHeightForFooterInSection(*this, section) : std::nullopt, sectionFooterHeight, m_style == TableViewStyle::Grouped, hasTitle, hasView });
-}
 
 void TableView::rebuildLayout()
 {
     auto ds = dataSource();
     auto delegate = tableDelegate();
-    std::vector<TableViewLayout::Section> sections;
-    const int64_t count = ds ? std::max<int64_t>(0, ds->numberOfSectionsInTableView(*this)) : 0;
-    sections.resize(static_cast<size_t>(count));
-    for (int64_t s = 0; s < count; ++s) {
-        auto& section = sections[static_cast<size_t>(s)];
-        const int64_t rows = std::max<int64_t>(0, ds->tableViewNumberOfRowsInSection(*this, s));
-        section.rowHeights.resize(static_cast<size_t>(rows));
-        section.estimated.resize(static_cast<size_t>(rows));
-        for (int64_t r = 0; r < rows; ++r) {
-            const auto height = TableViewSectionHeights::row(
-                delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, { s, r }) : std::nullopt, rowHeight, estimatedRowHeight);
-            section.rowHeights[static_cast<size_t>(r)] = height.height;
-            section.estimated[static_cast<size_t>(r)] = height.estimated;
-        }
-        const bool headerTitle = ds->tableViewTitleForHeaderInSection(*this, s).has_value();
-        const bool footerTitle = ds->tableViewTitleForFooterInSection(*this, s).has_value();
-        section.headerHeight = headerHeightFor(s, headerTitle, false);
-        section.footerHeight = footerHeightFor(s, footerTitle, false);
-    }
-    m_layout.setSections(std::move(sections));
-    m_layout.setTableHeaderHeight(m_tableHeaderView ? m_tableHeaderView->frame().height() : 0);
-    m_layout.setTableFooterHeight(m_tableFooterView ? m_tableFooterView->frame().height() : 0);
-    m_layout.setBottomPadding(m_style == TableViewStyle::Grouped && count > 0 ? kGroupedBottomPadding : 0);
-    setContentSize({ bounds().width(), m_layout.contentHeight() });
+    TableViewRowGeometry::Source source;
+    source.sections = ds ? ds->numberOfSectionsInTableView(*this) : 0;
+    source.rowsInSection = [&](int64_t s) { return ds->tableViewNumberOfRowsInSection(*this, s); };
+    source.rowHeights = [this, d = delegate.get()](int64_t s, std::vector<std::optional<double>>& heights) {
+        if (!d)
+            return;
+        std::optional<double>* out = heights.data();
+        const auto rows = static_cast<int64_t>(heights.size());
+        for (int64_t r = 0; r < rows; ++r)
+            out[r] = d->tableViewHeightForRowAtIndexPath(*this, { s, r });
+    };
+    const bool grouped = m_style == TableViewStyle::Grouped;
+    source.headerHeight = [&](int64_t s) {
+        return TableViewSectionHeights::header({ delegate ? delegate->tableViewHeightForHeaderInSection(*this, s) : std::nullopt,
+            sectionHeaderHeight, grouped, ds->tableViewTitleForHeaderInSection(*this, s).has_value(), false });
+    };
+    source.footerHeight = [&](int64_t s) {
+        return TableViewSectionHeights::footer({ delegate ? delegate->tableViewHeightForFooterInSection(*this, s) : std::nullopt,
+            sectionFooterHeight, grouped, ds->tableViewTitleForFooterInSection(*this, s).has_value(), false });
+    };
+    source.defaultRowHeight = rowHeight;
+    source.estimatedRowHeight = estimatedRowHeight;
+    source.tableHeaderHeight = m_tableHeaderView ? m_tableHeaderView->frame().height() : 0;
+    source.tableFooterHeight = m_tableFooterView ? m_tableFooterView->frame().height() : 0;
+    source.bottomPadding = m_style == TableViewStyle::Grouped && source.sections > 0 ? kGroupedBottomPadding : 0;
+    m_geometry.rebuild(source);
+    updateContentSize();
 }
+
+void TableView::updateContentSize() { setContentSize({ bounds().width(), m_geometry.layout().contentHeight() }); }
 
 void TableView::setTableHeaderView(std::shared_ptr<View> view)
 {
@@ -202,8 +153,8 @@ void TableView::setTableHeaderView(std::shared_ptr<View> view)
     m_tableHeaderView = std::move(view);
     if (m_tableHeaderView)
         addSubview(m_tableHeaderView);
-    m_layout.setTableHeaderHeight(m_tableHeaderView ? m_tableHeaderView->frame().height() : 0);
-    setContentSize({ bounds().width(), m_layout.contentHeight() });
+    m_geometry.setTableHeaderHeight(m_tableHeaderView ? m_tableHeaderView->frame().height() : 0);
+    updateContentSize();
     setNeedsLayout();
 }
 
@@ -214,14 +165,9 @@ void TableView::setTableFooterView(std::shared_ptr<View> view)
     m_tableFooterView = std::move(view);
     if (m_tableFooterView)
         addSubview(m_tableFooterView);
-    m_layout.setTableFooterHeight(m_tableFooterView ? m_tableFooterView->frame().height() : 0);
-    setContentSize({ bounds().width(), m_layout.contentHeight() });
+    m_geometry.setTableFooterHeight(m_tableFooterView ? m_tableFooterView->frame().height() : 0);
+    updateContentSize();
     setNeedsLayout();
-}
-
-Rect TableView::visibleBand() const
-{
-    return bounds();
 }
 
 // Tiling.
@@ -245,111 +191,53 @@ void TableView::tile()
     std::shared_ptr<View> keep = shared_from_this();
     if (m_needsReload) {
         m_needsReload = false;
-        recycleAllCells();
+        m_cells.removeAll([this](TableViewCell& cell, const IndexPath& path) { cellWentAway(cell, path); });
+        m_supplementaryViews.removeAll([this](const std::shared_ptr<View>& view) { m_headerFooterViews.recycle(view); });
         rebuildLayout();
     }
     auto ds = dataSource();
-    auto delegate = tableDelegate();
     const double width = bounds().width();
+    if (ds)
+        measureRowsOnScreen();
 
-    // Rows with automatic heights are measured as they come on screen; a row above
-    // the top that changes height moves the offset with it, so nothing on screen jumps.
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> fresh;
-    for (int pass = 0; pass < 8 && ds; ++pass) {
-        const Rect band = visibleBand();
-        bool changed = false;
-        for (const IndexPath& path : m_layout.rowsInRange(band.minY(), band.maxY())) {
-            if (!m_layout.isEstimated(path))
-                continue;
-            std::shared_ptr<TableViewCell> cell;
-            if (auto it = m_visibleCells.find(path); it != m_visibleCells.end())
-                cell = it->second;
-            else if (auto f = fresh.find(path); f != fresh.end())
-                cell = f->second;
-            else
-                cell = fresh[path] = ds->tableViewCellForRowAtIndexPath(*this, path);
-            if (!cell)
-                continue;
-            cell->setFrame(Rect(0, 0, width, m_layout.rowHeight(path)));
-            cell->layoutIfNeeded();
-            const double measured = std::ceil(cell->sizeThatFits({ width, 0 }).height);
-            const double before = m_layout.rowHeight(path);
-            const bool above = m_layout.rowY(path) < band.minY();
-            m_layout.setRowHeight(path, measured, false);
-            if (measured != before) {
-                changed = true;
-                if (above) {
-                    Rect b = bounds();
-                    b.origin.y += measured - before;
-                    setBounds(b);
-                }
-            }
-        }
-        if (!changed)
-            break;
-        setContentSize({ width, m_layout.contentHeight() });
-    }
-
-    const Rect band = visibleBand();
-    const std::vector<IndexPath> rows = ds ? m_layout.rowsInRange(band.minY(), band.maxY()) : std::vector<IndexPath> {};
-    const std::set<IndexPath> wanted(rows.begin(), rows.end());
-    for (auto it = m_visibleCells.begin(); it != m_visibleCells.end();) {
-        if (wanted.count(it->first)) {
-            ++it;
-            continue;
-        }
-        auto cell = it->second;
-        const IndexPath path = it->first;
-        it = m_visibleCells.erase(it);
-        enqueue(cell);
-        if (delegate)
-            delegate->tableViewDidEndDisplayingCellForRowAtIndexPath(*this, *cell, path);
-    }
-    for (const IndexPath& path : rows) {
-        const Rect frame(0, m_layout.rowY(path), width, m_layout.rowHeight(path));
-        if (auto it = m_visibleCells.find(path); it != m_visibleCells.end()) {
-            configureCell(*it->second, path, frame);
-            continue;
-        }
-        std::shared_ptr<TableViewCell> cell;
-        if (auto f = fresh.find(path); f != fresh.end())
-            cell = f->second;
-        else
-            cell = ds->tableViewCellForRowAtIndexPath(*this, path);
-        if (!cell)
-            continue;
-        m_visibleCells[path] = cell;
-        configureCell(*cell, path, frame);
-        if (cell->superview().get() != this)
-            insertSubview(cell, 0);
-        if (delegate)
-            delegate->tableViewWillDisplayCellForRowAtIndexPath(*this, *cell, path);
-    }
-    // Cells stay first among the subviews (under headers), in row order.
-    size_t index = 0;
-    for (const auto& [path, cell] : m_visibleCells) {
-        if (cell->superview().get() != this)
-            continue;
-        if (index >= subviews().size() || subviews()[index] != cell)
-            insertSubview(cell, index);
-        ++index;
-    }
-    // Cells measured but not shown after all go back to their queue.
-    for (auto& [path, cell] : fresh) {
-        if (!m_visibleCells.count(path) || m_visibleCells[path] != cell)
-            enqueue(cell);
-    }
+    const Rect band = bounds();
+    TableViewVisibleCells::Tiling tiling;
+    tiling.make = [&](const IndexPath& path) { return ds->tableViewCellForRowAtIndexPath(*this, path); };
+    tiling.configure = [&](TableViewCell& cell, const IndexPath& path) { configureCell(cell, path, m_geometry.rectForRow(path, width)); };
+    tiling.willDisplay = [this](TableViewCell& cell, const IndexPath& path) {
+        if (auto delegate = tableDelegate())
+            delegate->tableViewWillDisplayCellForRowAtIndexPath(*this, cell, path);
+    };
+    tiling.gone = [this](TableViewCell& cell, const IndexPath& path) { cellWentAway(cell, path); };
+    m_cells.tile(*this, ds ? m_geometry.layout().rowsInRange(band.minY(), band.maxY()) : std::vector<IndexPath> {}, tiling);
     tileHeadersAndFooters(band.minY(), band.maxY());
     if (m_tableHeaderView)
         m_tableHeaderView->setFrame(Rect(0, 0, width, m_tableHeaderView->frame().height()));
     if (m_tableFooterView)
-        m_tableFooterView->setFrame(Rect(0, m_layout.tableFooterY(), width, m_tableFooterView->frame().height()));
+        m_tableFooterView->setFrame(Rect(0, m_geometry.layout().tableFooterY(), width, m_tableFooterView->frame().height()));
     m_tiling = false;
 }
 
-bool TableView::selectionCirclesShown() const
+// Rows with automatic heights are measured as they come on screen; a row above the
+// top that changes height moves the offset with it, so nothing on screen jumps.
+void TableView::measureRowsOnScreen()
 {
-    return m_editing && allowsMultipleSelectionDuringEditing;
+    const double width = bounds().width();
+    auto ds = dataSource();
+    auto make = [&](const IndexPath& path) { return ds->tableViewCellForRowAtIndexPath(*this, path); };
+    const auto measured = m_geometry.measureEstimatedRows(bounds(), [&](const IndexPath& path, double height) -> std::optional<double> {
+        auto cell = m_cells.cellToMeasure(path, make);
+        if (!cell)
+            return std::nullopt;
+        cell->setFrame(Rect(0, 0, width, height));
+        cell->layoutIfNeeded();
+        return std::ceil(cell->sizeThatFits({ width, 0 }).height);
+    });
+    if (!measured.changed)
+        return;
+    if (measured.shift != 0)
+        setBounds(bounds().offsetBy(0, measured.shift));
+    updateContentSize();
 }
 
 void TableView::configureCell(TableViewCell& cell, const IndexPath& path, const Rect& frame)
@@ -365,13 +253,13 @@ void TableView::configureCell(TableViewCell& cell, const IndexPath& path, const 
         if (canEdit) {
             const auto style = delegate ? delegate->tableViewEditingStyleForRowAtIndexPath(*this, path) : TableViewCellEditingStyle::Delete;
             const bool indent = !delegate || delegate->tableViewShouldIndentWhileEditingRowAtIndexPath(*this, path);
-            glyph = TableViewEditingControl::glyph(canEdit, style, indent, selectionCirclesShown());
+            glyph = TableViewEditingControl::glyph(canEdit, style, indent, allowsMultipleSelectionDuringEditing);
         }
         cell.setEditingControl(glyph ? TableViewCellAccessoryView::create(*glyph) : nullptr);
     }
     cell.setSelected(m_selection.selected.count(path) > 0);
     cell.setHighlighted(m_selection.highlighted() == path);
-    const bool last = path.row + 1 == m_layout.numberOfRows(path.section);
+    const bool last = path.row + 1 == m_geometry.layout().numberOfRows(path.section);
     const bool shown = separatorStyle != TableViewCellSeparatorStyle::None && !(m_style == TableViewStyle::Grouped && last);
     cell.setSeparator(shown, separatorColor, separatorInset.left, separatorInset.right);
 }
@@ -390,18 +278,14 @@ std::shared_ptr<View> TableView::makeSupplementary(int64_t section, bool footer)
                     : std::nullopt;
     if (!title)
         return nullptr;
-    auto view = dequeueReusableHeaderFooterViewWithIdentifier("");
-    const bool grouped = m_style == TableViewStyle::Grouped;
-    view->configure(grouped, footer);
-    view->textLabel()->setText(grouped && !footer ? uppercased(*title) : *title);
-    return view;
+    return m_headerFooterViews.titleView(*title, m_style == TableViewStyle::Grouped, footer);
 }
 
 void TableView::tileHeadersAndFooters(double minY, double maxY)
 {
     m_supplementaryViews.tile(
-        *this, m_layout, minY, maxY, bounds().width(), [this](int64_t section, bool footer) { return makeSupplementary(section, footer); },
-        [this](const std::shared_ptr<View>& view) { recycleSupplementary(view); });
+        *this, m_geometry.layout(), minY, maxY, bounds().width(), [this](int64_t section, bool footer) { return makeSupplementary(section, footer); },
+        [this](const std::shared_ptr<View>& view) { m_headerFooterViews.recycle(view); });
 }
 
 // Rows and cells.
@@ -409,16 +293,12 @@ void TableView::tileHeadersAndFooters(double minY, double maxY)
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& indexPath)
 {
     tile();
-    auto it = m_visibleCells.find(indexPath);
-    return it == m_visibleCells.end() ? nullptr : it->second;
+    return m_cells.cell(indexPath);
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell)
 {
-    for (const auto& [path, shown] : m_visibleCells)
-        if (shown.get() == &cell)
-            return path;
-    return std::nullopt;
+    return m_cells.path(cell);
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point)
@@ -427,21 +307,21 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point)
         tile();
     if (point.x < 0 || point.x >= bounds().width())
         return std::nullopt;
-    return m_layout.rowAt(point.y);
+    return m_geometry.layout().rowAt(point.y);
 }
 
 std::vector<IndexPath> TableView::indexPathsForRowsInRect(const Rect& rect)
 {
     if (m_needsReload)
         tile();
-    return m_layout.rowsInRange(rect.minY(), rect.maxY());
+    return m_geometry.layout().rowsInRange(rect.minY(), rect.maxY());
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells()
 {
     tile();
     std::vector<std::shared_ptr<TableViewCell>> out;
-    for (const auto& [path, cell] : m_visibleCells)
+    for (const auto& [path, cell] : m_cells.shown())
         out.push_back(cell);
     return out;
 }
@@ -450,7 +330,7 @@ std::vector<IndexPath> TableView::indexPathsForVisibleRows()
 {
     tile();
     std::vector<IndexPath> out;
-    for (const auto& [path, cell] : m_visibleCells)
+    for (const auto& [path, cell] : m_cells.shown())
         out.push_back(path);
     return out;
 }
@@ -459,30 +339,28 @@ Rect TableView::rectForRowAtIndexPath(const IndexPath& indexPath)
 {
     if (m_needsReload)
         tile();
-    if (!m_layout.isValid(indexPath))
-        return Rect::null();
-    return Rect(0, m_layout.rowY(indexPath), bounds().width(), m_layout.rowHeight(indexPath));
+    return m_geometry.rectForRow(indexPath, bounds().width());
 }
 
 Rect TableView::rectForSection(int64_t section)
 {
     if (m_needsReload)
         tile();
-    return Rect(0, m_layout.sectionY(section), bounds().width(), m_layout.sectionHeight(section));
+    return m_geometry.rectForSection(section, bounds().width());
 }
 
 Rect TableView::rectForHeaderInSection(int64_t section)
 {
     if (m_needsReload)
         tile();
-    return Rect(0, m_layout.sectionY(section), bounds().width(), m_layout.headerHeight(section));
+    return m_geometry.rectForHeader(section, bounds().width());
 }
 
 Rect TableView::rectForFooterInSection(int64_t section)
 {
     if (m_needsReload)
         tile();
-    return Rect(0, m_layout.footerY(section), bounds().width(), m_layout.footerHeight(section));
+    return m_geometry.rectForFooter(section, bounds().width());
 }
 
 std::shared_ptr<View> TableView::headerViewForSection(int64_t section)
@@ -501,9 +379,9 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
 {
     if (m_needsReload)
         tile();
-    if (!m_layout.isValid(indexPath))
-        return;
     const Rect row = rectForRowAtIndexPath(indexPath);
+    if (row.isNull())
+        return;
     const auto y = TableViewScrollTarget::offsetY(
         row, position, { bounds().height(), adjustedContentInset(), minimumContentOffset().y, maximumContentOffset().y });
     if (!y) {

@@ -17,17 +17,21 @@
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ListSelectionTracker.h"
 #include "platform/ui/ListUpdate.h"
-#include "platform/ui/ListUpdateAnimator.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/ReusePool.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableViewBatchUpdates.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/TableViewHeaderFooterPool.h"
 #include "platform/ui/TableViewHeaderFooterView.h"
-#include "platform/ui/TableViewLayout.h"
+#include "platform/ui/TableViewRowGeometry.h"
+#include "platform/ui/TableViewRowSelection.h"
 #include "platform/ui/TableViewSupplementaryViews.h"
+#include "platform/ui/TableViewSwipeToDelete.h"
 #include "platform/ui/TableViewTypes.h"
+#include "platform/ui/TableViewVisibleCells.h"
 
 #include <functional>
 #include <map>
@@ -148,52 +152,41 @@ protected:
     void contentOffsetDidChange() override;
 
 private:
-    struct Shown {
-        std::shared_ptr<TableViewCell> cell;
-    };
-
     void rebuildLayout();
-    double headerHeightFor(int64_t section, bool hasTitle, bool hasView);
-    double footerHeightFor(int64_t section, bool hasTitle, bool hasView);
+    void updateContentSize();
     void tile();
+    void measureRowsOnScreen();
     void configureCell(TableViewCell& cell, const IndexPath& path, const Rect& frame);
-    void enqueue(const std::shared_ptr<TableViewCell>& cell);
-    void recycleAllCells();
+    void cellWentAway(TableViewCell& cell, const IndexPath& path);
     void tileHeadersAndFooters(double minY, double maxY);
-    void recycleSupplementary(const std::shared_ptr<View>& view);
     std::shared_ptr<View> makeSupplementary(int64_t section, bool footer);
     void applyUpdates(ListUpdate record);
-    void selectFromTouch(const IndexPath& path);
-    bool selectionCirclesShown() const;
+    bool multipleSelection() const;
     void accessoryButtonTapped(TableViewCell& cell);
     void editingControlTapped(TableViewCell& cell);
     void deleteConfirmed(TableViewCell& cell);
-    void openSwipe(const IndexPath& path, bool animated);
-    void closeSwipe(bool animated);
+    std::optional<IndexPath> swipeStartRow();
     void handleSwipe();
-    Rect visibleBand() const;
 
     TableViewStyle m_style;
     std::weak_ptr<TableViewDataSource> m_dataSource;
     std::weak_ptr<TableViewDelegate> m_tableDelegate;
-    ReusePool<TableViewCell> m_cells;
-    ReusePool<TableViewHeaderFooterView> m_headerFooterViews;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> m_visibleCells;
+    TableViewVisibleCells m_cells;
+    TableViewHeaderFooterPool m_headerFooterViews;
     TableViewSupplementaryViews m_supplementaryViews;
     std::shared_ptr<View> m_tableHeaderView;
     std::shared_ptr<View> m_tableFooterView;
-    TableViewLayout m_layout;
+    TableViewRowGeometry m_geometry;
     bool m_needsReload { true };
     bool m_tiling { false };
 
     ListSelectionTracker m_selection;
+    TableViewRowSelection m_rowSelection;
     bool m_editing { false };
-    ListUpdateAnimator<TableViewCell> m_updates;
-    std::vector<std::function<void(bool)>> m_updateCompletions;
+    TableViewBatchUpdates m_updates;
 
     std::shared_ptr<PanGestureRecognizer> m_swipe;
-    std::optional<IndexPath> m_swipedRow;
-    double m_swipeStartReveal { 0 };
+    TableViewSwipeToDelete m_swipeToDelete;
 };
 
 } // namespace tov

@@ -101,6 +101,8 @@ public:
 protected:
     friend class View;
     friend class TableView;
+    friend class TableViewSwipeToDelete;
+    friend class TableViewVisibleCells;
     TableViewCell(TableViewCellStyle style, std::string reuseIdentifier);
 
 private:

@@ -1,47 +1,24 @@
-// TableView's selection: selecting rows in code and by touch (one row, or several,
-// also in edit mode), with the delegate's will-select and will-deselect redirections.
-// Members of TableView kept in a file of their own; the class is declared in
-// TableView.h.
+// TableView's selection: the table's touches and selectors handed to its row
+// selection. Members of TableView kept in a file of their own; the class is
+// declared in TableView.h.
 
 #include "platform/ui/TableView.h"
 
 #include "platform/ui/Event.h"
 
-#include <set>
-
 namespace tov {
 
-// Selection.
+bool TableView::multipleSelection() const { return m_editing ? allowsMultipleSelectionDuringEditing : allowsMultipleSelection; }
 
 void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated, TableViewScrollPosition position)
 {
     if (m_needsReload)
         tile();
-    const bool multiple = m_editing ? allowsMultipleSelectionDuringEditing : allowsMultipleSelection;
-    if (!indexPath || !multiple) {
-        for (const IndexPath& p : std::set<IndexPath>(m_selection.selected)) {
-            if (indexPath && p == *indexPath)
-                continue;
-            m_selection.selected.erase(p);
-            if (auto it = m_visibleCells.find(p); it != m_visibleCells.end())
-                it->second->setSelected(false, animated);
-        }
-    }
-    if (!indexPath || !m_layout.isValid(*indexPath))
-        return;
-    m_selection.selected.insert(*indexPath);
-    if (auto it = m_visibleCells.find(*indexPath); it != m_visibleCells.end())
-        it->second->setSelected(true, animated);
-    if (position != TableViewScrollPosition::None)
+    if (m_rowSelection.select(indexPath, multipleSelection(), animated) && position != TableViewScrollPosition::None)
         scrollToRowAtIndexPath(*indexPath, position, animated);
 }
 
-void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated)
-{
-    m_selection.selected.erase(indexPath);
-    if (auto it = m_visibleCells.find(indexPath); it != m_visibleCells.end())
-        it->second->setSelected(false, animated);
-}
+void TableView::deselectRowAtIndexPath(const IndexPath& indexPath, bool animated) { m_rowSelection.deselect(indexPath, animated); }
 
 std::optional<IndexPath> TableView::indexPathForSelectedRow() const
 {
@@ -55,48 +32,12 @@ std::vector<IndexPath> TableView::indexPathsForSelectedRows() const
     return { m_selection.selected.begin(), m_selection.selected.end() };
 }
 
-void TableView::selectFromTouch(const IndexPath& path)
-{
-    std::shared_ptr<View> keep = shared_from_this();
-    auto delegate = tableDelegate();
-    const bool multiple = m_editing ? allowsMultipleSelectionDuringEditing : allowsMultipleSelection;
-    if (multiple && m_selection.selected.count(path)) {
-        std::optional<IndexPath> target = delegate ? delegate->tableViewWillDeselectRowAtIndexPath(*this, path) : path;
-        if (!target)
-            return;
-        deselectRowAtIndexPath(*target, false);
-        if (delegate)
-            delegate->tableViewDidDeselectRowAtIndexPath(*this, *target);
-        return;
-    }
-    std::optional<IndexPath> target = delegate ? delegate->tableViewWillSelectRowAtIndexPath(*this, path) : path;
-    if (!target || !m_layout.isValid(*target))
-        return;
-    if (!multiple) {
-        for (const IndexPath& p : std::set<IndexPath>(m_selection.selected)) {
-            if (p == *target)
-                continue;
-            std::optional<IndexPath> leaving = delegate ? delegate->tableViewWillDeselectRowAtIndexPath(*this, p) : p;
-            if (!leaving)
-                continue;
-            deselectRowAtIndexPath(*leaving, false);
-            if (delegate)
-                delegate->tableViewDidDeselectRowAtIndexPath(*this, *leaving);
-        }
-    }
-    m_selection.selected.insert(*target);
-    if (auto it = m_visibleCells.find(*target); it != m_visibleCells.end())
-        it->second->setSelected(true, false);
-    if (delegate)
-        delegate->tableViewDidSelectRowAtIndexPath(*this, *target);
-}
-
 void TableView::touchesBegan(const TouchSet& touches, const Event& event)
 {
     const bool selectable = m_editing ? (allowsSelectionDuringEditing || allowsMultipleSelectionDuringEditing) : allowsSelection;
-    if (m_swipedRow) {
+    if (m_swipeToDelete.openRow()) {
         // A touch anywhere else closes an open row and selects nothing.
-        closeSwipe(true);
+        m_swipeToDelete.close(true);
         m_selection.forgetTouch();
         return;
     }
@@ -116,8 +57,10 @@ void TableView::touchesMoved(const TouchSet& touches, const Event&) { m_selectio
 
 void TableView::touchesEnded(const TouchSet& touches, const Event&)
 {
-    if (auto path = m_selection.touchesEnded(touches))
-        selectFromTouch(*path);
+    if (auto path = m_selection.touchesEnded(touches)) {
+        std::shared_ptr<View> keep = shared_from_this();
+        m_rowSelection.tap(*path, multipleSelection());
+    }
 }
 
 void TableView::touchesCancelled(const TouchSet&, const Event&) { m_selection.touchesCancelled(); }

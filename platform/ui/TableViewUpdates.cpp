@@ -6,27 +6,21 @@
 
 #include "platform/ui/TableView.h"
 
-#include "platform/foundation/RunLoop.h"
-#include "platform/ui/ViewAnimation.h"
-
 #include <algorithm>
 
 namespace tov {
 
 namespace {
 
-// How long row insertions, deletions and reloads animate.
-constexpr double kUpdateDuration = ListUpdateAnimator<TableViewCell>::kDuration;
+bool animates(TableViewRowAnimation animation) { return animation != TableViewRowAnimation::None; }
 
 }
-
-// Data.
 
 void TableView::reloadData()
 {
     m_needsReload = true;
     m_selection.selected.clear();
-    m_swipedRow.reset();
+    m_swipeToDelete.forget();
     m_selection.forgetHighlight();
     tile();
     setNeedsLayout();
@@ -36,88 +30,57 @@ int64_t TableView::numberOfSections()
 {
     if (m_needsReload)
         tile();
-    return m_layout.numberOfSections();
+    return m_geometry.layout().numberOfSections();
 }
 
 int64_t TableView::numberOfRowsInSection(int64_t section)
 {
     if (m_needsReload)
         tile();
-    return m_layout.numberOfRows(section);
+    return m_geometry.layout().numberOfRows(section);
 }
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation)
 {
-    ListUpdate record;
-    record.reloadedRows = paths;
-    record.animated = animation != TableViewRowAnimation::None;
-    applyUpdates(std::move(record));
+    applyUpdates({ .reloadedRows = paths, .animated = animates(animation) });
 }
 
 void TableView::reloadSections(const std::set<int64_t>& sections, TableViewRowAnimation animation)
 {
-    ListUpdate record;
-    record.reloadedSections = sections;
-    record.animated = animation != TableViewRowAnimation::None;
-    applyUpdates(std::move(record));
+    applyUpdates({ .reloadedSections = sections, .animated = animates(animation) });
 }
 
 void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation)
 {
-    ListUpdate record;
-    record.insertedRows = paths;
-    record.animated = animation != TableViewRowAnimation::None;
-    applyUpdates(std::move(record));
+    applyUpdates({ .insertedRows = paths, .animated = animates(animation) });
 }
 
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation)
 {
-    ListUpdate record;
-    record.deletedRows = paths;
-    record.animated = animation != TableViewRowAnimation::None;
-    applyUpdates(std::move(record));
+    applyUpdates({ .deletedRows = paths, .animated = animates(animation) });
 }
 
 void TableView::insertSections(const std::set<int64_t>& sections, TableViewRowAnimation animation)
 {
-    ListUpdate record;
-    record.insertedSections = sections;
-    record.animated = animation != TableViewRowAnimation::None;
-    applyUpdates(std::move(record));
+    applyUpdates({ .insertedSections = sections, .animated = animates(animation) });
 }
 
 void TableView::deleteSections(const std::set<int64_t>& sections, TableViewRowAnimation animation)
 {
-    ListUpdate record;
-    record.deletedSections = sections;
-    record.animated = animation != TableViewRowAnimation::None;
-    applyUpdates(std::move(record));
+    applyUpdates({ .deletedSections = sections, .animated = animates(animation) });
 }
 
-void TableView::beginUpdates() { m_updates.beginBatch(); }
+void TableView::beginUpdates() { m_updates.begin(); }
 
 void TableView::endUpdates()
 {
-    auto record = m_updates.endBatch();
-    if (!record)
-        return;
-    auto completions = std::move(m_updateCompletions);
-    m_updateCompletions.clear();
-    applyUpdates(std::move(*record));
-    if (!completions.empty()) {
-        RunLoop::main().postAfter(kUpdateDuration, [completions] {
-            for (const auto& c : completions)
-                if (c)
-                    c(true);
-        });
-    }
+    if (auto record = m_updates.end())
+        applyUpdates(std::move(*record));
 }
 
 void TableView::performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion)
 {
-    beginUpdates();
-    if (completion)
-        m_updateCompletions.push_back(std::move(completion));
+    m_updates.begin(std::move(completion));
     if (updates)
         updates();
     endUpdates();
@@ -133,58 +96,25 @@ void TableView::applyUpdates(ListUpdate record)
         tile();
         return;
     }
-    auto delegate = tableDelegate();
-    m_swipedRow.reset();
+    m_swipeToDelete.forget();
 
     // Where the old rows go: cells, selection and measured heights follow them.
-    const TableViewLayout old = m_layout;
-    auto departure = m_updates.depart(m_visibleCells, record);
+    const TableViewLayout old = m_geometry.layout();
+    m_updates.depart(m_cells, record);
     m_selection.remap([&](const IndexPath& path) { return record.map(path, true); });
-
     rebuildLayout();
-    for (int64_t s = 0; s < old.numberOfSections(); ++s) {
-        for (int64_t r = 0; r < old.numberOfRows(s); ++r) {
-            if (old.isEstimated({ s, r }))
-                continue;
-            if (auto to = record.map({ s, r }); to && m_layout.isEstimated(*to))
-                m_layout.setRowHeight(*to, old.rowHeight({ s, r }), false);
-        }
-    }
-    setContentSize({ bounds().width(), m_layout.contentHeight() });
+    m_geometry.keepMeasuredHeights(old, [&](const IndexPath& path) { return record.map(path); });
+    updateContentSize();
     // The offset stays where it was, within the new content.
     const Point offset = contentOffset();
     const Point limited { offset.x, std::min(offset.y, maximumContentOffset().y) };
     if (limited.y != offset.y && !isDragging())
         setContentOffset({ offset.x, std::max(limited.y, minimumContentOffset().y) });
 
-    m_visibleCells = std::move(departure.staying);
-    for (auto& [cell, path] : departure.gone) {
-        if (delegate)
-            delegate->tableViewDidEndDisplayingCellForRowAtIndexPath(*this, *cell, path);
-        if (!record.animated) {
-            enqueue(cell);
-            continue;
-        }
-        // Removed rows fade where they were, then go back to the queue.
-        std::weak_ptr<View> weakCell = cell;
-        std::weak_ptr<View> weakSelf = weak_from_this();
-        ViewAnimation::animate(
-            kUpdateDuration, [&] { cell->setAlpha(0); },
-            [weakCell, weakSelf](bool) {
-                auto c = std::static_pointer_cast<TableViewCell>(weakCell.lock());
-                auto self = std::static_pointer_cast<TableView>(weakSelf.lock());
-                if (!c || !self)
-                    return;
-                c->setAlpha(1);
-                const bool shownAgain = std::any_of(self->m_visibleCells.begin(), self->m_visibleCells.end(),
-                    [&](auto& e) { return e.second == c; });
-                if (!shownAgain)
-                    self->enqueue(c);
-            });
-    }
+    m_updates.leave(
+        m_cells, [this](TableViewCell& cell, const IndexPath& path) { cellWentAway(cell, path); }, weak_from_this());
     tile();
-    // Rows that moved slide from their old place; new rows fade in.
-    m_updates.arrive(m_visibleCells, record.animated);
+    m_updates.arrive(m_cells);
 }
 
 } // namespace tov
