@@ -6,8 +6,8 @@
 
 namespace tov {
 
-AssetReaderOutput::AssetReaderOutput(size_t queueCapacity, size_t pictureByteLimit)
-    : m_queue(queueCapacity, pictureByteLimit, [](const Item& item) {
+AssetReaderOutput::AssetReaderOutput(size_t queueCapacity)
+    : m_queue(queueCapacity, ff::kPictureQueueBytes, [](const Item& item) {
         auto* sample = std::get_if<std::shared_ptr<SampleBuffer>>(&item);
         return sample ? ff::pictureBytes(*sample) : 0;
     })

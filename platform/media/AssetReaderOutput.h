@@ -12,7 +12,6 @@
 #include "platform/media/TimeRange.h"
 #include "platform/media/ffmpeg/BoundedQueue.h"
 
-#include <limits>
 #include <memory>
 #include <stop_token>
 #include <thread>
@@ -39,9 +38,10 @@ public:
 
 protected:
     using Item = std::variant<std::shared_ptr<SampleBuffer>, Error>;
-    // pictureByteLimit: the queue also holds at most this many bytes of pictures
-    // (ff::BoundedQueue), for outputs of video.
-    explicit AssetReaderOutput(size_t queueCapacity, size_t pictureByteLimit = std::numeric_limits<size_t>::max());
+    // The queue holds at most queueCapacity samples and, of pictures, at most
+    // ff::kPictureQueueBytes (ff::BoundedQueue), whatever the output: its memory
+    // follows the picture size, not a count chosen for one size.
+    explicit AssetReaderOutput(size_t queueCapacity);
 
     // What a stage may use: the reader's asset and range, the stop token, and
     // deliver() to hand over a sample (false: stop, the reader is done with it).

@@ -35,7 +35,7 @@ std::shared_ptr<AssetReaderTrackOutput> AssetReaderTrackOutput::create(std::shar
 }
 
 AssetReaderTrackOutput::AssetReaderTrackOutput(std::shared_ptr<AssetTrack> track, size_t capacity)
-    : AssetReaderOutput(capacity, ff::kPictureQueueBytes)
+    : AssetReaderOutput(capacity)
     , m_track(std::move(track))
 {
 }
@@ -122,7 +122,7 @@ ErrorOr<void> AssetReaderTrackOutput::runVideo(const StageContext& context)
 {
     auto file = TRY(ff::InputFile::open(context.asset->path(), context.asset->probedStreams()));
     int stream = m_track->streamIndex;
-    auto decoder = TRY(ff::StreamDecoder::open(*file, stream));
+    auto decoder = TRY(ff::StreamDecoder::open(*file, stream, file->exportFrameThreads(stream)));
     if (context.timeRange.start > MediaTime::zero())
         (void)file->seekTo(context.timeRange.start, stream); // on failure reading starts at the top; early samples are dropped
     std::vector<bool> wanted(file->context()->nb_streams, false);

@@ -41,7 +41,7 @@ std::shared_ptr<AssetReaderVideoCompositionOutput> AssetReaderVideoCompositionOu
 }
 
 AssetReaderVideoCompositionOutput::AssetReaderVideoCompositionOutput(std::vector<std::shared_ptr<AssetTrack>> tracks)
-    : AssetReaderOutput(capacity(), ff::kPictureQueueBytes)
+    : AssetReaderOutput(capacity())
     , m_tracks(std::move(tracks))
 {
 }
@@ -120,7 +120,7 @@ ErrorOr<void> AssetReaderVideoCompositionOutput::run(const StageContext& context
         wanted.assign(file->context()->nb_streams, false);
         for (const auto& track : m_tracks) {
             TrackFrames state;
-            state.decoder = TRY(ff::StreamDecoder::open(*file, track->streamIndex));
+            state.decoder = TRY(ff::StreamDecoder::open(*file, track->streamIndex, file->exportFrameThreads(track->streamIndex)));
             deepest = std::max(deepest, ff::bitDepth(state.decoder->context()->pix_fmt));
             tracks.emplace(track->trackID, std::move(state));
             trackOfStream[track->streamIndex] = track->trackID;

@@ -62,7 +62,7 @@ AssetWriterInput::AssetWriterInput(MediaType type)
     : m_mediaType(type)
 {
     if (type == MediaType::Video)
-        m_state = std::make_shared<ff::InputState>(type, videoQueueCapacity(), ff::kPictureQueueBytes);
+        m_state = std::make_shared<ff::InputState>(type, videoQueueCapacity());
     else
         m_state = std::make_shared<ff::InputState>(type, kAudioQueueCapacity);
 }

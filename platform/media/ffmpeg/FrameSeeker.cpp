@@ -35,12 +35,14 @@ std::optional<MediaTime> nearestKeyFrame(const AVStream* stream, const MediaTime
     return best;
 }
 
-ErrorOr<std::unique_ptr<FrameSeeker>> FrameSeeker::open(const std::string& path, int streamIndex, const std::shared_ptr<const ProbedStreams>& known, unsigned maxFrameThreads)
+ErrorOr<std::unique_ptr<FrameSeeker>> FrameSeeker::open(const std::string& path, int streamIndex, const std::shared_ptr<const ProbedStreams>& known)
 {
     auto file = TRY(InputFile::open(path, known));
     if (streamIndex < 0 || unsigned(streamIndex) >= file->context()->nb_streams)
         return makeMediaError(kMediaErrorNoImageAtTime, "The file has no such video stream", path);
-    auto decoder = TRY(StreamDecoder::open(*file, streamIndex, maxFrameThreads));
+    // A seeker serves thumbnails and the timeline, a picture at a time: its decoder
+    // keeps the preview's few frame threads whatever the source's size.
+    auto decoder = TRY(StreamDecoder::open(*file, streamIndex));
     return std::unique_ptr<FrameSeeker>(new FrameSeeker(std::move(file), std::move(decoder), streamIndex));
 }
 

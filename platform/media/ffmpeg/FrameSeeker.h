@@ -25,7 +25,7 @@ std::optional<MediaTime> nearestKeyFrame(const AVStream* stream, const MediaTime
 
 class FrameSeeker {
 public:
-    static ErrorOr<std::unique_ptr<FrameSeeker>> open(const std::string& path, int streamIndex, const std::shared_ptr<const ProbedStreams>& known = nullptr, unsigned maxFrameThreads = 4);
+    static ErrorOr<std::unique_ptr<FrameSeeker>> open(const std::string& path, int streamIndex, const std::shared_ptr<const ProbedStreams>& known = nullptr);
 
     struct Picture {
         FramePtr frame;

@@ -14,8 +14,9 @@ namespace {
 
 // The demuxer's I/O buffer, as large as FFmpeg's own file reading uses.
 constexpr int kReadBufferSize = 32 * 1024;
-// The picture size decoders' frame thread counts are given for.
+// An export reader's frame threads for pictures up to this size.
 constexpr int64_t kPixelsOf1080p = int64_t(1920) * 1088;
+constexpr unsigned kExportFrameThreadsAt1080p = 4;
 
 int readCallback(void* opaque, uint8_t* buffer, int size)
 {
@@ -103,7 +104,27 @@ InputFile::~InputFile()
         ::close(m_fd);
 }
 
-ErrorOr<CodecContextPtr> InputFile::openDecoder(int streamIndex, unsigned maxFrameThreads) const
+unsigned InputFile::exportFrameThreads(int streamIndex) const
+{
+    // Frame threads add a frame of latency and a picture of memory each. Four keep a
+    // 1080p decode ahead of an export's encoder on 8 cores: six or eight were at most
+    // 2% faster there and held 17 or 33 MB more. A larger picture costs its thread as
+    // many times more as it has pixels while the encoder works at the output size: a
+    // 4K H.264 source took two thirds of a 4K to 1080p export's CPU in its decoder,
+    // and four frame threads (16 pictures a second each) held the export under
+    // ffmpeg's pace with seven. Never more than the cores this process may run on: on
+    // two, further frame threads only hold pictures. A larger picture leaves one core
+    // to the stages after the decoder: each frame thread holds pictures of the
+    // source's size, and a 10-bit 4K source going to 720p on six cores peaked at 651
+    // MiB with six of them, 568 MiB with five, at the same CPU time.
+    const AVCodecParameters* par = stream(streamIndex)->codecpar;
+    int64_t pixels = int64_t(std::max(par->width, 0)) * std::max(par->height, 0);
+    unsigned sizeFactor = unsigned(std::clamp<int64_t>((pixels + kPixelsOf1080p - 1) / kPixelsOf1080p, 1, 16));
+    unsigned cores = usableCores();
+    return std::min(kExportFrameThreadsAt1080p * sizeFactor, sizeFactor > 1 && cores > kExportFrameThreadsAt1080p ? cores - 1 : cores);
+}
+
+ErrorOr<CodecContextPtr> InputFile::openDecoder(int streamIndex, unsigned frameThreads) const
 {
     const AVStream* st = stream(streamIndex);
     const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
@@ -117,18 +138,7 @@ ErrorOr<CodecContextPtr> InputFile::openDecoder(int streamIndex, unsigned maxFra
         return errorFromAV(ret, kMediaErrorDecodeFailed, "Bad decoder parameters", m_path);
     context->pkt_timebase = st->time_base;
     if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-        // Frame threads add a frame of latency and a picture of memory each. Four
-        // keep a 1080p decode ahead of an export's encoder on 8 cores: six or eight
-        // were at most 2% faster there and held 17 or 33 MB more. A larger picture
-        // costs its thread as many times more as it has pixels while the encoder
-        // works at the output size: a 4K H.264 source took two thirds of a 4K to
-        // 1080p export's CPU in its decoder, and four frame threads (16 pictures a
-        // second each) held the export under ffmpeg's pace with seven. Never more
-        // than the cores this process may run on: on two, further frame threads only
-        // hold pictures.
-        int64_t pixels = int64_t(st->codecpar->width) * st->codecpar->height;
-        unsigned sizeFactor = unsigned(std::clamp<int64_t>((pixels + kPixelsOf1080p - 1) / kPixelsOf1080p, 1, 16));
-        context->thread_count = int(std::min(std::max(1u, maxFrameThreads) * sizeFactor, usableCores()));
+        context->thread_count = int(std::clamp(frameThreads, 1u, std::max(1u, usableCores())));
         context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     }
     ret = avcodec_open2(context.get(), codec, nullptr);

@@ -30,10 +30,20 @@ public:
     // formats that are always probed, and for a file opened from what was known.
     std::shared_ptr<const ProbedStreams> probedStreams() const;
 
-    // A decoder for one stream; video decoders use up to maxFrameThreads frame threads
-    // for pictures up to 1080p (fewer keep less memory and latency, for playback), and
-    // as many times more as a larger picture has the pixels, up to the usable cores.
-    ErrorOr<CodecContextPtr> openDecoder(int streamIndex, unsigned maxFrameThreads = 4) const;
+    // Frame threads of the decoders that show pictures (playback, thumbnails, the
+    // timeline): each holds a picture of the source's size, 24 MB at 10-bit 4K, and
+    // they only need to keep up with the screen, so their number never grows with
+    // the picture.
+    static constexpr unsigned kPreviewFrameThreads = 2;
+    // Frame threads for a reader that feeds an export's encoder from this stream
+    // (see InputFile.cpp): four up to 1080p, as many times more as a larger picture
+    // has the pixels, never more than the usable cores (less one, for a larger
+    // picture on more than four).
+    unsigned exportFrameThreads(int streamIndex) const;
+
+    // A decoder for one stream; a video decoder gets frameThreads frame threads (at
+    // most the usable cores).
+    ErrorOr<CodecContextPtr> openDecoder(int streamIndex, unsigned frameThreads = kPreviewFrameThreads) const;
 
     // Reads the next packet of a wanted stream into packet. True: a packet; false:
     // the clean end of the file. An error when reading fails or the file ends

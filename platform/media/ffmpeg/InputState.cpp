@@ -5,9 +5,9 @@
 
 namespace tov::ff {
 
-InputState::InputState(MediaType type, size_t capacity, size_t pictureByteLimit)
+InputState::InputState(MediaType type, size_t capacity)
     : mediaType(type)
-    , queue(capacity, pictureByteLimit, pictureBytes)
+    , queue(capacity, kPictureQueueBytes, pictureBytes)
 {
 }
 

@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -24,8 +23,9 @@ class WriterCore;
 
 class InputState : public std::enable_shared_from_this<InputState> {
 public:
-    // pictureByteLimit: the queue also holds at most this many bytes of pictures.
-    InputState(MediaType type, size_t capacity, size_t pictureByteLimit = std::numeric_limits<size_t>::max());
+    // The queue holds at most capacity samples and at most kPictureQueueBytes of
+    // pictures (BoundedQueue).
+    InputState(MediaType type, size_t capacity);
 
     // Validates and queues a sample; on a bad sample the writer fails. May block
     // when the caller ignored readiness and the queue is full.

@@ -33,7 +33,7 @@ ErrorOr<void> SegmentVideoSource::open(size_t index, MediaTime sourceTime)
     m_ended = false;
     m_file = TRY(InputFile::open(segment.sourceAsset->path(), segment.sourceAsset->probedStreams()));
     int stream = segment.sourceTrack->streamIndex;
-    m_decoder = TRY(StreamDecoder::open(*m_file, stream));
+    m_decoder = TRY(StreamDecoder::open(*m_file, stream, m_file->exportFrameThreads(stream)));
     if (sourceTime > MediaTime::zero())
         (void)m_file->seekTo(sourceTime, stream); // on failure decoding starts at the top; early pictures are passed over
     m_wanted.assign(m_file->context()->nb_streams, false);

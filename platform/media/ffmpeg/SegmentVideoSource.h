@@ -5,7 +5,8 @@
 // latest source picture at the segment's source time for t (source start +
 // (t − target start) × source duration / target duration), so a scaled segment
 // drops or repeats pictures; in empty time it shows nothing. Times are asked
-// for in increasing order; each segment opens its own decoder. Owned by one
+// for in increasing order; each segment opens its own decoder, with an export
+// reader's frame threads (it feeds readers, never the screen). Owned by one
 // stage thread.
 
 #include "platform/foundation/ErrorOr.h"

@@ -2,9 +2,9 @@
 
 namespace tov::ff {
 
-ErrorOr<std::unique_ptr<StreamDecoder>> StreamDecoder::open(const InputFile& file, int stream, unsigned maxFrameThreads)
+ErrorOr<std::unique_ptr<StreamDecoder>> StreamDecoder::open(const InputFile& file, int stream, unsigned frameThreads)
 {
-    CodecContextPtr context = TRY(file.openDecoder(stream, maxFrameThreads));
+    CodecContextPtr context = TRY(file.openDecoder(stream, frameThreads));
     return std::unique_ptr<StreamDecoder>(new StreamDecoder(std::move(context), stream, file.stream(stream)->time_base, file.path()));
 }
 

@@ -14,7 +14,9 @@ namespace tov::ff {
 
 class StreamDecoder {
 public:
-    static ErrorOr<std::unique_ptr<StreamDecoder>> open(const InputFile& file, int stream, unsigned maxFrameThreads = 4);
+    // frameThreads: see InputFile::openDecoder (a reader feeding an export gives
+    // InputFile::exportFrameThreads).
+    static ErrorOr<std::unique_ptr<StreamDecoder>> open(const InputFile& file, int stream, unsigned frameThreads = InputFile::kPreviewFrameThreads);
 
     // A null packet starts draining.
     ErrorOr<void> sendPacket(const AVPacket* packet);

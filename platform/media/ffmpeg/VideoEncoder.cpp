@@ -215,7 +215,12 @@ std::string VideoEncoder::rateControlParameters(int64_t kbps, RateBound bound) c
     // pixel) lost 0.0037 SSIM to it, all of it luma, against ffmpeg's plain ABR.
     // Holding the quantizer to two steps from one picture to the next won 0.0009 of it
     // back. A looser tolerance won more (0.0018 with two tenths) but let noisy 360p and
-    // 720p clips at 0.1 bit a pixel end up to 1.4% over their rate.
+    // 720p clips at 0.1 bit a pixel end up to 1.4% over their rate. The rest of that
+    // loss is the tolerance's alone, not the bits: with a key frame every second,
+    // ffmpeg's own x264 given these parameters lands at our SSIM (0.9736 on that
+    // source), with the VBV alone at 0.9763 for the same bits, and ffmpeg's plain ABR
+    // at 0.9760 with 3.6% more; but without the tolerance noisy 1080p and 720p clips
+    // of 20 and 60 s at 0.1 bit a pixel ended 0.4% and 1.3% over their setting.
     double pixelsPerSecond = double(m_width) * double(m_height) * av_q2d(m_frameRate);
     bool steady = pixelsPerSecond > 0 && double(kbps) * 1000 / pixelsPerSecond < kSteadyQuantizerBitsPerPixel;
     return std::string("ratetol=0.1:") + (steady ? "qpstep=2:" : "") + vbv(2 * kbps, 2 * kbps);
