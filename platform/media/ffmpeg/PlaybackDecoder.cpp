@@ -194,6 +194,7 @@ ErrorOr<void> PlaybackDecoder::CompositionRun::openAt(double seconds)
         output->videoComposition = m_video;
         m_pictures = output;
         m_reader->addOutput(output);
+        m_decoder.m_hasVideoDecoder = true;
     }
     if (!m_audioTracks.empty()) {
         AudioOutputSettings settings;
@@ -286,6 +287,7 @@ void PlaybackDecoder::idle(std::stop_token stop, bool finished)
 
 bool PlaybackDecoder::pushFrame(Frame frame, std::stop_token stop)
 {
+    ++m_decodedPictures;
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, stop, [&] { return m_frames.size() < kFrameQueueCapacity || m_seek.has_value(); });
     if (stop.stop_requested() || m_seek || frame.generation != m_generation)
@@ -361,9 +363,14 @@ private:
 
 ErrorOr<void> PlaybackDecoder::Run::open()
 {
+    // Nothing to decode (pictures off and no sound): the file is not even opened.
+    if (m_config.videoStream < 0 && !(m_config.audioStream >= 0 && m_config.audio))
+        return {};
     m_file = TRY(InputFile::open(m_config.path));
-    if (m_config.videoStream >= 0)
+    if (m_config.videoStream >= 0) {
         m_video = TRY(StreamDecoder::open(*m_file, m_config.videoStream, kVideoFrameThreads));
+        m_decoder.m_hasVideoDecoder = true;
+    }
     if (m_config.audioStream >= 0 && m_config.audio)
         m_audio = TRY(StreamDecoder::open(*m_file, m_config.audioStream));
     m_wanted.assign(m_file->context()->nb_streams, false);
@@ -383,6 +390,11 @@ ErrorOr<void> PlaybackDecoder::Run::open()
 ErrorOr<void> PlaybackDecoder::Run::seek(const SeekRequest& request)
 {
     m_generation = request.generation;
+    if (!m_file) {
+        // Nothing will come to wake the player: the seek has landed.
+        wake();
+        return {};
+    }
     double target = std::max(0.0, request.seconds);
     double landing = target;
     bool exact = request.before == 0 && request.after == 0;

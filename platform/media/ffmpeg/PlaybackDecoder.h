@@ -16,6 +16,7 @@
 #include "platform/media/AudioStream.h"
 #include "platform/media/VideoComposition.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -71,6 +72,10 @@ public:
     bool videoEnded() const;
     // A decoding failure, if one stopped the thread.
     std::optional<Error> failure() const;
+    // Whether the thread has opened a decoder for the pictures (never with a video
+    // stream of -1), and how many pictures it has decoded.
+    bool hasVideoDecoder() const { return m_hasVideoDecoder.load(); }
+    int64_t decodedPictures() const { return m_decodedPictures.load(); }
 
 private:
     struct SeekRequest {
@@ -110,6 +115,8 @@ private:
     bool m_videoEnded { false };
     std::optional<SeekRequest> m_seek;
     std::optional<Error> m_failure;
+    std::atomic<bool> m_hasVideoDecoder { false };
+    std::atomic<int64_t> m_decodedPictures { 0 };
 
     std::jthread m_thread;
 };
