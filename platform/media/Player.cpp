@@ -144,6 +144,10 @@ void Player::startDecoding()
         config.composition = m_item->asset();
         config.videoComposition = m_item->videoComposition;
         config.audioMix = m_item->audioMix;
+    } else {
+        // The item is ready, so its asset has been probed: the decode thread need not
+        // probe the file again (a probe decodes pictures of every stream).
+        config.probedStreams = m_item->asset()->probedStreams();
     }
     // Without an enabled video track no picture is decoded at all: the sound plays alone.
     m_playsVideo = m_item->hasVideo() && m_item->isVideoEnabled();
@@ -165,6 +169,7 @@ void Player::startDecoding()
         });
     };
     m_decoder = std::make_unique<ff::PlaybackDecoder>(std::move(config));
+    m_decoder->setPlaying(m_rate != 0);
     if (!m_pendingSeek)
         m_pendingSeek = PendingSeek { m_time, 0, 0, {} };
     ++m_generation;
@@ -196,6 +201,8 @@ void Player::setRate(float rate)
     if (m_rate != 0)
         tick(); // bring the clock up to now before it changes pace
     m_rate = rate;
+    if (m_decoder)
+        m_decoder->setPlaying(rate != 0);
     if (m_audio)
         m_audio->setPaused(true);
     if (rate == 0) {

@@ -284,6 +284,29 @@ TEST(Player, WithItsVideoTrackDisabledAPlayerDecodesNoPictureAndPlaysItsSound)
     EXPECT_EQ(player->currentImage(), nullptr);
 }
 
+TEST(Player, APausedPlayerKeepsOnePictureReadyAndAPlayingOneSeveral)
+{
+    auto player = Player::createWithURL(numberedClip());
+    ASSERT_TRUE(test::runMainUntil([&] { return player->status() == PlayerStatus::ReadyToPlay; }));
+    // Exact seeks while paused: the picture at the target and the one after it, no more
+    // (a scrubbed player seeks at every frame, and pictures decoded ahead are thrown away).
+    for (double target : { 0.5, 1.2, 0.3 }) {
+        SCOPED_TRACE(target);
+        const int64_t before = player->numberOfDecodedVideoFrames();
+        ASSERT_TRUE(seekAndWait(*player, target, 0));
+        EXPECT_EQ(test::readFrameNumber(*player->currentImage()), int(std::lround(target * 30)));
+        ASSERT_TRUE(test::runMainUntil([&] { return player->numberOfDecodedVideoFrames() >= before + 2; }));
+        // Given a moment, a decoder that kept more ready would decode them now.
+        EXPECT_FALSE(RunLoop::main().runUntil([&] { return player->numberOfDecodedVideoFrames() > before + 2; }, 0.3))
+            << "decoded: " << player->numberOfDecodedVideoFrames() - before;
+    }
+    // Playing, it decodes ahead of the clock (the clock stands still here).
+    const int64_t before = player->numberOfDecodedVideoFrames();
+    player->play();
+    ASSERT_TRUE(test::runMainUntil([&] { return player->numberOfDecodedVideoFrames() >= before + 3; }));
+    player->pause();
+}
+
 TEST(Player, TimeObserversMayRemoveThemselvesAndAddOthersWhileCalled)
 {
     auto player = Player::createWithURL(numberedClip(false));
