@@ -401,6 +401,12 @@ ErrorOr<void> PlaybackDecoder::Run::open()
         m_wanted[size_t(m_config.videoStream)] = true;
     if (m_audio)
         m_wanted[size_t(m_config.audioStream)] = true;
+    // The demuxer skips the streams nobody plays instead of reading their bytes to
+    // drop them: a player of the sound alone reads none of the pictures.
+    for (size_t i = 0; i < m_wanted.size(); ++i) {
+        if (!m_wanted[i])
+            m_file->stream(int(i))->discard = AVDISCARD_ALL;
+    }
     std::lock_guard lock(m_decoder.m_mutex);
     m_generation = m_decoder.m_generation;
     // The stream takes sound of this generation from now on (seek flushes it to
