@@ -5,8 +5,9 @@
 // (which asks for the visible thumbnails). Measures each main-loop frame (the
 // timeline's handling plus the composited frame), the timeline's own share of it
 // (scroll handling with the strip's layout, and drawing the ruler), the time until
-// the visible thumbnails are in, at the start and after the fling, and the peak
-// memory. Every thumbnail answer is checked to come from a thread other than the
+// the visible thumbnails are in, at the start and after the fling (with the CPU time
+// the whole process and the main thread spent meanwhile), and the peak memory. Every
+// thumbnail answer is checked to come from a thread other than the
 // main one.
 //
 //   timeline_scroll CLIP [POINTS_PER_SECOND]
@@ -79,16 +80,42 @@ bool visibleThumbnailsIn(const FrameImagesCore& strip)
     return true;
 }
 
-// Runs the loop and presents frames until the visible thumbnails are in; wall ms.
-double waitForThumbnails(const FrameImagesCore& strip, benchsupport::FramePresenter& presenter)
+// The CPU time of every thread of the process: on a shared machine the wall time of
+// a wait says as much about the other work as about ours.
+double processCpuMilliseconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+struct Wait {
+    double wall { 0 };
+    // All threads (decoders, players, the main loop), and the main thread alone.
+    double processCpu { 0 };
+    double mainCpu { 0 };
+};
+
+// Runs the loop and presents frames until the visible thumbnails are in.
+Wait waitForThumbnails(const FrameImagesCore& strip, benchsupport::FramePresenter& presenter)
 {
     const benchsupport::Stopwatch wait;
+    const double cpu = processCpuMilliseconds();
     while (!visibleThumbnailsIn(strip) && wait.wallMilliseconds() < 120000) {
         tov::RunLoop::main().runUntilIdle();
         presenter.present();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return wait.wallMilliseconds();
+    return { wait.wallMilliseconds(), processCpuMilliseconds() - cpu, wait.cpuMilliseconds() };
+}
+
+void printWait(const char* name, const char* key, const Wait& wait, double extraWall = 0)
+{
+    std::printf("visible thumbnails in %s: %.1f ms (CPU of the process %.1f ms, of the main thread %.1f ms)\n", name, wait.wall + extraWall,
+        wait.processCpu, wait.mainCpu);
+    benchsupport::result(std::string(key) + "_ms", wait.wall + extraWall);
+    benchsupport::result(std::string(key) + "_cpu_ms", wait.processCpu);
+    benchsupport::result(std::string(key) + "_main_cpu_ms", wait.mainCpu);
 }
 
 }
@@ -135,10 +162,10 @@ int main(int argc, char** argv)
     strip.recomputeLayers();
     strip.updateTimeTolerance();
     strip.requestVisibleImages(0, 1, 0);
-    const double firstThumbnails = waitForThumbnails(strip, presenter);
-    std::printf("visible thumbnails in after loading: %.1f ms (%zu slots, strip %.0f points)\n", opening.wallMilliseconds(),
-        strip.frameImagesArray().size(), strip.frame().size.width);
-    benchsupport::result("first_thumbnails_ms", firstThumbnails);
+    const Wait firstThumbnails = waitForThumbnails(strip, presenter);
+    std::printf("loaded and visible thumbnails in: %.1f ms (%zu slots, strip %.0f points)\n", opening.wallMilliseconds(), strip.frameImagesArray().size(),
+        strip.frame().size.width);
+    printWait("after loading", "first_thumbnails", firstThumbnails);
     presenter.screenshotIfAsked("timeline-first");
 
     // The ruler's drawing, timed on its own: the compositor draws it each frame.
@@ -167,7 +194,8 @@ int main(int argc, char** argv)
     }
     const benchsupport::Stopwatch settling;
     container.scrollViewDidEndDecelerating(scroller);
-    const double lastThumbnails = waitForThumbnails(strip, presenter) + settling.wallMilliseconds();
+    const double settled = settling.wallMilliseconds();
+    const Wait lastThumbnails = waitForThumbnails(strip, presenter);
     presenter.screenshotIfAsked("timeline-last");
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
@@ -178,8 +206,7 @@ int main(int argc, char** argv)
     std::printf("timeline's share: mean %.3f ms, worst %.3f ms (goal: mean < 2 ms)\n", timelineShare.mean, timelineShare.worst);
     benchsupport::result("timeline_mean_ms", timelineShare.mean);
     benchsupport::result("timeline_worst_ms", timelineShare.worst);
-    std::printf("visible thumbnails in after the fling: %.1f ms\n", lastThumbnails);
-    benchsupport::result("last_thumbnails_ms", lastThumbnails);
+    printWait("after the fling", "last_thumbnails", lastThumbnails, settled);
     std::printf("thumbnails decoded on the main thread: %d (of %d; goal 0)\n", threads->onMain.load(), threads->onMain.load() + threads->elsewhere.load());
     benchsupport::result("main_thread_decodes", threads->onMain.load());
     benchsupport::printPeakMemory();

@@ -26,6 +26,28 @@ constexpr double kScrubGate = 0.16;
 constexpr double kScrubPieceLength = 0.22;
 constexpr double kTickInterval = 0.01;
 
+// A scrub-sound player on its own item of the asset. It is only heard, so its item's
+// video tracks are switched off as the item becomes ready, before the player starts
+// decoding: full-size pictures nobody sees, decoded at every scrub, would take the
+// cores and the memory the strip's thumbnails need.
+std::shared_ptr<Player> makeScrubPlayer(const std::shared_ptr<Asset>& asset)
+{
+    auto item = PlayerItem::create(asset);
+    auto player = Player::createWithPlayerItem(item);
+    player->setVolume(1.0f);
+    std::weak_ptr<PlayerItem> weakItem = item;
+    item->addObserver(player, "status", [weakItem](const std::string&) {
+        auto item = weakItem.lock();
+        if (!item || item->status() != PlayerItemStatus::ReadyToPlay)
+            return;
+        for (const auto& track : item->tracks()) {
+            if (track->assetTrack()->mediaType == MediaType::Video)
+                track->setEnabled(false);
+        }
+    });
+    return player;
+}
+
 }
 
 VideoTimelineCore::VideoTimelineCore(const TimelineFamily& family, std::shared_ptr<TimelineContainerCore> container)
@@ -67,10 +89,8 @@ void VideoTimelineCore::newWithAsset(const std::shared_ptr<Asset>& newAsset)
     asset = newAsset;
     duration = assetDuration.seconds();
     m_player = Player::createWithPlayerItem(PlayerItem::create(asset));
-    audioPlayer = Player::createWithPlayerItem(PlayerItem::create(asset));
-    audioPlayer->setVolume(1.0f);
-    audioPlayer2 = Player::createWithPlayerItem(PlayerItem::create(asset));
-    audioPlayer2->setVolume(1.0f);
+    audioPlayer = makeScrubPlayer(asset);
+    audioPlayer2 = makeScrubPlayer(asset);
     m_timelineView->reloadForAsset();
 }
 

@@ -3,8 +3,9 @@
 // The timeline view both families share: it owns the video's players, the 0.01 s
 // playback tick with looping at the trim end, the seeking policy (tolerance grows
 // with the jump while scrubbing, exact for jumps that must land), the scrub sound on
-// two extra players, and the reports to the screen. Everything visual lies in its
-// container. Main thread only. A scheduled tick keeps the view alive until stop.
+// two extra players (which decode no pictures), and the reports to the screen.
+// Everything visual lies in its container. Main thread only. A scheduled tick keeps
+// the view alive until stop.
 
 #include "timeline/TimelineFamily.h"
 #include "timeline/TimelineTrimRange.h"

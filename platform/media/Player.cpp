@@ -144,8 +144,14 @@ void Player::startDecoding()
         config.composition = m_item->asset();
         config.videoComposition = m_item->videoComposition;
         config.audioMix = m_item->audioMix;
+    } else {
+        // The item is ready, so its asset has been probed: the decode thread need not
+        // probe the file again (a probe decodes pictures of every stream).
+        config.probedStreams = m_item->asset()->probedStreams();
     }
-    config.videoStream = m_item->m_videoStream;
+    // Without an enabled video track no picture is decoded at all: the sound plays alone.
+    m_playsVideo = m_item->hasVideo() && m_item->isVideoEnabled();
+    config.videoStream = m_playsVideo ? m_item->m_videoStream : -1;
     config.audioStream = m_item->m_audioStream;
     config.audio = m_audio;
     const AffineTransform& t = m_item->preferredTransform();
@@ -163,6 +169,7 @@ void Player::startDecoding()
         });
     };
     m_decoder = std::make_unique<ff::PlaybackDecoder>(std::move(config));
+    m_decoder->setPlaying(m_rate != 0);
     if (!m_pendingSeek)
         m_pendingSeek = PendingSeek { m_time, 0, 0, {} };
     ++m_generation;
@@ -194,6 +201,8 @@ void Player::setRate(float rate)
     if (m_rate != 0)
         tick(); // bring the clock up to now before it changes pace
     m_rate = rate;
+    if (m_decoder)
+        m_decoder->setPlaying(rate != 0);
     if (m_audio)
         m_audio->setPaused(true);
     if (rate == 0) {
@@ -227,13 +236,37 @@ void Player::setMuted(bool muted)
         m_audio->muted = muted || !m_item->isAudioEnabled();
 }
 
-void Player::itemAudioEnabledDidChange(const std::shared_ptr<PlayerItem>& item)
+void Player::itemTrackEnabledDidChange(const std::shared_ptr<PlayerItem>& item)
 {
+    if (item != m_item)
+        return;
     // The sound keeps flowing (and keeps the clock when it is the master); only what
     // is heard changes, so the picture plays on.
-    if (item == m_item && m_audio)
+    if (m_audio)
         m_audio->muted = m_muted || !item->isAudioEnabled();
+    const bool playsVideo = item->hasVideo() && item->isVideoEnabled();
+    if (!m_decoder || playsVideo == m_playsVideo)
+        return;
+    // The decoder opens its streams once: it starts again where the player stands
+    // (a seek on its way keeps its target and completion), with or without pictures.
+    if (!m_pendingSeek)
+        m_pendingSeek = PendingSeek { m_time, 0, 0, {} };
+    stopDecoding();
+    if (!playsVideo) {
+        m_image = nullptr;
+        m_lastFrameTime = -1;
+        m_imageObservers.notify([](int) { return true; });
+    }
+    startDecoding();
+    if (m_rate != 0) {
+        m_waiting = true;
+        setTimeControlStatus(PlayerTimeControlStatus::WaitingToPlayAtSpecifiedRate);
+    }
 }
+
+bool Player::hasVideoDecoder() const { return m_decoder && m_decoder->hasVideoDecoder(); }
+
+int64_t Player::numberOfDecodedVideoFrames() const { return m_decoder ? m_decoder->decodedPictures() : 0; }
 
 bool Player::isAudible() const { return m_audio && !m_audio->muted.load(); }
 
@@ -277,7 +310,7 @@ bool Player::canResume() const
 {
     if (m_decoder->failure())
         return true;
-    bool video = !m_item->hasVideo() || m_decoder->queuedFrames() > 0 || m_decoder->videoEnded();
+    bool video = !m_playsVideo || m_decoder->queuedFrames() > 0 || m_decoder->videoEnded();
     bool audio = !audioIsMaster() || m_audio->bufferedFrames() >= kResumeAudioFrames || m_audio->isEndOfStream();
     return video && audio;
 }
@@ -286,7 +319,7 @@ bool Player::completePendingSeek(double now)
 {
     auto front = m_decoder->front();
     bool failed = m_decoder->failure().has_value();
-    if (m_item->hasVideo()) {
+    if (m_playsVideo) {
         if (!front && !m_decoder->videoEnded() && !failed)
             return false;
     } else if (m_audio && m_audio->bufferedFrames() == 0 && !m_audio->isEndOfStream() && !failed) {
@@ -369,7 +402,7 @@ void Player::tick()
     }
     t = std::max(t, m_time);
 
-    bool videoStarved = m_item->hasVideo() && m_decoder->queuedFrames() == 0 && !m_decoder->videoEnded() && !m_decoder->failure()
+    bool videoStarved = m_playsVideo && m_decoder->queuedFrames() == 0 && !m_decoder->videoEnded() && !m_decoder->failure()
         && (m_lastFrameTime < 0 || t >= m_lastFrameTime + std::max(m_lastFrameDuration, kTickInterval) - kDueSlack);
     bool audioStarved = master && m_audio->bufferedFrames() == 0 && !m_audio->isEndOfStream();
     if (videoStarved || audioStarved) {
@@ -390,7 +423,7 @@ void Player::tick()
     presentDueFrames(m_time);
     firePeriodicObservers(false);
 
-    bool videoDone = !m_item->hasVideo() || m_decoder->videoEnded() || m_decoder->failure();
+    bool videoDone = !m_playsVideo || m_decoder->videoEnded() || m_decoder->failure();
     bool audioDone = !m_audio || m_audio->isFinished() || !master;
     bool atEnd = m_time >= durationSeconds() - 1e-3 || (m_decoder->failure() && videoDone);
     if (videoDone && audioDone && atEnd)

@@ -103,11 +103,18 @@ public:
     void addImageObserver(const std::shared_ptr<void>& owner, std::function<void()> block);
     void removeImageObserver(const void* owner);
 
+    // What the decode thread does for the current item, for tests and benchmarks:
+    // whether it has opened a decoder for the pictures (none while every video track
+    // is disabled), and how many pictures it has decoded since the item became
+    // current or its video tracks were switched.
+    bool hasVideoDecoder() const;
+    int64_t numberOfDecodedVideoFrames() const;
+
 private:
     friend class PlayerItem;
     Player() = default;
     void itemDidLoad(const std::shared_ptr<PlayerItem>& item);
-    void itemAudioEnabledDidChange(const std::shared_ptr<PlayerItem>& item);
+    void itemTrackEnabledDidChange(const std::shared_ptr<PlayerItem>& item);
     void startDecoding();
     void stopDecoding();
     void tick();
@@ -142,6 +149,9 @@ private:
     // Main thread only.
     std::shared_ptr<PlayerItem> m_item;
     std::unique_ptr<ff::PlaybackDecoder> m_decoder;
+    // Whether the decoder was started with the item's pictures (it has video and a
+    // video track is enabled).
+    bool m_playsVideo { false };
     std::shared_ptr<AudioStream> m_audio;
     bool m_nullSink { true };
     float m_rate { 0 };

@@ -75,23 +75,33 @@ void PlayerItem::didLoad()
         player->itemDidLoad(shared_from_this());
 }
 
-bool PlayerItem::isAudioEnabled() const
+namespace {
+
+// A kind of track is off only when the item has tracks of that kind and every one of
+// them is disabled.
+bool anyEnabled(const std::vector<std::shared_ptr<PlayerItemTrack>>& tracks, MediaType type)
 {
-    bool anyAudio = false;
-    for (const auto& track : m_tracks) {
-        if (track->assetTrack()->mediaType != MediaType::Audio)
+    bool any = false;
+    for (const auto& track : tracks) {
+        if (track->assetTrack()->mediaType != type)
             continue;
         if (track->isEnabled())
             return true;
-        anyAudio = true;
+        any = true;
     }
-    return !anyAudio;
+    return !any;
 }
+
+} // namespace
+
+bool PlayerItem::isAudioEnabled() const { return anyEnabled(m_tracks, MediaType::Audio); }
+
+bool PlayerItem::isVideoEnabled() const { return anyEnabled(m_tracks, MediaType::Video); }
 
 void PlayerItem::trackEnabledDidChange()
 {
     if (auto player = m_player.lock())
-        player->itemAudioEnabledDidChange(shared_from_this());
+        player->itemTrackEnabledDidChange(shared_from_this());
 }
 
 MediaTime PlayerItem::currentTime() const

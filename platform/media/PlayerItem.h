@@ -60,6 +60,8 @@ public:
     const std::vector<std::shared_ptr<PlayerItemTrack>>& tracks() const { return m_tracks; }
     // False when every audio track is disabled: the sound is not heard.
     bool isAudioEnabled() const;
+    // False when every video track is disabled: the pictures are not decoded.
+    bool isVideoEnabled() const;
 
     // The time of the player playing the item (the start time otherwise).
     MediaTime currentTime() const;

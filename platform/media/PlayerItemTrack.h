@@ -1,9 +1,10 @@
 #pragma once
 
 // One track of a player item: the asset track it plays and whether it is enabled. A
-// disabled audio track is not heard (the picture plays on); a disabled video track
-// is still shown, as nothing here composes without it. Made by the item when its asset
-// has loaded, one per asset track in file order. Main thread only.
+// disabled audio track is not heard (the picture plays on, the sound still keeps the
+// clock); once every video track is disabled the pictures are neither decoded nor
+// shown (the sound plays on alone). Made by the item when its asset has loaded, one
+// per asset track in file order. Main thread only.
 
 #include "platform/media/AssetTrack.h"
 

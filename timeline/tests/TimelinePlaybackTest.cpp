@@ -14,6 +14,7 @@
 #include "platform/ui/UITestDriver.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -221,6 +222,54 @@ TEST(TimelinePlayback, ScrubPiecesTakeTurnsOnTheTwoSoundPlayers)
     timeline.driver.runUntilIdle();
     EXPECT_TRUE(bare->canScrub1);
     EXPECT_TRUE(bare->canScrub2);
+}
+
+TEST(TimelinePlayback, TheScrubPlayersSoundAtThePlayheadWithoutDecodingPictures)
+{
+    TrimTimeline timeline;
+    auto& view = *timeline.view;
+    ASSERT_TRUE(timeline.waitForPicture());
+    const std::vector<std::shared_ptr<Player>> scrubPlayers { view.audioPlayer, view.audioPlayer2 };
+    ASSERT_TRUE(test::runMainUntil([&] {
+        return std::all_of(scrubPlayers.begin(), scrubPlayers.end(), [](const auto& p) { return p->status() == PlayerStatus::ReadyToPlay; });
+    }));
+    timeline.driver.advance(1);
+    // Scrubs to 4 s, and 0.17 s later to 4.5 s while the first piece still plays:
+    // each player plays a piece from where the play-head was.
+    const double begin = RunLoop::main().now();
+    std::vector<double> starts, reached;
+    for (size_t which = 0; which < scrubPlayers.size(); ++which) {
+        SCOPED_TRACE(which == 0 ? "audioPlayer" : "audioPlayer2");
+        const auto& scrub = scrubPlayers[which];
+        ASSERT_TRUE(stepUntil(scrubPlayers, [&] { return RunLoop::main().now() - begin >= 0.17 * double(which); }));
+        view.seekTo(4 + 0.5 * double(which), true);
+        timeline.driver.runUntilIdle();
+        ASSERT_NE(scrub->rate(), 0.0f) << "a piece started on this player";
+        starts.push_back(scrub->currentTime().seconds());
+        reached.push_back(starts.back());
+        EXPECT_NEAR(starts.back(), view.player()->currentTime().seconds(), 1e-3) << "the piece starts at the play-head";
+    }
+    // Their clocks are the sound they play: they move only while sound flows.
+    ASSERT_TRUE(stepUntil(scrubPlayers, [&] {
+        // (A piece that ends seeks its player back to the play-head.)
+        for (size_t which = 0; which < scrubPlayers.size(); ++which) {
+            if (scrubPlayers[which]->rate() != 0)
+                reached[which] = std::max(reached[which], scrubPlayers[which]->currentTime().seconds());
+        }
+        return std::all_of(scrubPlayers.begin(), scrubPlayers.end(), [](const auto& p) { return p->rate() == 0; });
+    }));
+    for (size_t which = 0; which < scrubPlayers.size(); ++which) {
+        SCOPED_TRACE(which);
+        EXPECT_GT(reached[which], starts[which] + 0.1) << "the piece was heard";
+        EXPECT_TRUE(scrubPlayers[which]->isAudible());
+    }
+    for (const auto& scrub : scrubPlayers) {
+        EXPECT_FALSE(scrub->hasVideoDecoder());
+        EXPECT_EQ(scrub->numberOfDecodedVideoFrames(), 0);
+        EXPECT_EQ(scrub->currentImage(), nullptr);
+    }
+    EXPECT_TRUE(view.player()->hasVideoDecoder()) << "the main player shows the pictures";
+    EXPECT_GT(view.player()->numberOfDecodedVideoFrames(), 0);
 }
 
 TEST(TimelinePlayback, BandLabelsNameTheTrimInWholeSeconds)

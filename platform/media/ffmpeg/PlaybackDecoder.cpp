@@ -17,9 +17,13 @@ namespace tov::ff {
 
 namespace {
 
-// Pictures decoded ahead of the clock: four cover a hiccup of the decoder of about
-// 130 ms at 30 fps, while a 1080p picture takes 8 MB as BGRA.
+// Pictures decoded ahead of the clock while playing: four cover a hiccup of the
+// decoder of about 130 ms at 30 fps, while a 1080p picture takes 8 MB as BGRA. A
+// paused player shows one picture and keeps one more ready: the pictures it would
+// decode ahead are thrown away by the next seek, and a scrubbed player seeks at
+// every frame.
 constexpr size_t kFrameQueueCapacity = 4;
+constexpr size_t kPausedFrameQueueCapacity = 1;
 // Compressed packets waiting to be decoded, all streams together: far more than any
 // interleaving distance of real files, little memory compared with the pictures.
 constexpr size_t kPacketBytesLimit = 16 * 1024 * 1024;
@@ -86,6 +90,21 @@ size_t PlaybackDecoder::queuedFrames() const
 {
     std::lock_guard lock(m_mutex);
     return m_frames.size();
+}
+
+void PlaybackDecoder::setPlaying(bool playing)
+{
+    std::lock_guard lock(m_mutex);
+    m_playing = playing;
+    m_changed.notify_all();
+}
+
+size_t PlaybackDecoder::capacity() const { return m_playing ? kFrameQueueCapacity : kPausedFrameQueueCapacity; }
+
+bool PlaybackDecoder::queueIsFull() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_frames.size() >= capacity();
 }
 
 bool PlaybackDecoder::videoEnded() const
@@ -194,6 +213,7 @@ ErrorOr<void> PlaybackDecoder::CompositionRun::openAt(double seconds)
         output->videoComposition = m_video;
         m_pictures = output;
         m_reader->addOutput(output);
+        m_decoder.m_hasVideoDecoder = true;
     }
     if (!m_audioTracks.empty()) {
         AudioOutputSettings settings;
@@ -225,7 +245,7 @@ void PlaybackDecoder::CompositionRun::endPictures()
 // Pictures: compose the next one while the picture queue has room.
 ErrorOr<bool> PlaybackDecoder::CompositionRun::stepPictures()
 {
-    if (m_picturesEnded || m_decoder.queuedFrames() >= kFrameQueueCapacity)
+    if (m_picturesEnded || m_decoder.queueIsFull())
         return false;
     auto sample = TRY(m_pictures->copyNextSampleBuffer());
     if (!sample) {
@@ -286,11 +306,16 @@ void PlaybackDecoder::idle(std::stop_token stop, bool finished)
 
 bool PlaybackDecoder::pushFrame(Frame frame, std::stop_token stop)
 {
+    ++m_decodedPictures;
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, stop, [&] { return m_frames.size() < kFrameQueueCapacity || m_seek.has_value(); });
+    m_changed.wait(lock, stop, [&] { return m_frames.size() < capacity() || m_seek.has_value(); });
     if (stop.stop_requested() || m_seek || frame.generation != m_generation)
         return false;
     m_frames.push_back(std::move(frame));
+    lock.unlock();
+    // At once: the next picture may wait in here until the player has taken this one.
+    if (m_config.wake)
+        m_config.wake();
     return true;
 }
 
@@ -361,9 +386,14 @@ private:
 
 ErrorOr<void> PlaybackDecoder::Run::open()
 {
-    m_file = TRY(InputFile::open(m_config.path));
-    if (m_config.videoStream >= 0)
+    // Nothing to decode (pictures off and no sound): the file is not even opened.
+    if (m_config.videoStream < 0 && !(m_config.audioStream >= 0 && m_config.audio))
+        return {};
+    m_file = TRY(InputFile::open(m_config.path, m_config.probedStreams));
+    if (m_config.videoStream >= 0) {
         m_video = TRY(StreamDecoder::open(*m_file, m_config.videoStream, kVideoFrameThreads));
+        m_decoder.m_hasVideoDecoder = true;
+    }
     if (m_config.audioStream >= 0 && m_config.audio)
         m_audio = TRY(StreamDecoder::open(*m_file, m_config.audioStream));
     m_wanted.assign(m_file->context()->nb_streams, false);
@@ -371,6 +401,12 @@ ErrorOr<void> PlaybackDecoder::Run::open()
         m_wanted[size_t(m_config.videoStream)] = true;
     if (m_audio)
         m_wanted[size_t(m_config.audioStream)] = true;
+    // The demuxer skips the streams nobody plays instead of reading their bytes to
+    // drop them: a player of the sound alone reads none of the pictures.
+    for (size_t i = 0; i < m_wanted.size(); ++i) {
+        if (!m_wanted[i])
+            m_file->stream(int(i))->discard = AVDISCARD_ALL;
+    }
     std::lock_guard lock(m_decoder.m_mutex);
     m_generation = m_decoder.m_generation;
     // The stream takes sound of this generation from now on (seek flushes it to
@@ -383,6 +419,11 @@ ErrorOr<void> PlaybackDecoder::Run::open()
 ErrorOr<void> PlaybackDecoder::Run::seek(const SeekRequest& request)
 {
     m_generation = request.generation;
+    if (!m_file) {
+        // Nothing will come to wake the player: the seek has landed.
+        wake();
+        return {};
+    }
     double target = std::max(0.0, request.seconds);
     double landing = target;
     bool exact = request.before == 0 && request.after == 0;
@@ -454,7 +495,7 @@ ErrorOr<bool> PlaybackDecoder::Run::feedDecoder(StreamDecoder& decoder, PacketLi
 // Video: decode while the picture queue has room.
 ErrorOr<bool> PlaybackDecoder::Run::stepVideo()
 {
-    if (!m_video || m_videoPackets.ended || m_decoder.queuedFrames() >= kFrameQueueCapacity)
+    if (!m_video || m_videoPackets.ended || m_decoder.queueIsFull())
         return false;
     auto frame = TRY(m_video->receiveFrame());
     if (!frame) {
@@ -540,7 +581,7 @@ ErrorOr<bool> PlaybackDecoder::Run::stepAudio()
 // Demuxing: read when a stream that wants more has no packets waiting.
 ErrorOr<bool> PlaybackDecoder::Run::stepDemux()
 {
-    bool videoHungry = m_video && !m_videoPackets.ended && m_videoPackets.packets.empty() && m_decoder.queuedFrames() < kFrameQueueCapacity;
+    bool videoHungry = m_video && !m_videoPackets.ended && m_videoPackets.packets.empty() && !m_decoder.queueIsFull();
     bool audioHungry = m_audio && !m_audioPackets.ended && m_audioPackets.packets.empty();
     if (m_demuxEnded || !(videoHungry || audioHungry) || m_packetBytes >= kPacketBytesLimit)
         return false;

@@ -15,7 +15,9 @@
 #include "platform/media/AudioMix.h"
 #include "platform/media/AudioStream.h"
 #include "platform/media/VideoComposition.h"
+#include "platform/media/ffmpeg/ProbedStreams.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -31,6 +33,9 @@ class PlaybackDecoder {
 public:
     struct Config {
         std::string path;
+        // What the asset's probe found about the file, so that opening it probes
+        // nothing again (null: the file is probed).
+        std::shared_ptr<const ProbedStreams> probedStreams;
         // A composition plays through the reader's compositor and mix instead of a
         // file's streams (path and stream indexes are then unused, except that a
         // stream index of -1 still means "none").
@@ -67,10 +72,16 @@ public:
     std::optional<Frame> front() const;
     void popFront();
     size_t queuedFrames() const;
+    // Playing, the decoder keeps several pictures ready; paused, one (it starts paused).
+    void setPlaying(bool playing);
     // Every picture of the current generation has been decoded (end of stream).
     bool videoEnded() const;
     // A decoding failure, if one stopped the thread.
     std::optional<Error> failure() const;
+    // Whether the thread has opened a decoder for the pictures (never with a video
+    // stream of -1), and how many pictures it has decoded.
+    bool hasVideoDecoder() const { return m_hasVideoDecoder.load(); }
+    int64_t decodedPictures() const { return m_decodedPictures.load(); }
 
 private:
     struct SeekRequest {
@@ -100,6 +111,9 @@ private:
     // Waits on the decode thread until the queue is not full or a seek is asked for;
     // false when the frame is no longer wanted (stop, seek, older generation).
     bool pushFrame(Frame frame, std::stop_token stop);
+    // The pictures kept ready now (guarded by m_mutex), and whether they are there.
+    size_t capacity() const;
+    bool queueIsFull() const;
 
     const Config m_config;
     // Guarded by m_mutex.
@@ -108,8 +122,11 @@ private:
     std::deque<Frame> m_frames;
     uint64_t m_generation { 0 };
     bool m_videoEnded { false };
+    bool m_playing { false };
     std::optional<SeekRequest> m_seek;
     std::optional<Error> m_failure;
+    std::atomic<bool> m_hasVideoDecoder { false };
+    std::atomic<int64_t> m_decodedPictures { 0 };
 
     std::jthread m_thread;
 };

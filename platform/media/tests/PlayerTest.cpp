@@ -193,6 +193,120 @@ TEST(Player, AFileThatCannotPlayFailsTheItemAndNeverPlays)
     EXPECT_EQ(player->currentImage(), nullptr);
 }
 
+void setVideoEnabled(PlayerItem& item, bool enabled)
+{
+    for (const auto& track : item.tracks()) {
+        if (track->assetTrack()->mediaType == MediaType::Video)
+            track->setEnabled(enabled);
+    }
+}
+
+TEST(Player, WithItsVideoTrackDisabledAPlayerDecodesNoPictureAndPlaysItsSound)
+{
+    const std::string clip = numberedClip();
+    struct Case {
+        const char* name;
+        // When the video track is disabled: as the item becomes ready (before the
+        // player starts decoding), or while it plays.
+        bool whileReady;
+        bool whilePlaying;
+    };
+    const Case cases[] = {
+        { "enabled: pictures are decoded (the counts are real)", false, false },
+        { "disabled as the item becomes ready", true, false },
+        { "disabled while playing", false, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = PlayerItem::createWithURL(clip);
+        auto player = Player::createWithPlayerItem(item);
+        ObserverToken ready;
+        if (c.whileReady) {
+            ready = item->observe("status", [&](const std::string&) {
+                if (item->status() == PlayerItemStatus::ReadyToPlay)
+                    setVideoEnabled(*item, false);
+            });
+        }
+        int pictureChanges = 0;
+        auto owner = std::make_shared<int>();
+        player->addImageObserver(owner, [&] { ++pictureChanges; });
+        player->play();
+        ASSERT_TRUE(stepUntil({ player }, [&] { return player->currentTime().seconds() >= 0.5; }));
+        const bool disabled = c.whileReady || c.whilePlaying;
+        if (c.whilePlaying) {
+            ASSERT_TRUE(player->hasVideoDecoder());
+            ASSERT_NE(player->currentImage(), nullptr);
+            const double before = player->currentTime().seconds();
+            pictureChanges = 0;
+            setVideoEnabled(*item, false);
+            EXPECT_EQ(player->currentImage(), nullptr) << "a disabled video track is not shown";
+            EXPECT_EQ(pictureChanges, 1) << "the picture's observers hear that it went";
+            EXPECT_NEAR(player->currentTime().seconds(), before, 1e-6) << "it plays on from where it stood";
+            ASSERT_TRUE(stepUntil({ player }, [&] { return player->currentTime().seconds() >= before + 0.5; }));
+            pictureChanges = 0;
+        }
+        // The sound is the clock, which moved only while sound flowed.
+        EXPECT_TRUE(player->isAudible());
+        EXPECT_EQ(player->hasVideoDecoder(), !disabled);
+        if (disabled) {
+            EXPECT_EQ(player->numberOfDecodedVideoFrames(), 0);
+            EXPECT_EQ(player->currentImage(), nullptr);
+            EXPECT_EQ(pictureChanges, 0);
+        } else {
+            EXPECT_GE(player->numberOfDecodedVideoFrames(), 15);
+            EXPECT_GT(pictureChanges, 0);
+        }
+        if (c.whileReady) {
+            EXPECT_EQ(item->numberOfPresentedVideoFrames(), 0);
+            // A seek without pictures completes once the sound is there.
+            ASSERT_TRUE(seekAndWait(*player, 1.2, 0));
+            EXPECT_NEAR(player->currentTime().seconds(), 1.2, 1e-3);
+            EXPECT_EQ(player->numberOfDecodedVideoFrames(), 0);
+        }
+        if (disabled) {
+            // Enabled again, the picture where the player stands comes back.
+            setVideoEnabled(*item, true);
+            ASSERT_TRUE(stepUntil({ player }, [&] { return player->currentImage() != nullptr; }));
+            EXPECT_TRUE(player->hasVideoDecoder());
+            EXPECT_NEAR(test::readFrameNumber(*player->currentImage()), player->currentTime().seconds() * 30, 1.5);
+        }
+        player->pause();
+    }
+
+    // With nothing left to decode (a silent clip), the main loop's clock plays it to its end.
+    auto item = PlayerItem::createWithURL(numberedClip(false));
+    auto player = Player::createWithPlayerItem(item);
+    auto ready = item->observe("status", [&](const std::string&) { setVideoEnabled(*item, false); });
+    player->play();
+    ASSERT_TRUE(stepUntil({ player }, [&] { return player->currentTime().seconds() >= 2.0; }));
+    EXPECT_EQ(player->rate(), 0.0f);
+    EXPECT_FALSE(player->hasVideoDecoder());
+    EXPECT_EQ(player->currentImage(), nullptr);
+}
+
+TEST(Player, APausedPlayerKeepsOnePictureReadyAndAPlayingOneSeveral)
+{
+    auto player = Player::createWithURL(numberedClip());
+    ASSERT_TRUE(test::runMainUntil([&] { return player->status() == PlayerStatus::ReadyToPlay; }));
+    // Exact seeks while paused: the picture at the target and the one after it, no more
+    // (a scrubbed player seeks at every frame, and pictures decoded ahead are thrown away).
+    for (double target : { 0.5, 1.2, 0.3 }) {
+        SCOPED_TRACE(target);
+        const int64_t before = player->numberOfDecodedVideoFrames();
+        ASSERT_TRUE(seekAndWait(*player, target, 0));
+        EXPECT_EQ(test::readFrameNumber(*player->currentImage()), int(std::lround(target * 30)));
+        ASSERT_TRUE(test::runMainUntil([&] { return player->numberOfDecodedVideoFrames() >= before + 2; }));
+        // Given a moment, a decoder that kept more ready would decode them now.
+        EXPECT_FALSE(RunLoop::main().runUntil([&] { return player->numberOfDecodedVideoFrames() > before + 2; }, 0.3))
+            << "decoded: " << player->numberOfDecodedVideoFrames() - before;
+    }
+    // Playing, it decodes ahead of the clock (the clock stands still here).
+    const int64_t before = player->numberOfDecodedVideoFrames();
+    player->play();
+    ASSERT_TRUE(test::runMainUntil([&] { return player->numberOfDecodedVideoFrames() >= before + 3; }));
+    player->pause();
+}
+
 TEST(Player, TimeObserversMayRemoveThemselvesAndAddOthersWhileCalled)
 {
     auto player = Player::createWithURL(numberedClip(false));
