@@ -2,17 +2,20 @@
 
 #include "frame/base/ZKAppLocalizeEoesUtil.h"
 #include "frame/base/ZKFileManagerPaths.h"
-#include "frame/base/ZKLocalizeEoesUtil.h"
 #include "frame/base/ZKUserDefaultsConvenience.h"
-#include "frame/hub/ZKSettingsConfig.h"
-#include "library/archives/ZKOSBaseEorsArchive.h"
 #include "library/items/ZKFileEoesModel.h"
-#include "library/items/ZKFilesPreviewEoesController.h"
-#include "library/items/ZKOSFileEoesUtils.h"
 #include "library/screens/ZKFileEoesTableViewCell.h"
 #include "library/screens/ZKFileLibHeadEoesView.h"
+#include "library/screens/ZKFileLibraryEoesArchiver.h"
+#include "library/screens/ZKFileLibraryEoesDeletion.h"
+#include "library/screens/ZKFileLibraryEoesImporter.h"
 #include "library/screens/ZKFileLibraryEoesListing.h"
+#include "library/screens/ZKFileLibraryEoesNavigator.h"
+#include "library/screens/ZKFileLibraryEoesOpener.h"
+#include "library/screens/ZKFileLibraryEoesPaster.h"
+#include "library/screens/ZKFileLibraryEoesRowSheet.h"
 #include "library/screens/ZKFileLibraryEoesSelection.h"
+#include "library/screens/ZKFileLibraryEoesSharing.h"
 #include "library/screens/ZKJXFileEoesLibrary.h"
 #include "library/screens/ZKLibraryEoesNotifications.h"
 #include "platform/foundation/DirectoryWatcher.h"
@@ -21,7 +24,7 @@
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/ActivityViewController.h"
+#include "platform/services/StoreProductViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -34,11 +37,20 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
-#include "settings/shared/ZKAskForRateEorsManager.h"
+
+ZKFileLibraryEoesViewController::ZKFileLibraryEoesViewController() = default;
 
 std::shared_ptr<ZKFileLibraryEoesViewController> ZKFileLibraryEoesViewController::create()
 {
-    return std::shared_ptr<ZKFileLibraryEoesViewController>(new ZKFileLibraryEoesViewController());
+    auto screen = std::shared_ptr<ZKFileLibraryEoesViewController>(new ZKFileLibraryEoesViewController());
+    screen->m_archiver = std::make_unique<ZKFileLibraryEoesArchiver>(screen);
+    screen->m_deletion = std::make_unique<ZKFileLibraryEoesDeletion>(screen);
+    screen->m_importer = std::make_unique<ZKFileLibraryEoesImporter>(screen);
+    screen->m_opener = std::make_unique<ZKFileLibraryEoesOpener>(screen);
+    screen->m_navigator = std::make_unique<ZKFileLibraryEoesNavigator>(screen);
+    screen->m_rowSheet = std::make_unique<ZKFileLibraryEoesRowSheet>(screen);
+    screen->m_sharing = std::make_unique<ZKFileLibraryEoesSharing>(screen);
+    return screen;
 }
 
 std::shared_ptr<ZKFileLibraryEoesViewController> ZKFileLibraryEoesViewController::createWithParentFileModel(std::shared_ptr<ZKFileEoesModel> folder)
@@ -333,124 +345,8 @@ void ZKFileLibraryEoesViewController::tableViewDidSelectRowAtIndexPath(tov::Tabl
         updateCompressVideoBottomToolViewButtonStates();
         return;
     }
-    if (openItem(fileModels[static_cast<size_t>(indexPath.row)]))
+    if (m_opener->open(fileModels[static_cast<size_t>(indexPath.row)]))
         table.deselectRowAtIndexPath(indexPath, false);
-}
-
-bool ZKFileLibraryEoesViewController::openItem(const std::shared_ptr<ZKFileEoesModel>& item)
-{
-    switch (item->fileType()) {
-    case ZKFileEoesTypeFolder: {
-        auto screen = createWithParentFileModel(item);
-        screen->hidesBottomBarWhenPushed = true;
-        if (auto navigation = navigationController())
-            navigation->pushViewController(screen, true);
-        break;
-    }
-    case ZKFileEoesTypeVideo: {
-        auto rating = ZKAskForRateEorsManager::shareInstance();
-        for (const auto& path : rating->lastEditFilePaths()) {
-            if (path == item->filePath)
-                rating->setCoreFuncUseCount(rating->coreFuncUseCount() + 1);
-        }
-        auto preview = ZKFilesPreviewEoesController::create();
-        preview->setFileModels({ item });
-        auto weak = weakSelf();
-        preview->setOnFilesPreviewViewDidDismiss([weak] {
-            auto rating = ZKAskForRateEorsManager::shareInstance();
-            if (rating->shouldAskUserForRate()) {
-                rating->showAskUserRateViewIfNeeded();
-            } else if (auto screen = weak.lock()) {
-                ZKSettingsConfig::shareInstance()->showInterstitialAdAfterTimeLengthInViewController(screen);
-            }
-        });
-        presentViewController(preview, true);
-        break;
-    }
-    case ZKFileEoesTypeArchive:
-        return onArchiveRowTouched(item);
-    default:
-        ZKJXFileEoesLibrary::shareInstance()->openAndViewCompressVideoFileForFileModelFromParentViewControllerFileOpenType(item, self(), 2);
-        break;
-    }
-    return true;
-}
-
-std::optional<int64_t> ZKFileLibraryEoesViewController::rowOfPath(const std::string& path) const
-{
-    return ZKFileLibraryEoesListing::rowOfPath(fileModels, path);
-}
-
-void ZKFileLibraryEoesViewController::showAndScrollCompressVideoTableViewCellSelectStateForFilePath(const std::string& path)
-{
-    auto row = rowOfPath(path);
-    if (!row || !m_tableView)
-        return;
-    m_tableView->selectRowAtIndexPath(tov::IndexPath { 0, *row }, true, tov::TableViewScrollPosition::Middle);
-}
-
-void ZKFileLibraryEoesViewController::showCellSelectStateTwinklingForFilePath(const std::string& path)
-{
-    auto row = rowOfPath(path);
-    if (!row || !m_tableView)
-        return;
-    m_tableView->selectRowAtIndexPath(tov::IndexPath { 0, *row }, true, tov::TableViewScrollPosition::Middle);
-    // The row is found again by its path: a reload may have moved it meanwhile.
-    auto weak = weakSelf();
-    tov::DispatchQueue::main()->after(kTwinkleDuration, [weak, path] {
-        auto screen = weak.lock();
-        if (!screen || !screen->m_tableView)
-            return;
-        if (auto now = screen->rowOfPath(path))
-            screen->m_tableView->deselectRowAtIndexPath(tov::IndexPath { 0, *now }, true);
-    });
-}
-
-void ZKFileLibraryEoesViewController::showAutoNavigationPath(const std::optional<std::string>& path)
-{
-    if (!path)
-        return;
-    auto navigation = navigationController();
-    auto chain = ZKJXFileEoesLibrary::shareInstance()->getParentDirFileModelsForFilePath(*path);
-    if (chain.empty()) {
-        if (navigation)
-            navigation->popToRootViewController(false);
-        showAndScrollCompressVideoTableViewCellSelectStateForFilePath(*path);
-        return;
-    }
-    if (!navigation)
-        return;
-    auto top = std::dynamic_pointer_cast<ZKFileLibraryEoesViewController>(navigation->topViewController());
-    if (!top)
-        return;
-    if (top->parentFilePath() == chain.back()->filePath) {
-        top->showAndScrollCompressVideoTableViewCellSelectStateForFilePath(*path);
-        return;
-    }
-    navigation->popToRootViewController(false);
-    for (size_t index = 0; index < chain.size(); ++index) {
-        auto screen = createWithParentFileModel(chain[index]);
-        screen->hidesBottomBarWhenPushed = true;
-        const bool last = index + 1 == chain.size();
-        if (last)
-            screen->showHighlightCellStateForFilePathWhenFirstLoaded(*path);
-        navigation->pushViewController(screen, last);
-    }
-}
-
-void ZKFileLibraryEoesViewController::onCopiedFilesNotification(const tov::Notification& notification)
-{
-    auto relative = notification.object ? notification.objectAs<std::string>() : nullptr;
-    if (!relative || relative->empty())
-        return;
-    auto full = ZKFileManagerPaths::fullPathForRelatedFilePath(*relative);
-    if (!full)
-        return;
-    auto weak = weakSelf();
-    tov::DispatchQueue::main()->after(kCopiedFilesNavigationDelay, [weak, path = *full] {
-        if (auto screen = weak.lock())
-            screen->showAutoNavigationPath(path);
-    });
 }
 
 void ZKFileLibraryEoesViewController::setBannerAdViewHeight(double height)
@@ -503,3 +399,58 @@ int64_t ZKFileLibraryEoesViewController::getMillisecondForDate(std::chrono::syst
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
 }
+
+// The collaborators' selectors.
+
+void ZKFileLibraryEoesViewController::showAndScrollCompressVideoTableViewCellSelectStateForFilePath(const std::string& path) { m_navigator->highlight(path); }
+void ZKFileLibraryEoesViewController::showCellSelectStateTwinklingForFilePath(const std::string& path) { m_navigator->twinkle(path); }
+void ZKFileLibraryEoesViewController::showAutoNavigationPath(const std::optional<std::string>& path) { m_navigator->navigateTo(path); }
+void ZKFileLibraryEoesViewController::onCopiedFilesNotification(const tov::Notification& notification) { m_navigator->filesCopied(notification); }
+
+void ZKFileLibraryEoesViewController::tableViewAccessoryButtonTappedForRowWithIndexPath(tov::TableView& table, const tov::IndexPath& indexPath)
+{
+    if (indexPath.row < static_cast<int64_t>(fileModels.size()))
+        m_rowSheet->show(fileModels[static_cast<size_t>(indexPath.row)], table.cellForRowAtIndexPath(indexPath));
+}
+void ZKFileLibraryEoesViewController::onJumpPellicornApp() { m_rowSheet->showStorePage(); }
+void ZKFileLibraryEoesViewController::productViewControllerDidFinish(tov::StoreProductViewController& controller) { controller.dismissViewController(true); }
+void ZKFileLibraryEoesViewController::displayRenameAlertViewForFile(const std::shared_ptr<ZKFileEoesModel>& item) { m_rowSheet->showRenamePrompt(item); }
+void ZKFileLibraryEoesViewController::moveCompressVideoToOtherFolderForFile(const std::shared_ptr<ZKFileEoesModel>& item) { presentFolderChooser({ item }); }
+
+void ZKFileLibraryEoesViewController::showSystemCompressVideoShareActionForFileModelForCell(const std::shared_ptr<ZKFileEoesModel>& item,
+    const std::shared_ptr<tov::View>& cell) { m_sharing->shareItem(item, cell); }
+void ZKFileLibraryEoesViewController::onShareButtonTouched() { m_sharing->shareSelection(); }
+void ZKFileLibraryEoesViewController::onSaveButtonTouched() { m_sharing->saveSelection(); }
+void ZKFileLibraryEoesViewController::onRecieveSavePhotosDoneNotification(const tov::Notification& notification) { m_sharing->saveDone(notification); }
+
+void ZKFileLibraryEoesViewController::showCompressVideoDeleteFilesAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item) { m_deletion->confirmDeletingItem(item); }
+void ZKFileLibraryEoesViewController::onDeleteButtonTouched() { displayAlertViewForDeleteFilesWithBatchDelete(selectedFileModels, false); }
+void ZKFileLibraryEoesViewController::onDeleteAllButtonTouched() { displayAlertViewForDeleteFilesWithBatchDelete(fileModels, true); }
+void ZKFileLibraryEoesViewController::displayAlertViewForDeleteFilesWithBatchDelete(const Items& items, bool batchDelete) { m_deletion->confirmDeletingItems(items, batchDelete); }
+
+void ZKFileLibraryEoesViewController::onCompressButtonTouched() { showCompressFileSelectTypeActionSheetForFileModelFromView(nullptr, compressButton); }
+void ZKFileLibraryEoesViewController::showCompressFileSelectTypeActionSheetForFileModelFromView(const std::shared_ptr<ZKFileEoesModel>& item,
+    const std::shared_ptr<tov::View>& anchor) { m_archiver->showTypeSheet(item, anchor); }
+void ZKFileLibraryEoesViewController::showCompressFileInputFileNameAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item) { m_archiver->showNamePrompt(item); }
+void ZKFileLibraryEoesViewController::showCompressFileInputPasswordAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item) { m_archiver->showNameAndPasswordPrompt(item); }
+bool ZKFileLibraryEoesViewController::onArchiveRowTouched(const std::shared_ptr<ZKFileEoesModel>& item) { return m_archiver->openArchiveRow(item); }
+void ZKFileLibraryEoesViewController::showCompressVideoUnzipFileNeedPasswordAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item) { m_archiver->showPasswordPrompt(item); }
+void ZKFileLibraryEoesViewController::extractCompressVideoFilesContentForFileModelWithPassword(const std::shared_ptr<ZKFileEoesModel>& item,
+    const std::optional<std::string>& password) { m_archiver->extract(item, password); }
+
+void ZKFileLibraryEoesViewController::onPlusButtonTouched() { m_importer->showPlusSheet(); }
+void ZKFileLibraryEoesViewController::onNewFolderButtonTouched() { m_importer->showNewFolderPrompt(); }
+void ZKFileLibraryEoesViewController::onMenuViewImportFilePasteTouched() { m_importer->pasteCopiedItems(); }
+void ZKFileLibraryEoesViewController::onPasteFilesWithFileModelsParentDirPath(const Items& items, const std::string& folder, PasteDone done) { m_importer->paste(items, folder, std::move(done)); }
+std::shared_ptr<tov::DispatchQueue> ZKFileLibraryEoesViewController::pasteQueue() { return ZKFileLibraryEoesPaster::queue(); }
+void ZKFileLibraryEoesViewController::oniCloudDriveFilesActionTouched() { m_importer->showDocumentPicker(); }
+void ZKFileLibraryEoesViewController::documentPickerDidPickDocumentAtURL(const std::string& path) { m_importer->documentPicked(path); }
+
+void ZKFileLibraryEoesViewController::documentPickerDidPickDocumentsAtURLs(tov::DocumentPicker&, const std::vector<std::filesystem::path>& urls)
+{
+    for (const auto& url : urls) {
+        tov::logLine("documentPickerDidPickDocumentsAtURLs, url: " + url.string());
+        documentPickerDidPickDocumentAtURL(url.string());
+    }
+}
+void ZKFileLibraryEoesViewController::documentPickerWasCancelled(tov::DocumentPicker&) { tov::logLine("documentPickerWasCancelled"); }

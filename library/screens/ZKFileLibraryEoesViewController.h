@@ -10,6 +10,9 @@
 // Main thread only. The tab's navigation controller holds the screens; the watcher,
 // the notification listeners and the rows' observations are released when the screen
 // is removed for good, and every block the screen hands out holds it weakly.
+// The screen is the face of the tab: its selectors stay here, and the work behind the
+// row sheet, the archives, sharing and saving, deleting, the "+" imports and the
+// navigation to a file is done by collaborators it owns, each holding it weakly.
 
 #include "frame/screen/ZKBaseViewController.h"
 #include "library/screens/ZKFileLibHeadEoesViewDelegate.h"
@@ -43,6 +46,13 @@ struct Notification;
 
 class ZKFileEoesModel;
 class ZKFileLibHeadEoesView;
+class ZKFileLibraryEoesArchiver;
+class ZKFileLibraryEoesDeletion;
+class ZKFileLibraryEoesImporter;
+class ZKFileLibraryEoesNavigator;
+class ZKFileLibraryEoesOpener;
+class ZKFileLibraryEoesRowSheet;
+class ZKFileLibraryEoesSharing;
 class ZKOSBaseEorsArchive;
 
 class ZKFileLibraryEoesViewController : public ZKBaseViewController,
@@ -182,6 +192,10 @@ public:
     bool tableViewShouldIndentWhileEditingRowAtIndexPath(tov::TableView&, const tov::IndexPath&) override { return false; }
     void tableViewAccessoryButtonTappedForRowWithIndexPath(tov::TableView&, const tov::IndexPath& indexPath) override;
 
+    bool isTablet() const;
+    // Deselects every selected row of the table.
+    void deselectAllRows(bool animated);
+
     const std::shared_ptr<tov::TableView>& mTableView() const { return m_tableView; }
     const std::shared_ptr<ZKFileLibHeadEoesView>& headView() const { return m_headView; }
     std::shared_ptr<tov::View> bottomToolView() const { return m_bottomToolView; }
@@ -213,7 +227,7 @@ public:
     std::shared_ptr<tov::Button> copiedButton;
 
 protected:
-    ZKFileLibraryEoesViewController() = default;
+    ZKFileLibraryEoesViewController();
 
 private:
     std::shared_ptr<ZKFileLibraryEoesViewController> self()
@@ -221,23 +235,22 @@ private:
         return std::static_pointer_cast<ZKFileLibraryEoesViewController>(shared_from_this());
     }
     std::weak_ptr<ZKFileLibraryEoesViewController> weakSelf() { return self(); }
-    bool isTablet() const;
     void makeBarItems();
-    Items itemsOrSelection(const std::shared_ptr<ZKFileEoesModel>& item) const;
-    void createArchive(const Items& items, const std::string& typedName, const std::string& password);
-    std::string extractionFolderForArchive(const ZKFileEoesModel& item) const;
     void initBottomToolViewButtonProperties();
     void updateLeftBarItems();
-    // Answers whether the row may be deselected.
-    bool openItem(const std::shared_ptr<ZKFileEoesModel>& item);
-    std::optional<int64_t> rowOfPath(const std::string& path) const;
-    void deselectAllRows(bool animated);
+    void presentFolderChooser(const Items& items);
 
     std::shared_ptr<tov::TableView> m_tableView;
     std::shared_ptr<ZKFileLibHeadEoesView> m_headView;
     std::shared_ptr<ZKFileLibraryEoesToolBar> m_bottomToolView;
     std::unique_ptr<tov::DirectoryWatcher> m_directoryWatcher;
-    std::shared_ptr<tov::DocumentPicker> m_documentPicker;
+    std::unique_ptr<ZKFileLibraryEoesArchiver> m_archiver;
+    std::unique_ptr<ZKFileLibraryEoesDeletion> m_deletion;
+    std::unique_ptr<ZKFileLibraryEoesImporter> m_importer;
+    std::unique_ptr<ZKFileLibraryEoesNavigator> m_navigator;
+    std::unique_ptr<ZKFileLibraryEoesOpener> m_opener;
+    std::unique_ptr<ZKFileLibraryEoesRowSheet> m_rowSheet;
+    std::unique_ptr<ZKFileLibraryEoesSharing> m_sharing;
     tov::ObserverToken m_copiedFilesListener;
     tov::ObserverToken m_importDoneListener;
     tov::ObserverToken m_savePhotosDoneListener;
