@@ -240,6 +240,9 @@ void ZKFileLibraryEoesViewController::didRemoveForGood()
     m_copiedFilesListener.reset();
     m_importDoneListener.reset();
     m_savePhotosDoneListener.reset();
+    // Work still running (a paste, a zip, an extraction) lands without the screen; its
+    // waiting HUD, on the window, would otherwise stay over every other screen.
+    dismissCompressVideoActionWaitingView();
     // The rows let go of their items, which lowers the items' queued work.
     if (m_tableView) {
         for (const auto& cell : m_tableView->visibleCells()) {
