@@ -8,16 +8,9 @@
 #include "library/items/ZKFileEoesModel.h"
 #include "library/screens/ZKFileEoesTableViewCell.h"
 #include "library/screens/ZKFileLibHeadEoesView.h"
-#include "library/screens/ZKFileLibraryEoesArchiver.h"
-#include "library/screens/ZKFileLibraryEoesDeletion.h"
-#include "library/screens/ZKFileLibraryEoesImporter.h"
 #include "library/screens/ZKFileLibraryEoesListing.h"
-#include "library/screens/ZKFileLibraryEoesNavigator.h"
-#include "library/screens/ZKFileLibraryEoesOpener.h"
 #include "library/screens/ZKFileLibraryEoesPaster.h"
-#include "library/screens/ZKFileLibraryEoesRowSheet.h"
 #include "library/screens/ZKFileLibraryEoesSelection.h"
-#include "library/screens/ZKFileLibraryEoesSharing.h"
 #include "library/screens/ZKJXFileEoesLibrary.h"
 #include "library/screens/ZKLibraryEoesNotifications.h"
 #include "library/screens/ZKMoveToFolderEoesViewController.h"
@@ -558,51 +551,17 @@ void ZKFileLibraryEoesViewController::onCopyButtonTouched()
     setEditing(false, true);
 }
 
-// The collaborators' selectors.
-
-void ZKFileLibraryEoesViewController::showAndScrollCompressVideoTableViewCellSelectStateForFilePath(const std::string& path) { m_navigator->highlight(path); }
-void ZKFileLibraryEoesViewController::showCellSelectStateTwinklingForFilePath(const std::string& path) { m_navigator->twinkle(path); }
-void ZKFileLibraryEoesViewController::showAutoNavigationPath(const std::optional<std::string>& path) { m_navigator->navigateTo(path); }
-void ZKFileLibraryEoesViewController::onCopiedFilesNotification(const tov::Notification& notification) { m_navigator->filesCopied(notification); }
+// The selectors whose work is not a collaborator's alone.
 
 void ZKFileLibraryEoesViewController::tableViewAccessoryButtonTappedForRowWithIndexPath(tov::TableView& table, const tov::IndexPath& indexPath)
 {
     if (indexPath.row < static_cast<int64_t>(fileModels.size()))
         m_rowSheet->show(fileModels[static_cast<size_t>(indexPath.row)], table.cellForRowAtIndexPath(indexPath));
 }
-void ZKFileLibraryEoesViewController::onJumpPellicornApp() { m_rowSheet->showStorePage(); }
 void ZKFileLibraryEoesViewController::productViewControllerDidFinish(tov::StoreProductViewController& controller) { controller.dismissViewController(true); }
-void ZKFileLibraryEoesViewController::displayRenameAlertViewForFile(const std::shared_ptr<ZKFileEoesModel>& item) { m_rowSheet->showRenamePrompt(item); }
-void ZKFileLibraryEoesViewController::moveCompressVideoToOtherFolderForFile(const std::shared_ptr<ZKFileEoesModel>& item) { presentFolderChooser({ item }); }
-
-void ZKFileLibraryEoesViewController::showSystemCompressVideoShareActionForFileModelForCell(const std::shared_ptr<ZKFileEoesModel>& item,
-    const std::shared_ptr<tov::View>& cell) { m_sharing->shareItem(item, cell); }
-void ZKFileLibraryEoesViewController::onShareButtonTouched() { m_sharing->shareSelection(); }
-void ZKFileLibraryEoesViewController::onSaveButtonTouched() { m_sharing->saveSelection(); }
-void ZKFileLibraryEoesViewController::onRecieveSavePhotosDoneNotification(const tov::Notification& notification) { m_sharing->saveDone(notification); }
-
-void ZKFileLibraryEoesViewController::showCompressVideoDeleteFilesAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item) { m_deletion->confirmDeletingItem(item); }
-void ZKFileLibraryEoesViewController::onDeleteButtonTouched() { displayAlertViewForDeleteFilesWithBatchDelete(selectedFileModels, false); }
-void ZKFileLibraryEoesViewController::onDeleteAllButtonTouched() { displayAlertViewForDeleteFilesWithBatchDelete(fileModels, true); }
-void ZKFileLibraryEoesViewController::displayAlertViewForDeleteFilesWithBatchDelete(const Items& items, bool batchDelete) { m_deletion->confirmDeletingItems(items, batchDelete); }
 
 void ZKFileLibraryEoesViewController::onCompressButtonTouched() { showCompressFileSelectTypeActionSheetForFileModelFromView(nullptr, compressButton); }
-void ZKFileLibraryEoesViewController::showCompressFileSelectTypeActionSheetForFileModelFromView(const std::shared_ptr<ZKFileEoesModel>& item,
-    const std::shared_ptr<tov::View>& anchor) { m_archiver->showTypeSheet(item, anchor); }
-void ZKFileLibraryEoesViewController::showCompressFileInputFileNameAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item) { m_archiver->showNamePrompt(item); }
-void ZKFileLibraryEoesViewController::showCompressFileInputPasswordAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item) { m_archiver->showNameAndPasswordPrompt(item); }
-bool ZKFileLibraryEoesViewController::onArchiveRowTouched(const std::shared_ptr<ZKFileEoesModel>& item) { return m_archiver->openArchiveRow(item); }
-void ZKFileLibraryEoesViewController::showCompressVideoUnzipFileNeedPasswordAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item) { m_archiver->showPasswordPrompt(item); }
-void ZKFileLibraryEoesViewController::extractCompressVideoFilesContentForFileModelWithPassword(const std::shared_ptr<ZKFileEoesModel>& item,
-    const std::optional<std::string>& password) { m_archiver->extract(item, password); }
-
-void ZKFileLibraryEoesViewController::onPlusButtonTouched() { m_importer->showPlusSheet(); }
-void ZKFileLibraryEoesViewController::onNewFolderButtonTouched() { m_importer->showNewFolderPrompt(); }
-void ZKFileLibraryEoesViewController::onMenuViewImportFilePasteTouched() { m_importer->pasteCopiedItems(); }
-void ZKFileLibraryEoesViewController::onPasteFilesWithFileModelsParentDirPath(const Items& items, const std::string& folder, PasteDone done) { m_importer->paste(items, folder, std::move(done)); }
 std::shared_ptr<tov::DispatchQueue> ZKFileLibraryEoesViewController::pasteQueue() { return ZKFileLibraryEoesPaster::queue(); }
-void ZKFileLibraryEoesViewController::oniCloudDriveFilesActionTouched() { m_importer->showDocumentPicker(); }
-void ZKFileLibraryEoesViewController::documentPickerDidPickDocumentAtURL(const std::string& path) { m_importer->documentPicked(path); }
 
 void ZKFileLibraryEoesViewController::documentPickerDidPickDocumentsAtURLs(tov::DocumentPicker&, const std::vector<std::filesystem::path>& urls)
 {
