@@ -9,10 +9,12 @@
 // files the share extension brought in).
 // Main thread only. The tab's navigation controller holds the screens; the watcher,
 // the notification listeners and the rows' observations are released when the screen
-// is removed for good, and every block the screen hands out holds it weakly.
-// The screen is the face of the tab: its selectors stay here, and the work behind the
-// row sheet, the archives, sharing and saving, deleting, the "+" imports and the
-// navigation to a file is done by collaborators it owns, each holding it weakly.
+// is removed for good, and so is its waiting HUD (work under it lands without it);
+// every block the screen hands out holds it weakly.
+// The screen is the face of the tab: every selector is here, and the work behind what
+// a row opens, the row sheet, the archives, sharing and saving, deleting, the "+"
+// imports and the navigation to a file is done by collaborators it owns, each holding
+// it weakly.
 
 #include "frame/screen/ZKBaseViewController.h"
 #include "library/screens/ZKFileLibHeadEoesViewDelegate.h"
