@@ -5,8 +5,8 @@
 // taken or illegal name refused with nothing renamed), Move To (the folder chooser),
 // Send/Open In (Send&Save for pictures and videos) and Delete. An alert on phones, a
 // popover on the row on tablets. Main thread only. The screen owns it and stays the
-// store page's delegate; the sheet, its prompt and their actions
-// hold the screen weakly.
+// store page's delegate; the sheet, its prompt and their actions hold the screen
+// weakly.
 
 #include <memory>
 
