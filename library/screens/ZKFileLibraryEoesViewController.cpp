@@ -5,23 +5,22 @@
 #include "frame/base/ZKLocalizeEoesUtil.h"
 #include "frame/base/ZKUserDefaultsConvenience.h"
 #include "frame/hub/ZKSettingsConfig.h"
-#include "library/archives/ZKOSBaseEorsArchive.h"
 #include "library/items/ZKFileEoesModel.h"
-#include "library/items/ZKFilesPreviewEoesController.h"
-#include "library/items/ZKOSFileEoesUtils.h"
 #include "library/screens/ZKFileEoesTableViewCell.h"
 #include "library/screens/ZKFileLibHeadEoesView.h"
 #include "library/screens/ZKFileLibraryEoesListing.h"
+#include "library/screens/ZKFileLibraryEoesPaster.h"
 #include "library/screens/ZKFileLibraryEoesSelection.h"
 #include "library/screens/ZKJXFileEoesLibrary.h"
 #include "library/screens/ZKLibraryEoesNotifications.h"
+#include "library/screens/ZKMoveToFolderEoesViewController.h"
 #include "platform/foundation/DirectoryWatcher.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/ActivityViewController.h"
+#include "platform/services/StoreProductViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -34,11 +33,27 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
-#include "settings/shared/ZKAskForRateEorsManager.h"
+
+namespace {
+
+std::string localized(const std::string& key, const std::string& text) { return ZKLocalizeEoesUtil::localizedStringForKeyWithDefault(key, text); }
+std::string localized(const std::string& text) { return localized(text, text); }
+
+}
+
+ZKFileLibraryEoesViewController::ZKFileLibraryEoesViewController() = default;
 
 std::shared_ptr<ZKFileLibraryEoesViewController> ZKFileLibraryEoesViewController::create()
 {
-    return std::shared_ptr<ZKFileLibraryEoesViewController>(new ZKFileLibraryEoesViewController());
+    auto screen = std::shared_ptr<ZKFileLibraryEoesViewController>(new ZKFileLibraryEoesViewController());
+    screen->m_archiver = std::make_unique<ZKFileLibraryEoesArchiver>(screen);
+    screen->m_deletion = std::make_unique<ZKFileLibraryEoesDeletion>(screen);
+    screen->m_importer = std::make_unique<ZKFileLibraryEoesImporter>(screen);
+    screen->m_opener = std::make_unique<ZKFileLibraryEoesOpener>(screen);
+    screen->m_navigator = std::make_unique<ZKFileLibraryEoesNavigator>(screen);
+    screen->m_rowSheet = std::make_unique<ZKFileLibraryEoesRowSheet>(screen);
+    screen->m_sharing = std::make_unique<ZKFileLibraryEoesSharing>(screen);
+    return screen;
 }
 
 std::shared_ptr<ZKFileLibraryEoesViewController> ZKFileLibraryEoesViewController::createWithParentFileModel(std::shared_ptr<ZKFileEoesModel> folder)
@@ -228,6 +243,9 @@ void ZKFileLibraryEoesViewController::didRemoveForGood()
     m_copiedFilesListener.reset();
     m_importDoneListener.reset();
     m_savePhotosDoneListener.reset();
+    // Work still running (a paste, a zip, an extraction) lands without the screen; its
+    // waiting HUD, on the window, would otherwise stay over every other screen.
+    dismissCompressVideoActionWaitingView();
     // The rows let go of their items, which lowers the items' queued work.
     if (m_tableView) {
         for (const auto& cell : m_tableView->visibleCells()) {
@@ -333,124 +351,8 @@ void ZKFileLibraryEoesViewController::tableViewDidSelectRowAtIndexPath(tov::Tabl
         updateCompressVideoBottomToolViewButtonStates();
         return;
     }
-    if (openItem(fileModels[static_cast<size_t>(indexPath.row)]))
+    if (m_opener->open(fileModels[static_cast<size_t>(indexPath.row)]))
         table.deselectRowAtIndexPath(indexPath, false);
-}
-
-bool ZKFileLibraryEoesViewController::openItem(const std::shared_ptr<ZKFileEoesModel>& item)
-{
-    switch (item->fileType()) {
-    case ZKFileEoesTypeFolder: {
-        auto screen = createWithParentFileModel(item);
-        screen->hidesBottomBarWhenPushed = true;
-        if (auto navigation = navigationController())
-            navigation->pushViewController(screen, true);
-        break;
-    }
-    case ZKFileEoesTypeVideo: {
-        auto rating = ZKAskForRateEorsManager::shareInstance();
-        for (const auto& path : rating->lastEditFilePaths()) {
-            if (path == item->filePath)
-                rating->setCoreFuncUseCount(rating->coreFuncUseCount() + 1);
-        }
-        auto preview = ZKFilesPreviewEoesController::create();
-        preview->setFileModels({ item });
-        auto weak = weakSelf();
-        preview->setOnFilesPreviewViewDidDismiss([weak] {
-            auto rating = ZKAskForRateEorsManager::shareInstance();
-            if (rating->shouldAskUserForRate()) {
-                rating->showAskUserRateViewIfNeeded();
-            } else if (auto screen = weak.lock()) {
-                ZKSettingsConfig::shareInstance()->showInterstitialAdAfterTimeLengthInViewController(screen);
-            }
-        });
-        presentViewController(preview, true);
-        break;
-    }
-    case ZKFileEoesTypeArchive:
-        return onArchiveRowTouched(item);
-    default:
-        ZKJXFileEoesLibrary::shareInstance()->openAndViewCompressVideoFileForFileModelFromParentViewControllerFileOpenType(item, self(), 2);
-        break;
-    }
-    return true;
-}
-
-std::optional<int64_t> ZKFileLibraryEoesViewController::rowOfPath(const std::string& path) const
-{
-    return ZKFileLibraryEoesListing::rowOfPath(fileModels, path);
-}
-
-void ZKFileLibraryEoesViewController::showAndScrollCompressVideoTableViewCellSelectStateForFilePath(const std::string& path)
-{
-    auto row = rowOfPath(path);
-    if (!row || !m_tableView)
-        return;
-    m_tableView->selectRowAtIndexPath(tov::IndexPath { 0, *row }, true, tov::TableViewScrollPosition::Middle);
-}
-
-void ZKFileLibraryEoesViewController::showCellSelectStateTwinklingForFilePath(const std::string& path)
-{
-    auto row = rowOfPath(path);
-    if (!row || !m_tableView)
-        return;
-    m_tableView->selectRowAtIndexPath(tov::IndexPath { 0, *row }, true, tov::TableViewScrollPosition::Middle);
-    // The row is found again by its path: a reload may have moved it meanwhile.
-    auto weak = weakSelf();
-    tov::DispatchQueue::main()->after(kTwinkleDuration, [weak, path] {
-        auto screen = weak.lock();
-        if (!screen || !screen->m_tableView)
-            return;
-        if (auto now = screen->rowOfPath(path))
-            screen->m_tableView->deselectRowAtIndexPath(tov::IndexPath { 0, *now }, true);
-    });
-}
-
-void ZKFileLibraryEoesViewController::showAutoNavigationPath(const std::optional<std::string>& path)
-{
-    if (!path)
-        return;
-    auto navigation = navigationController();
-    auto chain = ZKJXFileEoesLibrary::shareInstance()->getParentDirFileModelsForFilePath(*path);
-    if (chain.empty()) {
-        if (navigation)
-            navigation->popToRootViewController(false);
-        showAndScrollCompressVideoTableViewCellSelectStateForFilePath(*path);
-        return;
-    }
-    if (!navigation)
-        return;
-    auto top = std::dynamic_pointer_cast<ZKFileLibraryEoesViewController>(navigation->topViewController());
-    if (!top)
-        return;
-    if (top->parentFilePath() == chain.back()->filePath) {
-        top->showAndScrollCompressVideoTableViewCellSelectStateForFilePath(*path);
-        return;
-    }
-    navigation->popToRootViewController(false);
-    for (size_t index = 0; index < chain.size(); ++index) {
-        auto screen = createWithParentFileModel(chain[index]);
-        screen->hidesBottomBarWhenPushed = true;
-        const bool last = index + 1 == chain.size();
-        if (last)
-            screen->showHighlightCellStateForFilePathWhenFirstLoaded(*path);
-        navigation->pushViewController(screen, last);
-    }
-}
-
-void ZKFileLibraryEoesViewController::onCopiedFilesNotification(const tov::Notification& notification)
-{
-    auto relative = notification.object ? notification.objectAs<std::string>() : nullptr;
-    if (!relative || relative->empty())
-        return;
-    auto full = ZKFileManagerPaths::fullPathForRelatedFilePath(*relative);
-    if (!full)
-        return;
-    auto weak = weakSelf();
-    tov::DispatchQueue::main()->after(kCopiedFilesNavigationDelay, [weak, path = *full] {
-        if (auto screen = weak.lock())
-            screen->showAutoNavigationPath(path);
-    });
 }
 
 void ZKFileLibraryEoesViewController::setBannerAdViewHeight(double height)
@@ -503,3 +405,169 @@ int64_t ZKFileLibraryEoesViewController::getMillisecondForDate(std::chrono::syst
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
 }
+
+// Edit mode, the tool bar and what it does with the selection.
+
+void ZKFileLibraryEoesViewController::initBottomToolViewButtonProperties()
+{
+    auto root = view();
+    using Tool = ZKFileLibraryEoesToolBar::Tool;
+    m_bottomToolView = ZKFileLibraryEoesToolBar::create(root->bounds().size.width, [weak = weakSelf()](Tool tool) {
+        auto screen = weak.lock();
+        if (!screen)
+            return;
+        switch (tool) {
+        case Tool::Share:
+            screen->onShareButtonTouched();
+            break;
+        case Tool::Move:
+            screen->onMoveButtonTouched();
+            break;
+        case Tool::Compress:
+            screen->onCompressButtonTouched();
+            break;
+        case Tool::Delete:
+            screen->onDeleteButtonTouched();
+            break;
+        case Tool::Save:
+            screen->onSaveButtonTouched();
+            break;
+        case Tool::Copy:
+            screen->onCopyButtonTouched();
+            break;
+        }
+    });
+    m_bottomToolView->setFrame({ 0, root->bounds().size.height, root->bounds().size.width, kBottomToolViewHeight });
+    root->addSubview(m_bottomToolView);
+    shareButton = m_bottomToolView->button(Tool::Share);
+    moveButton = m_bottomToolView->button(Tool::Move);
+    compressButton = m_bottomToolView->button(Tool::Compress);
+    deleteButton = m_bottomToolView->button(Tool::Delete);
+    saveButton = m_bottomToolView->button(Tool::Save);
+    copiedButton = m_bottomToolView->button(Tool::Copy);
+}
+
+void ZKFileLibraryEoesViewController::setEditing(bool editing, bool animated)
+{
+    if (!m_tableView)
+        return;
+    m_editing = editing;
+    m_tableView->setEditing(editing, animated);
+    auto size = view()->bounds().size;
+    const double offset = bannerAdViewBottomOffsetFromBrimvaleSuperView();
+    const double banner = sizeOfBannerAdView().height;
+    m_tableView->allowsMultipleSelectionDuringEditing = editing;
+    navigationItem()->setHidesBackButton(editing, animated);
+    if (editing) {
+        updateCompressVideoBottomToolViewButtonStates();
+        m_headView->setHidden(true);
+        m_tableView->setTableHeaderView(nullptr);
+        m_tableView->setFrame({ 0, 0, size.width, size.height - kBottomToolViewHeight - offset - banner });
+        showCompressVideoToolViewAndHideTabBarSyncIfNeeded(true);
+        navigationItem()->setRightBarButtonItems({ doneBarButtonItem });
+    } else {
+        m_headView->setHidden(false);
+        m_tableView->setTableHeaderView(m_headView);
+        selectedFileModels.clear();
+        m_tableView->setFrame({ 0, 0, size.width, size.height - offset - banner });
+        showCompressVideoToolViewAndHideTabBarSyncIfNeeded(false);
+        navigationItem()->setRightBarButtonItems({ editBarButtonItem, plusItem });
+    }
+    updateSelectBarItemStates();
+}
+
+void ZKFileLibraryEoesViewController::showCompressVideoToolViewAndHideTabBarSyncIfNeeded(bool show)
+{
+    auto size = view()->bounds().size;
+    view()->bringSubviewToFront(m_bottomToolView.get());
+    m_bottomToolView->slide(show, size.width, size.height - sizeOfBannerAdView().height - bannerAdViewBottomOffsetFromBrimvaleSuperView());
+}
+
+bool ZKFileLibraryEoesViewController::shouldEnableSaveButton() const
+{
+    return ZKFileLibraryEoesSelection::canSave(selectedFileModels);
+}
+
+void ZKFileLibraryEoesViewController::updateCompressVideoBottomToolViewButtonStates()
+{
+    m_bottomToolView->updateButtonStates(!selectedFileModels.empty(), shouldEnableSaveButton());
+}
+
+void ZKFileLibraryEoesViewController::updateSelectBarItemStates()
+{
+    updateLeftBarItems();
+}
+
+void ZKFileLibraryEoesViewController::tableViewDidDeselectRowAtIndexPath(tov::TableView& table, const tov::IndexPath& indexPath)
+{
+    if (!m_editing)
+        return;
+    tableViewDidSelectRowAtIndexPath(table, indexPath);
+}
+
+void ZKFileLibraryEoesViewController::onSelectAllBarItemTouched()
+{
+    TOV_ASSERT_MAIN_THREAD("ZKFileLibraryEoesViewController::onSelectAllBarItemTouched");
+    for (size_t row : ZKFileLibraryEoesSelection::selectAll(fileModels, selectedFileModels))
+        m_tableView->selectRowAtIndexPath(tov::IndexPath { 0, static_cast<int64_t>(row) }, true, tov::TableViewScrollPosition::None);
+    updateCompressVideoBottomToolViewButtonStates();
+    updateSelectBarItemStates();
+}
+
+void ZKFileLibraryEoesViewController::onUnselectBarItemTouched()
+{
+    TOV_ASSERT_MAIN_THREAD("ZKFileLibraryEoesViewController::onUnselectBarItemTouched");
+    for (size_t row : ZKFileLibraryEoesSelection::deselectAll(fileModels, selectedFileModels))
+        m_tableView->deselectRowAtIndexPath(tov::IndexPath { 0, static_cast<int64_t>(row) }, true);
+    updateCompressVideoBottomToolViewButtonStates();
+    updateSelectBarItemStates();
+}
+
+void ZKFileLibraryEoesViewController::onMoveButtonTouched()
+{
+    presentFolderChooser(selectedFileModels);
+}
+
+void ZKFileLibraryEoesViewController::presentFolderChooser(const Items& items)
+{
+    auto chooser = ZKMoveToFolderEoesViewController::create();
+    chooser->selectedFileModels = items;
+    chooser->delegate = std::static_pointer_cast<ZKMoveToFolderEoesViewControllerDelegate>(self());
+    auto navigation = tov::NavigationController::create(chooser);
+    navigation->modalPresentationStyle = tov::ModalPresentationStyle::FullScreen;
+    presentViewController(navigation, true);
+}
+
+void ZKFileLibraryEoesViewController::onMoveFileSuccess()
+{
+    showTextMessageDismissAfter(localized("Successed", "Success"), 1);
+    setEditing(false, true);
+}
+
+void ZKFileLibraryEoesViewController::onCopyButtonTouched()
+{
+    ZKJXFileEoesLibrary::shareInstance()->copiedFileModels = selectedFileModels;
+    ZKSettingsConfig::shareInstance()->showTipViewWithMessage(localized("Go to target folder -> 「+」 -> 「Paste」"));
+    setEditing(false, true);
+}
+
+// The selectors whose work is not a collaborator's alone.
+
+void ZKFileLibraryEoesViewController::tableViewAccessoryButtonTappedForRowWithIndexPath(tov::TableView& table, const tov::IndexPath& indexPath)
+{
+    if (indexPath.row < static_cast<int64_t>(fileModels.size()))
+        m_rowSheet->show(fileModels[static_cast<size_t>(indexPath.row)], table.cellForRowAtIndexPath(indexPath));
+}
+void ZKFileLibraryEoesViewController::productViewControllerDidFinish(tov::StoreProductViewController& controller) { controller.dismissViewController(true); }
+
+void ZKFileLibraryEoesViewController::onCompressButtonTouched() { showCompressFileSelectTypeActionSheetForFileModelFromView(nullptr, compressButton); }
+std::shared_ptr<tov::DispatchQueue> ZKFileLibraryEoesViewController::pasteQueue() { return ZKFileLibraryEoesPaster::queue(); }
+
+void ZKFileLibraryEoesViewController::documentPickerDidPickDocumentsAtURLs(tov::DocumentPicker&, const std::vector<std::filesystem::path>& urls)
+{
+    for (const auto& url : urls) {
+        tov::logLine("documentPickerDidPickDocumentsAtURLs, url: " + url.string());
+        documentPickerDidPickDocumentAtURL(url.string());
+    }
+}
+void ZKFileLibraryEoesViewController::documentPickerWasCancelled(tov::DocumentPicker&) { tov::logLine("documentPickerWasCancelled"); }

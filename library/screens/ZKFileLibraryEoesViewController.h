@@ -9,10 +9,22 @@
 // files the share extension brought in).
 // Main thread only. The tab's navigation controller holds the screens; the watcher,
 // the notification listeners and the rows' observations are released when the screen
-// is removed for good, and every block the screen hands out holds it weakly.
+// is removed for good, and so is its waiting HUD (work under it lands without it);
+// every block the screen hands out holds it weakly.
+// The screen is the face of the tab: every selector is here, and the work behind what
+// a row opens, the row sheet, the archives, sharing and saving, deleting, the "+"
+// imports and the navigation to a file is done by collaborators it owns, each holding
+// it weakly.
 
 #include "frame/screen/ZKBaseViewController.h"
 #include "library/screens/ZKFileLibHeadEoesViewDelegate.h"
+#include "library/screens/ZKFileLibraryEoesArchiver.h"
+#include "library/screens/ZKFileLibraryEoesDeletion.h"
+#include "library/screens/ZKFileLibraryEoesImporter.h"
+#include "library/screens/ZKFileLibraryEoesNavigator.h"
+#include "library/screens/ZKFileLibraryEoesOpener.h"
+#include "library/screens/ZKFileLibraryEoesRowSheet.h"
+#include "library/screens/ZKFileLibraryEoesSharing.h"
 #include "library/screens/ZKFileLibraryEoesToolBar.h"
 #include "library/screens/ZKMoveToFolderEoesViewControllerDelegate.h"
 #include "platform/foundation/ObserverList.h"
@@ -91,16 +103,16 @@ public:
     void reloadCompressVideoFileLibFilesDataSortBy(int64_t sortType);
     void directoryDidChange();
     void onImportPhotoDoneNotification(const tov::Notification& notification);
-    void onCopiedFilesNotification(const tov::Notification& notification);
+    void onCopiedFilesNotification(const tov::Notification& notification) { m_navigator->filesCopied(notification); }
 
     // Selects the row of the path (animated) and scrolls it to the middle.
-    void showAndScrollCompressVideoTableViewCellSelectStateForFilePath(const std::string& path);
+    void showAndScrollCompressVideoTableViewCellSelectStateForFilePath(const std::string& path) { m_navigator->highlight(path); }
     // The same, deselected again a second later.
-    void showCellSelectStateTwinklingForFilePath(const std::string& path);
+    void showCellSelectStateTwinklingForFilePath(const std::string& path) { m_navigator->twinkle(path); }
     // The row of the path is highlighted once the first listing is loaded.
     void showHighlightCellStateForFilePathWhenFirstLoaded(const std::string& path) { highlightCellFilepath = path; }
     // Navigates the tab to the file's folder and highlights it (see the source).
-    void showAutoNavigationPath(const std::optional<std::string>& path);
+    void showAutoNavigationPath(const std::optional<std::string>& path) { m_navigator->navigateTo(path); }
 
     // Feedback: a text HUD over the view, and the waiting HUD over the first window.
     void showTextMessageDismissAfter(const std::string& message, double seconds);
@@ -123,47 +135,47 @@ public:
     void onSelectAllBarItemTouched();
     void onUnselectBarItemTouched();
     void onMoveButtonTouched();
-    void onShareButtonTouched();
-    void onSaveButtonTouched();
-    void onRecieveSavePhotosDoneNotification(const tov::Notification& notification);
-    void onDeleteButtonTouched();
-    void onDeleteAllButtonTouched();
-    void displayAlertViewForDeleteFilesWithBatchDelete(const Items& items, bool batchDelete);
+    void onShareButtonTouched() { m_sharing->shareSelection(); }
+    void onSaveButtonTouched() { m_sharing->saveSelection(); }
+    void onRecieveSavePhotosDoneNotification(const tov::Notification& notification) { m_sharing->saveDone(notification); }
+    void onDeleteButtonTouched() { displayAlertViewForDeleteFilesWithBatchDelete(selectedFileModels, false); }
+    void onDeleteAllButtonTouched() { displayAlertViewForDeleteFilesWithBatchDelete(fileModels, true); }
+    void displayAlertViewForDeleteFilesWithBatchDelete(const Items& items, bool batchDelete) { m_deletion->confirmDeletingItems(items, batchDelete); }
     void onCompressButtonTouched();
     // A null item stands for the selection.
     void showCompressFileSelectTypeActionSheetForFileModelFromView(const std::shared_ptr<ZKFileEoesModel>& item,
-        const std::shared_ptr<tov::View>& anchor);
-    void showCompressFileInputFileNameAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item);
-    void showCompressFileInputPasswordAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item);
+        const std::shared_ptr<tov::View>& anchor) { m_archiver->showTypeSheet(item, anchor); }
+    void showCompressFileInputFileNameAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item) { m_archiver->showNamePrompt(item); }
+    void showCompressFileInputPasswordAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item) { m_archiver->showNameAndPasswordPrompt(item); }
     void onCopyButtonTouched();
 
     // Row actions, folders, paste, import and extraction.
-    void onJumpPellicornApp();
-    void displayRenameAlertViewForFile(const std::shared_ptr<ZKFileEoesModel>& item);
-    void moveCompressVideoToOtherFolderForFile(const std::shared_ptr<ZKFileEoesModel>& item);
+    void onJumpPellicornApp() { m_rowSheet->showStorePage(); }
+    void displayRenameAlertViewForFile(const std::shared_ptr<ZKFileEoesModel>& item) { m_rowSheet->showRenamePrompt(item); }
+    void moveCompressVideoToOtherFolderForFile(const std::shared_ptr<ZKFileEoesModel>& item) { presentFolderChooser({ item }); }
     void showSystemCompressVideoShareActionForFileModelForCell(const std::shared_ptr<ZKFileEoesModel>& item,
-        const std::shared_ptr<tov::View>& cell);
-    void showCompressVideoDeleteFilesAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item);
-    void onPlusButtonTouched();
+        const std::shared_ptr<tov::View>& cell) { m_sharing->shareItem(item, cell); }
+    void showCompressVideoDeleteFilesAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item) { m_deletion->confirmDeletingItem(item); }
+    void onPlusButtonTouched() { m_importer->showPlusSheet(); }
     void onCreateFolderTouched() { onNewFolderButtonTouched(); }
-    void onNewFolderButtonTouched();
-    void onMenuViewImportFilePasteTouched();
+    void onNewFolderButtonTouched() { m_importer->showNewFolderPrompt(); }
+    void onMenuViewImportFilePasteTouched() { m_importer->pasteCopiedItems(); }
     // Copies the items into the folder on pasteQueue() under the waiting HUD. Back on
     // main the HUD goes, each failed copy shows its reason (a failure stops the level it
     // happened in) and done gets the last destination of the top level, or none when a
     // copy there failed. A folder is listed before its copy exists, links are copied as
     // links, and files through staged, exclusive copies.
     using PasteDone = std::function<void(const std::optional<std::string>& last)>;
-    void onPasteFilesWithFileModelsParentDirPath(const Items& items, const std::string& folder, PasteDone done = {});
+    void onPasteFilesWithFileModelsParentDirPath(const Items& items, const std::string& folder, PasteDone done = {}) { m_importer->paste(items, folder, std::move(done)); }
     // The serial queue that pastes run on, one after another.
     static std::shared_ptr<tov::DispatchQueue> pasteQueue();
-    void oniCloudDriveFilesActionTouched();
-    void documentPickerDidPickDocumentAtURL(const std::string& path);
-    void showCompressVideoUnzipFileNeedPasswordAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item);
+    void oniCloudDriveFilesActionTouched() { m_importer->showDocumentPicker(); }
+    void documentPickerDidPickDocumentAtURL(const std::string& path) { m_importer->documentPicked(path); }
+    void showCompressVideoUnzipFileNeedPasswordAlertViewForFileModel(const std::shared_ptr<ZKFileEoesModel>& item) { m_archiver->showPasswordPrompt(item); }
     void extractCompressVideoFilesContentForFileModelWithPassword(const std::shared_ptr<ZKFileEoesModel>& item,
-        const std::optional<std::string>& password);
+        const std::optional<std::string>& password) { m_archiver->extract(item, password); }
     // Answers whether the row may be deselected (not while a password is asked for).
-    bool onArchiveRowTouched(const std::shared_ptr<ZKFileEoesModel>& item);
+    bool onArchiveRowTouched(const std::shared_ptr<ZKFileEoesModel>& item) { return m_archiver->openArchiveRow(item); }
     void productViewControllerDidFinish(tov::StoreProductViewController& controller) override;
     void documentPickerDidPickDocumentsAtURLs(tov::DocumentPicker&, const std::vector<std::filesystem::path>& urls) override;
     void documentPickerWasCancelled(tov::DocumentPicker&) override;
@@ -181,6 +193,10 @@ public:
     tov::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(tov::TableView&, const tov::IndexPath&) override;
     bool tableViewShouldIndentWhileEditingRowAtIndexPath(tov::TableView&, const tov::IndexPath&) override { return false; }
     void tableViewAccessoryButtonTappedForRowWithIndexPath(tov::TableView&, const tov::IndexPath& indexPath) override;
+
+    bool isTablet() const;
+    // Deselects every selected row of the table.
+    void deselectAllRows(bool animated);
 
     const std::shared_ptr<tov::TableView>& mTableView() const { return m_tableView; }
     const std::shared_ptr<ZKFileLibHeadEoesView>& headView() const { return m_headView; }
@@ -213,7 +229,7 @@ public:
     std::shared_ptr<tov::Button> copiedButton;
 
 protected:
-    ZKFileLibraryEoesViewController() = default;
+    ZKFileLibraryEoesViewController();
 
 private:
     std::shared_ptr<ZKFileLibraryEoesViewController> self()
@@ -221,23 +237,22 @@ private:
         return std::static_pointer_cast<ZKFileLibraryEoesViewController>(shared_from_this());
     }
     std::weak_ptr<ZKFileLibraryEoesViewController> weakSelf() { return self(); }
-    bool isTablet() const;
     void makeBarItems();
-    Items itemsOrSelection(const std::shared_ptr<ZKFileEoesModel>& item) const;
-    void createArchive(const Items& items, const std::string& typedName, const std::string& password);
-    std::string extractionFolderForArchive(const ZKFileEoesModel& item) const;
     void initBottomToolViewButtonProperties();
     void updateLeftBarItems();
-    // Answers whether the row may be deselected.
-    bool openItem(const std::shared_ptr<ZKFileEoesModel>& item);
-    std::optional<int64_t> rowOfPath(const std::string& path) const;
-    void deselectAllRows(bool animated);
+    void presentFolderChooser(const Items& items);
 
     std::shared_ptr<tov::TableView> m_tableView;
     std::shared_ptr<ZKFileLibHeadEoesView> m_headView;
     std::shared_ptr<ZKFileLibraryEoesToolBar> m_bottomToolView;
     std::unique_ptr<tov::DirectoryWatcher> m_directoryWatcher;
-    std::shared_ptr<tov::DocumentPicker> m_documentPicker;
+    std::unique_ptr<ZKFileLibraryEoesArchiver> m_archiver;
+    std::unique_ptr<ZKFileLibraryEoesDeletion> m_deletion;
+    std::unique_ptr<ZKFileLibraryEoesImporter> m_importer;
+    std::unique_ptr<ZKFileLibraryEoesNavigator> m_navigator;
+    std::unique_ptr<ZKFileLibraryEoesOpener> m_opener;
+    std::unique_ptr<ZKFileLibraryEoesRowSheet> m_rowSheet;
+    std::unique_ptr<ZKFileLibraryEoesSharing> m_sharing;
     tov::ObserverToken m_copiedFilesListener;
     tov::ObserverToken m_importDoneListener;
     tov::ObserverToken m_savePhotosDoneListener;

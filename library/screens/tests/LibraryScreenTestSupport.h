@@ -97,6 +97,33 @@ protected:
     {
         return std::dynamic_pointer_cast<ZKFileLibraryEoesViewController>(navigation->topViewController());
     }
+    static std::shared_ptr<ZKFileEoesModel> itemNamed(const ZKFileLibraryEoesViewController& screen, const std::string& name)
+    {
+        for (const auto& item : screen.fileModels) {
+            if (item->fileName == name)
+                return item;
+        }
+        ADD_FAILURE() << "no item " << name;
+        return nullptr;
+    }
+    // Pushes the level of the root's folder of that name, as a tap does, and lets it load.
+    std::shared_ptr<ZKFileLibraryEoesViewController> pushLevel(const std::string& name)
+    {
+        auto level = ZKFileLibraryEoesViewController::createWithParentFileModel(itemNamed(*root, name));
+        navigation->pushViewController(level, false);
+        driver->runUntilIdle();
+        return level;
+    }
+    // The tab goes back to the root (as when a file is navigated to) and the test lets
+    // go of the level; answers whether the level is freed.
+    bool popToRootAndFree(std::shared_ptr<ZKFileLibraryEoesViewController>& level)
+    {
+        std::weak_ptr<ZKFileLibraryEoesViewController> weak = level;
+        level.reset();
+        navigation->popToRootViewController(false);
+        driver->runUntilIdle();
+        return weak.expired();
+    }
     void tapRow(ZKFileLibraryEoesViewController& screen, const std::string& name)
     {
         for (size_t row = 0; row < screen.fileModels.size(); ++row) {
