@@ -39,9 +39,9 @@ void FenwaPickerDoneRequests::start(Assets assets, double photoWidth, bool notSc
                         FenwaPhotoGridSelectionRules::doneImageSize(photoWidth, photo->size()));
                 self->finalResult(run, slot, std::move(photo), info);
             },
-            [weak, run](double value, const std::optional<tov::Error>&, bool& stop, const tov::RequestInfo&) {
+            [weak, run](double value, const std::optional<tov::Error>&, bool&, const tov::RequestInfo&) {
                 if (auto self = weak.lock())
-                    self->progress(run, value, stop);
+                    self->progress(run, value);
             });
         m_queue->addOperation(operation);
     }
@@ -82,13 +82,12 @@ void FenwaPickerDoneRequests::finalResult(uint64_t run, size_t slot, ImagePointe
     deliver();
 }
 
-void FenwaPickerDoneRequests::progress(uint64_t run, double value, bool& stop)
+void FenwaPickerDoneRequests::progress(uint64_t run, double value)
 {
-    if (run != m_run || !m_running) {
-        // A cancelled Done wants no more of its downloads.
-        stop = true;
+    // A download of a cancelled Done runs on: a stopped request never completes, and
+    // its operation would hold a slot of the queue for good.
+    if (run != m_run || !m_running)
         return;
-    }
     if (m_collector->progressShouldShowSyncAlert(value, m_syncAlert != nullptr) && m_handlers.showSyncAlert)
         m_syncAlert = m_handlers.showSyncAlert();
 }

@@ -7,7 +7,8 @@
 // complete, or failed at the first item that came without an image; either way the
 // sync alert is taken down before the grid hears, since a screen presents one alert
 // at a time. A Done the user walked away from (the picker closed) is cancelled: the
-// waiting requests never start and answers still on their way are dropped.
+// waiting requests never start and answers still on their way are dropped (a running
+// download is left to end, since a stopped request would never free its slot).
 // Main thread only (the requests report there); the grid owns it, its requests hold it
 // weakly.
 
@@ -63,7 +64,7 @@ public:
 private:
     FenwaPickerDoneRequests();
     void finalResult(uint64_t run, size_t slot, ImagePointer photo, const tov::RequestInfo& info);
-    void progress(uint64_t run, double progress, bool& stop);
+    void progress(uint64_t run, double progress);
     // Takes the sync alert down, then runs then (at once without an alert).
     void takeDownSyncAlertThen(std::function<void()> then);
 
