@@ -158,7 +158,9 @@ void ZKOSFenwaPhotoPickerIccpController::fetchAssetModels()
     auto p = picker();
     if (isFirstAppear && (!model || model->models.empty()) && p)
         p->showProgressHUD();
-    const bool refetchCameraRoll = p && !p->sortAscendingByModificationDate() && isFirstAppear && model && model->isCameraRoll;
+    // The camera roll the picker opens on comes unlisted: its first fetch lists it, once.
+    const bool refetchCameraRoll = p && isFirstAppear && model && model->isCameraRoll
+        && (!p->sortAscendingByModificationDate() || !model->isListed());
     // The album's result is a snapshot the worker may read; the album stays on main.
     std::optional<tov::FetchResult<tov::PhotoAsset>> result;
     if (model)
