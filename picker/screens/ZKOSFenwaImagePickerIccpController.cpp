@@ -345,7 +345,8 @@ void ZKOSFenwaImagePickerIccpController::pushPhotoPickerViewController()
     grid->isFirstAppear = true;
     grid->columnNumber = columnNumber();
     auto self = std::static_pointer_cast<ZKOSFenwaImagePickerIccpController>(shared_from_this());
-    ZKOSFenwaImageIccpManager::manager()->getCameraRollAlbumWithFetchAssetsCompletion(false, [self, grid](auto album) {
+    // The grid lists the camera roll on its worker; here only the album is found.
+    ZKOSFenwaImageIccpManager::manager()->getCameraRollAlbumUnlistedCompletion([self, grid](auto album) {
         grid->model = std::move(album);
         self->pushViewController(grid, true);
     });

@@ -4,9 +4,9 @@
 
 #include "picker/screens/FenwaCollectionView.h"
 #include "picker/screens/FenwaPhotoGridSelectionRules.h"
+#include "picker/screens/FenwaPickerResultDelivery.h"
 #include "picker/screens/UIViewFenwaLayout.h"
 #include "picker/screens/ZKOSFenwaAssetIccpCell.h"
-#include "picker/screens/ZKOSFenwaImageRequestIccpOperation.h"
 #include "picker/screens/ZKOSFenwaPhotoPickerIccpController.h"
 #include "picker/screens/ZKOSFenwaPhotoPreviewIccpController.h"
 #include "picker/service/FenwaImagePickerConfig.h"
@@ -34,8 +34,8 @@ void ZKOSFenwaPhotoPickerIccpController::postReloadNotification()
 
 void ZKOSFenwaPhotoPickerIccpController::bounceBadge()
 {
-    if (m_numberImageView)
-        FenwaLayout::showOscillatoryAnimationWithLayerType(m_numberImageView->layer(), 1);
+    if (auto badge = numberImageView())
+        FenwaLayout::showOscillatoryAnimationWithLayerType(badge->layer(), 1);
 }
 
 void ZKOSFenwaPhotoPickerIccpController::selectionHandler(const std::shared_ptr<ZKOSFenwaAssetIccpCell>& cell,
@@ -89,32 +89,18 @@ void ZKOSFenwaPhotoPickerIccpController::selectionHandler(const std::shared_ptr<
 
 void ZKOSFenwaPhotoPickerIccpController::setAssetIsSelect(const AssetPointer& asset, bool isSelect)
 {
-    auto p = picker();
-    auto delegate = p ? p->pickerDelegate() : nullptr;
-    if (!delegate)
-        return;
-    if (isSelect ? delegate->implementsDidSelectAsset() : delegate->implementsDidDeselectAsset())
+    if (FenwaPickerResultDelivery(picker()).delegateHearsSelection(isSelect))
         callDelegateIsSelect(asset, isSelect);
 }
 
 void ZKOSFenwaPhotoPickerIccpController::callDelegateIsSelect(const AssetPointer& asset, bool isSelect)
 {
     std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
-    std::weak_ptr<ZKOSFenwaImagePickerIccpController> weakPicker = picker();
-    ZKOSFenwaImageIccpManager::manager()->getPhotoWithAssetCompletion(asset,
-        [weak, weakPicker, asset, isSelect](ImagePointer photo, const tov::RequestInfo&, bool isDegraded) {
-            auto self = weak.lock();
-            auto p = weakPicker.lock();
-            if (isDegraded || !self || !p)
-                return;
-            auto delegate = p->pickerDelegate();
-            if (!delegate)
-                return;
-            if (isSelect)
-                delegate->imagePickerControllerDidSelectAssetPhotoIsSelectOriginalPhoto(*p, asset, photo, self->isSelectOriginalPhoto);
-            else
-                delegate->imagePickerControllerDidDeselectAssetPhotoIsSelectOriginalPhoto(*p, asset, photo, self->isSelectOriginalPhoto);
-        });
+    FenwaPickerResultDelivery(picker()).tellSelection(asset, isSelect, [weak]() -> std::optional<bool> {
+        if (auto self = weak.lock())
+            return self->isSelectOriginalPhoto;
+        return std::nullopt;
+    });
 }
 
 void ZKOSFenwaPhotoPickerIccpController::previewButtonClick()
@@ -144,8 +130,8 @@ void ZKOSFenwaPhotoPickerIccpController::pushPhotoPrevireViewControllerNeedCheck
         self->isSelectOriginalPhoto = selectOriginalPhoto;
         if (needCheckSelectedModels)
             self->checkSelectedModels();
-        if (self->m_collectionView)
-            self->m_collectionView->reloadData();
+        if (auto grid = self->collectionView())
+            grid->reloadData();
         self->refreshBottomToolBarStatus();
     };
     photoPreviewVc->doneButtonClickBlock = [weak](bool selectOriginalPhoto) {
@@ -180,8 +166,8 @@ void ZKOSFenwaPhotoPickerIccpController::doneButtonClick()
         return;
     }
     p->showProgressHUD();
-    if (m_doneButton)
-        m_doneButton->setEnabled(false);
+    if (auto done = doneButton())
+        done->setEnabled(false);
     m_isFetchingMedia = true;
 
     std::vector<AssetPointer> assets;
@@ -191,63 +177,39 @@ void ZKOSFenwaPhotoPickerIccpController::doneButtonClick()
         didGetAllPhotosAssetsInfoArr({}, std::move(assets), {});
         return;
     }
-
-    auto collector = std::make_shared<FenwaPickerDoneCollector>(assets);
-    ZKOSFenwaImageIccpManager::manager()->setShouldFixOrientation(true);
     std::weak_ptr<ZKOSFenwaPhotoPickerIccpController> weak = std::static_pointer_cast<ZKOSFenwaPhotoPickerIccpController>(shared_from_this());
-    const bool notScaleImage = FenwaImagePickerConfig::sharedInstance()->notScaleImage();
-    const double photoWidth = p->photoWidth();
-    for (size_t slot = 0; slot < assets.size(); ++slot) {
-        auto operation = ZKOSFenwaImageRequestIccpOperation::initWithAssetCompletionProgressHandler(
-            assets[slot],
-            [weak, collector, slot, notScaleImage, photoWidth](ImagePointer photo, const tov::RequestInfo& info, bool isDegraded) {
-                auto self = weak.lock();
-                if (isDegraded || !self)
-                    return;
-                if (photo && !notScaleImage)
-                    photo = ZKOSFenwaImageIccpManager::scaleImageToSize(photo, FenwaPhotoGridSelectionRules::doneImageSize(photoWidth, photo->size()));
-                switch (collector->placeFinalResult(slot, std::move(photo), info)) {
-                case FenwaPickerDoneCollector::Outcome::Waiting:
-                case FenwaPickerDoneCollector::Outcome::Ignored:
-                    return;
-                case FenwaPickerDoneCollector::Outcome::Failed:
-                    self->failDone(collector->assets()[slot]);
-                    return;
-                case FenwaPickerDoneCollector::Outcome::Complete:
-                    break;
-                }
-                auto deliver = [weak, collector] {
+    m_done->start(std::move(assets), p->photoWidth(), FenwaImagePickerConfig::sharedInstance()->notScaleImage(),
+        { .showSyncAlert =
+                [weak]() -> std::shared_ptr<tov::AlertController> {
+             auto self = weak.lock();
+             auto p = self ? self->picker() : nullptr;
+             return p ? p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("Synchronizing photos from iCloud")) : nullptr;
+         },
+            .completed =
+                [weak](std::vector<ImagePointer> photos, std::vector<AssetPointer> assets, std::vector<tov::RequestInfo> infos) {
                     if (auto self = weak.lock())
-                        self->didGetAllPhotosAssetsInfoArr(collector->photos(), collector->assets(), collector->infos());
-                };
-                if (collector->alertFlag() && self->m_iCloudAlert) {
-                    auto alert = std::move(self->m_iCloudAlert);
-                    alert->dismissViewController(true, deliver);
-                    return;
-                }
-                deliver();
-            },
-            [weak, collector](double progress, const std::optional<tov::Error>&, bool&, const tov::RequestInfo&) {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                if (collector->progressShouldShowSyncAlert(progress, self->m_iCloudAlert != nullptr)) {
-                    if (auto p = self->picker())
-                        self->m_iCloudAlert = p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("Synchronizing photos from iCloud"));
-                }
-            });
-        m_operationQueue->addOperation(operation);
-    }
+                        self->didGetAllPhotosAssetsInfoArr(std::move(photos), std::move(assets), std::move(infos));
+                },
+            .failed =
+                [weak](AssetPointer failedAsset) {
+                    if (auto self = weak.lock())
+                        self->failDone(failedAsset);
+                } });
+}
+
+void ZKOSFenwaPhotoPickerIccpController::didEndDone()
+{
+    if (auto p = picker())
+        p->hideProgressHUD();
+    if (auto done = doneButton())
+        done->setEnabled(true);
+    m_isFetchingMedia = false;
 }
 
 void ZKOSFenwaPhotoPickerIccpController::failDone(const AssetPointer& failedAsset)
 {
+    didEndDone();
     auto p = picker();
-    if (p)
-        p->hideProgressHUD();
-    if (m_doneButton)
-        m_doneButton->setEnabled(true);
-    m_isFetchingMedia = false;
     if (!p)
         return;
     // The item is found by its asset: its cell's own iCloud check may already have
@@ -265,30 +227,17 @@ void ZKOSFenwaPhotoPickerIccpController::failDone(const AssetPointer& failedAsse
     }
     refreshBottomToolBarStatus();
     postReloadNotification();
-    if (m_collectionView)
-        m_collectionView->reloadData();
-    auto show = [weakPicker = std::weak_ptr<ZKOSFenwaImagePickerIccpController>(p)] {
-        if (auto p = weakPicker.lock(); p && !p->presentedViewController())
-            p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("iCloud sync failed"));
-    };
-    // The sync alert goes first: a screen presents one alert at a time.
-    if (m_iCloudAlert) {
-        auto alert = std::move(m_iCloudAlert);
-        alert->dismissViewController(true, show);
-        return;
-    }
-    show();
+    if (auto grid = collectionView())
+        grid->reloadData();
+    if (!p->presentedViewController())
+        p->showAlertWithTitle(FenwaImagePicker::fenwa_localizedStringForKey("iCloud sync failed"));
 }
 
 void ZKOSFenwaPhotoPickerIccpController::didGetAllPhotosAssetsInfoArr(std::vector<ImagePointer> photos,
     std::vector<AssetPointer> assets, std::vector<tov::RequestInfo> infos)
 {
+    didEndDone();
     auto p = picker();
-    if (p)
-        p->hideProgressHUD();
-    if (m_doneButton)
-        m_doneButton->setEnabled(true);
-    m_isFetchingMedia = false;
     if (p && p->autoDismiss) {
         // Nobody may hold the picker once it has gone: the completion keeps it (and
         // this grid) until the delegate has heard the result.
@@ -310,24 +259,5 @@ void ZKOSFenwaPhotoPickerIccpController::callDelegateMethodWithPhotosAssetsInfoA
 void ZKOSFenwaPhotoPickerIccpController::callDelegateOfPicker(const std::shared_ptr<ZKOSFenwaImagePickerIccpController>& p,
     const std::vector<ImagePointer>& photos, const std::vector<AssetPointer>& assets, const std::vector<tov::RequestInfo>& infos)
 {
-    if (!p)
-        return;
-    auto delegate = p->pickerDelegate();
-    if (FenwaPhotoGridSelectionRules::finishesAsVideo(limitsOf(*p), assets.empty() ? nullptr : assets.front())) {
-        const ImagePointer cover = photos.empty() ? nullptr : photos.front();
-        if (delegate)
-            delegate->imagePickerControllerDidFinishPickingVideoSourceAssets(*p, cover, assets.front());
-        if (p->didFinishPickingVideoHandle)
-            p->didFinishPickingVideoHandle(cover, assets.front());
-        return;
-    }
-    if (delegate) {
-        delegate->imagePickerControllerDidFinishPickingPhotosSourceAssetsIsSelectOriginalPhoto(*p, photos, assets, isSelectOriginalPhoto);
-        delegate->imagePickerControllerDidFinishPickingPhotosSourceAssetsIsSelectOriginalPhotoInfos(*p, photos, assets,
-            isSelectOriginalPhoto, infos);
-    }
-    if (p->didFinishPickingPhotosHandle)
-        p->didFinishPickingPhotosHandle(photos, assets, isSelectOriginalPhoto);
-    if (p->didFinishPickingPhotosWithInfosHandle)
-        p->didFinishPickingPhotosWithInfosHandle(photos, assets, isSelectOriginalPhoto, infos);
+    FenwaPickerResultDelivery(p).finishPicking(photos, assets, infos, isSelectOriginalPhoto);
 }

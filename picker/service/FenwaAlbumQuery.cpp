@@ -31,17 +31,38 @@ tov::FetchOptions FenwaAlbumQuery::fetchOptions(bool allowPickingVideo, bool all
     return options;
 }
 
-std::shared_ptr<ZKOSFenwaAlbumIccpModel> FenwaAlbumQuery::cameraRoll(bool needFetchAssets) const
+std::shared_ptr<const tov::AssetCollection> FenwaAlbumQuery::cameraRollCollection() const
 {
     const auto smartAlbums = tov::AssetCollection::fetchAssetCollectionsWithType(tov::AssetCollectionType::SmartAlbum,
         tov::AssetCollectionSubtype::Any);
     for (const auto& collection : smartAlbums) {
-        if (!collection || collection->estimatedAssetCount == 0 || !FenwaAssetMediaRules::isCameraRollAlbum(*collection, systemVersion))
-            continue;
-        auto result = tov::PhotoAsset::fetchAssetsInAssetCollection(*collection, options);
-        return albumModel(std::move(result), collection, true, needFetchAssets, options);
+        if (collection && collection->estimatedAssetCount != 0 && FenwaAssetMediaRules::isCameraRollAlbum(*collection, systemVersion))
+            return collection;
     }
     return nullptr;
+}
+
+std::shared_ptr<ZKOSFenwaAlbumIccpModel> FenwaAlbumQuery::cameraRoll(bool needFetchAssets) const
+{
+    auto collection = cameraRollCollection();
+    if (!collection)
+        return nullptr;
+    auto result = tov::PhotoAsset::fetchAssetsInAssetCollection(*collection, options);
+    return albumModel(std::move(result), collection, true, needFetchAssets, options);
+}
+
+std::shared_ptr<ZKOSFenwaAlbumIccpModel> FenwaAlbumQuery::cameraRollUnlisted() const
+{
+    auto collection = cameraRollCollection();
+    if (!collection)
+        return nullptr;
+    auto model = ZKOSFenwaAlbumIccpModel::create();
+    model->name = collection->localizedTitle;
+    model->count = static_cast<int64_t>(collection->estimatedAssetCount);
+    model->collection = std::move(collection);
+    model->options = options;
+    model->isCameraRoll = true;
+    return model;
 }
 
 FenwaAlbumQuery::AlbumModels FenwaAlbumQuery::allAlbums(bool needFetchAssets) const

@@ -50,6 +50,9 @@ public:
 
     // The camera roll, or null when the library has none with assets.
     std::shared_ptr<ZKOSFenwaAlbumIccpModel> cameraRoll(bool needFetchAssets) const;
+    // The camera roll's title, collection, options and estimated count, without listing
+    // its assets (no result: whoever shows it lists it once, where it likes).
+    std::shared_ptr<ZKOSFenwaAlbumIccpModel> cameraRollUnlisted() const;
     AlbumModels allAlbums(bool needFetchAssets) const;
 
     static std::shared_ptr<ZKOSFenwaAlbumIccpModel> albumModel(tov::FetchResult<tov::PhotoAsset> result,
@@ -57,4 +60,7 @@ public:
         const tov::FetchOptions& options);
     // In fetch-result order.
     static AssetModels assetsIn(const tov::FetchResult<tov::PhotoAsset>& result, const FenwaAssetFilter& filter);
+
+private:
+    std::shared_ptr<const tov::AssetCollection> cameraRollCollection() const;
 };

@@ -8,6 +8,7 @@
 void ZKOSFenwaAlbumIccpModel::setResultNeedFetchAssets(tov::FetchResult<tov::PhotoAsset> result, bool needFetchAssets)
 {
     m_result = std::move(result);
+    m_listed = true;
     if (needFetchAssets) {
         // The listing runs synchronously and completes before it returns.
         ZKOSFenwaImageIccpManager::manager()->getAssetsFromFetchResultCompletion(m_result,
@@ -41,6 +42,7 @@ void ZKOSFenwaAlbumIccpModel::refreshFetchResult()
     if (!collection)
         return;
     m_result = tov::PhotoAsset::fetchAssetsInAssetCollection(*collection, options);
+    m_listed = true;
     count = static_cast<int64_t>(m_result.count());
 }
 

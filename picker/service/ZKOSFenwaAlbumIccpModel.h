@@ -34,6 +34,9 @@ public:
     bool isCameraRoll { false };
 
     const tov::FetchResult<tov::PhotoAsset>& result() const { return m_result; }
+    // Whether result holds a listing; an album made to be listed later (the camera roll
+    // the picker opens on, listed by its grid) has none yet.
+    bool isListed() const { return m_listed; }
     // Stores the result; with needFetchAssets the service makes the asset models at
     // once (synchronously). Recounts the selection.
     void setResultNeedFetchAssets(tov::FetchResult<tov::PhotoAsset> result, bool needFetchAssets);
@@ -52,5 +55,6 @@ public:
 
 private:
     tov::FetchResult<tov::PhotoAsset> m_result;
+    bool m_listed { false };
     AssetModels m_selectedModels;
 };

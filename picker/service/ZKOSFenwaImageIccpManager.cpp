@@ -247,6 +247,15 @@ void ZKOSFenwaImageIccpManager::getCameraRollAlbumWithFetchAssetsCompletion(bool
         completion(std::move(model));
 }
 
+void ZKOSFenwaImageIccpManager::getCameraRollAlbumUnlistedCompletion(
+    const std::function<void(std::shared_ptr<ZKOSFenwaAlbumIccpModel>)>& completion)
+{
+    // An empty library has no camera roll: the completion is not called.
+    auto model = albumQuery().cameraRollUnlisted();
+    if (model && completion)
+        completion(std::move(model));
+}
+
 void ZKOSFenwaImageIccpManager::getAllAlbumsAllowPickingImageNeedFetchAssetsCompletion(bool allowPickingVideo,
     bool allowPickingImage, bool needFetchAssets, const std::function<void(AlbumModels)>& completion)
 {

@@ -153,6 +153,9 @@ public:
     // Albums. These run synchronously and call the completion before returning.
     void getCameraRollAlbumWithFetchAssetsCompletion(bool needFetchAssets,
         const std::function<void(std::shared_ptr<ZKOSFenwaAlbumIccpModel>)>& completion);
+    // The camera roll without its result (FenwaAlbumQuery::cameraRollUnlisted): cheap
+    // enough for the main thread, since no asset is listed.
+    void getCameraRollAlbumUnlistedCompletion(const std::function<void(std::shared_ptr<ZKOSFenwaAlbumIccpModel>)>& completion);
     void getCameraRollAlbumAllowPickingImageNeedFetchAssetsCompletion(bool allowPickingVideo, bool allowPickingImage,
         bool needFetchAssets, const std::function<void(std::shared_ptr<ZKOSFenwaAlbumIccpModel>)>& completion);
     void getAllAlbumsWithFetchAssetsCompletion(bool needFetchAssets, const std::function<void(AlbumModels)>& completion);

@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DeviceSettings.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/Sandbox.h"
 #include "platform/photos/DefaultMediaProber.h"
 #include "platform/photos/PhotoChange.h"
@@ -334,6 +335,9 @@ FetchResult<PhotoAsset> PhotoLibrary::fetchAssets(AssetQuery query)
         return {};
     query.onlyAllowed = status == AuthorizationStatus::Limited;
     query.recentlyAddedSince = wallNow() - m_configuration.recentlyAddedSeconds;
+    ++m_assetFetches;
+    if (isMainThread())
+        ++m_mainThreadAssetFetches;
     // Each row becomes its asset as it is read: no second list of every record.
     std::vector<std::shared_ptr<const PhotoAsset>> assets;
     const std::weak_ptr<PhotoLibrary> library = weak_from_this();

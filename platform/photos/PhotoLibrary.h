@@ -17,6 +17,8 @@
 #include "platform/photos/PhotoLibraryConfiguration.h"
 #include "platform/photos/internal/AssetQuery.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -93,6 +95,11 @@ public:
     // in the cloud (offloaded/) or bring it back.
     ErrorOr<void> setAssetCloudOnly(const std::string& localIdentifier, bool cloudOnly);
 
+    // How many asset listings it answered, and how many of those on the main thread
+    // (for tests and tuning: a screen that lists twice, or on main, shows here).
+    uint64_t assetFetchCount() const { return m_assetFetches; }
+    uint64_t mainThreadAssetFetchCount() const { return m_mainThreadAssetFetches; }
+
     // For the library's own classes (fetches, resources, requests, importer).
     FetchResult<PhotoAsset> fetchAssets(AssetQuery query);
     FetchResult<AssetCollection> fetchCollections(std::optional<AssetCollectionType> type, AssetCollectionSubtype subtype,
@@ -132,6 +139,8 @@ private:
 
     PhotoLibraryConfiguration m_configuration;
     std::unique_ptr<PhotoIndex> m_index;
+    std::atomic<uint64_t> m_assetFetches { 0 };
+    std::atomic<uint64_t> m_mainThreadAssetFetches { 0 };
     std::shared_ptr<MediaProber> m_prober;
     std::shared_ptr<DispatchQueue> m_changeQueue;
     std::shared_ptr<DispatchQueue> m_callbackQueue;

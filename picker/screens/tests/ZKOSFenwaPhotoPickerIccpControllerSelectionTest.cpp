@@ -145,6 +145,25 @@ TEST_F(GridDone, OneVideoPickedAloneComesBackThroughTheVideoCallback)
     EXPECT_EQ(delegate->calls, std::vector<std::string> { "video x.mov with cover" });
 }
 
+TEST_F(GridDone, ClosingThePickerWhileDoneCollectsResultsReportsOnlyTheCancel)
+{
+    openFourPhotos();
+    tapSelect("a.png");
+    tapSelect("b.png");
+    driver->tap(*grid()->doneButton());
+    ASSERT_TRUE(grid()->isFetchingMedia());
+    // The HUD covers the grid, not the bar: the user closes the picker while a downloads.
+    driver->tap(*driver->findByIdentifier("picker.close"));
+    ASSERT_TRUE(tov::test::runMainUntil([&] {
+        tov::RunLoop::main().advance(0.05);
+        return grid()->operationQueue()->operations().empty();
+    }));
+    driver->advance(5);
+    EXPECT_EQ(delegate->calls, std::vector<std::string> { "cancel" });
+    EXPECT_FALSE(grid()->isFetchingMedia());
+    EXPECT_EQ(host->presentedViewController(), nullptr);
+}
+
 // Counts the library's changes; registered after the grid, so it hears each one after it.
 class ChangeCounter : public tov::PhotoLibraryChangeObserver {
 public:

@@ -120,6 +120,42 @@ TEST_F(PhotoGrid, AnEmptyCameraRollShowsTheNoPhotosStateAfterItsRefetch)
     EXPECT_FALSE(picker->isProgressHUDShown()) << "the refetch completes and takes the HUD down";
 }
 
+TEST_F(PhotoGrid, OpeningThePickerListsTheCameraRollOnceAndNeverOnTheMainThreadAndShowsWhatItShowedBefore)
+{
+    openLibrary();
+    addVideo("old.mov", 3, std::nullopt, "2020-01-01T10:00:00Z");
+    addVideo("middle.mov", 1, std::nullopt, "2021-01-01T10:00:00Z");
+    addVideo("new.mov", 2, std::nullopt, "2022-01-01T10:00:00Z");
+    std::shared_ptr<ZKOSFenwaAlbumIccpModel> cameraRoll;
+    ZKOSFenwaImageIccpManager::manager()->getCameraRollAlbumWithFetchAssetsCompletion(true, [&](auto album) { cameraRoll = album; });
+    ASSERT_NE(cameraRoll, nullptr);
+    struct Case {
+        const char* name;
+        bool oldestFirst;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        { "newest first", false, { "new.mov", "middle.mov", "old.mov" } },
+        { "oldest first", true, { "old.mov", "middle.mov", "new.mov" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t listings = library->assetFetchCount();
+        const uint64_t onMain = library->mainThreadAssetFetchCount();
+        auto made = makePicker(50, true);
+        made->setSortAscendingByModificationDate(c.oldestFirst);
+        present(made);
+        ASSERT_NE(grid(), nullptr);
+        EXPECT_EQ(library->assetFetchCount() - listings, 1u) << "one listing per open";
+        EXPECT_EQ(library->mainThreadAssetFetchCount() - onMain, 0u);
+        EXPECT_EQ(grid()->title(), cameraRoll->name);
+        EXPECT_EQ(grid()->model->count, 3);
+        EXPECT_EQ(gridNames(), c.order);
+        host->dismissViewController(false);
+        driver->runUntilIdle();
+    }
+}
+
 TEST_F(PhotoGrid, AnEmptyLibraryLeavesThePickerOnTheAlbumList)
 {
     openLibrary();
