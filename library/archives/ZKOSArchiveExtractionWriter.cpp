@@ -6,6 +6,7 @@
 #include "frame/base/ZKFileManagerPaths.h"
 #include "frame/base/ZKStringFormat.h"
 #include "library/archives/ZKOSArchiveErrors.h"
+#include "library/archives/ZKOSArchiveFolderMerge.h"
 #include "library/archives/ZKOSArchiveScopedFd.h"
 #include "platform/foundation/DisplayText.h"
 #include "platform/foundation/Log.h"
@@ -29,8 +30,6 @@ namespace {
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // Copy buffer for hard links written as copies.
 constexpr size_t kCopyBlock = 65536;
-// Link targets longer than a path can be are never made.
-constexpr size_t kMaxLinkTarget = 4096;
 
 constexpr const char* kNameTooLong = "its name is longer than the file system allows";
 // The name the staged folder of a run into an existing folder is made for; it never
@@ -38,31 +37,8 @@ constexpr const char* kNameTooLong = "its name is longer than the file system al
 constexpr const char* kMergeStagingName = ".tovanique-extraction";
 
 using ScopedFd = ZKOSArchiveScopedFd;
-
-std::string joined(const std::vector<std::string>& components)
-{
-    std::string path;
-    for (auto& component : components) {
-        if (!path.empty())
-            path += '/';
-        path += component;
-    }
-    return path;
-}
-
-std::vector<std::string> split(std::string_view path)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string_view::npos)
-            end = path.size();
-        parts.emplace_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
+constexpr auto joined = &ZKOSArchiveEntryPaths::joined;
+constexpr auto split = &ZKOSArchiveEntryPaths::split;
 
 // Removes the entry and, for a folder, everything below it, never following a link.
 void removeTree(int parentFd, const std::string& name)
@@ -93,32 +69,6 @@ void removeTree(int parentFd, const std::string& name)
     unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
 }
 
-// The names in the folder open at fd, but "." and "..", in byte order; nothing when it
-// cannot be read (errno says why).
-std::optional<std::vector<std::string>> namesIn(int fd)
-{
-    int listed = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    DIR* dir = listed >= 0 ? fdopendir(listed) : nullptr;
-    if (!dir) {
-        int err = errno;
-        if (listed >= 0)
-            ::close(listed);
-        errno = err;
-        return std::nullopt;
-    }
-    // The copied descriptor shares its position with the original.
-    rewinddir(dir);
-    std::vector<std::string> names;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string backupName()
 {
     static thread_local std::mt19937_64 generator { std::random_device {}() };
@@ -137,21 +87,6 @@ std::string countText(uint64_t count)
         text += digits[i];
     }
     return text;
-}
-
-bool isUnsafeLinkTarget(std::string_view target)
-{
-    if (target.empty() || target.size() > kMaxLinkTarget || target.front() == '/')
-        return true;
-    bool leadsSomewhere = false;
-    for (auto& part : split(target)) {
-        if (part == "..")
-            return true;
-        if (!part.empty() && part != ".")
-            leadsSomewhere = true;
-    }
-    // "." (or "./") names the link's own folder: a loop, never a way down.
-    return !leadsSomewhere;
 }
 
 }
@@ -331,32 +266,6 @@ std::string ZKOSArchiveExtractionWriter::unnamedEntry(uint64_t index)
     return "entry " + std::to_string(index + 1);
 }
 
-std::optional<std::vector<std::string>> ZKOSArchiveExtractionWriter::resolve(std::string_view name) const
-{
-    if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos)
-        return std::nullopt;
-    std::vector<std::string> components = m_bases.empty() ? std::vector<std::string> {} : m_bases.back();
-    size_t baseSize = components.size();
-    for (auto& part : split(name)) {
-        if (part == "..")
-            return std::nullopt;
-        if (!part.empty() && part != ".")
-            components.push_back(part);
-    }
-    if (components.size() == baseSize)
-        return std::vector<std::string> {};
-    // A nested archive's later entries follow the folders it had to rename.
-    if (!m_renamedFolders.empty() && !m_renamedFolders.back().empty()) {
-        const auto& renamed = m_renamedFolders.back();
-        for (size_t i = baseSize; i < components.size(); ++i) {
-            auto it = renamed.find(joined({ components.begin(), components.begin() + static_cast<std::ptrdiff_t>(i) + 1 }));
-            if (it != renamed.end())
-                components[i] = it->second;
-        }
-    }
-    return components;
-}
-
 void ZKOSArchiveExtractionWriter::skipEntry(std::string_view name, std::string_view reason)
 {
     m_skipped.push_back({ std::string(name), std::string(reason) });
@@ -365,7 +274,7 @@ void ZKOSArchiveExtractionWriter::skipEntry(std::string_view name, std::string_v
 
 void ZKOSArchiveExtractionWriter::noteMade(const std::vector<std::string>& components, Kind kind)
 {
-    m_made[joined(components)] = { kind, m_bases.size() };
+    m_made[joined(components)] = { kind, m_paths.depth() };
 }
 
 const ZKOSArchiveExtractionWriter::Made* ZKOSArchiveExtractionWriter::madeAt(const std::vector<std::string>& components) const
@@ -469,10 +378,10 @@ tov::ErrorOr<ZKOSArchiveExtractionWriter::Opened> ZKOSArchiveExtractionWriter::w
             if (madeAt(walked)) {
                 // The run wrote a file of this name. The archive's own entries keep
                 // it; a nested archive's folder moves to a free name instead.
-                if (m_bases.empty())
+                if (m_paths.depth() == 0)
                     return Opened { Walk::FileInTheWay, -1 };
                 std::string free = freeName(current.get(), components[i]);
-                m_renamedFolders.back()[joined(walked)] = free;
+                m_paths.noteRenamed(walked, free);
                 components[i] = free;
                 walked.back() = free;
             } else {
@@ -520,12 +429,12 @@ tov::ErrorOr<ZKOSArchiveExtractionWriter::Walk> ZKOSArchiveExtractionWriter::pre
     if (kind == Kind::Folder && isFolder)
         return Walk::FolderPresent;
     if (madeAt(components)) {
-        if (!m_bases.empty()) {
+        if (!m_paths.depth() == 0) {
             // Never over what this run wrote: the nested archive's entry takes a free
             // name, and its later entries follow a renamed folder.
             std::string free = freeName(parentFd, components.back());
             if (kind == Kind::Folder)
-                m_renamedFolders.back()[joined(components)] = free;
+                m_paths.noteRenamed(components, free);
             components.back() = free;
             return Walk::Ready;
         }
@@ -547,7 +456,7 @@ tov::ErrorOr<ZKOSArchiveExtractionWriter::Walk> ZKOSArchiveExtractionWriter::pre
 
 tov::ErrorOr<std::optional<ZKOSArchiveExtractionWriter::Placement>> ZKOSArchiveExtractionWriter::place(std::string_view name, bool allowBase)
 {
-    auto components = resolve(name);
+    auto components = m_paths.resolve(name);
     if (!components || (components->empty() && !allowBase)) {
         skipEntry(name, "the name leads out of the destination");
         return std::optional<Placement> {};
@@ -669,7 +578,7 @@ tov::ErrorOr<bool> ZKOSArchiveExtractionWriter::makeFolder(std::string_view name
 
 tov::ErrorOr<bool> ZKOSArchiveExtractionWriter::makeSymbolicLink(std::string_view name, std::string_view target)
 {
-    if (isUnsafeLinkTarget(target)) {
+    if (ZKOSArchiveEntryPaths::isUnsafeLinkTarget(target)) {
         skipEntry(name, "its link target " + tov::DisplayText::quoted(target) + " does not lead down");
         return false;
     }
@@ -698,7 +607,7 @@ tov::ErrorOr<bool> ZKOSArchiveExtractionWriter::makeSymbolicLink(std::string_vie
 
 tov::ErrorOr<bool> ZKOSArchiveExtractionWriter::makeHardLinkCopy(std::string_view name, std::string_view targetName)
 {
-    auto target = resolve(targetName);
+    auto target = m_paths.resolve(targetName);
     auto it = target && !target->empty() ? m_writtenFiles.find(joined(*target)) : m_writtenFiles.end();
     if (it == m_writtenFiles.end()) {
         skipEntry(name, "its hard link " + tov::DisplayText::quoted(targetName) + " is not an earlier entry");
@@ -740,21 +649,12 @@ tov::ErrorOr<void> ZKOSArchiveExtractionWriter::copyWrittenFile(const std::vecto
 
 void ZKOSArchiveExtractionWriter::pushBaseFolder(const std::string& relativeFolder)
 {
-    std::vector<std::string> components;
-    for (auto& part : split(relativeFolder)) {
-        if (!part.empty() && part != ".")
-            components.push_back(part);
-    }
-    m_bases.push_back(std::move(components));
-    m_renamedFolders.emplace_back();
+    m_paths.pushBase(relativeFolder);
 }
 
 void ZKOSArchiveExtractionWriter::popBaseFolder()
 {
-    if (!m_bases.empty()) {
-        m_bases.pop_back();
-        m_renamedFolders.pop_back();
-    }
+    m_paths.popBase();
 }
 
 tov::ErrorOr<int> ZKOSArchiveExtractionWriter::openWrittenFileForReading(const std::string& relativePath)
@@ -876,12 +776,13 @@ tov::ErrorOr<void> ZKOSArchiveExtractionWriter::commit()
         tov::StagedFile::stopHereWhenAsked();
         // The data first: an entry moved into place is a whole one.
         ::syncfs(m_rootFd);
-        std::vector<MergeStep> steps;
-        auto merged = mergeFolder(m_rootFd, m_mergeDestinationFd, {}, steps);
+        ZKOSArchiveFolderMerge merge(m_rootFd, m_mergeDestinationFd, m_mergeDestination, m_options.overwrite,
+            { [this](int err, const std::string& path) { return writeError(err, path); },
+                [this](std::string_view name, std::string_view reason) { skipEntry(name, reason); },
+                [this](const std::string& text) { log(text); } });
+        merge.ignoreTopLevelName(std::string(tov::StagedFile::kFolderMarker));
+        auto merged = merge.run();
         if (merged.isError()) {
-            // Put back what was there: the destination is left as it was found.
-            for (auto it = steps.rbegin(); it != steps.rend(); ++it)
-                undoMergeStep(*it);
             m_mergeStaging->discard();
             return merged.error();
         }
@@ -892,88 +793,4 @@ tov::ErrorOr<void> ZKOSArchiveExtractionWriter::commit()
     m_createdRoots.clear();
     m_finished = true;
     return {};
-}
-
-tov::ErrorOr<void> ZKOSArchiveExtractionWriter::mergeFolder(int stagedFd, int destinationFd, const std::vector<std::string>& components, std::vector<MergeStep>& steps)
-{
-    auto names = namesIn(stagedFd);
-    if (!names)
-        return writeError(errno, m_mergeDestination + "/" + joined(components));
-    for (const auto& name : *names) {
-        if (components.empty() && name == tov::StagedFile::kFolderMarker)
-            continue;
-        std::vector<std::string> path = components;
-        path.push_back(name);
-        struct stat staged;
-        struct stat present;
-        if (fstatat(stagedFd, name.c_str(), &staged, AT_SYMLINK_NOFOLLOW) != 0)
-            return writeError(errno, m_mergeDestination + "/" + joined(path));
-        if (fstatat(destinationFd, name.c_str(), &present, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT)
-                return writeError(errno, m_mergeDestination + "/" + joined(path));
-            // Nothing there: the entry, a whole tree for a folder, moves in at once.
-            if (renameat2(stagedFd, name.c_str(), destinationFd, name.c_str(), RENAME_NOREPLACE) != 0)
-                return writeError(errno, m_mergeDestination + "/" + joined(path));
-            steps.push_back({ path, false });
-            continue;
-        }
-        if (S_ISDIR(present.st_mode) && S_ISDIR(staged.st_mode)) {
-            ScopedFd stagedChild(openat(stagedFd, name.c_str(), kDirectoryFlags));
-            ScopedFd destinationChild(openat(destinationFd, name.c_str(), kDirectoryFlags));
-            if (stagedChild.get() < 0 || destinationChild.get() < 0)
-                return writeError(errno, m_mergeDestination + "/" + joined(path));
-            TRY(mergeFolder(stagedChild.get(), destinationChild.get(), path, steps));
-            continue;
-        }
-        if (S_ISLNK(present.st_mode) && S_ISDIR(staged.st_mode)) {
-            // Never written through: what the archive holds below it stays out.
-            skipTree(stagedFd, path);
-            continue;
-        }
-        if (S_ISDIR(present.st_mode) || !m_options.overwrite) {
-            log("Kept the existing " + tov::DisplayText::quoted(joined(path)));
-            continue;
-        }
-        // A file, a link or anything else that is not a folder gives way, in one step:
-        // the name holds the old entry or the new one, never neither, and the old one
-        // is kept in the staged folder until the run is done.
-        if (renameat2(stagedFd, name.c_str(), destinationFd, name.c_str(), RENAME_EXCHANGE) != 0)
-            return writeError(errno, m_mergeDestination + "/" + joined(path));
-        steps.push_back({ path, true });
-    }
-    return {};
-}
-
-void ZKOSArchiveExtractionWriter::skipTree(int parentFd, const std::vector<std::string>& components)
-{
-    ScopedFd folder(openat(parentFd, components.back().c_str(), kDirectoryFlags));
-    auto names = folder.get() >= 0 ? namesIn(folder.get()) : std::nullopt;
-    if (!names || names->empty()) {
-        skipEntry(joined(components), "its path runs through a link");
-        return;
-    }
-    for (const auto& name : *names) {
-        std::vector<std::string> path = components;
-        path.push_back(name);
-        struct stat status;
-        if (fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode))
-            skipTree(folder.get(), path);
-        else
-            skipEntry(joined(path), "its path runs through a link");
-    }
-}
-
-void ZKOSArchiveExtractionWriter::undoMergeStep(const MergeStep& step)
-{
-    std::vector<std::string> parent(step.components.begin(), step.components.end() - 1);
-    ScopedFd staged(fcntl(m_rootFd, F_DUPFD_CLOEXEC, 0));
-    ScopedFd destination(fcntl(m_mergeDestinationFd, F_DUPFD_CLOEXEC, 0));
-    for (const auto& component : parent) {
-        staged.reset(openat(staged.get(), component.c_str(), kDirectoryFlags));
-        destination.reset(openat(destination.get(), component.c_str(), kDirectoryFlags));
-        if (staged.get() < 0 || destination.get() < 0)
-            return;
-    }
-    const char* leaf = step.components.back().c_str();
-    renameat2(destination.get(), leaf, staged.get(), leaf, step.exchanged ? RENAME_EXCHANGE : RENAME_NOREPLACE);
 }

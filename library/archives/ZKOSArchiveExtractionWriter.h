@@ -27,6 +27,7 @@
 // destructor rolls back an unfinished run. One instance serves one extraction on one
 // thread.
 
+#include "library/archives/ZKOSArchiveEntryPaths.h"
 #include "library/archives/ZKOSArchiveExtractionLimits.h"
 #include "library/archives/ZKOSArchiveSkippedEntry.h"
 #include "platform/foundation/ErrorOr.h"
@@ -114,7 +115,7 @@ public:
     // Nested archives. The base folder is where later entry names are resolved.
     void pushBaseFolder(const std::string& relativeFolder);
     void popBaseFolder();
-    size_t nestingDepth() const { return m_bases.size(); }
+    size_t nestingDepth() const { return m_paths.depth(); }
     // A file written by this run, opened for reading without following links.
     tov::ErrorOr<int> openWrittenFileForReading(const std::string& relativePath);
     void removeWrittenFile(const std::string& relativePath);
@@ -166,7 +167,6 @@ private:
         int parentFd { -1 };
     };
 
-    std::optional<std::vector<std::string>> resolve(std::string_view name) const;
     // The entry's components and its parent folder, opened (made when missing); nothing
     // when the entry is skipped. A name that resolves to the base itself is skipped
     // silently when allowBase, else as unsafe.
@@ -188,17 +188,6 @@ private:
     tov::ErrorOr<void> checkCancelled() const;
     tov::ErrorOr<void> moveAside(int parentFd, const std::vector<std::string>& components);
     tov::ErrorOr<void> copyWrittenFile(const std::vector<std::string>& from, File& to);
-    // An entry of the staged folder moved into the existing destination: moved in, or
-    // exchanged with what stood there.
-    struct MergeStep {
-        std::vector<std::string> components;
-        bool exchanged { false };
-    };
-    tov::ErrorOr<void> mergeFolder(int stagedFd, int destinationFd, const std::vector<std::string>& components, std::vector<MergeStep>& steps);
-    void undoMergeStep(const MergeStep& step);
-    // Skips, each by its name, what the staged folder holds at components (below
-    // parentFd) and its content: a link in the destination stands where it would go.
-    void skipTree(int parentFd, const std::vector<std::string>& components);
     tov::Error writeError(int err, const std::string& path) const;
     tov::Error limitsError(std::string reason) const;
     void undo(const Record& record);
@@ -219,10 +208,7 @@ private:
     int m_mergeDestinationFd { -1 };
     std::string m_mergeDestination;
     std::vector<Record> m_records;
-    std::vector<std::vector<std::string>> m_bases;
-    // Per nesting level: folders renamed to a free name, from the path the nested
-    // archive asked for to the one used.
-    std::vector<std::map<std::string, std::string>> m_renamedFolders;
+    ZKOSArchiveEntryPaths m_paths;
     std::map<std::string, Made> m_made;
     size_t m_nameMax { 255 };
     // The folder the last walk ended in, kept open, and its components.
