@@ -351,7 +351,8 @@ std::map<std::string, std::string> snapshot(const fs::path& root)
         struct stat status;
         if (lstat(it->path().c_str(), &status) != 0)
             continue;
-        std::string key = fs::relative(it->path(), root).string();
+        // By its own name: a link is never resolved to where it points.
+        std::string key = it->path().lexically_relative(root).string();
         std::string value = std::to_string(status.st_mode);
         if (S_ISLNK(status.st_mode))
             value += " -> " + fs::read_symlink(it->path()).string();
