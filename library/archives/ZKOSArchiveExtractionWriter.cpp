@@ -1,16 +1,16 @@
-// Over 600 lines on purpose: every safety rule of extraction (names, links, modes,
-// nesting and size limits, partial output) lives here so it can be reviewed as one.
+// The walk that keeps every entry inside the destination, and the records that undo it,
+// stay together here so they can be reviewed as one. Which names lead out is
+// ZKOSArchiveEntryPaths; where the run writes and how the finished tree takes its place,
+// ZKOSArchiveExtractionStaging with ZKOSArchiveFolderMerge.
 
 #include "library/archives/ZKOSArchiveExtractionWriter.h"
 
 #include "frame/base/ZKFileManagerPaths.h"
 #include "frame/base/ZKStringFormat.h"
 #include "library/archives/ZKOSArchiveErrors.h"
-#include "library/archives/ZKOSArchiveFolderMerge.h"
 #include "library/archives/ZKOSArchiveScopedFd.h"
 #include "platform/foundation/DisplayText.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/StagedFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,9 +32,6 @@ constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr size_t kCopyBlock = 65536;
 
 constexpr const char* kNameTooLong = "its name is longer than the file system allows";
-// The name the staged folder of a run into an existing folder is made for; it never
-// takes it, its content being moved into place entry by entry.
-constexpr const char* kMergeStagingName = ".tovanique-extraction";
 
 using ScopedFd = ZKOSArchiveScopedFd;
 constexpr auto joined = &ZKOSArchiveEntryPaths::joined;
@@ -124,83 +121,15 @@ ZKOSArchiveExtractionWriter::File::~File()
 
 tov::ErrorOr<std::unique_ptr<ZKOSArchiveExtractionWriter>> ZKOSArchiveExtractionWriter::open(const std::string& destination, Options options)
 {
-    // The destination itself is the caller's choice and may be reached through a link;
-    // only what lies inside it is guarded.
-    std::vector<std::string> created;
-    std::string trimmed = fs::path(destination).lexically_normal().string();
-    while (trimmed.size() > 1 && trimmed.back() == '/')
-        trimmed.pop_back();
-    fs::path path(trimmed);
-    std::vector<fs::path> missing;
-    for (fs::path probe = path; !probe.empty(); probe = probe.parent_path()) {
-        std::error_code error;
-        if (fs::exists(fs::symlink_status(probe, error)))
-            break;
-        missing.push_back(probe);
-        if (probe == probe.parent_path())
-            break;
-    }
-    // The destination itself is made as a staged folder, which takes its name only once
-    // the run is complete: a run killed part way leaves no half-extracted folder, only a
-    // hidden one the next start sweeps.
-    bool stageDestination = !missing.empty() && missing.front() == path;
-    if (stageDestination)
-        missing.erase(missing.begin());
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0777) != 0 && errno != EEXIST) {
-            int err = errno;
-            for (auto undo = created.rbegin(); undo != created.rend(); ++undo)
-                ::rmdir(undo->c_str());
-            return err == ENOSPC ? tov::Error::fromErrno(err, it->string())
-                                 : ZKOSArchiveErrors::make(options.errorDomain, kZKOSArchiveErrorWriteFailed, kZKOSArchiveWriteFailedText);
-        }
-        created.push_back(it->string());
-    }
-    auto undoCreated = [&] {
-        for (auto undo = created.rbegin(); undo != created.rend(); ++undo)
-            ::rmdir(undo->c_str());
-    };
-    // A folder that is there already is written into only at the end: the run fills a
-    // staged folder inside it (so on its file system) and commit() moves each finished
-    // entry into place, so a run killed part way has put no entry there half written.
-    ScopedFd existing;
-    if (!stageDestination) {
-        existing.reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (existing.get() < 0) {
-            int err = errno;
-            undoCreated();
-            return tov::Error::fromErrno(err, path.string());
-        }
-    }
-    auto made = tov::StagedFolder::create(stageDestination ? path : path / kMergeStagingName);
-    if (made.isError()) {
-        undoCreated();
-        return made.error();
-    }
-    std::unique_ptr<tov::StagedFolder> staged = std::move(made.value());
-    int fd = ::open(staged->stagingPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        int err = errno;
-        staged.reset();
-        undoCreated();
-        return tov::Error::fromErrno(err, path.string());
-    }
-    std::unique_ptr<ZKOSArchiveExtractionWriter> writer(new ZKOSArchiveExtractionWriter(staged->stagingPath().string(), std::move(options), fd));
-    writer->m_createdRoots = std::move(created);
-    if (stageDestination) {
-        writer->m_stagedDestination = std::move(staged);
-    } else {
-        writer->m_mergeStaging = std::move(staged);
-        writer->m_mergeDestinationFd = existing.release();
-        writer->m_mergeDestination = path.string();
-    }
-    return writer;
+    auto staging = TRY(ZKOSArchiveExtractionStaging::open(destination, options.errorDomain));
+    return std::unique_ptr<ZKOSArchiveExtractionWriter>(new ZKOSArchiveExtractionWriter(std::move(staging), std::move(options)));
 }
 
-ZKOSArchiveExtractionWriter::ZKOSArchiveExtractionWriter(std::string destination, Options options, int rootFd)
-    : m_destination(std::move(destination))
+ZKOSArchiveExtractionWriter::ZKOSArchiveExtractionWriter(std::unique_ptr<ZKOSArchiveExtractionStaging> staging, Options options)
+    : m_destination(staging->stagingPath())
     , m_options(std::move(options))
-    , m_rootFd(rootFd)
+    , m_staging(std::move(staging))
+    , m_rootFd(m_staging->rootFd())
 {
     // A file system that cannot say how much is free is bounded by the other limits only.
     m_freeSpaceBudget = UINT64_MAX;
@@ -219,10 +148,6 @@ ZKOSArchiveExtractionWriter::~ZKOSArchiveExtractionWriter()
     if (!m_finished)
         rollback();
     forgetLastParent();
-    if (m_rootFd >= 0)
-        ::close(m_rootFd);
-    if (m_mergeDestinationFd >= 0)
-        ::close(m_mergeDestinationFd);
 }
 
 void ZKOSArchiveExtractionWriter::log(const std::string& text) const
@@ -716,24 +641,13 @@ void ZKOSArchiveExtractionWriter::rollbackTo(size_t mark)
     std::erase_if(m_made, gone);
 }
 
-void ZKOSArchiveExtractionWriter::removeCreatedRoots()
-{
-    for (auto it = m_createdRoots.rbegin(); it != m_createdRoots.rend(); ++it)
-        ::rmdir(it->c_str());
-    m_createdRoots.clear();
-}
-
 void ZKOSArchiveExtractionWriter::rollback()
 {
     if (m_finished)
         return;
     m_finished = true;
     rollbackTo(0);
-    if (m_stagedDestination)
-        m_stagedDestination->discard();
-    if (m_mergeStaging)
-        m_mergeStaging->discard();
-    removeCreatedRoots();
+    m_staging->discard();
 }
 
 tov::ErrorOr<void> ZKOSArchiveExtractionWriter::commit()
@@ -763,34 +677,9 @@ tov::ErrorOr<void> ZKOSArchiveExtractionWriter::commit()
     }
     m_records.clear();
     forgetLastParent();
-    if (m_stagedDestination) {
-        auto moved = m_stagedDestination->commit();
-        if (moved.isError()) {
-            m_finished = true;
-            removeCreatedRoots();
-            return writeError(static_cast<int>(moved.error().code), m_stagedDestination->finalPath().string());
-        }
-    }
-    if (m_mergeStaging) {
-        m_finished = true;
-        tov::StagedFile::stopHereWhenAsked();
-        // The data first: an entry moved into place is a whole one.
-        ::syncfs(m_rootFd);
-        ZKOSArchiveFolderMerge merge(m_rootFd, m_mergeDestinationFd, m_mergeDestination, m_options.overwrite,
-            { [this](int err, const std::string& path) { return writeError(err, path); },
-                [this](std::string_view name, std::string_view reason) { skipEntry(name, reason); },
-                [this](const std::string& text) { log(text); } });
-        merge.ignoreTopLevelName(std::string(tov::StagedFile::kFolderMarker));
-        auto merged = merge.run();
-        if (merged.isError()) {
-            m_mergeStaging->discard();
-            return merged.error();
-        }
-        ::syncfs(m_mergeDestinationFd);
-        // What the run replaced now lies in the staged folder, and goes with it.
-        m_mergeStaging->discard();
-    }
-    m_createdRoots.clear();
     m_finished = true;
-    return {};
+    return m_staging->commit(m_options.overwrite,
+        { [this](int err, const std::string& path) { return writeError(err, path); },
+            [this](std::string_view name, std::string_view reason) { skipEntry(name, reason); },
+            [this](const std::string& text) { log(text); } });
 }

@@ -29,9 +29,9 @@
 
 #include "library/archives/ZKOSArchiveEntryPaths.h"
 #include "library/archives/ZKOSArchiveExtractionLimits.h"
+#include "library/archives/ZKOSArchiveExtractionStaging.h"
 #include "library/archives/ZKOSArchiveSkippedEntry.h"
 #include "platform/foundation/ErrorOr.h"
-#include "platform/foundation/StagedFolder.h"
 
 #include <atomic>
 #include <cstdint>
@@ -159,7 +159,7 @@ private:
         std::string backupName;
     };
 
-    ZKOSArchiveExtractionWriter(std::string destination, Options options, int rootFd);
+    ZKOSArchiveExtractionWriter(std::unique_ptr<ZKOSArchiveExtractionStaging> staging, Options options);
 
     struct Placement {
         std::vector<std::string> components;
@@ -191,22 +191,16 @@ private:
     tov::Error writeError(int err, const std::string& path) const;
     tov::Error limitsError(std::string reason) const;
     void undo(const Record& record);
-    void removeCreatedRoots();
     void log(const std::string& text) const;
 
     std::string m_destination;
     Options m_options;
+    std::unique_ptr<ZKOSArchiveExtractionStaging> m_staging;
+    // The staged folder every entry is written below; owned by m_staging.
     int m_rootFd { -1 };
     uint64_t m_freeSpaceBudget { 0 };
     uint64_t m_bytesWritten { 0 };
     uint64_t m_entriesRead { 0 };
-    std::vector<std::string> m_createdRoots;
-    // The destination while it is written, when the run makes it.
-    std::unique_ptr<tov::StagedFolder> m_stagedDestination;
-    // Where the run writes when the destination exists, and that destination.
-    std::unique_ptr<tov::StagedFolder> m_mergeStaging;
-    int m_mergeDestinationFd { -1 };
-    std::string m_mergeDestination;
     std::vector<Record> m_records;
     ZKOSArchiveEntryPaths m_paths;
     std::map<std::string, Made> m_made;
