@@ -1,12 +1,12 @@
 // The walk that keeps every entry inside the destination, and the records that undo it,
 // stay together here so they can be reviewed as one. Which names lead out is
 // ZKOSArchiveEntryPaths; where the run writes and how the finished tree takes its place,
-// ZKOSArchiveExtractionStaging with ZKOSArchiveFolderMerge.
+// ZKOSArchiveExtractionStaging with ZKOSArchiveFolderMerge; what the bounds still allow,
+// ZKOSArchiveExtractionBudget.
 
 #include "library/archives/ZKOSArchiveExtractionWriter.h"
 
 #include "frame/base/ZKFileManagerPaths.h"
-#include "frame/base/ZKStringFormat.h"
 #include "library/archives/ZKOSArchiveErrors.h"
 #include "library/archives/ZKOSArchiveScopedFd.h"
 #include "platform/foundation/DisplayText.h"
@@ -66,23 +66,20 @@ void removeTree(int parentFd, const std::string& name)
     unlinkat(parentFd, name.c_str(), AT_REMOVEDIR);
 }
 
+// What the file system at fd has free; nothing when it cannot say.
+std::optional<uint64_t> freeBytes(int fd)
+{
+    struct statvfs space;
+    if (fstatvfs(fd, &space) != 0)
+        return std::nullopt;
+    return static_cast<uint64_t>(space.f_bavail) * space.f_frsize;
+}
+
 std::string backupName()
 {
     static thread_local std::mt19937_64 generator { std::random_device {}() };
     char text[40];
     std::snprintf(text, sizeof text, ".tovanique-replaced-%016llx", static_cast<unsigned long long>(generator()));
-    return text;
-}
-
-std::string countText(uint64_t count)
-{
-    std::string digits = std::to_string(count);
-    std::string text;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            text += ',';
-        text += digits[i];
-    }
     return text;
 }
 
@@ -130,14 +127,8 @@ ZKOSArchiveExtractionWriter::ZKOSArchiveExtractionWriter(std::unique_ptr<ZKOSArc
     , m_options(std::move(options))
     , m_staging(std::move(staging))
     , m_rootFd(m_staging->rootFd())
+    , m_budget(m_options.limits, m_options.archiveBytes, freeBytes(m_rootFd))
 {
-    // A file system that cannot say how much is free is bounded by the other limits only.
-    m_freeSpaceBudget = UINT64_MAX;
-    struct statvfs space;
-    if (fstatvfs(m_rootFd, &space) == 0) {
-        uint64_t available = static_cast<uint64_t>(space.f_bavail) * space.f_frsize;
-        m_freeSpaceBudget = available > m_options.limits.freeSpaceReserve ? available - m_options.limits.freeSpaceReserve : 0;
-    }
     long nameMax = fpathconf(m_rootFd, _PC_NAME_MAX);
     if (nameMax > 0)
         m_nameMax = static_cast<size_t>(nameMax);
@@ -181,8 +172,8 @@ tov::ErrorOr<void> ZKOSArchiveExtractionWriter::checkCancelled() const
 tov::ErrorOr<void> ZKOSArchiveExtractionWriter::countEntry()
 {
     TRY(checkCancelled());
-    if (++m_entriesRead > m_options.limits.maxEntries)
-        return limitsError("the archive holds more than " + countText(m_options.limits.maxEntries) + " entries");
+    if (auto bound = m_budget.countEntry())
+        return limitsError(*bound);
     return {};
 }
 
@@ -433,15 +424,8 @@ tov::ErrorOr<std::optional<ZKOSArchiveExtractionWriter::File>> ZKOSArchiveExtrac
 tov::ErrorOr<void> ZKOSArchiveExtractionWriter::write(File& file, const void* bytes, size_t count)
 {
     TRY(checkCancelled());
-    const uint64_t after = m_bytesWritten + count;
-    const ZKOSArchiveExtractionLimits& limits = m_options.limits;
-    if (after > limits.maxBytes)
-        return limitsError("it would write more than " + ZKStringFormat::stringWithFileSize(limits.maxBytes));
-    if (after > m_freeSpaceBudget)
-        return limitsError("it would leave less than " + ZKStringFormat::stringWithFileSize(limits.freeSpaceReserve) + " of free space");
-    if (m_options.archiveBytes > 0 && after > limits.expansionAllowance && after / m_options.archiveBytes >= limits.maxExpansionRatio)
-        return limitsError("it expands to more than " + countText(limits.maxExpansionRatio) + " times its own size, as only a zip bomb does");
-    m_bytesWritten = after;
+    if (auto bound = m_budget.spend(count))
+        return limitsError(*bound);
     auto* data = static_cast<const char*>(bytes);
     while (count > 0) {
         ssize_t written = ::write(file.m_fd, data, count);

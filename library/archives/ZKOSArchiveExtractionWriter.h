@@ -28,6 +28,7 @@
 // thread.
 
 #include "library/archives/ZKOSArchiveEntryPaths.h"
+#include "library/archives/ZKOSArchiveExtractionBudget.h"
 #include "library/archives/ZKOSArchiveExtractionLimits.h"
 #include "library/archives/ZKOSArchiveExtractionStaging.h"
 #include "library/archives/ZKOSArchiveSkippedEntry.h"
@@ -198,9 +199,7 @@ private:
     std::unique_ptr<ZKOSArchiveExtractionStaging> m_staging;
     // The staged folder every entry is written below; owned by m_staging.
     int m_rootFd { -1 };
-    uint64_t m_freeSpaceBudget { 0 };
-    uint64_t m_bytesWritten { 0 };
-    uint64_t m_entriesRead { 0 };
+    ZKOSArchiveExtractionBudget m_budget;
     std::vector<Record> m_records;
     ZKOSArchiveEntryPaths m_paths;
     std::map<std::string, Made> m_made;
