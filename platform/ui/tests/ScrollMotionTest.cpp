@@ -146,6 +146,8 @@ TEST(ScrollMotion, PagingPicksTheNextPageOnlyForAFlick)
              Case { 200, 0, 320, 320 }, // nearest: on
              Case { 100, 301, 320, 320 }, // a flick on, however little it moved
              Case { 100, 299, 320, 0 }, // not quite a flick
+             Case { 200, 301, 320, 320 }, // past half a page, a flick still goes only one on
+             Case { 440, -301, 320, 320 }, // and one back from just past a page
              Case { 540, -301, 320, 320 }, // a flick back
              Case { 640, 301, 320, 960 }, // on a page boundary, a flick goes one on
              Case { 640, -301, 320, 320 }, // and one back
