@@ -1,6 +1,7 @@
 // Over 600 lines on purpose: dragging, deceleration, bouncing, paging and zooming are
 // one state machine over the same offset, inset and zoom state, and its transitions
-// read best in one place.
+// read best in one place. The motion's arithmetic (ScrollMotion) and the indicators'
+// drawing (ScrollIndicators) live apart: neither needs the state machine.
 
 #include "platform/ui/ScrollView.h"
 
@@ -20,30 +21,8 @@ namespace {
 
 // Programmatic scrolling and zooming take this long.
 constexpr double kAnimationDuration = 0.3;
-// A fling slower than this (points per second) is at rest: what is left of its
-// travel (velocity x tau) is under half a point at the normal rate.
-constexpr double kRestVelocity = 1;
-// A spring is at rest this close to its target, this slow.
-constexpr double kSpringRestDistance = 0.5;
-constexpr double kSpringRestVelocity = 10;
-// A paging drag released faster than this moves on a page; slower, the nearest page wins.
-constexpr double kPagingFlickVelocity = 300;
 // The directional lock holds an axis when the other moved less than half as much.
 constexpr double kDirectionalLockRatio = 0.5;
-// Scroll indicators: thickness and distance from the edge.
-constexpr double kIndicatorThickness = 3;
-constexpr double kIndicatorInset = 3;
-constexpr double kIndicatorMinimumLength = 36;
-
-std::shared_ptr<Layer> makeIndicator()
-{
-    auto layer = Layer::create();
-    layer->setBackgroundColor(Color::fromWhite(0, 0.35));
-    layer->setCornerRadius(kIndicatorThickness / 2);
-    layer->setHidden(true);
-    layer->setZPosition(1000);
-    return layer;
-}
 
 }
 
@@ -57,10 +36,7 @@ ScrollView::ScrollView()
     setClipsToBounds(true);
     multipleTouchEnabled = true;
     installRecognizers();
-    m_horizontalIndicator = makeIndicator();
-    m_verticalIndicator = makeIndicator();
-    layer()->addSublayer(m_horizontalIndicator);
-    layer()->addSublayer(m_verticalIndicator);
+    m_indicators = std::make_unique<ScrollIndicators>(*layer());
 }
 
 ScrollView::~ScrollView()
@@ -205,6 +181,11 @@ Point ScrollView::maximumContentOffset() const
         std::max(minimum.y, m_contentSize.height + insets.bottom - size.height) };
 }
 
+ScrollMotion::Limits ScrollView::limits() const
+{
+    return { minimumContentOffset(), maximumContentOffset() };
+}
+
 Point ScrollView::clampedOffset(Point offset) const
 {
     const Point lo = minimumContentOffset(), hi = maximumContentOffset();
@@ -338,20 +319,6 @@ bool ScrollView::gestureRecognizerShouldBegin(GestureRecognizer& recognizer)
     return true;
 }
 
-Point ScrollView::rubberBandedOffset(Point wanted) const
-{
-    const Point lo = minimumContentOffset(), hi = maximumContentOffset();
-    const Size size = bounds().size;
-    auto band = [&](double v, double minimum, double maximum, double dimension) {
-        if (v < minimum)
-            return bounces ? minimum + ScrollPhysics::rubberBand(v - minimum, dimension) : minimum;
-        if (v > maximum)
-            return bounces ? maximum + ScrollPhysics::rubberBand(v - maximum, dimension) : maximum;
-        return v;
-    };
-    return { band(wanted.x, lo.x, hi.x, size.width), band(wanted.y, lo.y, hi.y, size.height) };
-}
-
 void ScrollView::handlePan()
 {
     std::shared_ptr<View> keep = shared_from_this();
@@ -379,15 +346,7 @@ void ScrollView::handlePan()
         if (m_pan->numberOfTouches() != m_dragTouchCount) {
             // A finger came or went: the centre of the fingers jumped, so the drag
             // starts again from here (undoing the rubber band of an overscrolled axis).
-            const Point now = contentOffset(), lo = minimumContentOffset(), hi = maximumContentOffset();
-            auto unband = [&](double v, double minimum, double maximum, double dimension) {
-                if (v < minimum)
-                    return minimum + ScrollPhysics::rubberBandInverse(v - minimum, dimension);
-                if (v > maximum)
-                    return maximum + ScrollPhysics::rubberBandInverse(v - maximum, dimension);
-                return v;
-            };
-            m_dragStartOffset = { unband(now.x, lo.x, hi.x, bounds().width()), unband(now.y, lo.y, hi.y, bounds().height()) };
+            m_dragStartOffset = ScrollMotion::unbanded(contentOffset(), limits(), bounds().size);
             m_dragTouchCount = m_pan->numberOfTouches();
             m_pan->setTranslation({}, nullptr);
         }
@@ -397,7 +356,7 @@ void ScrollView::handlePan()
             wanted.x = m_dragStartOffset.x;
         if (m_lock == Lock::Horizontal || !canScrollVertically())
             wanted.y = m_dragStartOffset.y;
-        Point offset = rubberBandedOffset(wanted);
+        Point offset = ScrollMotion::rubberBanded(wanted, limits(), bounds().size, bounces);
         if (wanted.x == m_dragStartOffset.x)
             offset.x = contentOffset().x;
         if (wanted.y == m_dragStartOffset.y)
@@ -426,7 +385,7 @@ void ScrollView::handlePan()
     const Point offset = contentOffset();
     Point target;
     if (pagingEnabled) {
-        target = pageTarget(velocity);
+        target = clampedOffset(ScrollMotion::pageTarget(offset, velocity, bounds().size));
     } else {
         target = clampedOffset({ ScrollPhysics::restingOffset(offset.x, velocity.x, decelerationRate),
             ScrollPhysics::restingOffset(offset.y, velocity.y, decelerationRate) });
@@ -438,7 +397,7 @@ void ScrollView::handlePan()
     if (pagingEnabled || target != proposed)
         fixedTarget = target;
     const bool moves = fixedTarget ? *fixedTarget != offset
-                                   : (std::hypot(velocity.x, velocity.y) > kRestVelocity || clampedOffset(offset) != offset);
+                                   : (std::hypot(velocity.x, velocity.y) > ScrollMotion::kRestVelocity || clampedOffset(offset) != offset);
     m_dragging = false;
     if (auto d = delegate())
         d->scrollViewDidEndDraggingWillDecelerate(*this, moves);
@@ -452,45 +411,11 @@ void ScrollView::handlePan()
     updateIndicators();
 }
 
-Point ScrollView::pageTarget(Point velocity) const
-{
-    const Size page = bounds().size;
-    const Point offset = contentOffset();
-    auto pick = [&](double position, double v, double size) {
-        if (size <= 0)
-            return position;
-        double index;
-        if (v > kPagingFlickVelocity)
-            index = std::floor(position / size) + 1;
-        else if (v < -kPagingFlickVelocity)
-            index = std::ceil(position / size) - 1;
-        else
-            index = std::round(position / size);
-        return index * size;
-    };
-    return clampedOffset({ pick(offset.x, velocity.x, page.width), pick(offset.y, velocity.y, page.height) });
-}
-
 // Motion.
 
 void ScrollView::beginMotion(Point velocity, std::optional<Point> target)
 {
-    const Point offset = contentOffset();
-    const Point lo = minimumContentOffset(), hi = maximumContentOffset();
-    auto setup = [&](AxisMotion& m, double position, double v, double minimum, double maximum, std::optional<double> to) {
-        m.velocity = v;
-        if (to) {
-            m.mode = *to == position && v == 0 ? AxisMotion::Mode::Idle : AxisMotion::Mode::Spring;
-            m.target = *to;
-        } else if (position < minimum || position > maximum) {
-            m.mode = AxisMotion::Mode::Spring;
-            m.target = std::clamp(position, minimum, maximum);
-        } else {
-            m.mode = std::abs(v) > kRestVelocity ? AxisMotion::Mode::Decay : AxisMotion::Mode::Idle;
-        }
-    };
-    setup(m_motionX, offset.x, velocity.x, lo.x, hi.x, target ? std::optional<double>(target->x) : std::nullopt);
-    setup(m_motionY, offset.y, velocity.y, lo.y, hi.y, target ? std::optional<double>(target->y) : std::nullopt);
+    m_motion.begin(contentOffset(), velocity, limits(), target);
     if (!m_decelerating)
         m_decelerating = true;
     startDisplayLink();
@@ -514,8 +439,7 @@ void ScrollView::startDisplayLink()
 void ScrollView::stopMotion()
 {
     const bool zoomCut = m_animation && m_animation->kind == Animation::Kind::Zoom;
-    m_motionX = {};
-    m_motionY = {};
+    m_motion.stop();
     m_animation.reset();
     m_decelerating = false;
     if (m_link)
@@ -529,39 +453,6 @@ void ScrollView::stopMotion()
             endZooming(view.get());
         else
             m_zooming = false;
-    }
-}
-
-void ScrollView::stepAxis(AxisMotion& m, double& position, double minimum, double maximum, double dt)
-{
-    const double tau = ScrollPhysics::timeConstant(decelerationRate);
-    switch (m.mode) {
-    case AxisMotion::Mode::Idle:
-        return;
-    case AxisMotion::Mode::Decay:
-        ScrollPhysics::decayStep(position, m.velocity, tau, dt);
-        if (position < minimum || position > maximum) {
-            if (bounces) {
-                m.mode = AxisMotion::Mode::Spring;
-                m.target = std::clamp(position, minimum, maximum);
-            } else {
-                position = std::clamp(position, minimum, maximum);
-                m = {};
-            }
-        } else if (std::abs(m.velocity) < kRestVelocity) {
-            // What is left of the decay, at once: the content rests exactly where
-            // restingOffset says.
-            position = std::clamp(position + m.velocity * tau, minimum, maximum);
-            m = {};
-        }
-        return;
-    case AxisMotion::Mode::Spring:
-        ScrollPhysics::springStep(position, m.velocity, m.target, dt);
-        if (std::abs(position - m.target) < kSpringRestDistance && std::abs(m.velocity) < kSpringRestVelocity) {
-            position = m.target;
-            m = {};
-        }
-        return;
     }
 }
 
@@ -591,12 +482,8 @@ void ScrollView::tick()
             m_link->setPaused(true);
         return;
     }
-    Point offset = contentOffset();
-    const Point lo = minimumContentOffset(), hi = maximumContentOffset();
-    stepAxis(m_motionX, offset.x, lo.x, hi.x, dt);
-    stepAxis(m_motionY, offset.y, lo.y, hi.y, dt);
-    setContentOffset(offset);
-    if (m_decelerating && m_motionX.mode == AxisMotion::Mode::Idle && m_motionY.mode == AxisMotion::Mode::Idle)
+    setContentOffset(m_motion.step(contentOffset(), limits(), decelerationRate, bounces, dt));
+    if (m_decelerating && m_motion.isIdle())
         finishDeceleration();
 }
 
@@ -789,27 +676,8 @@ void ScrollView::handlePinch()
 
 void ScrollView::updateIndicators()
 {
-    const Rect b = bounds();
     const bool moving = m_dragging || m_decelerating || (m_animation && m_animation->kind == Animation::Kind::Scroll);
-    const Color color = indicatorStyle == ScrollViewIndicatorStyle::White ? Color::fromWhite(1, 0.35) : Color::fromWhite(0, 0.35);
-    auto place = [&](Layer& layer, bool shown, double visibleLength, double contentLength, double offset, bool vertical) {
-        if (!shown || contentLength <= visibleLength || visibleLength <= 0) {
-            layer.setHidden(true);
-            return;
-        }
-        const double track = visibleLength - 2 * kIndicatorInset;
-        const double length = std::max(kIndicatorMinimumLength, track * visibleLength / contentLength);
-        const double fraction = std::clamp(offset / (contentLength - visibleLength), 0.0, 1.0);
-        const double position = kIndicatorInset + (track - length) * fraction;
-        layer.setBackgroundColor(color);
-        if (vertical)
-            layer.setFrame(Rect(b.maxX() - kIndicatorInset - kIndicatorThickness, b.minY() + position, kIndicatorThickness, length));
-        else
-            layer.setFrame(Rect(b.minX() + position, b.maxY() - kIndicatorInset - kIndicatorThickness, length, kIndicatorThickness));
-        layer.setHidden(false);
-    };
-    place(*m_verticalIndicator, moving && showsVerticalScrollIndicator, b.height(), m_contentSize.height, b.minY(), true);
-    place(*m_horizontalIndicator, moving && showsHorizontalScrollIndicator, b.width(), m_contentSize.width, b.minX(), false);
+    m_indicators->update({ bounds(), m_contentSize, moving, showsHorizontalScrollIndicator, showsVerticalScrollIndicator, indicatorStyle });
 }
 
 } // namespace tov

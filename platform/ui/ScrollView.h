@@ -17,6 +17,8 @@
 // order of its calls and its re-entrancy rule.
 
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ScrollIndicators.h"
+#include "platform/ui/ScrollMotion.h"
 #include "platform/ui/ScrollPhysics.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/View.h"
@@ -34,10 +36,6 @@ class ScrollViewTouchGestureRecognizer;
 
 enum class ScrollViewContentInsetAdjustment { Automatic,
     Never };
-
-enum class ScrollViewIndicatorStyle { Default,
-    Black,
-    White };
 
 class ScrollView : public View, public GestureRecognizerDelegate {
 public:
@@ -134,14 +132,6 @@ protected:
     virtual void notifyDidScroll();
 
 private:
-    struct AxisMotion {
-        enum class Mode { Idle,
-            Decay,
-            Spring };
-        Mode mode { Mode::Idle };
-        double velocity { 0 };
-        double target { 0 };
-    };
     struct Animation {
         enum class Kind { Scroll,
             Zoom };
@@ -162,13 +152,11 @@ private:
     bool canScrollVertically() const;
     bool contentTouchesDelivered() const;
     Point clampedOffset(Point offset) const;
-    Point rubberBandedOffset(Point wanted) const;
-    Point pageTarget(Point velocity) const;
+    ScrollMotion::Limits limits() const;
     void beginMotion(Point velocity, std::optional<Point> target);
     void startDisplayLink();
     void stopMotion();
     void tick();
-    void stepAxis(AxisMotion& motion, double& position, double minimum, double maximum, double dt);
     void finishDeceleration();
     void finishAnimation();
     void applyZoomScale(double scale);
@@ -201,8 +189,8 @@ private:
         Vertical };
     Lock m_lock { Lock::None };
 
-    // Deceleration and springs, per axis, and programmatic animations.
-    AxisMotion m_motionX, m_motionY;
+    // Deceleration and springs, and programmatic animations.
+    ScrollMotion m_motion;
     std::optional<Animation> m_animation;
     std::shared_ptr<DisplayLink> m_link;
     double m_lastTick { 0 };
@@ -213,8 +201,7 @@ private:
     Point m_pinchAnchor;
 
     EdgeInsets m_lastAdjustedInset;
-    std::shared_ptr<Layer> m_horizontalIndicator;
-    std::shared_ptr<Layer> m_verticalIndicator;
+    std::unique_ptr<ScrollIndicators> m_indicators;
 };
 
 } // namespace tov
