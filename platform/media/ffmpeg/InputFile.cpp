@@ -113,15 +113,11 @@ unsigned InputFile::exportFrameThreads(int streamIndex) const
     // 4K H.264 source took two thirds of a 4K to 1080p export's CPU in its decoder,
     // and four frame threads (16 pictures a second each) held the export under
     // ffmpeg's pace with seven. Never more than the cores this process may run on: on
-    // two, further frame threads only hold pictures. A larger picture leaves one core
-    // to the stages after the decoder: each frame thread holds pictures of the
-    // source's size, and a 10-bit 4K source going to 720p on six cores peaked at 651
-    // MiB with six of them, 568 MiB with five, at the same CPU time.
+    // two, further frame threads only hold pictures.
     const AVCodecParameters* par = stream(streamIndex)->codecpar;
     int64_t pixels = int64_t(std::max(par->width, 0)) * std::max(par->height, 0);
     unsigned sizeFactor = unsigned(std::clamp<int64_t>((pixels + kPixelsOf1080p - 1) / kPixelsOf1080p, 1, 16));
-    unsigned cores = usableCores();
-    return std::min(kExportFrameThreadsAt1080p * sizeFactor, sizeFactor > 1 && cores > kExportFrameThreadsAt1080p ? cores - 1 : cores);
+    return std::min(kExportFrameThreadsAt1080p * sizeFactor, usableCores());
 }
 
 ErrorOr<CodecContextPtr> InputFile::openDecoder(int streamIndex, unsigned frameThreads) const

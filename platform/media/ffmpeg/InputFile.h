@@ -37,8 +37,7 @@ public:
     static constexpr unsigned kPreviewFrameThreads = 2;
     // Frame threads for a reader that feeds an export's encoder from this stream
     // (see InputFile.cpp): four up to 1080p, as many times more as a larger picture
-    // has the pixels, never more than the usable cores (less one, for a larger
-    // picture on more than four).
+    // has the pixels, never more than the usable cores.
     unsigned exportFrameThreads(int streamIndex) const;
 
     // A decoder for one stream; a video decoder gets frameThreads frame threads (at

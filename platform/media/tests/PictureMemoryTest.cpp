@@ -64,8 +64,6 @@ TEST(PictureMemory, OnlyExportReadersGetMoreDecoderFrameThreadsForALargerPicture
         { "4K", 3840, 2160, 16 },
     };
     const unsigned cores = ff::usableCores();
-    // A picture larger than 1080p leaves a core to the stages after the decoder.
-    const unsigned coresForLarger = cores > 4 ? cores - 1 : cores;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto file = ff::InputFile::open(makeShortClip(std::string(c.name) + ".mp4", c.width, c.height));
@@ -75,8 +73,7 @@ TEST(PictureMemory, OnlyExportReadersGetMoreDecoderFrameThreadsForALargerPicture
         auto preview = file.value()->openDecoder(stream);
         ASSERT_FALSE(preview.isError()) << preview.error().toString();
         EXPECT_EQ(unsigned(preview.value()->thread_count), std::min(ff::InputFile::kPreviewFrameThreads, cores));
-        bool larger = c.width * c.height > 1920 * 1088;
-        EXPECT_EQ(file.value()->exportFrameThreads(stream), std::min(c.exportThreads, larger ? coresForLarger : cores));
+        EXPECT_EQ(file.value()->exportFrameThreads(stream), std::min(c.exportThreads, cores));
     }
 }
 
